@@ -44,6 +44,7 @@
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
+#include "input/FunctionChooser.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IpcWindowChannel.h"
 #include "platform/core/NumericLocale.h"
@@ -197,8 +198,6 @@ int main(int argc, char** argv) {
     rss::TestControlWindows controlledWindows(Print);
     controlledWindows.setSources(sources);
     rss::DialogWindows dialogWindows(sources);
-    rss::AddinWindows& windows =
-        testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : dialogWindows;
     TestControlMessageBoxes controlledBoxes(controlledWindows);
     std::optional<platform::ui::ScopedMessageBoxRunner> boxes;
     if (testControl) {
@@ -218,6 +217,13 @@ int main(int argc, char** argv) {
         std::cerr << "RSSZentiq: the program cannot be reached: " << ipcError.text << "\n";
     }
     rss::AddinChannel& channel = program ? static_cast<rss::AddinChannel&>(*program) : noProgram;
+    // The toolbar's 関数入力 runs the function chooser over the document whose toolbar ran it.
+    rss::input::ChooserWindows chooserWindows(dialogWindows, [&host, &program] {
+        rss::input::RunFunctionChooser(host, program ? &program->master() : nullptr,
+                                       rss::GetAddInPath());
+    });
+    rss::AddinWindows& windows =
+        testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : chooserWindows;
     rss::CVOSRSSApp app(host, windows, channel, {rss::GetAddInPath(), {}});
     rss::AddinLifetime lifetime(
         {[&host] { return host.link().connectionCount() > 0; }, [&app] { return app.connected(); },

@@ -206,6 +206,9 @@ platform::Result<void> HeadlessEngine::store(const CellRef& target, CellContents
     if (cell.sheet.empty()) {
         return platform::Error{"there is no sheet " + target.sheet + " in " + workbook_};
     }
+    if (protected_.count(cell.sheet) != 0) {
+        return platform::Error{"the sheet " + target.sheet + " is protected"};
+    }
     if (cell.column < 0 || cell.column > kMaxColumn || cell.row < 0 || cell.row > kMaxRow) {
         return platform::Error{"the cell " + std::to_string(cell.column) + "," +
                                std::to_string(cell.row) + " lies outside the sheet"};
@@ -1035,6 +1038,15 @@ bool HeadlessEngine::selectRange(const RangeRef& range) {
         selectionWatcher_(shown);
     }
     return true;
+}
+
+void HeadlessEngine::protectSheet(std::string_view name, bool on, std::string_view workbook) {
+    const std::string sheet = canonicalSheet(internalName(workbook, name));
+    if (on) {
+        protected_.insert(sheet);
+    } else {
+        protected_.erase(sheet);
+    }
 }
 
 void HeadlessEngine::watchSelection(std::function<void(const RangeRef&)> handler) {

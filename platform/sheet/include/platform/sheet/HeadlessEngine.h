@@ -65,6 +65,9 @@ public:
     // workbook are dropped) for the workbook (empty: the first).
     void openWorkbook(std::string_view workbook = {});
     void closeWorkbook(std::string_view workbook = {});
+    // A protected sheet refuses every entry and write (as a spreadsheet program's protected
+    // sheet refuses input), until unprotected.
+    void protectSheet(std::string_view name, bool on, std::string_view workbook = {});
     // Runs the command of the bar's button at position (from 1); false when there is none.
     bool pressButton(size_t position);
 
@@ -177,6 +180,7 @@ private:
     size_t evaluations_ = 0;
     std::map<std::string, RangeRef> selections_;  // by internal sheet name, sheets internal
     std::function<void(const RangeRef&)> selectionWatcher_;
+    std::set<std::string> protected_;  // internal sheet names
 };
 
 }  // namespace platform::sheet

@@ -1,0 +1,255 @@
+#include "input/FunctionChooser.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+#include "platform/core/IniFile.h"
+#include "platform/sheet/SheetHost.h"
+#include "platform/ui/MessageBox.h"
+
+namespace rss::input {
+
+using platform::ui::ControlKind;
+using platform::ui::DialogTemplate;
+using platform::ui::TemplateItem;
+
+namespace {
+
+constexpr int32_t kMaxSymbols = 1000;
+constexpr int32_t kReferenceField = 1001;
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Key(const char* format, int32_t n) {
+    char key[16];
+    std::snprintf(key, sizeof key, format, n);
+    return key;
+}
+
+DialogTemplate ChooserTemplate() {
+    DialogTemplate chooser;
+    chooser.id = FunctionChooser::kTemplateId;
+    chooser.caption = "関数入力";
+    chooser.cx = 235;
+    chooser.cy = 405;
+    chooser.fontFace = "MS Shell Dlg";
+    chooser.fontPoints = 8;
+    chooser.items = {
+        TemplateItem(-1, ControlKind::Static, 3, 3, 38, 12, "関数指定"),
+        TemplateItem(FunctionChooser::kFunctionList, ControlKind::ComboBox, 5, 15, 225, 200,
+                     platform::ui::kStyleDropDownList | platform::ui::kStyleTabStop, ""),
+        TemplateItem(FunctionChooser::kHostArea, ControlKind::Static, 7, 32, 220, 347, ""),
+        TemplateItem(platform::ui::kIdOkButton, ControlKind::PushButton, 120, 385, 50, 14,
+                     platform::ui::kStyleDefault | platform::ui::kStyleTabStop, "登録"),
+        TemplateItem(platform::ui::kIdCancelButton, ControlKind::PushButton, 174, 385, 50, 14,
+                     platform::ui::kStyleTabStop, "キャンセル"),
+    };
+    return chooser;
+}
+
+DialogTemplate ReferenceTemplate() {
+    DialogTemplate window;
+    window.id = 0;
+    window.caption = "Reference";
+    window.cx = 250;
+    window.cy = 44;
+    window.fontFace = "MS Shell Dlg";
+    window.fontPoints = 8;
+    window.items = {
+        TemplateItem(-1, ControlKind::Static, 7, 7, 60, 10, "Reference:"),
+        TemplateItem(kReferenceField, ControlKind::Edit, 7, 20, 180, 14,
+                     platform::ui::kStyleTabStop, ""),
+        TemplateItem(platform::ui::kIdOkButton, ControlKind::PushButton, 195, 7, 48, 14,
+                     platform::ui::kStyleDefault | platform::ui::kStyleTabStop, "OK"),
+        TemplateItem(platform::ui::kIdCancelButton, ControlKind::PushButton, 195, 24, 48, 14,
+                     platform::ui::kStyleTabStop, "Cancel"),
+    };
+    return window;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadFunctionList(const std::string& folder) {
+    const platform::IniFile::Reading ini = platform::IniFile(folder + "/FunctionList.ini").Read();
+    std::vector<std::string> entries;
+    const int32_t count = ini.GetInt("FUNCTION", "ListCount", 0);
+    for (int32_t n = 1; n <= count && n <= kMaxSymbols; ++n) {
+        entries.push_back(ini.GetString("FUNCTION", Key("Function_%02d", n), "", 512));
+    }
+    return entries;
+}
+
+std::vector<std::string> ReadSymbols(const std::string& folder) {
+    const platform::IniFile::Reading ini = platform::IniFile(folder + "/Symbol.ini").Read();
+    std::vector<std::string> symbols;
+    const int32_t count = std::min(ini.GetInt("SYMBOL", "CNT", 0), kMaxSymbols);
+    for (int32_t n = 0; n < count; ++n) {
+        symbols.push_back(ini.GetString("SYMBOL", Key("%02d", n), "", 1024));
+    }
+    return symbols;
+}
+
+FunctionChooser::FunctionChooser(PageContext& context, std::vector<std::string> entries,
+                                 QWidget* parent)
+    : TemplateDialog(ChooserTemplate(), parent), context_(context), entries_(std::move(entries)) {
+    setWindowTitle(QString::fromStdString(dialogTemplate().caption));
+    onInitDialog();
+}
+
+FunctionChooser::~FunctionChooser() = default;
+
+QComboBox* FunctionChooser::functionList() const {
+    return dynamic_cast<QComboBox*>(control(kFunctionList));
+}
+
+void FunctionChooser::onInitDialog() {
+    frameHeight_ = height() - hostArea()->height();
+    QComboBox* list = functionList();
+    list->clear();
+    for (const std::string& entry : entries_) {
+        list->addItem(QString::fromStdString(entry));
+    }
+    if (!entries_.empty()) {
+        // The entry of the function shown last, else the first.
+        int found = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (Trimmed(entries_[i]) == shown_) {
+                found = static_cast<int>(i);
+                break;
+            }
+        }
+        list->setCurrentIndex(found);
+    }
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { onSelChangeFunction(); });
+    onSelChangeFunction();
+}
+
+void FunctionChooser::onSelChangeFunction() {
+    QComboBox* list = functionList();
+    const int position = list->currentIndex();
+    const std::string text = position >= 0 ? Trimmed(list->itemText(position).toStdString()) : "";
+    if (page_ && text == shown_) {
+        return;  // the entry already shown keeps its inputs
+    }
+    shown_ = text;
+    page_.reset();
+    if (position >= 0 && position < static_cast<int>(entries_.size()) && position < kMaxEntries) {
+        if (const PageSpec* spec = PageOfEntry(position + 1)) {
+            page_ = std::make_unique<FunctionPage>(*spec, context_, hostArea());
+        }
+    }
+    if (!page_) {
+        return;
+    }
+    page_->show();
+    QWidget* host = hostArea();
+    const int pageHeight = page_->height();
+    host->resize(host->width(), pageHeight + 1);
+    resize(width(), pageHeight + 1 + frameHeight_);
+    setFixedHeight(pageHeight + 1 + frameHeight_);
+    for (int32_t id : {platform::ui::kIdOkButton, platform::ui::kIdCancelButton}) {
+        QWidget* button = control(id);
+        button->move(button->x(), host->geometry().bottom() + 1 + 3);
+    }
+}
+
+void FunctionChooser::onRegist() {
+    if (page_ && page_->WriteFormula()) {
+        endDialog(platform::ui::kIdOkButton);
+    }
+    // No page shown: there is nothing to write, and the chooser stays.
+}
+
+void FunctionChooser::onCommand(int32_t id) {
+    if (id == platform::ui::kIdOkButton) {
+        onRegist();
+    } else if (id == platform::ui::kIdCancelButton) {
+        endDialog(id);
+    }
+}
+
+std::string ReferenceTextFor(const platform::sheet::RangeRef& range,
+                             const platform::sheet::CellRef& target) {
+    std::string text = platform::sheet::RangeText(range);
+    if (range.first.sheet != target.sheet) {
+        text = platform::sheet::SheetPrefix(range.first.sheet) + "!" + text;
+    }
+    if (range.first.document != target.document) {
+        text = "[" + range.first.document + "]" + text;  // shown, never taken
+    }
+    return text;
+}
+
+std::optional<PickedReference> WindowReferencePicker::pick(const platform::sheet::CellRef& target) {
+    platform::ui::TemplateDialog window(ReferenceTemplate(), nullptr);
+    window.setWindowTitle("Reference");
+    auto* field = dynamic_cast<QLineEdit*>(window.control(kReferenceField));
+    std::optional<platform::sheet::RangeRef> shown;
+    auto follow = [&](const platform::sheet::RangeRef& range) {
+        shown = range;
+        field->setText(QString::fromStdString(ReferenceTextFor(range, target)));
+    };
+    if (auto current = host_.selection(target.document)) {
+        follow(*current);
+    }
+    host_.watchSelection(follow);
+    const int32_t answer = window.runModal();
+    host_.watchSelection(nullptr);
+    const std::string text = field->text().toStdString();
+    host_.selectRange(platform::sheet::RangeRef{target, target.column, target.row});
+    if (answer != platform::ui::kIdOkButton) {
+        return std::nullopt;
+    }
+    if (shown && shown->first.document != target.document &&
+        text == ReferenceTextFor(*shown, target)) {
+        platform::ui::ShowMessageBox(
+            &window,
+            "別のブックのセルは参照できません。数式を入力するブックのセルを選択してください。",
+            "関数入力", platform::ui::kMessageBoxOk | platform::ui::kMessageBoxIconExclamation);
+        return std::nullopt;
+    }
+    auto reference = platform::sheet::ParseReferenceText(text);
+    if (!reference) {
+        return std::nullopt;  // nothing that reads as a reference: as Cancel
+    }
+    PickedReference picked;
+    platform::sheet::CellRef first = reference->reference.first;
+    first.sheet = reference->sheet.empty() ? target.sheet : reference->sheet;
+    first.document = target.document;
+    picked.text = ReferenceTextFor(platform::sheet::RangeRef{first, reference->reference.lastColumn,
+                                                             reference->reference.lastRow},
+                                   target);
+    if (reference->reference.isSingleCell()) {
+        if (auto contents = host_.readCell(first);
+            contents && contents->value.kind == platform::sheet::CellValue::Kind::Text) {
+            picked.value = contents->value.text;
+        }
+    }
+    return picked;
+}
+
+void RunFunctionChooser(platform::sheet::SheetHost& host, const CMasterManager* master,
+                        const std::string& addinFolder) {
+    WindowReferencePicker picker(host);
+    PageContext context;
+    context.host = &host;
+    context.master = master;
+    context.picker = &picker;
+    context.symbols = ReadSymbols(addinFolder);
+    if (auto active = host.activeCell({})) {
+        context.document = active->document;
+    }
+    FunctionChooser chooser(context, ReadFunctionList(addinFolder));
+    chooser.runModal();
+}
+
+}  // namespace rss::input
