@@ -84,8 +84,8 @@ class ChooserWindows final : public AddinWindows {
 public:
     ChooserWindows(AddinWindows& inner, std::function<void()> chooser)
         : inner_(inner), chooser_(std::move(chooser)) {}
-    int OpenScreenDialog(const std::string& screen) override {
-        return inner_.OpenScreenDialog(screen);
+    int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override {
+        return inner_.OpenScreenDialog(screen, items);
     }
     void FunctionInput() override { chooser_(); }
 
