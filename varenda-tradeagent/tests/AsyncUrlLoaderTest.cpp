@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FileLogger.h"
+#include "kxtest/CpuTime.h"
 #include "kxtest/TestSupport.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -496,9 +497,12 @@ TEST_F(AsyncUrlLoaderTest, HostileRepliesAreRefusedByTheWorker) {
         auto* loader = newLoader();
         loader->setTimeout(10);
         loader->setMaxReplySize(c.limit);
-        const auto started = std::chrono::steady_clock::now();
+        // The work a hostile reply costs is counted in this process's CPU time (the worker's
+        // transfer and inflation, the UI thread's handling), which other load on the machine
+        // does not stretch; a reply taken whole would cost far more than the bound.
+        const auto started = kxtest::ProcessCpuTime();
         const Trace& t = load(loader, url(c.path));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.path;
+        EXPECT_LT(kxtest::ProcessCpuTime() - started, 5s) << c.path;
         ASSERT_TRUE(t.error) << c.path << ": " << Dump(t);
         EXPECT_EQ(t.events.back(), "destroyed") << c.path;
         EXPECT_EQ(t.error->getDomain(), "curl") << c.path;
