@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -406,6 +407,70 @@ TEST_F(ChooserTest, AFormulaNotTakenKeepsTheChooserOpen) {
         EXPECT_EQ(chooser.endCode(), 0);
     });
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace rss::input
+
+namespace rss::input {
+namespace {
+
+// Pictures of the chooser with each page as a user sees it (the pages draw in their template's
+// font, whatever the application's is): every caption's text fits its label, every control lies
+// inside the chooser's host area, the pages' rows do not overlap, and 登録 shows its caption
+// below the page. With KX_SCREEN_PICTURES naming a folder the pictures are kept there.
+TEST_F(ChooserTest, PicturesShowEveryPageWhole) {
+    const QFont normal = QApplication::font();
+    for (int points : {9, 14}) {
+        QFont font = normal;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (int entry : EntriesWithPages()) {
+            SCOPED_TRACE(std::to_string(entry) + " at " + std::to_string(points) + " points");
+            Run([&](FunctionChooser& chooser) {
+                Entry(chooser, entry);
+                QApplication::processEvents();
+                const QImage image = chooser.grab().toImage();
+                if (const char* folder = std::getenv("KX_SCREEN_PICTURES")) {
+                    image.save(QString("%1/chooser-%2-%3pt.png")
+                                   .arg(folder)
+                                   .arg(entry, 2, 10, QChar('0'))
+                                   .arg(points));
+                }
+                FunctionPage* page = chooser.page();
+                std::vector<QRect> rows;
+                for (QWidget* child : platform::ui::ChildWindows(page)) {
+                    const QRect r = child->geometry();
+                    EXPECT_TRUE(chooser.hostArea()->rect().contains(r))
+                        << platform::ui::ControlIdOf(child);
+                    if (auto* label = dynamic_cast<QLabel*>(child)) {
+                        for (const QString& line : label->text().split('\n')) {
+                            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), r.width())
+                                << line.toStdString();
+                        }
+                    } else if (dynamic_cast<QPushButton*>(child) == nullptr) {
+                        for (const QRect& other : rows) {
+                            EXPECT_FALSE(other.intersects(r)) << platform::ui::ControlIdOf(child);
+                        }
+                        rows.push_back(r);
+                    }
+                }
+                // 登録's caption is drawn: dark pixels inside the button, below the page.
+                QWidget* ok = chooser.control(platform::ui::kIdOkButton);
+                EXPECT_GT(ok->y(), chooser.hostArea()->geometry().bottom());
+                const QRect okRect = ok->geometry().adjusted(4, 4, -4, -4);
+                int dark = 0;
+                for (int y = okRect.top(); y <= okRect.bottom(); ++y) {
+                    for (int x = okRect.left(); x <= okRect.right(); ++x) {
+                        dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(dark, 10);
+                chooser.endDialog(platform::ui::kIdCancelButton);
+            });
+        }
+    }
+    QApplication::setFont(normal);
 }
 
 }  // namespace

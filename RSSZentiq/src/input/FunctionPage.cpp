@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kPriceCharacters = "1234567890.";
 constexpr size_t kPriceLimit = 8;
-constexpr int32_t kRowPitch = 20;  // dialog units from one row to the next
-constexpr int32_t kControlWidth = 95;
+constexpr int32_t kRowPitch = 20;    // dialog units from one row to the next
+constexpr int32_t kHostWidth = 220;  // the chooser's host area, dialog units
 constexpr int32_t kButtonWidth = 45;
 constexpr int32_t kSpinWidth = 10;
 constexpr const char* kDateTimeChoice = "日時指定";
@@ -65,7 +65,7 @@ const std::vector<PageSpec>& Specs() {
          "FXIFDONEORDER",
          240,
          348,
-         80,
+         90,
          Coupling::IfDone,
          {R{"商品", K::List, 1209, 1210, 0, F::Symbol},
           R{"If注文の売買", K::List, 1211, 1224, 0, F::BuySell},
@@ -89,7 +89,7 @@ const std::vector<PageSpec>& Specs() {
          "FXOCOORDER",
          240,
          287,
-         80,
+         84,
          Coupling::Oco,
          {R{"商品", K::List, 1192, 1193, 0, F::Symbol},
           R{"売買", K::List, 1194, 1209, 0, F::BuySell},
@@ -109,7 +109,7 @@ const std::vector<PageSpec>& Specs() {
          "FXIFDONEOCOORDER",
          240,
          366,
-         80,
+         90,
          Coupling::IfDoneOco,
          {R{"商品", K::List, 1225, 1226, 0, F::Symbol},
           R{"If注文の売買", K::List, 1227, 1241, 0, F::BuySell},
@@ -189,7 +189,7 @@ const std::vector<PageSpec>& Specs() {
          "FXCLOSEALLPOSITION",
          220,
          86,
-         80,
+         84,
          Coupling::None,
          {R{"確認メッセージの表示", K::Show, 1546, 1547, 0, F::Display},
           R{"確認画面の表示", K::Show, 1540, 1542, 0, F::Display},
@@ -291,8 +291,11 @@ DialogTemplate TemplateOf(const PageSpec& spec) {
     page.cy = spec.cy;
     page.fontFace = "MS Shell Dlg";
     page.fontPoints = 8;
-    const int32_t controlX = 5 + spec.captionWidth + 5;
-    const int32_t buttonX = controlX + kControlWidth + 4;
+    // Every control stays within the chooser's host area, which keeps its width (a wider page
+    // is cut off at its right edge): caption, control and "セル参照" share kHostWidth.
+    const int32_t controlX = 5 + spec.captionWidth + 3;
+    const int32_t buttonX = kHostWidth - 2 - kButtonWidth;
+    const int32_t controlWidth = buttonX - 4 - controlX;
     for (size_t i = 0; i < spec.rows.size(); ++i) {
         const PageRow& row = spec.rows[i];
         const int32_t y = 3 + static_cast<int32_t>(i) * kRowPitch;
@@ -300,7 +303,7 @@ DialogTemplate TemplateOf(const PageSpec& spec) {
         page.items.push_back(platform::ui::TemplateItem(-1, ControlKind::Static, 5,
                                                         twoLines ? y - 3 : y + 2, spec.captionWidth,
                                                         twoLines ? 18 : 10, row.caption));
-        const int32_t width = row.spin != 0 ? kControlWidth - kSpinWidth : kControlWidth;
+        const int32_t width = row.spin != 0 ? controlWidth - kSpinWidth : controlWidth;
         uint32_t style =
             platform::ui::kStyleTabStop | (row.disabled ? platform::ui::kStyleDisabled : 0);
         if (IsCombo(row.kind)) {
