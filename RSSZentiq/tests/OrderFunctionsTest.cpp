@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BrokerStandIn.h"
+#include "RSSZentiq/core/CCommWnd.h"
 #include "app/CVOSRSSApp.h"
 #include "app/OrderFunctions.h"
 #include "app/ProgramChannel.h"
@@ -210,6 +211,83 @@ TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
     EXPECT_EQ(amountOf(kMaxWaitingOrderCalls), std::to_string(kMaxWaitingOrderCalls % 50 + 1));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "box " + std::string(kOrderCallsBusy));
+}
+
+// Every order function from its cell: the arguments reach the payload in their places.
+TEST_F(OrderFunctionsTest, EachFunctionFromItsCell) {
+    COrderInfo& order = broker->AddOrder("1000000001", "USD/JPY");
+    order.isChangeable = "1";
+    broker->AddPosition("P1", "USD/JPY", "1", 5);
+    for (const uint32_t kind : {RSS_REQ_WORKING_ORDERS, RSS_REQ_POSITIONS}) {
+        CCommWnd::Request request;
+        request.kind = kind;
+        ASSERT_TRUE(program->window().SendRequest(request).ok());
+    }
+    struct Case {
+        std::string formula;
+        std::deque<int> answers;
+        std::vector<uint32_t> sent;
+        std::size_t at;  // a payload byte to compare, and its text
+        const char* text;
+    };
+    const Case cases[] = {
+        {"FXSTREAMINGORDER(\"USD/JPY\",\"売\",\"新規\",\"3\",\"150.5\",\"0\",\"\",B1)",
+         {},
+         {RSS_REQ_NEW_ORDER},
+         16,
+         "150.5"},
+        {"FXQUICKORDER(\"USD/JPY\",\"買\",\"決済\",\"2\",\"0\",B1)",
+         {},
+         {RSS_REQ_QUICK_ORDER},
+         320,
+         "P1"},
+        {"FXIFDONEORDER(\"USD/JPY\",\"買\",\"指値\",\"150\",\"\",\"当日\",\"\",\"売\",\"指値\","
+         "\"151\",\"\",\"当日\",\"\",\"1\",\"1\",\"0\",B1)",
+         {1},
+         {RSS_REQ_NEW_ORDER},
+         89,
+         "151"},
+        {"FXOCOORDER(\"USD/JPY\",\"買\",\"新規\",\"指値\",\"149\",\"トリガ\",\"151\",\"当日\",\"\","
+         "\"1\",\"\",\"0\",\"\",B1)",
+         {},
+         {RSS_REQ_NEW_ORDER},
+         89,
+         "151"},
+        {"FXIFDONEOCOORDER(\"USD/JPY\",\"買\",\"指値\",\"150\",\"\",\"当日\",\"\",\"売\",\"指値\","
+         "\"トリガ\",\"152\",\"148\",\"当日\",\"\",\"1\",\"\",\"0\",B1)",
+         {},
+         {RSS_REQ_NEW_ORDER},
+         180,
+         "148"},
+        {"FXMODIFYORDER(\"価格\",\"1000000001\",\"1\",\"150.2\",\"\",\"\",\"\",\"\",\"0\",B1)",
+         {},
+         {RSS_REQ_CHANGE_ORDER},
+         50,
+         "150.2"},
+        {"FXCANCELORDER(\"1000000001\",\"1\",\"\",\"0\",B1)",
+         {},
+         {RSS_REQ_CANCEL_ORDER},
+         5,
+         "1000000001"},
+        {"FXCLOSEALLPOSITION(\"0\",\"1\",\"0\",B1)", {2}, {}, 0, ""},
+        {"FXCLOSEALLPOSITION(\"0\",\"\",\"0\",B1)", {}, {RSS_REQ_SETTLE_CANCEL}, 0, "0001"},
+    };
+    for (const Case& c : cases) {
+        broker->received.clear();
+        shown.clear();
+        answers = c.answers;
+        Enter("A1", "=" + c.formula);
+        Enter("B1", "=TRUE");
+        EXPECT_EQ(SentKinds(), c.sent)
+            << c.formula << " shown: " << ::testing::PrintToString(shown);
+        if (!c.sent.empty() && !broker->received.empty()) {
+            const std::vector<unsigned char>& payload = broker->received[0].payload;
+            ASSERT_GT(payload.size(), c.at) << c.formula;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload.data() + c.at)), c.text)
+                << c.formula;
+        }
+        EXPECT_EQ(engine.value(At("B1")), CellValue::Number(0)) << c.formula;
+    }
 }
 
 TEST_F(OrderFunctionsTest, CloseDesignationReadAndSet) {
