@@ -241,10 +241,26 @@ LINK = Link()
 
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
 REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh",
-            "selection", "select", "formula")
+            "selection", "select", "formula", "frame")
 # Error codes of a formula Calc could not compile (501 to 512) or whose function it does not know
 # (525, #NAME?): a formula written with one of them is taken back.
 REFUSED_FORMULA_ERRORS = set(range(501, 513)) | {525}
+
+
+def frame_window(model):
+    """The X11 window id of the document's frame window, which the process's windows stand over;
+    0 without one (a headless Calc, another window system)."""
+    try:
+        from com.sun.star.lang.SystemDependent import SYSTEM_XWINDOW
+        controller = model.getCurrentController()
+        frame = controller.getFrame() if controller is not None else None
+        window = frame.getContainerWindow() if frame is not None else None
+        if window is None:
+            return 0
+        handle = window.getWindowHandle(uno.ByteSequence(bytes(16)), SYSTEM_XWINDOW)
+        return int(getattr(handle, "WindowHandle", 0) or 0)
+    except Exception:  # no peer, no system window: nothing to stand over
+        return 0
 
 
 # --- values ---------------------------------------------------------------------------------
@@ -929,6 +945,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         if op == "formula":
             return {"taken": write_formula(model, message.get("sheet", ""),
                                            message.get("address", ""), message.get("formula", ""))}
+        if op == "frame":
+            return {"window": frame_window(model)}
         if op == "calculation":
             model.enableAutomaticCalculation(bool(message.get("automatic", True)))
         elif op == "screen":

@@ -15,7 +15,8 @@
 //   texts "t<row>.<column>" instead, with "mixed" texts in the odd columns), "answer <n>" (the
 //   result of the window or message box that waits), "state" (prints "state <command> <0|1>..." of
 //   the three state buttons), "held" (prints "held account <login> products <n> orders <n>
-//   positions <n> relays <n>" of what the process keeps of the program's data). The host's
+//   positions <n> relays <n>" of what the process keeps of the program's data), "frame" (prints
+//   "frame <window>", the X11 frame window Calc reports, 0 for none). The host's
 //   self-check functions are registered; every message from Calc is printed on standard output as
 //   "calc <json>", every probe order as "order <symbol>", every window as "window <screen>" and
 //   every message box as "message <text>" (both then wait for "answer"). The end of standard input
@@ -142,6 +143,8 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
               (app.messageShow() ? "1" : "0"));
     } else if (command == "held") {
         Print(Held(program));
+    } else if (command == "frame") {
+        Print("frame " + std::to_string(host.frameWindow()));
     }
     Print("done " + command);
 }
@@ -194,7 +197,8 @@ int main(int argc, char** argv) {
         [&program]() -> const rss::CMasterManager* {
             return program ? &program->master() : nullptr;
         },
-        [&program] { return program && program->window().IsAutoNetting(); }};
+        [&program] { return program && program->window().IsAutoNetting(); },
+        [&host] { return host.frameWindow(); }};
     rss::TestControlWindows controlledWindows(Print);
     controlledWindows.setSources(sources);
     rss::DialogWindows dialogWindows(sources);

@@ -502,6 +502,33 @@ TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {
 // The chooser's requests: the formula goes to Calc in its API syntax (the same in every locale)
 // and Calc's "taken" is the answer; the selection Calc reports arrives with its document, and
 // selection messages reach the watcher only while one is set.
+// The windows stand over the frame window Calc reports (an X11 window id); anything that is not
+// one is no window.
+TEST_F(LinkTest, TheFrameWindowIsAskedOfCalc) {
+    QJsonValue reported = 4194311.0;
+    std::vector<QJsonObject> asked;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            if (request.value("op") != "frame") {
+                continue;
+            }
+            asked.push_back(request);
+            QJsonObject answer{{"reply", request.value("id")}, {"window", reported}};
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    EXPECT_EQ(host.frameWindow(), 4194311u);
+    ASSERT_EQ(asked.size(), 1u);
+    for (const QJsonValue& none :
+         {QJsonValue(0), QJsonValue(-5), QJsonValue(1e12), QJsonValue("0x400007"), QJsonValue()}) {
+        reported = none;
+        EXPECT_EQ(host.frameWindow(), 0u) << QJsonDocument(QJsonArray{none}).toJson().constData();
+    }
+}
+
 TEST_F(LinkTest, TheChoosersFormulaSelectionAndSelectRequests) {
     using platform::sheet::CallArgument;
     using platform::sheet::ParseReferenceText;

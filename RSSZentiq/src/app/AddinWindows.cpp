@@ -1,7 +1,9 @@
 #include "app/AddinWindows.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/ScreenDialog.h"
 #include "platform/ui/Dialog.h"
@@ -43,16 +45,28 @@ int DialogWindows::OpenScreenDialog(const std::string& screen, const ScreenLinkI
     if (!dialog) {
         return kNotConfirmed;
     }
-    // A top-level window of its own over Calc (another process's window): raised once shown, and
-    // modal for this process only, so Calc goes on calculating.
+    // A top-level window of its own over Calc (another process's window): transient for Calc's
+    // frame where Calc reports it on X11, raised once shown, and modal for this process only, so
+    // Calc goes on calculating.
     dialog->setWindowModality(Qt::ApplicationModal);
+    std::unique_ptr<QWindow> calcFrame;
+    const uint64_t frame = sources_.calcFrame ? sources_.calcFrame() : 0;
+    if (frame != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        calcFrame.reset(QWindow::fromWinId(static_cast<WId>(frame)));
+        dialog->winId();  // makes the dialog's native window
+        if (calcFrame && dialog->windowHandle() != nullptr) {
+            dialog->windowHandle()->setTransientParent(calcFrame.get());
+        }
+    }
     dialogs::ScreenDialog* shown = dialog.get();
     QTimer::singleShot(0, shown, [shown] {
         shown->raise();
         shown->activateWindow();
     });
     dialog->runModal();
-    return dialog->answer();
+    const int answer = dialog->answer();
+    dialog.reset();  // before the foreign frame it stood over
+    return answer;
 }
 
 int ScriptedAddinWindows::OpenScreenDialog(const std::string& screen,

@@ -5,13 +5,15 @@
 // own copies, alive until the call returns). A number without a window opens nothing and
 // answers 2, as a window closed without confirming does, so nothing is ordered unconfirmed.
 //
-// The process's windows (DialogWindows) are Qt dialogs shown over Calc: top-level, raised and
-// modal for the process while Calc goes on calculating.
+// The process's windows (DialogWindows) are Qt dialogs shown over Calc: top-level, raised,
+// transient for Calc's frame window where Calc reports it (X11), and modal for the process while
+// Calc goes on calculating.
 //
 // Message boxes go through the platform's MessageBoxRunner (platform/ui/MessageBox.h), not here.
 //
 // UI thread only.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,6 +30,8 @@ class CMasterManager;
 struct WindowSources {
     std::function<const CMasterManager*()> master;
     std::function<bool()> autoNetting;
+    // The X11 window of Calc's frame the windows stand over (0: none known).
+    std::function<uint64_t()> calcFrame;
 };
 
 class AddinWindows {

@@ -459,6 +459,13 @@ std::string CalcSheetHost::activeDocument() const {
     return answer ? answer->value("current").toString().toStdString() : std::string();
 }
 
+uint64_t CalcSheetHost::frameWindow() const {
+    auto answer = ask(QJsonObject{{"op", "frame"}});
+    const double window = answer ? answer->value("window").toDouble() : 0;
+    // An X11 window id has at most 32 bits; anything else is no window.
+    return window >= 1 && window <= 4294967295.0 ? static_cast<uint64_t>(window) : 0;
+}
+
 std::vector<std::string> CalcSheetHost::visibleSheets() const {
     std::vector<std::string> sheets;
     if (auto answer = ask(QJsonObject{{"op", "sheets"}})) {

@@ -90,6 +90,9 @@ public:
     platform::sheet::CellValue listenTopic(const std::string& topic) override;
     void publishTopic(const std::string& topic, platform::sheet::CellValue value) override;
     void setTopicHandlers(platform::sheet::TopicHandlers handlers) override;
+    // The X11 window of the current document's frame, which the process's windows stand over;
+    // 0 when Calc reports none (no display, another window system) or does not answer.
+    uint64_t frameWindow() const;
     // The chooser's operations, each one request to Calc; the selection watcher is told by Calc
     // ("selection" messages) while it is set.
     std::optional<platform::sheet::CellRef> activeCell(std::string_view document) const override;

@@ -278,6 +278,15 @@ def run(args, folder):
                        if '"readblock"' in line]
         check(len(block_reads) == 1, "the block was asked for in %r" % block_reads)
         wait_for("the block probe's input reset", lambda: cell(reopened, "B3").getValue() == 0)
+        # The frame window the process's windows stand over: a headless Calc has none, and says
+        # so at once rather than leaving the question to time out.
+        asked_before = len(addin.seen("calc ", '"asked"'))
+        started = time.monotonic()
+        addin.control("frame")
+        check(addin.seen("frame ") == ["frame 0"], "the frame window is %r" % addin.seen("frame "))
+        check(time.monotonic() - started < 1.5, "the frame took %.1f s" % (time.monotonic() - started))
+        check(any('"frame"' in line for line in addin.seen("calc ", '"asked"')[asked_before:]),
+              "the frame was asked of Calc")
         export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
 
         # Killing Calc leaves the add-in process running and accepting.
