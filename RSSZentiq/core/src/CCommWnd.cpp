@@ -383,14 +383,16 @@ bool CCommWnd::DecodeImmediate(PendingRequest& request) {
         case RSS_REQ_WORKING_ORDERS:
             if (const auto count = ReadCount(sizeof(_tag_OrderInfo))) {
                 orders_.resize(*count);
-                std::memcpy(orders_.data(), rows, *count * sizeof(_tag_OrderInfo));
+                std::copy_n(rows, *count * sizeof(_tag_OrderInfo),
+                            reinterpret_cast<unsigned char*>(orders_.data()));
             }
             return true;
         case RSS_REQ_POSITIONS:
             if (const auto count = ReadCount(sizeof(_tag_PositionInfo))) {
                 ClearPositions();
                 positions_.resize(*count);
-                std::memcpy(positions_.data(), rows, *count * sizeof(_tag_PositionInfo));
+                std::copy_n(rows, *count * sizeof(_tag_PositionInfo),
+                            reinterpret_cast<unsigned char*>(positions_.data()));
                 for (_tag_PositionInfo& row : positions_) {
                     KeepPositionRow(row);
                 }
@@ -399,7 +401,8 @@ bool CCommWnd::DecodeImmediate(PendingRequest& request) {
         case RSS_REQ_RELAY_ORDERS:
             if (const auto count = ReadCount(sizeof(_tag_RelayOrderInfo))) {
                 relayOrders_.resize(*count);
-                std::memcpy(relayOrders_.data(), rows, *count * sizeof(_tag_RelayOrderInfo));
+                std::copy_n(rows, *count * sizeof(_tag_RelayOrderInfo),
+                            reinterpret_cast<unsigned char*>(relayOrders_.data()));
             }
             return true;
         case RSS_REQ_PRODUCT_MASTER:

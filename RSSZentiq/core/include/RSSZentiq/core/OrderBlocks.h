@@ -53,11 +53,11 @@ struct OrderRequest {
 struct OneOrderArgs {
     std::string_view symbol, side, openClose, execCond, orderPx, triggerPrice, trailOrder,
         trailPxRange, expirationType, expirationDT, orderAmt;
-    TextTable closeCond;  // the argument's cells; empty when omitted
+    TextTable closeCond = {};  // the argument's cells; empty when omitted
 };
 struct StreamingOrderArgs {
     std::string_view symbol, side, openClose, orderAmt, orderPx;
-    TextTable closeCond;
+    TextTable closeCond = {};
 };
 struct QuickOrderArgs {
     std::string_view symbol, side, openClose, orderAmt;
@@ -70,7 +70,7 @@ struct IfDoneArgs {
 struct OcoArgs {
     std::string_view symbol, side, openClose, oco1ExecCond, oco1OrderPx, oco2ExecCond, oco2OrderPx,
         expiration, expirationDT, orderAmt;
-    TextTable closeCond;
+    TextTable closeCond = {};
 };
 struct IfDoneOcoArgs {
     std::string_view symbol, ifSide, ifExecCond, ifOrderPx, ifTriggerPrice, ifExpiration,
