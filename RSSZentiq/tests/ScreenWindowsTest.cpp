@@ -5,31 +5,41 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BrokerStandIn.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "app/AddinWindows.h"
+#include "app/CVOSRSSApp.h"
+#include "app/OrderFunctions.h"
+#include "app/ProgramChannel.h"
 #include "dialogs/ScreenDialog.h"
+#include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/Text.h"
+#include "platform/sheet/HeadlessEngine.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowOps.h"
 
 namespace screen_windows_test {
 
 using namespace rss;
 using dialogs::ScreenDialog;
+using platform::sheet::CellRef;
 
 // Copies UTF-8 into a CP932 record field as the order functions write it.
 template <std::size_t N>
@@ -741,6 +751,138 @@ TEST_F(ScreenWindowsTest, PicturesShowEveryCellInsideTheWindow) {
             }
         });
     }
+}
+
+// The windows as the order functions open them from their cells, with the records the calls
+// build from the cell's arguments and the program's lists: the process's real windows, looked at
+// and answered "戻る", so nothing is sent.
+class OrderWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(process.channel(), nullptr) << process.error();
+        std::filesystem::copy_file(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat",
+                                   folder.file("DataDictionary.dat"));
+        broker = std::make_unique<rsstest::BrokerStandIn>(*process.channel(), KX_RESOURCES_DIR);
+        broker->account.loginId = "demo001";
+        broker->account.isFifo = "0";
+        broker->AddProduct("USD/JPY", 3, "0.001");
+        COrderInfo& order = broker->AddOrder("1000000001", "USD/JPY");
+        order.isChangeable = "1";
+        broker->AddPosition("P1", "USD/JPY", "1", 5);
+        program = std::make_unique<ProgramChannel>(*process.channel());
+        app = std::make_unique<CVOSRSSApp>(engine, noWindows, *program,
+                                           CVOSRSSApp::Options{folder.path(), folder.file("RSS")});
+        windows = std::make_unique<DialogWindows>(
+            WindowSources{[this] { return &program->master(); },
+                          [this] { return program->window().IsAutoNetting(); },
+                          {}});
+        SetOrderBodies(*app, engine, *program,
+                       {[this](const std::string& text) { boxes.push_back(text); },
+                        [](const std::string&) { return true; },
+                        [this](const std::string& screen, const ScreenLinkItems& items) {
+                            return windows->OpenScreenDialog(screen, items);
+                        }});
+        ASSERT_TRUE(app->OnAddInOpen());
+        ASSERT_TRUE(app->connected()) << program->lastError();
+        app->SetOrderEnable();
+        for (const uint32_t kind : {RSS_REQ_WORKING_ORDERS, RSS_REQ_POSITIONS}) {
+            CCommWnd::Request request;
+            request.kind = kind;
+            ASSERT_TRUE(program->window().SendRequest(request).ok());
+        }
+        broker->received.clear();
+    }
+
+    // Enters the formula with its input cell set; the window it opened, as a test reads it.
+    QJsonObject Shown(const std::string& formula) {
+        QJsonObject shown;
+        platform::ui::ScriptedModalRunner runner;
+        runner.then([&](QDialog& dialog) {
+            auto& window = dynamic_cast<dialogs::ScreenDialog&>(dialog);
+            shown = QJsonDocument::fromJson(QByteArray::fromStdString(window.describe())).object();
+            window.press(dialogs::kAnswerBack);
+            return window.result();
+        });
+        platform::ui::ScopedModalRunner scoped(runner);
+        CellRef a1 = *platform::sheet::ParseA1("A1");
+        CellRef b1 = *platform::sheet::ParseA1("B1");
+        a1.sheet = b1.sheet = "Sheet1";
+        EXPECT_TRUE(engine.enter(a1, "=" + formula).ok());
+        EXPECT_TRUE(engine.enter(b1, "=TRUE").ok());
+        return shown;
+    }
+
+    rsstest::ChannelTestProcess process;
+    kxtest::TempDir folder;
+    std::unique_ptr<rsstest::BrokerStandIn> broker;
+    std::unique_ptr<ProgramChannel> program;
+    platform::sheet::HeadlessEngine engine{"Book1", {"Sheet1"}};
+    NoAddinWindows noWindows;
+    std::unique_ptr<CVOSRSSApp> app;
+    std::unique_ptr<DialogWindows> windows;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(OrderWindowsTest, EachConfirmationShowsTheOrderItsCallBuilt) {
+    struct Case {
+        std::string formula;
+        int screen;
+        std::map<std::string, std::string> cells;
+    };
+    const Case cases[] = {
+        {"FXONEORDER(\"USD/JPY\",\"買\",\"新規\",\"指値\",\"150.1\",\"\",\"\",\"\",\"当日\","
+         "\"\",\"5\",\"1\",\"0\",\"\",B1)",
+         2008,
+         {{"1006", "USD/JPY"},
+          {"1008", "買"},
+          {"1010", "新規"},
+          {"1026", "指値"},
+          {"1012", "-"},
+          {"1014", "150.100"},
+          {"1016", "5枚"},
+          {"1022", "当日"}}},
+        {"FXIFDONEOCOORDER(\"USD/JPY\",\"買\",\"指値\",\"150\",\"\",\"当日\",\"\",\"売\","
+         "\"指値\",\"トリガ\",\"152\",\"148\",\"当日\",\"\",\"1\",\"1\",\"0\",B1)",
+         2014,
+         {{"1073", "USD/JPY"},
+          {"1088", "買"},
+          {"1089", "売"},
+          {"1090", "売"},
+          {"1104", "150.000"},
+          {"1105", "152.000"},
+          {"1102", "148.000"},
+          {"1108", "1枚"}}},
+        {"FXMODIFYORDER(\"価格\",\"1000000001\",\"1\",\"150.2\",\"\",\"\",\"\",\"1\",\"0\",B1)",
+         2018,
+         {{"1002", "1000000001"}, {"1006", "USD/JPY"}, {"1026", "指値"}, {"1014", "150.200"}}},
+        {"FXCANCELORDER(\"1000000001\",\"1\",\"1\",\"0\",B1)",
+         2020,
+         {{"1002", "1000000001"},
+          {"1006", "USD/JPY"},
+          {"1008", "買"},
+          {"1014", "150.123"},
+          {"1016", "2枚"},
+          {"1024", "無"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const QJsonObject shown = Shown(c.formula);
+        EXPECT_EQ(shown["screen"].toInt(), c.screen);
+        const QJsonObject cells = shown["cells"].toObject();
+        for (const auto& [id, text] : c.cells) {
+            EXPECT_EQ(cells[QString::fromStdString(id)].toString().toStdString(), text) << id;
+        }
+    }
+
+    // The settle-all: the open sell position is settled by a buy order.
+    const QJsonObject settle = Shown("FXCLOSEALLPOSITION(\"0\",\"1\",\"0\",B1)");
+    EXPECT_EQ(settle["screen"].toInt(), 2028);
+    const QJsonArray rows = settle["rows"].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["texts"].toArray(),
+              (QJsonArray{"USD/JPY", "買", "決済", "全決済注文", "-", "5", "-"}));
+    EXPECT_TRUE(broker->received.empty()) << "戻る sends nothing";
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
 
 }  // namespace screen_windows_test
