@@ -132,6 +132,22 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
             }
             host.deferWrite(platform::sheet::CellWrite::Block(*start, std::move(block)));
         }
+    } else if (command == "formula") {
+        // The chooser's write: function("USD/""JPY", 'My sheet'!B1) into the cell, and whether
+        // Calc took it.
+        std::string sheet, cell, function;
+        auto target =
+            (words >> sheet >> cell >> function) ? platform::sheet::ParseA1(cell) : std::nullopt;
+        if (target) {
+            target->sheet = sheet;
+            target->document = host.currentDocument();
+            const platform::sheet::FunctionCall call{
+                function,
+                {platform::sheet::CallArgument::Literal("USD/\"JPY"),
+                 *platform::sheet::ParseReferenceText("'My sheet'!B1")}};
+            Print(std::string("formula taken ") +
+                  (host.writeFormulaNow(*target, call) ? "1" : "0"));
+        }
     } else if (command == "answer") {
         int result = 0;
         if (words >> result) {

@@ -287,6 +287,22 @@ def run(args, folder):
         check(time.monotonic() - started < 1.5, "the frame took %.1f s" % (time.monotonic() - started))
         check(any('"frame"' in line for line in addin.seen("calc ", '"asked"')[asked_before:]),
               "the frame was asked of Calc")
+        # The function chooser's write: the call goes in as Calc's API formula (the same in
+        # every locale) and reads back as typed; a function Calc does not know is taken back.
+        reopened.Sheets.insertNewByName("My sheet", 2)
+        reopened.Sheets.getByName("My sheet").getCellRangeByName("B1").setValue(0)
+        cell(reopened, "E5").setString("kept")
+        addin.control("formula Sheet1 E5 NOSUCHFUNCTION")
+        check(wait_for("the refused write", lambda: addin.seen("formula taken")) ==
+              ["formula taken 0"], "the unknown function was %r" % addin.seen("formula taken"))
+        check(cell(reopened, "E5").getString() == "kept", "the refused write left %r"
+              % shown(cell(reopened, "E5")))
+        addin.control("formula Sheet1 E5 RSSORDERPROBE")
+        wait_for("the chooser's write", lambda: len(addin.seen("formula taken")) == 2)
+        check(addin.seen("formula taken")[-1] == "formula taken 1", "the write was %r"
+              % addin.seen("formula taken"))
+        local = cell(reopened, "E5").getPropertyValue("FormulaLocal")
+        check(local == "=RSSORDERPROBE(\"USD/\"\"JPY\",$'My sheet'.B1)", "E5 reads %r" % local)
         export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
 
         # Killing Calc leaves the add-in process running and accepting.
