@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -636,6 +638,51 @@ TEST_F(ScreenWindowsTest, AnswersAreTheButtonPressedOrTwoWhenClosed) {
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[0].rfind("window 2008 {", 0), 0u) << printed[0];
     EXPECT_NE(printed[0].find("\"1006\":\"USD/JPY\""), std::string::npos) << printed[0];
+}
+
+// Keys as a person presses them: the main button has the focus when the window opens, so Enter
+// presses it; Escape closes the window unconfirmed.
+TEST_F(ScreenWindowsTest, EnterPressesTheMainButtonAndEscapeCloses) {
+    const tagRSS_ORDER_REQUEST limit =
+        Block("USD/JPY", "0", {{"0", "3", "150.1", "", "1", "0", "", ""}});
+    ScreenLinkItems items;
+    items.registerModifyCancel = "1";
+    items.registerOrder = &limit;
+    std::vector<_tag_PositionSumInfo> sums(1);
+    Put(sums[0].symbol, "USD/JPY");
+    sums[0].buyTotal = 1;
+    ScreenLinkItems settle;
+    settle.positionSums = &sums;
+    const tagRSS_CANCEL_DISPLAY cancel = CancelDisplay(true, true);
+    ScreenLinkItems cancelItems;
+    cancelItems.registerModifyCancel = "3";
+    cancelItems.ifDoneOco = "IfDone";
+    cancelItems.cancelOrder = &cancel;
+    struct Case {
+        const char* screen;
+        const ScreenLinkItems* items;
+        int key;
+        int answer;
+    };
+    for (const Case& c :
+         {Case{"2008", &items, Qt::Key_Return, 1}, Case{"2008", &items, Qt::Key_Escape, 2},
+          Case{"2022", &cancelItems, Qt::Key_Return, 1},
+          Case{"2026", &cancelItems, Qt::Key_Enter, 1}, Case{"2028", &settle, Qt::Key_Return, 1},
+          Case{"2028", &settle, Qt::Key_Escape, 2}, Case{"2099", &items, Qt::Key_Return, 1}}) {
+        platform::ui::ScriptedModalRunner runner;
+        runner.then([&](QDialog& shown) {
+            shown.show();
+            QWidget* target = shown.focusWidget() != nullptr ? shown.focusWidget() : &shown;
+            QKeyEvent press(QEvent::KeyPress, c.key,
+                            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            return shown.result();
+        });
+        platform::ui::ScopedModalRunner scoped(runner);
+        DialogWindows windows({[this] { return &master; }, {}, {}});
+        EXPECT_EQ(windows.OpenScreenDialog(c.screen, *c.items), c.answer)
+            << c.screen << " key " << c.key;
+    }
 }
 
 // Pictures of every window as a user sees it: each shown control lies inside the window, each
