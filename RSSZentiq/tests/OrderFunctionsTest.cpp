@@ -290,6 +290,26 @@ TEST_F(OrderFunctionsTest, EachFunctionFromItsCell) {
     }
 }
 
+// Settle-all and the close designation with their input-complete reference left out: they settled
+// everything, or set the designation, at every recalculation.
+TEST_F(OrderFunctionsTest, AnOmittedInputReferenceDoesNothing) {
+    broker->AddOrder("1000000001", "USD/JPY");
+    broker->AddPosition("P1", "USD/JPY", "1", 5);
+    for (const uint32_t kind : {RSS_REQ_WORKING_ORDERS, RSS_REQ_POSITIONS}) {
+        CCommWnd::Request request;
+        request.kind = kind;
+        ASSERT_TRUE(program->window().SendRequest(request).ok());
+    }
+    broker->received.clear();
+    Enter("A1", "=FXCLOSEALLPOSITION(\"0\",\"\",\"0\",)");
+    Enter("A2", "=FXSETOPENCLOSEINFO(\"不可(オートネッティング)\",)");
+    engine.calculate();
+    engine.calculate();
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXCLOSEALLPOSITION()"));
+    EXPECT_TRUE(broker->received.empty());
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(OrderFunctionsTest, CloseDesignationReadAndSet) {
     Enter("A1", "=FXGETOPENCLOSEINFO()");
     EXPECT_EQ(engine.value(At("A1")), CellValue::Text("可能(建玉指定決済)"));
