@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "KXBizManager/addin/AddinChannel.h"
+#include "RSSZentiq/core/CMasterManager.h"
 #include "input/FunctionChooser.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/WindowInput.h"
@@ -471,6 +473,68 @@ TEST_F(ChooserTest, PicturesShowEveryPageWhole) {
         }
     }
     QApplication::setFont(normal);
+}
+
+}  // namespace
+}  // namespace rss::input
+
+namespace rss::input {
+namespace {
+
+tagRSS_MASTER_INFO Product(const char* pair, const char* tick, int32_t decimals,
+                           const char* shown) {
+    tagRSS_MASTER_INFO row{};
+    PutRssText(row.currencyPair, pair);
+    PutRssText(row.tickPrice, tick);
+    PutRssText(row.showFlag, shown);
+    row.priceDecimals = decimals;
+    return row;
+}
+
+// With the program's product master the product list holds the products it shows; a price spin
+// steps by the tick of the product named in a picked cell, or of the product chosen; the amount
+// spin keeps within 1 to 99999.
+TEST_F(ChooserTest, SpinsStepByTheProductsTickAndTheAmountStaysInItsRange) {
+    CMasterManager master;
+    master.AddMasterInfo(Product("USD/JPY", "0.01", 2, "1"));
+    master.AddMasterInfo(Product("GBP/JPY", "0.01", 2, ""));
+    master.AddMasterInfo(Product("EUR/JPY", "0.005", 3, "1"));
+    context.master = &master;
+    auto up = [](QWidget* spin) { kxtest::MouseClick(spin, QPoint(spin->width() / 2, 2)); };
+    auto down = [](QWidget* spin) {
+        kxtest::MouseClick(spin, QPoint(spin->width() / 2, spin->height() - 3));
+    };
+    Run([&](FunctionChooser& chooser) {
+        Entry(chooser, 7);
+        QComboBox* products = List(chooser, 1186);
+        ASSERT_EQ(products->count(), 2);
+        EXPECT_EQ(products->itemText(0), "USD/JPY");
+        EXPECT_EQ(products->itemText(1), "EUR/JPY");
+        auto* price = dynamic_cast<QLineEdit*>(Field(chooser, 1182));
+        Pick(chooser, 1185, RangeRef{At("A1", "Sheet2"), 0, 0});  // the cell holds EUR/JPY
+        Type(price, "150.000");
+        up(Field(chooser, 15033));
+        EXPECT_EQ(price->text(), "150.005");
+        Choose(products, 1);
+        Choose(products, 0);  // USD/JPY chosen: its tick
+        Type(price, "150.00");
+        up(Field(chooser, 15033));
+        EXPECT_EQ(price->text(), "150.01");
+        down(Field(chooser, 15033));
+        down(Field(chooser, 15033));
+        EXPECT_EQ(price->text(), "149.99");
+
+        auto* amount = dynamic_cast<QLineEdit*>(Field(chooser, 1179));
+        Type(amount, "99999");
+        up(Field(chooser, 15035));
+        EXPECT_EQ(amount->text(), "99999");
+        down(Field(chooser, 15035));
+        EXPECT_EQ(amount->text(), "99998");
+        Type(amount, "");
+        down(Field(chooser, 15035));
+        EXPECT_EQ(amount->text(), "1");
+        chooser.endDialog(platform::ui::kIdCancelButton);
+    });
 }
 
 }  // namespace
