@@ -201,13 +201,17 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
     if (broker_ == 0) {
         return Fail("the channel header names no program window");
     }
-    switch (mutex_->lock(limits_.mutexWait)) {
+    // A send with a bound of its own keeps both of its waits within it.
+    const auto started = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds mutexWait =
+        request.within ? std::min(*request.within, limits_.mutexWait) : limits_.mutexWait;
+    switch (mutex_->lock(mutexWait)) {
         case platform::LockResult::Acquired:
         case platform::LockResult::AcquiredOwnerDied:
             break;
         case platform::LockResult::TimedOut:
             return Fail(std::string("the request mutex stayed taken for ") +
-                        std::to_string(limits_.mutexWait.count()) +
+                        std::to_string(mutexWait.count()) +
                         " ms (another add-in process is sending)");
         case platform::LockResult::Failed:
             return Fail("the request mutex cannot be used");
@@ -263,10 +267,16 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
         return seq;
     }
 
+    std::chrono::milliseconds sendLimit = limits_.sendLimit;
+    if (request.within) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        sendLimit = std::clamp(*request.within - spent, std::chrono::milliseconds(1), sendLimit);
+    }
     sending_.push_back(seq);
     const platform::IpcSendResult sent =
         channel_.send(broker_, WM_RSS_REQUEST, static_cast<platform::WParam>(request.wParam),
-                      static_cast<platform::LParam>(request.lParam), limits_.sendLimit);
+                      static_cast<platform::LParam>(request.lParam), sendLimit);
     sending_.pop_back();
     // Sent from a handler while another send waits (a reply the program delivered before it took
     // that request): the request area is that request's again, for the program to take it.

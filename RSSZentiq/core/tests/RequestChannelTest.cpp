@@ -228,10 +228,17 @@ TEST_F(RequestChannelTest, AMutexHeldElsewhereFailsTheSendInBoundedTime) {
     });
     held.get_future().wait();
     const auto sent = Send(*window, RSS_REQ_ACCOUNT);
+    // A send with a shorter bound of its own waits only that long.
+    rss::CCommWnd::Request bounded;
+    bounded.kind = RSS_REQ_ACCOUNT;
+    bounded.within = 20ms;
+    const auto quick = window->SendRequest(bounded);
     release.set_value();
     other.join();
     ASSERT_FALSE(sent.ok());
-    EXPECT_NE(sent.error().message.find("mutex stayed taken"), std::string::npos);
+    EXPECT_NE(sent.error().message.find("mutex stayed taken for 50 ms"), std::string::npos);
+    ASSERT_FALSE(quick.ok());
+    EXPECT_NE(quick.error().message.find("mutex stayed taken for 20 ms"), std::string::npos);
     EXPECT_TRUE(window->Pending().empty());
     EXPECT_TRUE(Send(*window, RSS_REQ_ACCOUNT).ok()) << "the next send takes the free mutex";
 }

@@ -115,6 +115,7 @@ struct OrderBodies::State {
         }
         CCommWnd::Request request;
         request.kind = RSS_REQ_ACCOUNT;
+        request.within = kOpenCloseInfoWithin;
         // Without an answer the account record keeps the last known setting.
         (void)window.SendRequest(request);
         return CellValue::Text(OpenCloseInfoText(window.Account()));

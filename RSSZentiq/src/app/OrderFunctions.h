@@ -20,6 +20,7 @@
 //   close-designation setting; without an answer it keeps the last known setting.
 // UI thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ namespace rss {
 class ProgramChannel;
 
 inline constexpr std::size_t kMaxWaitingOrderCalls = 64;
+// FXGETOPENCLOSEINFO's request for the account record ends within this.
+inline constexpr std::chrono::milliseconds kOpenCloseInfoWithin{1000};
 inline constexpr std::string_view kOrderCallsBusy =
     "処理待ちの注文が多すぎるため、この注文は受け付けませんでした。\n"
     "入力中の注文を終えてから、もう一度入力完了を設定してください。";

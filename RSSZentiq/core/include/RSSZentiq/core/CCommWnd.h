@@ -173,6 +173,9 @@ public:
         int64_t lParam = 0;
         bool confirm = false;
         bool followUp = false;
+        // The send's own bound on its waits (the mutex, the program taking it), below the
+        // channel's limits: a value the spreadsheet waits for answers in time.
+        std::optional<std::chrono::milliseconds> within;
     };
     // The request's sequence number, or why it was not sent (see Rules).
     platform::Result<uint32_t> SendRequest(const Request& request);
