@@ -117,6 +117,7 @@ public:
 const ScreenCase kScreens[] = {
     {"2006", "RatePanel", 0, nullptr},
     {"3001", "RateBoardOneRow", 8023, nullptr},
+    {"3001", "RateBoardPanels", kBoardPanelButton, nullptr},
     {"3007", "MarginStatus", 0, EveryDialogLayoutTest::RefreshEnabled},
     {"4001", "Withdrawal", 0, EveryDialogLayoutTest::WithdrawalDateShown},
 };

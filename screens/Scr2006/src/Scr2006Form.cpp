@@ -225,18 +225,20 @@ void Scr2006Form::OnInitialUpdate() {
     };
     static const CColorInfo kHosted[] = {
         {IDC_CHART, 1, -1, -1, -1, 3, 2},         {IDC_CURRENCY, 1, -1, -1, -1, 24, 2},
-        {IDC_HIGH, 1, 16, 11, -1, 109, 3},        {IDC_LOW, 1, 16, 11, -1, 189, 3},
+        {IDC_HIGH, 1, 16, 11, -1, 109, 3},        {IDC_LOW, 1, 16, 11, -1, 192, 3},
         {IDC_ASK_AMOUNT, 1, 93, 11, -1, 139, 27}, {IDC_ASK, 1, 93, 11, -1, 207, 82},
         {IDC_BID_AMOUNT, 1, 93, 11, -1, 2, 27},   {IDC_BID, 1, 93, 11, -1, 2, 82},
         {IDC_SPREAD, 1, 91, 11, -1, 118, 67},
     };
     if (m_bBoardHosted) {
         // The high and low share the top row with the combo box, which keeps its width so that
-        // every pair shows whole. The low reaches the panel's right edge; the high lies over the
-        // low's left margin, so the left-aligned high and the right-aligned low both show whole.
-        m_pHigh->resize(87, 16);
-        m_pLow->resize(kDesignWidth + 4 - 189, 16);
-        m_pHigh->raise();
+        // every pair shows whole. They split the rest of the row, the low reaching the panel's
+        // right edge, and keep only a pixel of margin: the left-aligned high and the
+        // right-aligned low then both show a seven-digit figure whole, side by side.
+        m_pHigh->resize(83, 16);
+        m_pLow->resize(kDesignWidth + 4 - 192, 16);
+        for (CKXStatic* figure : {m_pHigh, m_pLow})
+            figure->SetTextMargin(1);
         SetControlInfo(kHosted, static_cast<int32_t>(std::size(kHosted)), nullptr, 0, nullptr, 0,
                        true);
     } else {

@@ -41,6 +41,8 @@ public:
     void SetWindowText(std::string_view utf8);
     const std::string& GetWindowText() const { return text_; }
     void SetAlignment(Alignment alignment) { alignment_ = alignment; }
+    // The room kept between the text and the left and right borders (4 pixels unless set).
+    void SetTextMargin(int32_t pixels) { textMargin_ = pixels; }
     // Draws the parent's background and no border.
     void SetTransparent(bool transparent) { transparent_ = transparent; }
 
