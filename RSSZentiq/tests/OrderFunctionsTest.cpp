@@ -188,6 +188,7 @@ TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
         input.reference.first = CellRef{"Sheet1", 1, row};
         input.value = CellValue::Number(1);
         context.arguments.push_back(input);
+        context.caller = CellRef{"Sheet1", 0, row};
         return context;
     };
     answers = {1};
@@ -199,6 +200,11 @@ TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
         }
         EXPECT_EQ(bodies.waiting(), kMaxWaitingOrderCalls);
         EXPECT_TRUE(broker->received.empty());  // nothing runs while the window is open
+        // The running cell and a waiting one calculated again (Calc went on while their input
+        // cells still held TRUE): the same orders, not taken twice; nor refused as too many.
+        bodies.Call("FXONEORDER", call("7", "1", 0));
+        bodies.Call("FXONEORDER", call("2", "", 1));
+        EXPECT_EQ(bodies.waiting(), kMaxWaitingOrderCalls);
     };
     bodies.Call("FXONEORDER", call("7", "1", 0));
     EXPECT_EQ(bodies.waiting(), 0u);
@@ -209,7 +215,7 @@ TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
     EXPECT_EQ(amountOf(0), "7");
     EXPECT_EQ(amountOf(1), "2");
     EXPECT_EQ(amountOf(kMaxWaitingOrderCalls), std::to_string(kMaxWaitingOrderCalls % 50 + 1));
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
     EXPECT_EQ(shown[1], "box " + std::string(kOrderCallsBusy));
 }
 

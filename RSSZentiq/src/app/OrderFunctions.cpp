@@ -1,9 +1,11 @@
 #include "app/OrderFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "RSSZentiq/core/CCommWnd.h"
@@ -75,6 +77,7 @@ struct OrderBodies::State {
         std::string function;
         std::vector<Argument> arguments;
         platform::sheet::CellRef input;
+        std::optional<platform::sheet::CellRef> caller;
     };
 
     State(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
@@ -87,8 +90,14 @@ struct OrderBodies::State {
             !InputCompletePasses(call.arguments.back())) {
             return shown;
         }
-        OrderCall order{function, call.arguments, call.arguments.back().reference.first};
+        OrderCall order{function, call.arguments, call.arguments.back().reference.first,
+                        call.caller};
         if (running_) {
+            if (Taken(order)) {
+                // The same cell calculated again before its input cell was set back: the same
+                // order, already running or waiting.
+                return shown;
+            }
             if (waiting_.size() >= kMaxWaitingOrderCalls) {
                 port_.showBox(std::string(kOrderCallsBusy));
                 ResetInput(order.input);
@@ -98,14 +107,22 @@ struct OrderBodies::State {
             return shown;
         }
         running_ = true;
+        current_ = order;
         Run(order);
         while (!waiting_.empty()) {
-            const OrderCall next = std::move(waiting_.front());
+            current_ = std::move(waiting_.front());
             waiting_.pop_front();
-            Run(next);
+            Run(current_);
         }
         running_ = false;
         return shown;
+    }
+
+    bool Taken(const OrderCall& order) const {
+        const auto same = [&order](const OrderCall& other) {
+            return order.caller && other.caller == order.caller && other.input == order.input;
+        };
+        return same(current_) || std::any_of(waiting_.begin(), waiting_.end(), same);
     }
 
     CellValue OpenCloseInfo() {
@@ -186,6 +203,7 @@ struct OrderBodies::State {
     ProgramChannel& program_;
     OrderUserPort port_;
     bool running_ = false;
+    OrderCall current_;
     std::deque<OrderCall> waiting_;
 };
 

@@ -15,7 +15,8 @@
 //   Calc's calculation is over, whatever the body did, so a recalculation does not order again.
 // - Bodies run one at a time: a call that arrives while one runs (its window or box is open, and
 //   Calc went on calculating) waits its turn; more than kMaxWaitingOrderCalls waiting, it is
-//   refused with kOrderCallsBusy and its input cell set back.
+//   refused with kOrderCallsBusy and its input cell set back. The same cell calculated again with
+//   the same input cell before that cell was set back is the same order: it is not taken twice.
 // - FXGETOPENCLOSEINFO asks the program for the account record (request kind 20) and answers its
 //   close-designation setting; without an answer it keeps the last known setting.
 // UI thread only.
