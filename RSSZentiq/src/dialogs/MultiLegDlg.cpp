@@ -251,9 +251,6 @@ void Scr2010Dlg::fillCancel(const tagRSS_CANCEL_DISPLAY& cancel, bool ifDone) {
     const bool unlisted = Unlisted(first);
     const int32_t condition1 = TextNumber(FieldText(first.orderType));
     const int32_t condition2 = TextNumber(FieldText(cancel.orderType2));
-    const auto storedExpiry = [this](const std::string& type, const std::string& text) {
-        return TextNumber(type) == 3 ? text : code("有効期限", type);
-    };
     setCell(1639, FieldText(first.currencyPair));
     setCell(1633, FieldText(first.cOrderId));
     setCell(1634, FieldText(cancel.cOrderId2));
@@ -407,9 +404,6 @@ void Scr2014Dlg::fillCancel(const tagRSS_CANCEL_DISPLAY& cancel) {
     const _tag_OrderInfo& first = cancel.order;
     const bool unlisted = Unlisted(first);
     const int32_t condition1 = TextNumber(FieldText(first.orderType));
-    const auto storedExpiry = [this](const std::string& type, const std::string& text) {
-        return TextNumber(type) == 3 ? text : code("有効期限", type);
-    };
     setCell(1073, FieldText(first.currencyPair));
     setCell(1075, FieldText(first.cOrderId));
     setCell(1076, FieldText(cancel.cOrderId2));

@@ -135,6 +135,10 @@ std::string ScreenDialog::expiry(std::string_view type, std::string_view date,
     return FormatDateText(date) + " " + clock;
 }
 
+std::string ScreenDialog::storedExpiry(std::string_view type, std::string_view text) const {
+    return TextNumber(type) == 3 ? std::string(text) : code("有効期限", type);
+}
+
 CKXStatic* ScreenDialog::cell(int32_t id) const {
     return dynamic_cast<CKXStatic*>(control(id));
 }

@@ -77,6 +77,9 @@ protected:
     // type its code text.
     std::string expiry(std::string_view type, std::string_view date, std::string_view time,
                        bool alwaysColon = false) const;
+    // A listed order's expiry: its stored text for type 3 (date and time), else the type's code
+    // text.
+    std::string storedExpiry(std::string_view type, std::string_view text) const;
     bool autoNetting() const { return context_.autoNetting; }
 
     // ---- cells and layout ----
