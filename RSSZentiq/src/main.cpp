@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     // The toolbar's 関数入力 runs the function chooser over the document whose toolbar ran it.
     rss::input::ChooserWindows chooserWindows(dialogWindows, [&host, &program] {
         rss::input::RunFunctionChooser(host, program ? &program->master() : nullptr,
-                                       rss::GetAddInPath());
+                                       rss::GetAddInPath(), host.frameWindow());
     });
     rss::AddinWindows& windows =
         testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : chooserWindows;

@@ -1,8 +1,11 @@
 #include "input/FunctionChooser.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -19,6 +22,26 @@ using platform::ui::TemplateItem;
 namespace {
 
 constexpr int32_t kMaxSymbols = 1000;
+
+// A window of this process over Calc (another process's window): transient for Calc's frame
+// where Calc reports it on X11, raised once shown, and modal for this process only, so Calc goes
+// on calculating. Returns the frame's window, to be kept while the window runs.
+std::unique_ptr<QWindow> StandOverCalc(QWidget& window, uint64_t calcFrame) {
+    window.setWindowModality(Qt::ApplicationModal);
+    std::unique_ptr<QWindow> frame;
+    if (calcFrame != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frame.reset(QWindow::fromWinId(static_cast<WId>(calcFrame)));
+        window.winId();  // makes the window's native window
+        if (frame && window.windowHandle() != nullptr) {
+            window.windowHandle()->setTransientParent(frame.get());
+        }
+    }
+    QTimer::singleShot(0, &window, [&window] {
+        window.raise();
+        window.activateWindow();
+    });
+    return frame;
+}
 constexpr int32_t kReferenceField = 1001;
 
 std::string Trimmed(const std::string& text) {
@@ -202,6 +225,7 @@ std::optional<PickedReference> WindowReferencePicker::pick(const platform::sheet
         follow(*current);
     }
     host_.watchSelection(follow);
+    const std::unique_ptr<QWindow> frame = StandOverCalc(window, calcFrame_);
     const int32_t answer = window.runModal();
     host_.watchSelection(nullptr);
     const std::string text = field->text().toStdString();
@@ -238,8 +262,8 @@ std::optional<PickedReference> WindowReferencePicker::pick(const platform::sheet
 }
 
 void RunFunctionChooser(platform::sheet::SheetHost& host, const CMasterManager* master,
-                        const std::string& addinFolder) {
-    WindowReferencePicker picker(host);
+                        const std::string& addinFolder, uint64_t calcFrame) {
+    WindowReferencePicker picker(host, calcFrame);
     PageContext context;
     context.host = &host;
     context.master = master;
@@ -249,6 +273,7 @@ void RunFunctionChooser(platform::sheet::SheetHost& host, const CMasterManager* 
         context.document = active->document;
     }
     FunctionChooser chooser(context, ReadFunctionList(addinFolder));
+    const std::unique_ptr<QWindow> frame = StandOverCalc(chooser, calcFrame);
     chooser.runModal();
 }
 

@@ -12,6 +12,7 @@
 //
 // UI thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +64,13 @@ private:
 // The "Reference" window as a picker: the host's selection, followed while the window is up.
 class WindowReferencePicker final : public ReferencePicker {
 public:
-    explicit WindowReferencePicker(platform::sheet::SheetHost& host) : host_(host) {}
+    explicit WindowReferencePicker(platform::sheet::SheetHost& host, uint64_t calcFrame = 0)
+        : host_(host), calcFrame_(calcFrame) {}
     std::optional<PickedReference> pick(const platform::sheet::CellRef& target) override;
 
 private:
     platform::sheet::SheetHost& host_;
+    uint64_t calcFrame_;
 };
 
 // The reference text of a range as the picker writes it for a target: without the sheet on the
@@ -75,9 +78,11 @@ private:
 std::string ReferenceTextFor(const platform::sheet::RangeRef& range,
                              const platform::sheet::CellRef& target);
 
-// Runs the chooser modally for the document whose command ran it.
+// Runs the chooser modally for the document whose command ran it: a top-level window over Calc,
+// transient for Calc's frame window (calcFrame, X11; 0 when unknown), modal for this process
+// only; the Reference window stands over the same frame.
 void RunFunctionChooser(platform::sheet::SheetHost& host, const CMasterManager* master,
-                        const std::string& addinFolder);
+                        const std::string& addinFolder, uint64_t calcFrame = 0);
 
 // The process's windows with the chooser: FunctionInput runs chooser, the screens go to inner.
 class ChooserWindows final : public AddinWindows {
