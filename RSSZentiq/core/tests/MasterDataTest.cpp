@@ -4,9 +4,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "KXBizManager/addin/AddinChannel.h"
+#include "KXBizManager/addin/AddinChart.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "kxtest/TempDir.h"
@@ -184,5 +191,40 @@ TEST(ShippedCodeFile, KnowsEveryModificationTheChangePageWrites) {
         {"価格", "0"}, {"数量", "1"}, {"価格&数量", "2"}, {"価格＆数量", "2"}, {"有効期限", "3"}};
     for (const auto& [text, code] : cases) {
         EXPECT_EQ(master.GetCodeToStr("注文変更", text, true), code) << text;
+    }
+}
+
+// Every bar kind the argument wizard offers finds a code in the shipped file that the program's
+// chart-bar reader takes, and every line of the group pairs such a code with an offered kind (the
+// daily, weekly and monthly codes once were "D", "W" and "M", which the reader refuses).
+TEST(ShippedCodeFile, BarKindsAreThePeriodsTheChartReaderTakes) {
+    QFile table(QString::fromStdString(std::string(KX_SOURCE_DIR) + "/../calc/functions.json"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    std::set<std::string> offered;
+    for (const QJsonValue function :
+         QJsonDocument::fromJson(table.readAll())["functions"].toArray())
+        for (const QJsonValue argument : function["args"].toArray())
+            if (argument["name"].toString() == "SummaryType")
+                for (const QJsonValue choice : argument["choices"].toArray())
+                    offered.insert(choice.toString().toStdString());
+    ASSERT_EQ(offered.size(), 11u);
+
+    rss::CMasterManager master;
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    for (const std::string& kind : offered) {
+        const std::string code = master.GetCodeToStr("サマリ種別", kind, true);
+        EXPECT_TRUE(IsRssChartPeriod(code)) << kind << " gives '" << code << "'";
+    }
+    const std::vector<std::string> lines = master.GetCodeList("サマリ種別");
+    EXPECT_EQ(lines.size(), 2 * offered.size());
+    for (const std::string& line : lines) {
+        const std::size_t equals = line.find('=');
+        ASSERT_NE(equals, std::string::npos) << line;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        const bool kindToCode = offered.count(key) && IsRssChartPeriod(value);
+        const bool codeToKind = IsRssChartPeriod(key) && offered.count(value);
+        EXPECT_TRUE(kindToCode || codeToKind) << line;
     }
 }
