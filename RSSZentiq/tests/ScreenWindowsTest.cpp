@@ -452,6 +452,19 @@ TEST_F(ScreenWindowsTest, TwoLegWindowsShowALegPerColumn) {
         ExpectShortened(w, 1672);
     });
 
+    // An OCO order that opens positions has no list; its buttons sit under the expiry row.
+    const tagRSS_ORDER_REQUEST opening =
+        Block("USD/JPY", "3",
+              {{"0", "3", "148", "", "2", "0", "", ""}, {"1", "3", "152", "", "2", "0", "", ""}});
+    items.registerOrder = &opening;
+    items.closeConditions = {};
+    Open("2012", items, [](ScreenDialog& w) {
+        ExpectCells(w, {{"1647", "新規"}, {"1659", "当日"}, {"1660", "当日"}, {"1668", "hidden"}});
+        EXPECT_TRUE(ListRows(w, 1669).empty());
+        ExpectBelow(w, 1672, 5, 1658);
+        ExpectShortened(w, 1672);
+    });
+
     // The cancel of an If-Done group whose If order has gone from the list.
     const tagRSS_CANCEL_DISPLAY gone = CancelDisplay(false, true);
     ScreenLinkItems cancelItems;
@@ -548,6 +561,21 @@ TEST_F(ScreenWindowsTest, TheThreeLegWindowShowsIfAndBothOcoLegs) {
                         {"1116", "無"},
                         {"1117", "hidden"}});
         ExpectBelow(w, 1119, 5, 1115);
+        ExpectShortened(w, 1119);
+    });
+    // With child orders the two red lines stand between the child row and the buttons.
+    const tagRSS_CANCEL_DISPLAY parent = CancelDisplay(true, true);
+    items.cancelOrder = &parent;
+    Open("2026", items, [](ScreenDialog& w) {
+        ExpectCells(w, {{"1116", "有"},
+                        {"1117", "選択された注文は連続子注文を含んでいます。"},
+                        {"1118", "取消す場合、連続子注文も取消されます。"}});
+        // The buttons alone move, by what would bring the first red line 5 below the row.
+        const QWidget* row = w.control(1115);
+        const int32_t moved = w.control(1117)->y() - (row->y() + row->height() + 5);
+        const int32_t templateTop = w.dialogTemplate().itemRect(*w.dialogTemplate().find(1119)).top;
+        EXPECT_EQ(w.control(1119)->y(), templateTop - moved);
+        EXPECT_GT(w.control(1119)->y(), w.control(1118)->y() + w.control(1118)->height());
         ExpectShortened(w, 1119);
     });
 }
