@@ -148,6 +148,34 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
             Print(std::string("formula taken ") +
                   (host.writeFormulaNow(*target, call) ? "1" : "0"));
         }
+    } else if (command == "select") {
+        std::string sheet, range;
+        if (words >> sheet >> range) {
+            auto parsed = platform::sheet::ParseReferenceText(range);
+            bool done = false;
+            if (parsed) {
+                platform::sheet::RangeRef target = parsed->reference;
+                target.first.sheet = sheet;
+                target.first.document = host.currentDocument();
+                done = host.selectRange(target);
+            }
+            Print(std::string("select ") + (done ? "1" : "0"));
+        }
+    } else if (command == "selection") {
+        auto range = host.selection(host.currentDocument());
+        Print("selection " + (range
+                                  ? range->first.sheet + " " + platform::sheet::FormatRange(*range)
+                                  : std::string("none")));
+    } else if (command == "watch") {
+        std::string on;
+        words >> on;
+        if (on == "on") {
+            host.watchSelection([](const platform::sheet::RangeRef& range) {
+                Print("selected " + range.first.sheet + " " + platform::sheet::FormatRange(range));
+            });
+        } else {
+            host.watchSelection(nullptr);
+        }
     } else if (command == "answer") {
         int result = 0;
         if (words >> result) {

@@ -228,7 +228,15 @@ std::optional<PickedReference> WindowReferencePicker::pick(const platform::sheet
     const std::unique_ptr<QWindow> frame = StandOverCalc(window, calcFrame_);
     const int32_t answer = window.runModal();
     host_.watchSelection(nullptr);
-    const std::string text = field->text().toStdString();
+    std::string text = field->text().toStdString();
+    // The field as last filled from a selection of the target's document: the selection as it
+    // stands now (a host that did not report the latest one is read once more).
+    if (answer == platform::ui::kIdOkButton && shown && shown->first.document == target.document &&
+        text == ReferenceTextFor(*shown, target)) {
+        if (auto current = host_.selection(target.document)) {
+            text = ReferenceTextFor(*current, target);
+        }
+    }
     host_.selectRange(platform::sheet::RangeRef{target, target.column, target.row});
     if (answer != platform::ui::kIdOkButton) {
         return std::nullopt;

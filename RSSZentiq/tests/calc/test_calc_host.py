@@ -303,6 +303,25 @@ def run(args, folder):
               % addin.seen("formula taken"))
         local = cell(reopened, "E5").getPropertyValue("FormulaLocal")
         check(local == "=RSSORDERPROBE(\"USD/\"\"JPY\",$'My sheet'.B1)", "E5 reads %r" % local)
+        # The chooser's reach into the view: select a range and read the selection.
+        addin.control("select Sheet1 B2:C3")
+        check(wait_for("the select", lambda: addin.seen("select ")) == ["select 1"],
+              "select answered %r" % addin.seen("select "))
+        picked = reopened.getCurrentController().getSelection().getRangeAddress()
+        check((picked.StartColumn, picked.StartRow, picked.EndColumn, picked.EndRow) ==
+              (1, 1, 2, 2), "the view selects %r" % ((picked.StartColumn, picked.StartRow,
+                                                     picked.EndColumn, picked.EndRow),))
+        addin.control("selection")
+        check(wait_for("the selection", lambda: addin.seen("selection ")) ==
+              ["selection Sheet1 $B$2:$C$3"], "the selection is %r" % addin.seen("selection "))
+        # A selection the user makes in the view is read as it stands.
+        controller = reopened.getCurrentController()
+        controller.select(reopened.Sheets.getByName("My sheet").getCellRangeByName("D4"))
+        addin.control("selection")
+        wait_for("the user's selection", lambda: len(addin.seen("selection ")) == 2)
+        check(addin.seen("selection ")[-1] == "selection My sheet $D$4", "the selection is %r"
+              % addin.seen("selection "))
+        controller.setActiveSheet(reopened.Sheets.getByName("Sheet1"))
         export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
 
         # Killing Calc leaves the add-in process running and accepting.
