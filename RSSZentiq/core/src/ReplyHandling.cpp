@@ -218,6 +218,7 @@ void ReplyHandling::OnProducts(PendingRequest& request) {
         }
         master_.StoreMasterRow(row);
     }
+    productRequested_ = false;
     output_.ProductRequestDone();
     tasks_.RemoveTaskBySequence(request.sequence());
 }

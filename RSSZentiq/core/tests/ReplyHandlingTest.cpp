@@ -18,6 +18,7 @@
 #include "RSSZentiq/core/CellQueue.h"
 #include "RSSZentiq/core/InquiryCalls.h"
 #include "RSSZentiq/core/ListQueries.h"
+#include "RSSZentiq/core/LiveCalls.h"
 #include "RSSZentiq/core/ReplyHandling.h"
 
 namespace reply_handling_test {
@@ -549,6 +550,98 @@ TEST_F(ReplyHandlingTest, AnOrdersNoticeRewritesTheOpenOrderColumns) {
     ASSERT_EQ(output.writes.size(), 2u);
     EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END*** ");
     EXPECT_FALSE(handling->Refresh().Busy(CachedList::Orders));
+}
+
+}  // namespace reply_handling_test
+
+namespace reply_handling_test {
+
+// Live cells ask the program for what the add-in does not hold yet, keeping at most one request
+// of each kind outstanding, and fill a new topic from what it holds.
+TEST_F(ReplyHandlingTest, LiveCellsAskOnceForWhatIsNotHeld) {
+    broker->AddProduct("GBP/JPY", 2, "0.01");
+    ASSERT_TRUE(Send(RSS_REQ_PRODUCT_MASTER).ok());
+    RtdTopicTable topics(&dictionary);
+    LiveCallContext live{*window, master, dictionary, topics, *handling, true, false};
+    std::size_t seen = broker->received.size();
+    // The kinds asked since the last look.
+    auto asked = [&] {
+        std::vector<uint32_t> kinds;
+        for (; seen < broker->received.size(); ++seen) {
+            kinds.push_back(broker->received[seen].kind());
+        }
+        return kinds;
+    };
+    using Kinds = std::vector<uint32_t>;
+    struct Call {
+        LiveFunction function;
+        const char* symbol;
+        const char* item;
+        const char* topic;  // null: #N/A
+        Kinds kinds;
+    };
+    const Call calls[] = {
+        {LiveFunction::Market, "USD/JPY", "Bid", "USD/JPY/9", {RSS_REQ_LATEST_PRICE}},
+        {LiveFunction::Market, "EUR/USD", "買気配", "EUR/USD/9", {RSS_REQ_ALL_LATEST_PRICES}},
+        {LiveFunction::Market, "GBP/JPY", "ask", "GBP/JPY/11", {}},
+        {LiveFunction::Market, " USD/JPY ", "Bid", "USD/JPY/9", {}},
+        {LiveFunction::Market, "XXX/YYY", "Bid", nullptr, {}},
+        {LiveFunction::Market, "USD/JPY", "NoSuchItem", nullptr, {}},
+        {LiveFunction::Market, "USD/JPY", "TradeUnit", nullptr, {}},
+        {LiveFunction::Product, "USD/JPY", "TradeUnit", "USD/JPY/2", {RSS_REQ_MARGIN_MASTER}},
+        {LiveFunction::Product, "EUR/USD", "TradeUnit", "EUR/USD/2", {}},
+        {LiveFunction::Product, "XXX/YYY", "TradeUnit", nullptr, {}},
+        {LiveFunction::Margin, "", "EffectiveMargin", "demo001/22", {RSS_REQ_MARGIN_STATUS}},
+        {LiveFunction::Margin, "", "有効証拠金", "demo001/22", {}},
+    };
+    for (const Call& c : calls) {
+        const std::optional<std::string> topic =
+            CallLiveFunction(live, c.function, c.symbol, c.item);
+        EXPECT_EQ(topic.value_or("#N/A"), c.topic ? c.topic : "#N/A") << c.symbol << " " << c.item;
+        EXPECT_EQ(asked(), c.kinds) << c.symbol << " " << c.item;
+    }
+
+    // The price answer arrives: a new topic of the pair is filled at once, and nothing is asked.
+    const RssRealPriceRecord price = Price("USD/JPY", "150.10", "150.12");
+    std::vector<unsigned char> reply = Head("OK", KX_RSS_REPLY_DATA_OFFSET + sizeof price);
+    std::memcpy(reply.data() + KX_RSS_REPLY_DATA_OFFSET, &price, sizeof price);
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_LATEST_PRICE), reply));
+    EXPECT_EQ(asked(), Kinds{RSS_REQ_REALTIME});  // the answer's subscription
+    EXPECT_EQ(CallLiveFunction(live, LiveFunction::Market, "USD/JPY", "Ask"), "USD/JPY/11");
+    RtdValue value;
+    ASSERT_TRUE(topics.GetValue("USD/JPY", 11, &value));
+    EXPECT_EQ(value, RtdValue::Number(150.12));
+    EXPECT_EQ(asked(), Kinds{});
+    // The same for the margin once its answer came.
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), Margin({})));
+    EXPECT_EQ(asked(), Kinds{RSS_REQ_ALL_LATEST_PRICES});  // the answer's revaluation
+    EXPECT_EQ(CallLiveFunction(live, LiveFunction::Margin, "", "PositionRequiredMargin"),
+              "demo001/31");
+    ASSERT_TRUE(topics.GetValue("demo001", 31, &value));
+    EXPECT_EQ(value, RtdValue::Number(500000));
+    EXPECT_EQ(asked(), Kinds{});
+
+    // A Refresh run asks again for a held price and, the margin record made not valid, for the
+    // margin; the product request still outstanding is not repeated.
+    handling->InvalidateMargin();
+    live.refreshing = true;
+    for (const LiveFunction function :
+         {LiveFunction::Market, LiveFunction::Margin, LiveFunction::Product}) {
+        CallLiveFunction(live, function, "USD/JPY",
+                         function == LiveFunction::Margin   ? "EffectiveMargin"
+                         : function == LiveFunction::Market ? "Bid"
+                                                            : "TradeUnit");
+    }
+    EXPECT_EQ(asked(), (Kinds{RSS_REQ_LATEST_PRICE, RSS_REQ_MARGIN_STATUS}));
+
+    // A request that cannot be sent leaves nothing marked as asked for: the next call asks again.
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_LATEST_PRICE), reply));
+    ASSERT_FALSE(handling->SinglePriceRequested());
+    broker.reset();
+    EXPECT_TRUE(CallLiveFunction(live, LiveFunction::Market, "GBP/JPY", "Bid"));
+    EXPECT_FALSE(handling->SinglePriceRequested());
+    ASSERT_NE(window->FindPriceEntry("GBP/JPY"), nullptr);
+    EXPECT_EQ(window->FindPriceEntry("GBP/JPY")->byte(PriceEntry::kRequestedByte), 0);
 }
 
 }  // namespace reply_handling_test

@@ -87,6 +87,9 @@ public:
     bool AllPricesRequested() const { return allPricesRequested_; }
     void SetSinglePriceRequested(bool on) { singlePriceRequested_ = on; }
     void SetAllPricesRequested(bool on) { allPricesRequested_ = on; }
+    // A product-master request is outstanding (cleared by its answer).
+    bool ProductRequested() const { return productRequested_; }
+    void SetProductRequested(bool on) { productRequested_ = on; }
 
 private:
     std::span<const unsigned char> Reply() const;
@@ -117,6 +120,7 @@ private:
     ListRefresh refresh_;
     bool singlePriceRequested_ = false;
     bool allPricesRequested_ = false;
+    bool productRequested_ = false;
 };
 
 }  // namespace rss

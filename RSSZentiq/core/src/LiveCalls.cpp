@@ -1,0 +1,111 @@
+#include "RSSZentiq/core/LiveCalls.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "KXBizManager/addin/AddinChannelLayout.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
+#include "RSSZentiq/core/AddinText.h"
+#include "RSSZentiq/core/ArgumentConversion.h"
+#include "RSSZentiq/core/CMasterManager.h"
+#include "RSSZentiq/core/ReplyHandling.h"
+
+namespace rss {
+
+namespace {
+
+bool SendKind(CCommWnd& window, uint32_t kind, std::span<const unsigned char> payload = {}) {
+    CCommWnd::Request request;
+    request.kind = kind;
+    request.part1 = payload;
+    request.synchronous = true;
+    return window.SendRequest(request).ok();
+}
+
+// Kind 27 for the symbol, or 99 while a single price is asked for, or nothing while both are.
+// The entry counts as asked for only when a request went out.
+void AskPrice(LiveCallContext& context, PriceEntry& entry, const std::string& symbol) {
+    ReplyHandling& handling = context.handling;
+    if (!handling.SinglePriceRequested()) {
+        RssPairCodeRequest pair{};
+        std::memcpy(pair.currencyPair, symbol.data(), std::min<std::size_t>(symbol.size(), 7));
+        const bool sent =
+            SendKind(context.window, RSS_REQ_LATEST_PRICE,
+                     std::span(reinterpret_cast<const unsigned char*>(&pair), sizeof pair));
+        entry.byte(PriceEntry::kRequestedByte) = sent ? 1 : 0;
+        handling.SetSinglePriceRequested(sent);
+    } else if (!handling.AllPricesRequested()) {
+        const bool sent = SendKind(context.window, RSS_REQ_ALL_LATEST_PRICES);
+        entry.byte(PriceEntry::kRequestedByte) = sent ? 1 : 0;
+        handling.SetAllPricesRequested(sent);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFunction function,
+                                            std::string_view symbolArgument,
+                                            std::string_view item) {
+    if (!context.connected || !context.window.IsOpen()) {
+        return std::nullopt;
+    }
+    const uint32_t kind = function == LiveFunction::Market    ? RSS_REQ_LATEST_PRICE
+                          : function == LiveFunction::Product ? RSS_REQ_MARGIN_MASTER
+                                                              : RSS_REQ_MARGIN_STATUS;
+    const uint32_t itemNumber = FindDataItemNumber(context.dictionary, item, kind);
+    const std::string symbol(TrimBlanks(symbolArgument));
+    const std::string keyText =
+        function == LiveFunction::Margin ? context.window.LoginId() : symbol;
+    if (itemNumber == static_cast<uint32_t>(-1) ||
+        (function != LiveFunction::Margin && context.master.GetCurrencyInfo(symbol) == nullptr)) {
+        return std::nullopt;
+    }
+    const auto itemNo = static_cast<int32_t>(itemNumber);
+    const DataDictionaryItem* entry =
+        FindDictionaryItemByNumber(context.dictionary, static_cast<int32_t>(kind), itemNo);
+    RtdValue value;
+    const bool isNew = !context.topics.GetValue(keyText, itemNo, &value);
+    if (isNew) {
+        context.topics.AddTopic(keyText, itemNo);
+    }
+    switch (function) {
+        case LiveFunction::Market: {
+            PriceEntry* price = context.window.FindPriceEntry(symbol);
+            if (isNew && price != nullptr && entry != nullptr) {
+                std::string text =
+                    DictionaryFieldText(*entry, &price->record, sizeof(RssRealPriceRecord));
+                if (entry->dashWhenEmpty != 0 && std::atof(text.c_str()) == 0.0) {
+                    text.clear();
+                }
+                context.topics.SetValue(keyText, itemNo, static_cast<int32_t>(kind), text);
+            }
+            if (price == nullptr) {
+                AskPrice(context, context.window.AddPriceEntry(symbol), symbol);
+            } else if (price->byte(PriceEntry::kRequestedByte) == 0 && context.refreshing) {
+                AskPrice(context, *price, symbol);
+            }
+            break;
+        }
+        case LiveFunction::Product:
+            if (!context.handling.ProductRequested() && (isNew || context.refreshing)) {
+                context.handling.SetProductRequested(SendKind(context.window, kind));
+            }
+            break;
+        case LiveFunction::Margin: {
+            MarginBook& margin = context.handling.Margin();
+            if (isNew && margin.valid() && entry != nullptr) {
+                context.topics.SetValue(
+                    keyText, itemNo, static_cast<int32_t>(kind),
+                    DictionaryFieldText(*entry, &margin.record, sizeof margin.record));
+            }
+            char& requested = margin.record.reserved[MarginBook::kRequestedByte];
+            if (requested == 0 && !margin.valid()) {
+                requested = SendKind(context.window, kind) ? 1 : 0;
+            }
+            break;
+        }
+    }
+    return MakeTopicKey(keyText, itemNo);
+}
+
+}  // namespace rss
