@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -26,6 +27,7 @@
 #include "kxtest/QtLoop.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/FlatTree.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/StandardMessageBox.h"
@@ -269,6 +271,40 @@ TEST_F(MainFrameTest, LibrariesLoadIndependently) {
     // Loaded once: a second set-up reports the settings library again and keeps the other.
     frame->OnPostStartupSetup();
     EXPECT_TRUE(frame->HasBusinessLibrary());
+}
+
+// Guards the settings dialog's page list that repeated its entries once per start of the
+// program in the process: every new main frame read the menu definition again and appended its
+// records to the ones read before, and the list walks them all.
+TEST_F(MainFrameTest, SettingsPagesAreListedOnceAfterTheProgramStartsAgain) {
+    MakeFrame();  // the program started again in this process
+    namespace fs = std::filesystem;
+    // The settings library and the plain library it needs beside it.
+    const std::vector<fs::path> libraries = {CMainFrame::kSettingsLibraryFile,
+                                             "libKXMainSetup-base.so"};
+    const fs::path app(platform::GetAppPath());
+    for (const fs::path& file : libraries) {
+        fs::remove(app / file);
+        fs::create_symlink(fs::path(KX_DIST_DIR) / file, app / file);
+    }
+    frame->OnPostStartupSetup();
+    for (const fs::path& file : libraries)
+        fs::remove(app / file);
+    ASSERT_TRUE(frame->HasSettingsLibrary());
+
+    std::vector<std::string> pages;
+    runner.then([&pages](QDialog& dialog) {
+        if (auto* list = platform::ui::FirstDescendantOfType<platform::ui::FlatTree>(&dialog))
+            for (int32_t i = 0; i < list->itemCount(); ++i)
+                pages.push_back(list->text(i));
+        return platform::ui::kIdCancelButton;
+    });
+    Command(6001);
+    ASSERT_FALSE(pages.empty()) << "the settings dialog did not open";
+    std::vector<std::string> once = pages;
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(pages.size(), once.size()) << testing::PrintToString(pages);
 }
 
 // Guards against the order-message pop-up opening partly below the screen and falling behind

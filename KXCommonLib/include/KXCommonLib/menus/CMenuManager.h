@@ -2,10 +2,11 @@
 // The menu manager: the records of Data/Menu.dat (MenuRecord.h) by screen number and in file
 // order, and the main frame's default menu built from them.
 //
-// The main program calls LoadMenuFile once at start-up; frames, dialog screens and the screen
-// manager look records up by screen number; the main program and the settings library walk all
-// records for their own menus. A missing file leaves the tables empty: every lookup gives null or
-// an empty text, and the default menu is an empty menu bar.
+// The main program calls LoadMenuFile at each start-up (a later call adds only new lines);
+// frames, dialog screens and the screen manager look records up by screen number; the main
+// program and the settings library walk all records for their own menus. A missing file leaves the
+// tables empty: every lookup gives null or an empty text, and the default menu is an empty menu
+// bar.
 //
 // The default menu, built once on the first GetDefaultMenu, holds for every record in file order
 // except kind "H": a top-level pop-up for a "P" record without parent; for a record with a parent,
@@ -36,8 +37,8 @@ public:
 
     // Reads the file line by line, appending a record per line (empty lines included) in file
     // order; a later record with the same number replaces the earlier one in the lookup by number
-    // (both stay in GetMenuInfoAll). False when the file cannot be opened or read; the records read
-    // so far stay.
+    // (both stay in GetMenuInfoAll). False when the file cannot be opened or read. A later call
+    // keeps the records of the lines read before and adds only the lines the file has gained.
     int LoadMenuFile();
 
     // The record of the number ("2001"), or null when none.

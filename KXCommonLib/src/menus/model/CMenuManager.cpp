@@ -34,7 +34,13 @@ int CMenuManager::LoadMenuFile() {
     if (!content) {
         return false;
     }
-    ForEachLine(*content, [this](std::string_view line) {
+    // Every start of the program in the process (a fresh main frame) loads again: the lines read
+    // before keep the records handed out for them, and only lines added since become records.
+    std::size_t lineIndex = 0;
+    ForEachLine(*content, [this, &lineIndex](std::string_view line) {
+        if (lineIndex++ < records_.size()) {
+            return;
+        }
         auto record = std::make_unique<tagMENU_INFO>(ParseMenuLine(line));
         byNumber_.insert_or_assign(record->menuNo, record.get());
         records_.push_back(std::move(record));

@@ -150,6 +150,29 @@ TEST_F(MenuManagerTest, LoadsEveryLineAndLooksRecordsUp) {
     EXPECT_EQ(manager.GetModuleName("9999"), "");
 }
 
+// Every start of the program in the process loads the menu definition: the lines read before
+// keep their records (a second load appended them all again, and the settings dialog listed each
+// page twice), and lines added to the file since are read.
+TEST_F(MenuManagerTest, LoadingAgainKeepsTheRecordsReadAndAddsNewLines) {
+    const std::string display = Line("6001", "6000", "M", "", "", "表示");
+    const std::string sound = Line("6002", "6000", "M", "", "", "音");
+    WriteMenuFile({display, sound});
+    CMenuManager manager(dir.path());
+    ASSERT_TRUE(manager.LoadMenuFile());
+    const tagMENU_INFO* first = manager.GetMenuInfo("6001");
+    ASSERT_TRUE(manager.LoadMenuFile());
+    EXPECT_EQ(manager.GetMenuInfoAll().size(), 2u);
+    EXPECT_EQ(manager.GetMenuInfo("6001"), first);
+    EXPECT_EQ(manager.GetMenuInfoAll()[0].get(), first);
+
+    WriteMenuFile({display, sound, Line("9921", "", "M", "", "", "追加")});
+    ASSERT_TRUE(manager.LoadMenuFile());
+    ASSERT_EQ(manager.GetMenuInfoAll().size(), 3u);
+    EXPECT_EQ(manager.GetMenuInfo("6001"), first);
+    ASSERT_NE(manager.GetMenuInfo("9921"), nullptr);
+    EXPECT_EQ(manager.GetMenuInfo("9921")->menuText, "追加");
+}
+
 TEST_F(MenuManagerTest, MissingFileLeavesEveryLookupEmpty) {
     CMenuManager manager(dir.path());
     EXPECT_FALSE(manager.LoadMenuFile());
