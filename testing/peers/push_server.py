@@ -45,6 +45,9 @@ WebSocket actions (each a list):
   ["pause-reading"] / ["resume-reading"]
                                  stop or resume reading what the client sends
   ["ping-flood", n]              n pings of 125 bytes, written without waiting for any pong
+  ["confirm-read"]               a ping after everything sent so far; its pong shows that the
+                                 client has read and handled all of it (a client handles its
+                                 messages in order). Recorded as {"ev": "read-confirmed"}.
 The default WebSocket script is [["send", "1::"], ["hold"]].
 
 Every request and every client message is written to the record file as one JSON object per
@@ -285,6 +288,9 @@ class PushServer:
                     ws.transport.resume_reading()
                 elif op == "ping-flood":
                     await self.ping_flood(ws, action[1])
+                elif op == "confirm-read":
+                    await (await ws.ping())
+                    self.recorder.write(ev="read-confirmed")
                 else:
                     raise ValueError(f"unknown action {op}")
         except websockets.ConnectionClosed:

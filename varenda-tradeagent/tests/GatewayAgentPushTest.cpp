@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GatewayAgentHarness.h"
+#include "kxtest/CpuTime.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 
@@ -82,7 +83,7 @@ TEST(GatewayAgentPush, GatewayRepliesDoNotWaitBehindAnEventFlood) {
     HarnessOptions options;
     options.pushScenario = R"({"ws": [[["send", "1::"], ["wait-frames", 5],
         ["flood", "price", ["USD/JPY", "EUR/JPY"], )" +
-                           std::to_string(kEvents) + R"(, 1000], ["hold"]]]})";
+                           std::to_string(kEvents) + R"(, 1000], ["confirm-read"], ["hold"]]]})";
     GatewayAgentHarness h(options);
     ASSERT_TRUE(h.ready());
     RecordingNoticeHandler usdJpy, everything;
@@ -99,18 +100,23 @@ TEST(GatewayAgentPush, GatewayRepliesDoNotWaitBehindAnEventFlood) {
     };
     ASSERT_TRUE(h.pump([&] { return frameCount() >= 5; }, 15s));
 
-    // The UI thread is busy elsewhere while the flood arrives.
-    auto floodDone = [&] {
+    // The UI thread is busy elsewhere while the flood arrives, until the pong to the peer's ping
+    // after the flood shows that the agent has read all of it (the request must not race the
+    // flood's last messages). Reading is this process's work: the wait is bounded by the
+    // processor time the process spends, which a loaded machine does not stretch; the clock
+    // only ends a wait on an agent that stopped reading.
+    auto readConfirmed = [&] {
         for (const auto& r : h.pushRecords())
-            if (field(*r, "ev") == "flood-done")
+            if (field(*r, "ev") == "read-confirmed")
                 return true;
         return false;
     };
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!floodDone() && std::chrono::steady_clock::now() < end)
+    const std::chrono::nanoseconds cpuBefore = kxtest::ProcessCpuTime();
+    const auto giveUp = std::chrono::steady_clock::now() + 120s;
+    while (!readConfirmed() && kxtest::ProcessCpuTime() - cpuBefore < 30s &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(floodDone());
-    std::this_thread::sleep_for(300ms);  // the last messages reach the client
+    ASSERT_TRUE(readConfirmed());
 
     RecordingReplyHandler info;
     const size_t noticesBefore = everything.notices.size();

@@ -600,6 +600,20 @@ std::chrono::nanoseconds dispatchUntil(const std::function<bool()>& done,
     return longest;
 }
 
+// Dispatches the UI thread's queue pass by pass until the owner has handled `count` events in
+// all; returns the longest pass in this thread's processor time. The work is bounded by the count
+// (the events are waiting in the channel already), not by a clock: on a loaded machine the
+// passes take as long as the processor allows. Stops early after `maxPasses` passes.
+std::chrono::nanoseconds dispatchUntilHandled(const kxtest::LumawaveTestOwner& owner, int count,
+                                              int maxPasses) {
+    std::chrono::nanoseconds longest{};
+    for (int pass = 0; pass < maxPasses && owner.handledCount() < count; ++pass) {
+        longest = std::max(longest, kxtest::ThreadCpuTimeOf(
+                                        [] { platform::MessageQueue::ui().dispatchPending(); }));
+    }
+    return longest;
+}
+
 // Guards the unbounded hand-off of events to the UI thread: every event of a flood was queued
 // as a record of its own (5 million records, 1.8 GB) and the UI thread then spent seconds in one
 // dispatch pass while gateway replies waited behind them. While the UI thread is busy, a newer
@@ -677,7 +691,11 @@ TEST_F(LumawaveChannelTest, EventFloodPastTheLimitDropsTheConnectionAndRecovers)
         }
         return false;
     };
-    const auto longestPass = dispatchUntil(after, 15s);
+    // The waiting events go first, however long the UI thread takes for them; only then does
+    // the event of the new connection depend on the clock (the retry's connection).
+    const auto drainPass = dispatchUntilHandled(owner, 10000, kEvents);
+    ASSERT_GE(owner.handledCount(), 10000);
+    const auto longestPass = std::max(drainPass, dispatchUntil(after, 15s));
     ASSERT_TRUE(after()) << dump();
     EXPECT_LT(longestPass, 250ms);
     EXPECT_TRUE(owner.stops().empty());
