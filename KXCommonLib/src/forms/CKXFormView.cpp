@@ -26,6 +26,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
@@ -34,11 +35,6 @@
 namespace {
 
 constexpr const char* kTimeoutText = "最新の情報を取得できませんでした。";
-
-QColor ToQColor(platform::ui::ColorRef color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
 
 // A drop list or a drop-down calendar is a window of its own, which takes no colours from its
 // control: it gets the control's theme colours, and a calendar the program's Japanese texts.
@@ -278,10 +274,10 @@ void CKXFormView::ApplyStandardControlColors(int32_t theme) {
         // A disabled edit keeps the default colours, so it reads as disabled.
         if (qobject_cast<QLineEdit*>(control) && !control->isEnabled())
             continue;
-        const QColor text = ToQColor(ThemeColorOf(colors->textIndex, theme));
-        const QColor background =
-            ToQColor(colors->backgroundIndex == -1 ? m_crBackground
-                                                   : ThemeColorOf(colors->backgroundIndex, theme));
+        const QColor text = platform::ui::QColorOf(ThemeColorOf(colors->textIndex, theme));
+        const QColor background = platform::ui::QColorOf(
+            colors->backgroundIndex == -1 ? m_crBackground
+                                          : ThemeColorOf(colors->backgroundIndex, theme));
         QPalette palette = control->palette();
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
@@ -296,7 +292,7 @@ void CKXFormView::ApplyStandardControlColors(int32_t theme) {
 
 void CKXFormView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect().adjusted(-1, -1, 1, 1), ToQColor(m_crBackground));
+    painter.fillRect(event->rect().adjusted(-1, -1, 1, 1), platform::ui::QColorOf(m_crBackground));
 }
 
 void CKXFormView::resizeEvent(QResizeEvent* event) {

@@ -10,7 +10,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/SlippageRows.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/QtColor.h"
 #include "setup/SetupGridFit.h"
 #include "setup/SetupLook.h"
 #include "setup/SetupRequest.h"
@@ -35,8 +35,7 @@ constexpr int kSlipRowHeight = 18;
 constexpr int kSlipColumnWidths[kSlipGridColumns] = {64, 90, 68};
 
 QColor SlipThemeColor(int16_t index) {
-    const ColorRef color = ThemeManager()->GetColor(index);
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    return QColorOf(ThemeManager()->GetColor(index));
 }
 
 ControlFactory SlipPageFactory() {

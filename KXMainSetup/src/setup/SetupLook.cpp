@@ -7,7 +7,7 @@
 #include "KXCommonLib/controls/ControlMessages.h"
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/theme/CThemeManager.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -21,8 +21,7 @@ constexpr int16_t kInputTextColor = 14;
 constexpr int16_t kInputBackgroundColor = 15;
 
 QColor SetupThemeColor(int16_t index) {
-    const ColorRef color = ThemeManager()->GetColor(index);
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    return QColorOf(ThemeManager()->GetColor(index));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/core/Text.h"
+#include "platform/ui/QtColor.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ constexpr int16_t kInputTextColor = 14;
 constexpr int16_t kInputBackgroundColor = 15;
 
 QColor SetupThemeColor(int16_t index) {
-    const ColorRef color = ThemeManager()->GetColor(index);
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+    return QColorOf(ThemeManager()->GetColor(index));
 }
 
 }  // namespace

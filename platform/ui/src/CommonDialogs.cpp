@@ -115,15 +115,6 @@ ScopedCommonDialogs::~ScopedCommonDialogs() {
     CurrentSlot() = previous_;
 }
 
-QColor QColorOf(ColorRef color) {
-    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
-
-ColorRef ColorRefOf(const QColor& color) {
-    return Rgb(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
-               static_cast<uint8_t>(color.blue()));
-}
-
 std::optional<ColorRef> ScriptedCommonDialogs::chooseColor(QWidget*, const ColorRequest& request) {
     colorRequests.push_back(request);
     return TakeNext(colors);

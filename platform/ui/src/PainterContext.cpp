@@ -15,15 +15,12 @@
 #include "platform/core/Text.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/Surfaces.h"
 
 namespace platform::ui {
 
 namespace {
-
-QColor ToQColor(ColorRef c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 QRect ToQRect(const Rect& r) {
     return QRect(r.left, r.top, r.width(), r.height());
@@ -368,14 +365,14 @@ void PainterContext::ropFill(const Rect& rect, ColorRef color) {
             // own image the operation is a plain loop.
             const Rect area = rect.intersectedWith(clipBox());
             if (!area.isEmpty()) {
-                CombineArea(*image, area, ToQColor(color).rgb() & 0x00FFFFFFu, rasterOp());
+                CombineArea(*image, area, QColorOf(color).rgb() & 0x00FFFFFFu, rasterOp());
             }
             return;
         }
     }
     syncClip();
     useRasterOp();
-    painter_->fillRect(ToQRect(rect), ToQColor(color));
+    painter_->fillRect(ToQRect(rect), QColorOf(color));
 }
 
 void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, ColorRef color,
@@ -385,7 +382,7 @@ void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, Co
         return;
     }
     if (QImage* image = directImage()) {
-        const uint32_t rgb = ToQColor(color).rgb() & 0x00FFFFFFu;
+        const uint32_t rgb = QColorOf(color).rgb() & 0x00FFFFFFu;
         switch (op) {
             case RasterOp::CopyPen:
                 return CombineSpans<RasterOp::CopyPen>(*image, spans, box, rgb);
@@ -400,7 +397,7 @@ void PainterContext::fillSpans(const std::vector<PolygonRegion::Span>& spans, Co
     }
     syncClip();
     useComposition(CompositionOf(op));
-    const QColor qcolor = ToQColor(color);
+    const QColor qcolor = QColorOf(color);
     for (const PolygonRegion::Span& span : spans) {
         painter_->fillRect(span.left, span.y, span.right - span.left, 1, qcolor);
     }
@@ -454,7 +451,7 @@ void PainterContext::usePen(const Pen& pen) {
     }
     // One-pixel pens are cosmetic with flat ends, so the end point is left out; wider pens have
     // round ends and joins as the Windows design's geometric pens do.
-    QPen qpen(ToQColor(pen.color));
+    QPen qpen(QColorOf(pen.color));
     if (pen.width <= 1) {
         qpen.setWidth(0);
         qpen.setCapStyle(Qt::FlatCap);
@@ -483,14 +480,14 @@ void PainterContext::useBrush(const Brush& brush) {
     if (brush.style == BrushStyle::Null) {
         painter_->setBrush(Qt::NoBrush);
     } else {
-        painter_->setBrush(ToQColor(brush.color));
+        painter_->setBrush(QColorOf(brush.color));
     }
 }
 
 void PainterContext::solidFill(const Rect& rect, ColorRef color) {
     if (!rect.isEmpty()) {
         useCopy();
-        painter_->fillRect(ToQRect(rect), ToQColor(color));
+        painter_->fillRect(ToQRect(rect), QColorOf(color));
     }
 }
 
@@ -505,7 +502,7 @@ void PainterContext::doFrameRect(const Rect& rect, ColorRef color) {
     }
     syncClip();
     useCopy();
-    const QColor c = ToQColor(color);
+    const QColor c = QColorOf(color);
     const int w = rect.width();
     const int h = rect.height();
     painter_->fillRect(rect.left, rect.top, w, 1, c);
@@ -753,7 +750,7 @@ void PainterContext::drawLine(Point from, Point to) {
         // pixel along the line, the operation chosen once for the line (copies go through the
         // painter as ropFill sends them).
         if (QImage* image = rasterOp() != RasterOp::CopyPen ? directImage() : nullptr) {
-            const uint32_t rgb = ToQColor(p.color).rgb() & 0x00FFFFFFu;
+            const uint32_t rgb = QColorOf(p.color).rgb() & 0x00FFFFFFu;
             const auto stride = static_cast<std::ptrdiff_t>(image->bytesPerLine() / 4);
             const std::ptrdiff_t pitch = stepX + stepY * stride;
             uint32_t* start = reinterpret_cast<uint32_t*>(image->bits()) +
@@ -818,7 +815,7 @@ void PainterContext::drawLine(Point from, Point to) {
     const Rect limit = clip() ? clip()->intersectedWith(beforeEnd) : beforeEnd;
     painter_->setClipRect(ToQRect(limit), Qt::ReplaceClip);
     appliedClipVersion_ = ~uint64_t{0};
-    QPen both(ToQColor(p.color), 0);
+    QPen both(QColorOf(p.color), 0);
     both.setCapStyle(Qt::SquareCap);
     painter_->setPen(both);
     appliedPen_.reset();
@@ -844,7 +841,7 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
         appliedFont_ = &resolved;
     }
     const bool opaque = backgroundMode() == BackgroundMode::Opaque;
-    painter_->setPen(ToQColor(textColor()));
+    painter_->setPen(QColorOf(textColor()));
     appliedPen_.reset();
     for (const TextLine& line : layout.lines) {
         if (opaque && line.width > 0) {
@@ -974,7 +971,7 @@ void PainterContext::invertTextLayout(std::string_view, const Rect& rect, TextFo
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setFont(resolved.font);
-        painter.setPen(ToQColor(textColor()));
+        painter.setPen(QColorOf(textColor()));
         painter.translate(-area.left, -area.top);
         for (const TextLine& line : layout.lines) {
             if (!line.text.empty()) {
@@ -1018,7 +1015,7 @@ void PainterContext::doTextOut(Point origin, std::string_view utf8) {
         appliedFont_ = &resolved;
     }
     useCopy();
-    painter_->setPen(ToQColor(textColor()));
+    painter_->setPen(QColorOf(textColor()));
     appliedPen_.reset();
     DrawLine(*painter_, resolved, origin.x, origin.y + metrics.ascent, text);
 }
@@ -1029,7 +1026,7 @@ void PainterContext::doDrawSilhouette(const Bitmap* bitmap, Point origin, ColorR
     }
     const QImage source = bitmap->image().convertToFormat(QImage::Format_ARGB32);
     QImage shape(source.size(), QImage::Format_ARGB32);
-    const QRgb ink = ToQColor(color).rgb() | 0xFF000000u;
+    const QRgb ink = QColorOf(color).rgb() | 0xFF000000u;
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(shape.scanLine(y));

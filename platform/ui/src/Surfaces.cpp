@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/QtColor.h"
 
 namespace platform::ui {
 
@@ -18,7 +19,7 @@ namespace {
 
 QImage FilledImage(Size size, ColorRef fill) {
     QImage image(std::max(size.cx, 0), std::max(size.cy, 0), QImage::Format_RGB32);
-    image.fill(QColor(RedOf(fill), GreenOf(fill), BlueOf(fill)));
+    image.fill(QColorOf(fill));
     return image;
 }
 

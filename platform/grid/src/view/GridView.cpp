@@ -8,6 +8,7 @@
 
 #include "platform/ui/Cursors.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/Repaint.h"
 
 namespace platform::grid {
@@ -20,10 +21,6 @@ QRect ToQRect(const Rect& r) {
 
 Rect ToRect(const QRect& r) {
     return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-QColor ToQColor(ColorRef c) {
-    return QColor(platform::ui::RedOf(c), platform::ui::GreenOf(c), platform::ui::BlueOf(c));
 }
 
 }  // namespace
@@ -164,16 +161,16 @@ void GridView::paintEvent(QPaintEvent* event) {
         lastPaintError_.clear();
     } catch (const std::exception& e) {
         lastPaintError_ = e.what();
-        painter.fillRect(event->rect(), ToQColor(outsideColor_));
+        painter.fillRect(event->rect(), platform::ui::QColorOf(outsideColor_));
     } catch (...) {
         lastPaintError_ = "unknown exception while painting the grid";
-        painter.fillRect(event->rect(), ToQColor(outsideColor_));
+        painter.fillRect(event->rect(), platform::ui::QColorOf(outsideColor_));
     }
 }
 
 QImage GridView::renderToImage() {
     QImage image(viewport()->size(), QImage::Format_RGB32);
-    image.fill(ToQColor(outsideColor_));
+    image.fill(platform::ui::QColorOf(outsideColor_));
     {
         QPainter painter(&image);
         try {

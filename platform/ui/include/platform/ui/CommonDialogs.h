@@ -21,6 +21,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/LogicalFont.h"
+#include "platform/ui/QtColor.h"
 
 class QPrinter;
 class QWidget;
@@ -127,8 +128,5 @@ public:
     std::optional<std::string> chooseFile(QWidget* owner, const FileRequest& request) override;
     std::optional<PrintAnswer> choosePrinter(QWidget* owner, const PrintRequest& request) override;
 };
-
-QColor QColorOf(ColorRef color);
-ColorRef ColorRefOf(const QColor& color);
 
 }  // namespace platform::ui
