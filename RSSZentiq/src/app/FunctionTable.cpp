@@ -5,27 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cctype>
-
 namespace rss {
 
 namespace {
 
 std::string Text(const QJsonObject& object, const char* key) {
     return object.value(key).toString().toStdString();
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ const RegistrationTable& AddinRegistrationTable() {
 
 const TableFunction* FindTableFunction(const RegistrationTable& table, std::string_view name) {
     for (const TableFunction& function : table.functions) {
-        if (SameName(function.name, name)) {
+        if (platform::sheet::EqualsNoCase(function.name, name)) {
             return &function;
         }
     }
@@ -132,7 +117,7 @@ std::string CallText(std::string_view function) {
 
 platform::sheet::CellValue PlaceholderResult(std::string_view function) {
     for (std::string_view setter : {"FXSETPRESETINFO", "FXSETSLIPPAGEINFO"}) {
-        if (SameName(function, setter)) {
+        if (platform::sheet::EqualsNoCase(function, setter)) {
             return platform::sheet::CellValue::Text(CallText(setter));
         }
     }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform::sheet {
+#include "platform/sheet/SheetHost.h"
 
-namespace {
+namespace platform::sheet {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -21,6 +21,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+namespace {
 
 class Parser {
 public:

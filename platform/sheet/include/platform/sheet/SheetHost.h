@@ -80,6 +80,10 @@ struct FunctionSpec {
     Volatility volatility = Volatility::Stable;
 };
 
+// Whether two names are the same to a sheet, which ignores ASCII case in function names and in
+// the words TRUE and FALSE ("fxorderinfo" calls FXORDERINFO).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // One call of a worksheet function.
 struct CallContext {
     std::optional<CellRef> caller;    // the calculated cell; none when the host cannot tell
