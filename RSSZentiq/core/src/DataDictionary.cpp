@@ -1,31 +1,12 @@
 #include "RSSZentiq/core/DataDictionary.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "KXBizManager/addin/AddinChannel.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "platform/core/Files.h"
+#include "tradeagent-api/StringUtil.h"
 
 namespace rss {
-
-namespace {
-
-// A decimal number as a C atoi reads it: leading blanks, a sign and digits; 0 when none, and
-// saturated rather than wrapped.
-int32_t ReadInt(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 std::optional<std::size_t> DictionaryRowSize(int32_t kind) {
     switch (kind) {
@@ -83,16 +64,16 @@ DataDictionary ParseDataDictionary(std::string_view content, std::vector<std::st
             continue;
         }
         DataDictionaryItem item;
-        item.kind = ReadInt(pieces[0]);
-        item.itemNo = ReadInt(pieces[1]);
+        item.kind = kxl::StringUtil::parseInt(pieces[0]);
+        item.itemNo = kxl::StringUtil::parseInt(pieces[1]);
         item.name = pieces[2];
         item.altName = pieces[3];
-        item.valueType = ReadInt(pieces[4]);
-        item.displayType = ReadInt(pieces[5]);
-        item.dashWhenEmpty = ReadInt(pieces[6]);
-        item.length = ReadInt(pieces[7]);
-        item.currencyAffix = ReadInt(pieces[8]);
-        item.offsetReset = ReadInt(pieces[9]);
+        item.valueType = kxl::StringUtil::parseInt(pieces[4]);
+        item.displayType = kxl::StringUtil::parseInt(pieces[5]);
+        item.dashWhenEmpty = kxl::StringUtil::parseInt(pieces[6]);
+        item.length = kxl::StringUtil::parseInt(pieces[7]);
+        item.currencyAffix = kxl::StringUtil::parseInt(pieces[8]);
+        item.offsetReset = kxl::StringUtil::parseInt(pieces[9]);
         if (pieces[0] != group) {
             group = pieces[0];
             running = 0;
