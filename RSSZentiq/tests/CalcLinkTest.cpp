@@ -360,6 +360,53 @@ TEST_F(LinkTest, ReadsAreAskedOfCalcWithinABoundAndNeverWhileCalcWaits) {
     EXPECT_TRUE(readSomething);
 }
 
+// Calls Calc does not wait for (the table functions') come in a burst while the first one's body
+// waits for Calc's answer; each later body runs after that answer and may ask Calc in turn, so no
+// call is lost for want of an answer. A value call meanwhile is still answered at once.
+TEST_F(LinkTest, CallsThatComeWhileARequestWaitsAskInTurn) {
+    std::vector<QJsonObject> asked;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            if (request.value("op") == "sheets") {
+                QJsonObject answer{{"active", "Sheet1"}, {"current", "5"}};
+                answer.insert("reply", request.value("id"));
+                calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+                calc.flush();
+            }
+        }
+    });
+    std::vector<std::string> seen;
+    host.registerFunction({"TABLE", {ArgumentKind::Number}}, [&](const auto& call) {
+        seen.push_back(CellValue::Number(call.arguments[0].number).asText() + ":" +
+                       host.activeSheet());
+        return CellValue::Text("TABLE()");
+    });
+    QByteArray burst;
+    for (int i = 1; i <= 4; ++i) {
+        burst +=
+            R"({"op":"call","document":"5","function":"TABLE","args":[{"kind":"number","value":)" +
+            QByteArray::number(i) + "}]}\n";
+        if (i == 2) {
+            burst +=
+                R"({"op":"call","id":30,"function":"TWICE","args":[{"kind":"number","value":4}]})"
+                "\n";
+        }
+    }
+    send(calc, burst);
+    ASSERT_TRUE(loop.runUntil([&] { return seen.size() == 4; })) << seen.size();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:Sheet1", "2:Sheet1", "3:Sheet1", "4:Sheet1"}));
+    int sheetsAsked = 0;
+    for (const QJsonObject& message : asked) {
+        sheetsAsked += message.value("op") == "sheets" ? 1 : 0;
+        if (message.value("reply").toInt() == 30) {
+            EXPECT_EQ(message.value("value").toObject().value("value").toDouble(), 8);
+        }
+    }
+    EXPECT_EQ(sheetsAsked, 4);
+}
+
 // A block is read in one request for the whole rectangle of the cell's own document (a result
 // column is compared in one read); only when Calc's answer holds fewer rows than asked (it keeps
 // each answer below its line limit) is the rest asked for, from the first row not yet read.

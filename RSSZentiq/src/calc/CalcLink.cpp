@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "KXBizManager/addin/AddinChannel.h"
@@ -125,11 +126,20 @@ void CalcLink::read(QLocalSocket* socket) {
 }
 
 void CalcLink::handleNext() {
-    if (pending_.empty()) {
+    // While a request of ours waits, only what Calc itself waits for is served (its body may not
+    // ask, and Calc may need its answer before it can answer ours); a message Calc does not wait
+    // for may ask Calc, which could not be asked now (one request at a time), so it waits in
+    // order until the request has ended.
+    auto next = pending_.begin();
+    if (waitingFor_ != 0) {
+        next = std::find_if(pending_.begin(), pending_.end(),
+                            [](const Pending& p) { return p.message.contains("id"); });
+    }
+    if (next == pending_.end()) {
         return;
     }
-    auto [message, socket] = std::move(pending_.front());
-    pending_.pop_front();
+    auto [message, socket] = std::move(*next);
+    pending_.erase(next);
     if (!socket) {
         return;  // its connection has ended
     }
@@ -209,6 +219,10 @@ std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs)
     }
     answered_ = nullptr;
     waitingFor_ = 0;
+    // The messages held back during the wait, served from the event loop.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
+    }
     return std::exchange(answer_, std::nullopt);
 }
 

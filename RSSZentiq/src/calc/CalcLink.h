@@ -69,7 +69,8 @@ public:
     // Sends to every connected Calc (there is one in practice).
     void broadcast(const QJsonObject& message);
     // Sends a request to the connected Calc and waits for its answer, at most timeoutMs, in a
-    // nested event loop (Calc's messages are served meanwhile). nullopt on time-out, without a
+    // nested event loop (the calls Calc waits for are served meanwhile; the rest wait until the
+    // answer has come, as they may ask Calc themselves). nullopt on time-out, without a
     // connection, or when another request is already waiting (one at a time). Calc answers on its
     // main thread: never ask while Calc waits for an answer of ours, it could not reply.
     std::optional<QJsonObject> request(QJsonObject message, int timeoutMs);
