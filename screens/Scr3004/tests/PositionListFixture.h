@@ -94,8 +94,11 @@ protected:
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
     }
 
-    // A market order placed directly at the broker; the position list is read again.
+    // A market order placed directly at the broker; the position list is read again, and the
+    // re-reads the order's execution notice starts (one at once, a second one later) are over
+    // before the test goes on, so no late re-read reloads a list the test opens afterwards.
     std::string Place(const std::string& pair, const std::string& side, int32_t lots) {
+        const std::size_t executionReads = Count("reference/GetExecutionList");
         const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo(pair);
         EXPECT_NE(nullptr, master);
         if (master == nullptr)
@@ -111,6 +114,16 @@ protected:
             &error, false, false);
         EXPECT_TRUE(reply) << error.toString();
         PositionManager()->RequestPositionInfo(false, "0");
+        // The execution notice re-reads the executions too: that read shows it was handled.
+        EXPECT_TRUE(kxtest::PumpUntil(
+            [&] { return Count("reference/GetExecutionList") > executionReads; }, 10000));
+        const PagedListLoader& positions = PositionManager()->PositionLoader();
+        EXPECT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return !positions.IsRequesting() && !positions.IsReRequest() &&
+                       !positions.IsSecondSeriesDue();
+            },
+            10000));
         return master->productId;
     }
     // The bid of a product, moved at the broker (its price notice follows).

@@ -29,7 +29,7 @@ TEST_F(PositionListTest, PriceNoticesRevalueTheRowsAndTheTotal) {
     Place("USD/JPY", "3", 2);
     Place("USD/JPY", "1", 1);
     const std::size_t latestBefore = Count("price/GetLatestPrice");
-    Scr3004Form& list = OpenList();
+    OpenList();
     EXPECT_EQ(latestBefore + 1, Count("price/GetLatestPrice"));
 
     SetBid("USD/JPY", "110.300");
@@ -109,8 +109,6 @@ TEST_F(PositionListTest, ANoticeOutsideThePairFilterIsIgnoredUnlessItConverts) {
 // the list.
 TEST_F(PositionListTest, ANoticeBeforeTheLatestPricesChangesNothing) {
     Place("USD/JPY", "3", 1);
-    // The manager's own re-reads after the order's notices are over before the list opens.
-    Settle(1200);
     Script(R"({"replies":{"price/GetLatestPrice":[{"simulate":true,"delay_ms":2500}]}})");
     Scr3004Form& list = OpenList("", false);
     ASSERT_FALSE(list.PricesReady());
@@ -134,10 +132,6 @@ TEST_F(PositionListTest, ANoticeBeforeTheLatestPricesChangesNothing) {
 // loaded profit is already in yen.
 TEST_F(PositionListTest, BeforeANonYenPairIsPricedItsConversionMovesOnlyTheCurrencyText) {
     Place("EUR/USD", "3", 2);
-    // The manager's own re-reads after the order's notices are over before the list opens: a
-    // re-read during the test reloads the list, and the USD/JPY notice then falls between that
-    // load and its latest-price reply, where it is ignored by design.
-    Settle(1200);
     Script(R"({"replies":{"price/GetLatestPrice":[{"body":{"priceList":[
         {"productId":"SPOT_GBP/JPY","bidStreamingPrice":"190.000","askStreamingPrice":"190.010"}
     ]}}]}})");

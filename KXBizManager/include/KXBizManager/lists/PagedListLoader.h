@@ -84,6 +84,8 @@ public:
     const std::string& Path() const { return m_Config.path; }
     bool IsRequesting() const { return m_bRequesting; }
     bool IsReRequest() const { return m_bReRequest; }
+    // A notice's second series is still to come (its delay timer runs).
+    bool IsSecondSeriesDue() const { return m_DelayTimer.isRunning(); }
     bool IsInit() const { return m_bInit; }
     void SetInit(bool init) { m_bInit = init; }
     int32_t AutoRequestCount() const { return m_nAutoRequest; }
