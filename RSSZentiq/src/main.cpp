@@ -41,6 +41,7 @@
 #include "app/CVOSRSSApp.h"
 #include "app/InquiryFunctions.h"
 #include "app/LiveFeed.h"
+#include "app/LiveFunctions.h"
 #include "app/OrderFunctions.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
@@ -295,6 +296,7 @@ int main(int argc, char** argv) {
     }
     if (program) {
         rss::SetInquiryBodies(app, host, *program);
+        rss::SetLiveBodies(app, host, *program);
         rss::SetOrderBodies(
             app, host, *program,
             {[](const std::string& text) {

@@ -15,6 +15,7 @@
 #include "RSSZentiq/core/OrderReplies.h"
 #include "app/AddinLifetime.h"
 #include "app/InquiryFunctions.h"
+#include "app/LiveFunctions.h"
 #include "app/ProgramChannel.h"
 #include "app/ReplyOutput.h"
 #include "kxtest/QtLoop.h"
@@ -255,6 +256,7 @@ protected:
             {[] { return true; }, [](const std::string&) {},
              [](const std::string&, const ScreenLinkItems&) { return 0; }, [] {}});
         SetInquiryBodies(*app, engine, *channel);
+        SetLiveBodies(*app, engine, *channel);
         ASSERT_TRUE(app->OnAddInOpen());
         ASSERT_TRUE(app->connected()) << channel->lastError();
         // The connection's lists are in.
@@ -422,6 +424,57 @@ TEST_F(InquiryFunctionsTest, RefreshAsksAFreshListOncePerReenteredCell) {
         EXPECT_TRUE(ColumnBecomes("B1", {"1000000001", "1000000002", "***END***"}));
     }
     engine.setCalculationMode(CalculationMode::Automatic);
+}
+
+// Live cells show #N/A until the program answers, then follow what it answers: the latest price
+// asked for the pair, the margin record; an unknown item stays #N/A and asks nothing.
+TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
+    broker->AddProduct("USD/JPY", 3, "0.001");
+    ASSERT_TRUE(channel->window().SendRequest({.kind = RSS_REQ_PRODUCT_MASTER}).ok());
+    const std::size_t prices = Taken(RSS_REQ_LATEST_PRICE);
+    Enter("A1", R"(=FXMARKETINFO("USD/JPY", "Bid"))");
+    Enter("A2", R"(=FXMARKETINFO(" USD/JPY", "売気配"))");
+    Enter("A3", R"(=FXMARKETINFO("USD/JPY", "NoSuchItem"))");
+    Enter("A4", R"(=FXMARGININFO("EffectiveMargin"))");
+    const CellValue notAvailable = CellValue::Error(platform::sheet::SheetError::NotAvailable);
+    for (const char* cell : {"A1", "A2", "A3", "A4"}) {
+        EXPECT_EQ(engine.value(At(cell)), notAvailable) << cell;
+    }
+    EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+    ASSERT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 1u);
+
+    // The answers as the program writes them into the reply area.
+    auto answer = [&](uint32_t kind, const void* data, std::size_t size) {
+        uint32_t sequence = 0;
+        for (const auto& pending : channel->window().Pending()) {
+            sequence = pending->kind() == kind ? pending->sequence() : sequence;
+        }
+        ASSERT_NE(sequence, 0u) << kind;
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), "OK", 2);
+        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, data, size);
+        broker->DeliverReply(channel->window().Handle(), sequence);
+    };
+    RssRealPriceRecord price{};
+    PutRssText(price.currencyPair, "USD/JPY");
+    PutRssText(price.bidPrice, "150.105");
+    PutRssText(price.askPrice, "150.109");
+    answer(RSS_REQ_LATEST_PRICE, &price, sizeof price);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] {
+            return engine.value(At("A1")) == CellValue::Number(150.105) &&
+                   engine.value(At("A2")) == CellValue::Number(150.109);
+        },
+        10s))
+        << engine.value(At("A1")).asText() << " " << engine.value(At("A2")).asText();
+    RssMarginRecord margin{};
+    PutRssText(margin.effectiveMargin, "1234567");
+    answer(RSS_REQ_MARGIN_STATUS, &margin, sizeof margin);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return engine.value(At("A4")) == CellValue::Number(1234567); }, 10s))
+        << engine.value(At("A4")).asText();
+    EXPECT_EQ(engine.value(At("A3")), notAvailable);
+    EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
 }
 
 }  // namespace inquiry_functions_test
