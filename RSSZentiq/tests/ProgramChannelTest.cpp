@@ -475,6 +475,19 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
         << engine.value(At("A4")).asText();
     EXPECT_EQ(engine.value(At("A3")), notAvailable);
     EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+
+    // The Refresh command asks for the held prices and, a margin cell being open, the margin,
+    // whether or not Calc calculates the live cells again.
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return Taken(RSS_REQ_ALL_LATEST_PRICES) == 1; },
+                                            10s));  // the margin's follow-up
+    answer(RSS_REQ_ALL_LATEST_PRICES, "0000", 4);
+    ASSERT_TRUE(platform::RunEventLoopUntil(
+        [&] { return !channel->replies()->AllPricesRequested(); }, 10s));
+    const std::size_t margins = Taken(RSS_REQ_MARGIN_STATUS);
+    app->Refresh();
+    EXPECT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 2u);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), margins + 1);
+    EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
 }
 
 }  // namespace inquiry_functions_test

@@ -41,7 +41,50 @@ void AskPrice(LiveCallContext& context, PriceEntry& entry, const std::string& sy
     }
 }
 
+// Whether a topic of the key text is listened to for one of the dictionary's items at positions
+// first..last.
+bool HasTopicOf(const LiveCallContext& context, std::string_view keyText, std::size_t first,
+                std::size_t last) {
+    for (std::size_t p = first; p <= last; ++p) {
+        const DataDictionaryItem* item = GetDictionaryEntry(context.dictionary, p);
+        if (item != nullptr && context.topics.FindTopic(keyText, item->itemNo, nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+void RefreshLiveValues(LiveCallContext& context) {
+    if (!context.connected || !context.window.IsOpen()) {
+        return;
+    }
+    ReplyHandling& handling = context.handling;
+    if (!context.window.PriceEntries().empty() && !handling.AllPricesRequested()) {
+        const bool sent = SendKind(context.window, RSS_REQ_ALL_LATEST_PRICES);
+        handling.SetAllPricesRequested(sent);
+        for (const auto& [symbol, entry] : context.window.PriceEntries()) {
+            if (sent) {
+                entry->byte(PriceEntry::kRequestedByte) = 1;
+            }
+        }
+    }
+    MarginBook& margin = handling.Margin();
+    char& requested = margin.record.reserved[MarginBook::kRequestedByte];
+    if (requested == 0 && !margin.valid() &&
+        HasTopicOf(context, context.window.LoginId(), kMarginItemsFirst, kMarginItemsLast)) {
+        requested = SendKind(context.window, RSS_REQ_MARGIN_STATUS) ? 1 : 0;
+    }
+    if (!handling.ProductRequested()) {
+        for (const auto& record : context.master.GetAllCurrencyInfo()) {
+            if (HasTopicOf(context, SymbolOf(*record), kProductItemsFirst, kProductItemsLast)) {
+                handling.SetProductRequested(SendKind(context.window, RSS_REQ_MARGIN_MASTER));
+                break;
+            }
+        }
+    }
+}
 
 std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFunction function,
                                             std::string_view symbolArgument,

@@ -183,6 +183,7 @@ void CVOSRSSApp::MessageShowOnOff() {
 void CVOSRSSApp::Refresh() {
     channel_.RefreshLists();
     channel_.InvalidateMargin();
+    channel_.RefreshLiveValues(dictionary_, topics_, connected_);
     refreshing_ = true;
     refreshCells_.clear();
     refreshServed_.clear();

@@ -49,6 +49,9 @@ public:
     // The Refresh command: the kept lists (orders, positions, relay orders) asked for again at
     // once.
     virtual void RefreshLists() {}
+    // The Refresh command: the values of the live cells asked for again (core RefreshLiveValues).
+    virtual void RefreshLiveValues(const DataDictionary& /*dictionary*/, RtdTopicTable& /*topics*/,
+                                   bool /*connected*/) {}
     // Replies awaited and writes queued are dropped (a sheet activated, a disconnect).
     virtual void DropRequestTasks() {}
     // The cell tasks of a closing workbook without an automatic-refresh timer are dropped.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "RSSZentiq/core/LiveCalls.h"
 #include "RSSZentiq/core/OrderReplies.h"
 #include "app/AddinWindows.h"
 
@@ -66,6 +67,15 @@ void ProgramChannel::RefreshLists() {
     for (const uint32_t kind : {RSS_REQ_WORKING_ORDERS, RSS_REQ_POSITIONS, RSS_REQ_RELAY_ORDERS}) {
         send(kind);
     }
+}
+
+void ProgramChannel::RefreshLiveValues(const DataDictionary& dictionary, RtdTopicTable& topics,
+                                       bool connected) {
+    if (!replies_) {
+        return;
+    }
+    LiveCallContext live{window_, master_, dictionary, topics, *replies_, connected, true};
+    rss::RefreshLiveValues(live);
 }
 
 void ProgramChannel::OnCellQueue() {

@@ -80,6 +80,8 @@ public:
     void DropRequestTasks() override { tasks_.ClearRequests(); }
     void InvalidateMargin() override;
     void RefreshLists() override;
+    void RefreshLiveValues(const DataDictionary& dictionary, RtdTopicTable& topics,
+                           bool connected) override;
 
     // IChannelEvents
     void OnNotice(uint64_t wParam, int64_t lParam) override;

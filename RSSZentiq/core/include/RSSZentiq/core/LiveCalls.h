@@ -49,6 +49,12 @@ struct LiveCallContext {
 };
 
 // The topic the cell listens to, or nullopt (#N/A, nothing asked). symbol is ignored for Margin.
+// The Refresh command's part for the live cells, which it cannot count on being calculated again:
+// kind 99 for the held price entries, kind 26 when a margin topic is listened to and the record is
+// not valid, kind 21 when a product topic is; each only while no request of its kind is
+// outstanding, and marked as asked for only when it was sent.
+void RefreshLiveValues(LiveCallContext& context);
+
 std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFunction function,
                                             std::string_view symbol, std::string_view item);
 
