@@ -5,7 +5,7 @@
 // change as the display page's Apply sends it, and then equals the same screen opened afterwards.
 // With KX_SCREEN_PICTURES set to a folder the windows are kept there as PNG files.
 
-#include "ProgramBrokerFixture.h"
+#include "DisplayChangeChecks.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ void PrintTo(const ScreenCase& screen, std::ostream* out) {
     *out << screen.name;
 }
 
-class EveryDialogLayoutTest : public ProgramBrokerTest,
+class EveryDialogLayoutTest : public DisplayChangeTest,
                               public ::testing::WithParamInterface<ScreenCase> {
 protected:
     void SetUp() override {
@@ -142,35 +142,12 @@ TEST_P(EveryDialogLayoutTest, FitsAndFollowsAChangeAsAFreshOpenAtEveryFontSizeIn
 
     CKXMDIChildWnd* open = OpenShown(screen);
     ASSERT_NE(nullptr, open) << ::testing::PrintToString(Boxes());
-    for (const int theme : {0, 1}) {
-        for (int font = 0; font < FontManager()->GetCount(); ++font) {
-            const std::string label = std::string(screen.name) + "_font" + std::to_string(font) +
-                                      "_theme" + std::to_string(theme);
-            SCOPED_TRACE(label);
-            // The open screen follows the change.
-            ApplyDisplay(*main, theme, font);
-            kxtest::PumpUntil([] { return false; }, 150);
-            CKXFormView* changed = open->GetForm();
-            kxtest::KeepPicture(open->grab().toImage(), "dialog_" + label + "_changed");
-            const std::vector<std::string> faults =
-                kxtest::LayoutFaults(*changed, changed->rect(), Rules());
-            EXPECT_TRUE(faults.empty()) << "changed" << kxtest::JoinedFaults(faults);
-            std::vector<kxtest::ControlLook> followed;
-            kxtest::CollectLooks(*changed, "", followed);
-
-            // The same screen opened after the change.
-            CloseScreen(open);
-            open = OpenShown(screen);
-            ASSERT_NE(nullptr, open);
-            CKXFormView* fresh = open->GetForm();
-            kxtest::KeepPicture(open->grab().toImage(), "dialog_" + label);
-            const std::vector<std::string> freshFaults =
-                kxtest::LayoutFaults(*fresh, fresh->rect(), Rules());
-            EXPECT_TRUE(freshFaults.empty()) << "fresh" << kxtest::JoinedFaults(freshFaults);
-            const std::vector<std::string> differences = kxtest::LookDifferences(followed, *fresh);
-            EXPECT_TRUE(differences.empty()) << kxtest::JoinedFaults(differences);
-        }
-    }
+    DisplayChangeCheck check;
+    check.picturePrefix = "dialog_";
+    check.name = screen.name;
+    check.rules = Rules();
+    check.reopen = [&] { return OpenShown(screen); };
+    CheckEveryDisplay(*main, open, check);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();
     EXPECT_TRUE(ended);

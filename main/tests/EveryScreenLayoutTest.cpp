@@ -6,9 +6,7 @@
 // controls at the same places, the buttons drawn in the same theme.
 // With KX_SCREEN_PICTURES set to a folder the screens are kept there as PNG files.
 
-#include "ProgramBrokerFixture.h"
-
-#include "kxtest/LayoutChecks.h"
+#include "DisplayChangeChecks.h"
 
 namespace programtest {
 namespace {
@@ -32,11 +30,11 @@ const ScreenCase kScreens[] = {
     {"8002", "NewsList", true},        {"3002", "Chart", true},
 };
 
-class EveryScreenLayoutTest : public ProgramBrokerTest,
+class EveryScreenLayoutTest : public DisplayChangeTest,
                               public ::testing::WithParamInterface<ScreenCase> {
 protected:
     void SetUp() override {
-        ProgramBrokerTest::SetUp();
+        DisplayChangeTest::SetUp();
         if (IsSkipped())
             return;
         const fs::path library =
@@ -59,42 +57,17 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
 
     CKXMDIChildWnd* open = OpenLoaded(screen.screenNo);
     ASSERT_NE(nullptr, open) << ::testing::PrintToString(Boxes());
-    for (const int theme : {0, 1}) {
-        for (int font = 0; font < FontManager()->GetCount(); ++font) {
-            const std::string label = std::string(screen.name) + "_font" + std::to_string(font) +
-                                      "_theme" + std::to_string(theme);
-            SCOPED_TRACE(label);
-            // The open screen follows the change.
-            ApplyDisplay(*main, theme, font);
-            kxtest::PumpUntil([] { return false; }, 150);
-            CKXFormView* changed = open->GetForm();
-            kxtest::KeepPicture(open->grab().toImage(), "screen_" + label + "_changed");
-            if (screen.fits) {
-                const std::vector<std::string> faults =
-                    kxtest::LayoutFaults(*changed, changed->rect());
-                EXPECT_TRUE(faults.empty()) << "changed" << kxtest::JoinedFaults(faults);
-            }
-            std::vector<kxtest::ControlLook> followed;
-            kxtest::CollectLooks(*changed, "", followed);
-
-            // The same screen opened after the change.
-            CloseScreen(open);
-            open = OpenLoaded(screen.screenNo);
-            ASSERT_NE(nullptr, open);
-            CKXFormView* fresh = open->GetForm();
-            // A screen with a font-size button of its own keeps its own size.
-            if (!open->IsFontSizeButton())
-                EXPECT_EQ(font, fresh->GetFontEntry());
-            kxtest::KeepPicture(open->grab().toImage(), "screen_" + label);
-            if (screen.fits) {
-                const std::vector<std::string> freshFaults =
-                    kxtest::LayoutFaults(*fresh, fresh->rect());
-                EXPECT_TRUE(freshFaults.empty()) << "fresh" << kxtest::JoinedFaults(freshFaults);
-            }
-            const std::vector<std::string> differences = kxtest::LookDifferences(followed, *fresh);
-            EXPECT_TRUE(differences.empty()) << kxtest::JoinedFaults(differences);
-        }
-    }
+    DisplayChangeCheck check;
+    check.picturePrefix = "screen_";
+    check.name = screen.name;
+    check.fits = screen.fits;
+    check.reopen = [&] { return OpenLoaded(screen.screenNo); };
+    // A screen with a font-size button of its own keeps its own size.
+    check.checkFresh = [](CKXMDIChildWnd& fresh, int font) {
+        if (!fresh.IsFontSizeButton())
+            EXPECT_EQ(font, fresh.GetForm()->GetFontEntry());
+    };
+    CheckEveryDisplay(*main, open, check);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();
     EXPECT_TRUE(ended);
