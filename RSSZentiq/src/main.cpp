@@ -44,6 +44,7 @@
 #include "app/LiveFunctions.h"
 #include "app/OrderFunctions.h"
 #include "app/ProgramChannel.h"
+#include "app/RefreshFunction.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 #include "input/FunctionChooser.h"
@@ -297,6 +298,7 @@ int main(int argc, char** argv) {
     if (program) {
         rss::SetInquiryBodies(app, host, *program);
         rss::SetLiveBodies(app, host, *program);
+        rss::SetRefreshBody(app, *program);
         rss::SetOrderBodies(
             app, host, *program,
             {[](const std::string& text) {

@@ -17,6 +17,7 @@
 #include "app/InquiryFunctions.h"
 #include "app/LiveFunctions.h"
 #include "app/ProgramChannel.h"
+#include "app/RefreshFunction.h"
 #include "app/ReplyOutput.h"
 #include "kxtest/QtLoop.h"
 #include "kxtest/TempDir.h"
@@ -249,14 +250,15 @@ protected:
         app = std::make_unique<CVOSRSSApp>(engine, windows, *channel,
                                            CVOSRSSApp::Options{folder.path(), folder.file("RSS")});
         feed = std::make_unique<LiveFeed>(engine, app->topics());
-        output =
-            std::make_unique<ReplyOutput>(engine, *feed, app->topics(), ReplyOutput::Commands{});
+        output = std::make_unique<ReplyOutput>(
+            engine, *feed, app->topics(), ReplyOutput::Commands{{}, [this] { app->Refresh(); }});
         channel->attachReplies(
             app->dictionary(), *output,
             {[] { return true; }, [](const std::string&) {},
              [](const std::string&, const ScreenLinkItems&) { return 0; }, [] {}});
         SetInquiryBodies(*app, engine, *channel);
         SetLiveBodies(*app, engine, *channel);
+        SetRefreshBody(*app, *channel);
         ASSERT_TRUE(app->OnAddInOpen());
         ASSERT_TRUE(app->connected()) << channel->lastError();
         // The connection's lists are in.
@@ -488,6 +490,16 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
     EXPECT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 2u);
     EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), margins + 1);
     EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+}
+
+// FXREFRESH() shows its call text and runs the Refresh command half a second later: the kept
+// lists are asked for again.
+TEST_F(InquiryFunctionsTest, RefreshFunctionRunsTheRefreshCommand) {
+    const std::size_t orders = Taken(RSS_REQ_WORKING_ORDERS);
+    Enter("A1", "=FXREFRESH()");
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXREFRESH()"));
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return Taken(RSS_REQ_WORKING_ORDERS) == orders + 1; }, 10s));
 }
 
 }  // namespace inquiry_functions_test
