@@ -111,6 +111,18 @@ void GridView::updateScrollBars() {
     const GridGeometry& g = geometry();
     syncingScrollBars_ = true;
     const int32_t firstRow = core_.frozenRows() + 1;
+    // The largest top row that still leaves the last row fully in view: a top row past it
+    // (set while the view was smaller, or asked for by a caller) would leave rows above it that
+    // the scroll bar cannot reach and place every cell off where the bar says.
+    const int32_t roomY = viewport()->height() - g.frozenHeight();
+    int32_t lastTop = std::max(firstRow, core_.rowCount());
+    while (lastTop > firstRow &&
+           g.rowOffset(core_.rowCount() + 1) - g.rowOffset(lastTop - 1) <= roomY) {
+        --lastTop;
+    }
+    if (g.topRow() > lastTop) {
+        geometry_.setTopRow(core_, lastTop);
+    }
     const int32_t fit = std::max(1, g.rowsThatFit(viewport()->height()));
     const int32_t scrollRows = std::max(0, core_.rowCount() - firstRow + 1);
     verticalScrollBar()->setRange(0, std::max(0, scrollRows - fit));

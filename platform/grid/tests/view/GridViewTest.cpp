@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <stdexcept>
 
 #include "kxtest/TestApp.h"
@@ -126,6 +127,38 @@ TEST(GridView, ClicksReportGridCellsAndScrollingMovesTheTopRow) {
     Click(vp, Qt::LeftButton, QPoint(10, 30));  // under the header: row 10
     ASSERT_EQ(1u, view.events.size());
     EXPECT_EQ("click 10,1", view.events[0]);
+}
+
+// Guards: a top row asked for in a view that holds every row stayed scrolled although the
+// scroll bar had no range, so the rows above it could not be reached and a click found the
+// wrong cell.
+TEST(GridView, TheTopRowStaysWhereTheLastRowFillsTheView) {
+    kxtest::TestApp();
+    RecordingView view;
+    Fill(view, 40, 4);
+    view.core().setFrozenRows(0);
+    view.resize(300, 200);
+    Show(view);
+    struct Case {
+        int height;       // the view's height
+        int asked;        // the top row asked for
+        int expectedTop;  // 0: the last top row that still shows the last row whole
+    };
+    for (const Case c : {Case{2000, 10, 1}, Case{200, 10, 10}, Case{200, 40, 0}}) {
+        SCOPED_TRACE(c.height);
+        view.resize(300, c.height);
+        view.setTopRow(c.asked);
+        const int top = view.topRow();
+        if (c.expectedTop != 0) {
+            EXPECT_EQ(c.expectedTop, top);
+        } else {
+            const platform::grid::Rect last = view.cellRect(40, 1);
+            EXPECT_LE(last.bottom, view.viewport()->height()) << "the last row is cut";
+            EXPECT_GT(last.bottom + view.core().shownRowHeight(top - 1), view.viewport()->height())
+                << "room for the row above the top row";
+        }
+        EXPECT_EQ(top - 1, view.verticalScrollBar()->value());
+    }
 }
 
 }  // namespace
