@@ -9,9 +9,9 @@
 
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/QtColor.h"
 
 namespace platform::ui {
 

@@ -11,9 +11,9 @@
 
 #include "QtText.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/QtColor.h"
 #include "platform/ui/WindowOps.h"
 
 namespace platform::ui {
