@@ -14,32 +14,13 @@
 namespace rss {
 
 using platform::sheet::Argument;
+using platform::sheet::ArgumentText;
 using platform::sheet::CallContext;
 using platform::sheet::CellValue;
 
 namespace {
 
 enum class Inquiry { Orders, RelayOrders, Positions, OrderDetail };
-
-// A text argument as the body takes it: a number or a cell's value as its text, missing as "".
-std::string TextOf(const CallContext& context, std::size_t index) {
-    if (index >= context.arguments.size()) {
-        return {};
-    }
-    const Argument& argument = context.arguments[index];
-    switch (argument.kind) {
-        case Argument::Kind::Text:
-            return argument.text;
-        case Argument::Kind::Value:
-        case Argument::Kind::Reference:
-            return argument.value.asText();
-        case Argument::Kind::Number:
-        case Argument::Kind::Date:
-            return CellValue::Number(argument.number).asText();
-        default:
-            return {};
-    }
-}
 
 CellValue Run(Inquiry inquiry, const char* function, const CallContext& context, CVOSRSSApp& app,
               platform::sheet::SheetHost& host, ProgramChannel& program) {
@@ -55,7 +36,7 @@ CellValue Run(Inquiry inquiry, const char* function, const CallContext& context,
     }
     TableCall call;
     call.functionName = function;
-    call.item = TextOf(context, context.arguments.size() - 2);
+    call.item = ArgumentText(context.arguments, context.arguments.size() - 2);
     call.displayArea = displayArea;
     if (context.caller) {
         call.callerSheet = "[" + context.caller->document + "]" + context.caller->sheet;
@@ -64,8 +45,9 @@ CellValue Run(Inquiry inquiry, const char* function, const CallContext& context,
     CMasterManager& master = program.master();
     if (inquiry == Inquiry::OrderDetail && !displayArea) {
         // The cell's task goes (on whatever sheet the call was made); nothing is asked.
-        const InquiryQuestion probe = AskOrderInfoDetail(
-            master, program.window().Orders(), TextOf(context, 0), TextOf(context, 1), false);
+        const InquiryQuestion probe = AskOrderInfoDetail(master, program.window().Orders(),
+                                                         ArgumentText(context.arguments, 0),
+                                                         ArgumentText(context.arguments, 1), false);
         ServeInquiry(program.tasks(), program.window(), call, probe, false);
         return shown;
     }
@@ -83,21 +65,25 @@ CellValue Run(Inquiry inquiry, const char* function, const CallContext& context,
     switch (inquiry) {
         case Inquiry::Orders:
             list = CachedList::Orders;
-            question = AskOrderInfo(master, TextOf(context, 0), TextOf(context, 1),
-                                    TextOf(context, 2), TextOf(context, 3));
+            question = AskOrderInfo(
+                master, ArgumentText(context.arguments, 0), ArgumentText(context.arguments, 1),
+                ArgumentText(context.arguments, 2), ArgumentText(context.arguments, 3));
             break;
         case Inquiry::RelayOrders:
             list = CachedList::RelayOrders;
-            question = AskRelayOrderInfo(master, TextOf(context, 0), TextOf(context, 1),
-                                         TextOf(context, 2));
+            question = AskRelayOrderInfo(master, ArgumentText(context.arguments, 0),
+                                         ArgumentText(context.arguments, 1),
+                                         ArgumentText(context.arguments, 2));
             break;
         case Inquiry::Positions:
             list = CachedList::Positions;
-            question = AskPositionInfo(master, TextOf(context, 0), TextOf(context, 1));
+            question = AskPositionInfo(master, ArgumentText(context.arguments, 0),
+                                       ArgumentText(context.arguments, 1));
             break;
         case Inquiry::OrderDetail:
-            question = AskOrderInfoDetail(master, program.window().Orders(), TextOf(context, 0),
-                                          TextOf(context, 1));
+            question = AskOrderInfoDetail(master, program.window().Orders(),
+                                          ArgumentText(context.arguments, 0),
+                                          ArgumentText(context.arguments, 1));
             break;
     }
     if (list && program.replies() != nullptr && program.replies()->Refresh().Busy(*list)) {

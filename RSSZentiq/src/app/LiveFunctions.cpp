@@ -9,31 +9,11 @@
 namespace rss {
 
 using platform::sheet::Argument;
+using platform::sheet::ArgumentText;
 using platform::sheet::CallContext;
 using platform::sheet::CellValue;
 
-namespace {
-
-std::string TextArgument(const CallContext& context, std::size_t index) {
-    if (index >= context.arguments.size()) {
-        return {};
-    }
-    const Argument& argument = context.arguments[index];
-    switch (argument.kind) {
-        case Argument::Kind::Text:
-            return argument.text;
-        case Argument::Kind::Value:
-        case Argument::Kind::Reference:
-            return argument.value.asText();
-        case Argument::Kind::Number:
-        case Argument::Kind::Date:
-            return CellValue::Number(argument.number).asText();
-        default:
-            return {};
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SetLiveBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program) {
     const std::pair<LiveFunction, const char*> bodies[] = {
@@ -52,9 +32,9 @@ void SetLiveBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramCha
                                  app.topics(),     *program.replies(), app.connected(),
                                  app.refreshing()};
             const bool margin = function == LiveFunction::Margin;
-            const std::optional<std::string> topic =
-                CallLiveFunction(live, function, margin ? std::string() : TextArgument(context, 0),
-                                 TextArgument(context, margin ? 0 : 1));
+            const std::optional<std::string> topic = CallLiveFunction(
+                live, function, margin ? std::string() : ArgumentText(context.arguments, 0),
+                ArgumentText(context.arguments, margin ? 0 : 1));
             return topic ? host.listenTopic(*topic) : notAvailable;
         });
     }

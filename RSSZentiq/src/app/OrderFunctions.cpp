@@ -16,30 +16,11 @@
 namespace rss {
 
 using platform::sheet::Argument;
+using platform::sheet::ArgumentText;
 using platform::sheet::CallContext;
 using platform::sheet::CellValue;
 
 namespace {
-
-// A text argument as an order body takes it: a number or a cell's value as its text, missing "".
-std::string ArgumentText(const std::vector<Argument>& arguments, std::size_t index) {
-    if (index >= arguments.size()) {
-        return {};
-    }
-    const Argument& argument = arguments[index];
-    switch (argument.kind) {
-        case Argument::Kind::Text:
-            return argument.text;
-        case Argument::Kind::Value:
-        case Argument::Kind::Reference:
-            return argument.value.asText();
-        case Argument::Kind::Number:
-        case Argument::Kind::Date:
-            return CellValue::Number(argument.number).asText();
-        default:
-            return {};
-    }
-}
 
 TextTable ArgumentTable(const std::vector<Argument>& arguments, std::size_t index) {
     if (index >= arguments.size() || arguments[index].kind != Argument::Kind::Table) {

@@ -98,4 +98,23 @@ std::string CellValue::asText() const {
     return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+std::string ArgumentText(const std::vector<Argument>& arguments, std::size_t index) {
+    if (index >= arguments.size()) {
+        return {};
+    }
+    const Argument& argument = arguments[index];
+    switch (argument.kind) {
+        case Argument::Kind::Text:
+            return argument.text;
+        case Argument::Kind::Value:
+        case Argument::Kind::Reference:
+            return argument.value.asText();
+        case Argument::Kind::Number:
+        case Argument::Kind::Date:
+            return CellValue::Number(argument.number).asText();
+        default:
+            return {};
+    }
+}
+
 }  // namespace platform::sheet

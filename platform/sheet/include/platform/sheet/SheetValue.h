@@ -102,6 +102,10 @@ struct Argument {
     bool isMissing() const { return kind == Kind::Missing; }
 };
 
+// A function body's text argument: a text as given, a number or date as its text, a cell's
+// value as its text; "" when the argument is missing or a table (or past the end).
+std::string ArgumentText(const std::vector<Argument>& arguments, std::size_t index);
+
 // What a cell holds, as read back or written later.
 struct CellContents {
     CellValue value;
