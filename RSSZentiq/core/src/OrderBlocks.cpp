@@ -113,6 +113,26 @@ std::string TrimmedAmount(std::string_view text) {
     return std::string(TrimBlanks(text));
 }
 
+// A leg whose execution condition decides its prices (the If leg, the Done leg): its side and
+// condition, the order price for a limit ("0") or stop-limit ("12"), the trigger price for a stop
+// ("1") or stop-limit, then its expiry.
+struct PricedLeg {
+    std::string_view side, execCond, orderPx, triggerPx, expiration, expirationDT;
+};
+void PutPricedLeg(const CMasterManager& master, tagRSS_ORDER_REQUEST& block, int leg,
+                  const PricedLeg& args) {
+    Put(block, leg, kSide, OrderCode(master, "売買", args.side));
+    const std::string execution = OrderCode(master, "執行条件", args.execCond);
+    Put(block, leg, kExecution, execution);
+    if (execution == "0" || execution == "12") {
+        Put(block, leg, kPrice, args.orderPx);
+    }
+    if (execution == "1" || execution == "12") {
+        Put(block, leg, kTrigger, args.triggerPx);
+    }
+    PutExpiry(master, block, leg, args.expiration, args.expirationDT);
+}
+
 }  // namespace
 
 std::string OrderCode(const CMasterManager& master, std::string_view group, std::string_view text) {
@@ -274,26 +294,12 @@ OrderRequest FillIfDoneOrder(const CMasterManager& master, const IfDoneArgs& arg
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "1");
-    Put(block, 0, kSide, OrderCode(master, "売買", args.ifSide));
-    const std::string ifExecution = OrderCode(master, "執行条件", args.ifExecCond);
-    Put(block, 0, kExecution, ifExecution);
-    if (ifExecution == "0" || ifExecution == "12") {
-        Put(block, 0, kPrice, args.ifOrderPx);
-    }
-    if (ifExecution == "1" || ifExecution == "12") {
-        Put(block, 0, kTrigger, args.ifTriggerPx);
-    }
-    PutExpiry(master, block, 0, args.ifExpiration, args.ifExpirationDT);
-    Put(block, 1, kSide, OrderCode(master, "売買", args.doneSide));
-    const std::string doneExecution = OrderCode(master, "執行条件", args.doneExecCond);
-    Put(block, 1, kExecution, doneExecution);
-    if (doneExecution == "0" || doneExecution == "12") {
-        Put(block, 1, kPrice, args.doneOrderPx);
-    }
-    if (doneExecution == "1" || doneExecution == "12") {
-        Put(block, 1, kTrigger, args.doneTriggerPx);
-    }
-    PutExpiry(master, block, 1, args.doneExpiration, args.doneExpirationDT);
+    PutPricedLeg(master, block, 0,
+                 {args.ifSide, args.ifExecCond, args.ifOrderPx, args.ifTriggerPx, args.ifExpiration,
+                  args.ifExpirationDT});
+    PutPricedLeg(master, block, 1,
+                 {args.doneSide, args.doneExecCond, args.doneOrderPx, args.doneTriggerPx,
+                  args.doneExpiration, args.doneExpirationDT});
     const std::string amount = TrimmedAmount(args.orderAmt);
     Put(block, 0, kAmount, amount);
     Put(block, 1, kAmount, amount);
@@ -344,16 +350,9 @@ OrderRequest FillIfDoneOcoOrder(const CMasterManager& master, const IfDoneOcoArg
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "5");
-    Put(block, 0, kSide, OrderCode(master, "売買", args.ifSide));
-    const std::string ifExecution = OrderCode(master, "執行条件", args.ifExecCond);
-    Put(block, 0, kExecution, ifExecution);
-    if (ifExecution == "0" || ifExecution == "12") {
-        Put(block, 0, kPrice, args.ifOrderPx);
-    }
-    if (ifExecution == "1" || ifExecution == "12") {
-        Put(block, 0, kTrigger, args.ifTriggerPrice);
-    }
-    PutExpiry(master, block, 0, args.ifExpiration, args.ifExpirationDT);
+    PutPricedLeg(master, block, 0,
+                 {args.ifSide, args.ifExecCond, args.ifOrderPx, args.ifTriggerPrice,
+                  args.ifExpiration, args.ifExpirationDT});
     const std::string ocoSide = OrderCode(master, "売買", args.doneOcoSide);
     Put(block, 1, kSide, ocoSide);
     Put(block, 1, kExecution, OrderCode(master, "執行条件", args.oco1ExecCond));
