@@ -2,7 +2,7 @@
 // install under their names (so /proc/<pid>/exe is that install's file).
 //
 // Started with "/OK" (as the tool starts the program) it writes its arguments, one a line, to
-// "<its own path>.started" and ends. Otherwise:
+// "<its own path>.started" (whole: written beside and renamed) and ends. Otherwise:
 //
 //   --ignore-term      ignores SIGTERM
 //   --as-user <uid>    runs on as that user (the tests run it so when they run as root)
@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -23,10 +24,17 @@ int main(int argc, char** argv) {
         const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
         if (length <= 0)
             return 2;
-        std::ofstream out(std::string(self, static_cast<std::size_t>(length)) + ".started");
-        for (int k = 1; k < argc; ++k)
-            out << argv[k] << "\n";
-        return 0;
+        // Written beside and renamed into place: the test reads the file as soon as it exists.
+        const std::string started =
+            std::string(self, static_cast<std::size_t>(length)) + ".started";
+        {
+            std::ofstream out(started + ".part");
+            for (int k = 1; k < argc; ++k)
+                out << argv[k] << "\n";
+            if (!out.flush())
+                return 2;
+        }
+        return std::rename((started + ".part").c_str(), started.c_str()) == 0 ? 0 : 2;
     }
     std::string ready;
     for (int i = 1; i < argc; ++i) {
