@@ -1,6 +1,6 @@
 #pragma once
 // The bodies of the live functions FXMARKETINFO (latest rate, data kind 27), FXPRODUCTINFO
-// (product specification, 21) and FXMARGININFO (margin status, 26), up to the topic the calling
+// (product data, 21) and FXMARGININFO (margin status, 26), up to the topic the calling
 // cell listens to. The host ties the cell to the topic and shows the topic's value; the answers
 // publish into it (ReplyHandling).
 //
