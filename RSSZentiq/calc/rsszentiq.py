@@ -221,7 +221,7 @@ class Link:
                     entry[0].set()
             return
         op = message.get("op")
-        if op in ("update", "write", "state") or op in REQUESTS:
+        if op in PUSHED or op in REQUESTS:
             with self.lock:
                 self.pushed.append((op, message))
             self._wake()
@@ -239,6 +239,8 @@ class Link:
 
 LINK = Link()
 
+# What the process tells Calc without waiting; applied on Calc's main thread in the order sent.
+PUSHED = ("update", "write", "state", "watchselection")
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
 REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh",
             "selection", "select", "formula", "frame")

@@ -314,13 +314,27 @@ def run(args, folder):
         addin.control("selection")
         check(wait_for("the selection", lambda: addin.seen("selection ")) ==
               ["selection Sheet1 $B$2:$C$3"], "the selection is %r" % addin.seen("selection "))
-        # A selection the user makes in the view is read as it stands.
+        # A selection the user makes in the view is read as it stands, and while the process
+        # watches (the Reference window is up) Calc reports it as it is made.
         controller = reopened.getCurrentController()
+        addin.control("watch on")
+        addin.control("selection")  # answered once Calc has taken the watch sent before it
         controller.select(reopened.Sheets.getByName("My sheet").getCellRangeByName("D4"))
+        wait_for("the reported selection",
+                 lambda: addin.seen("selected ", "My sheet $D$4"))
         addin.control("selection")
-        wait_for("the user's selection", lambda: len(addin.seen("selection ")) == 2)
+        wait_for("the user's selection", lambda: len(addin.seen("selection ")) == 3)
         check(addin.seen("selection ")[-1] == "selection My sheet $D$4", "the selection is %r"
               % addin.seen("selection "))
+        # Not watched, a selection is not reported: the selection's answer, which Calc sends
+        # after any report of the selection made before it, comes alone.
+        addin.control("watch off")
+        reported = len(addin.seen("selected "))
+        controller.select(reopened.Sheets.getByName("My sheet").getCellRangeByName("E6"))
+        addin.control("selection")
+        wait_for("the user's next selection", lambda: len(addin.seen("selection ")) == 4)
+        check(len(addin.seen("selected ")) == reported, "reported unwatched: %r"
+              % addin.seen("selected ")[reported:])
         controller.setActiveSheet(reopened.Sheets.getByName("Sheet1"))
         export_png(reopened, os.path.join(args.pictures, "calc-order-reopened.png"))
 
