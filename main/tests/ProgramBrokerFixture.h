@@ -255,10 +255,14 @@ protected:
         if (frame == nullptr || frame->GetForm() == nullptr)
             return nullptr;
         CKXFormView* form = frame->GetForm();
+        // Loaded is answered: a request the pacer holds back (its path was asked less than a
+        // pacing interval ago, as when a screen is opened again at once) raises no wait state
+        // yet, but its continuation is pending until the reply has been handled.
         kxtest::PumpUntil(
             [&] {
-                return form->GetWaitCount() == 0 && !(form->testAttribute(Qt::WA_SetCursor) &&
-                                                      form->cursor().shape() == Qt::WaitCursor);
+                return form->GetWaitCount() == 0 && form->PendingContinuations() == 0 &&
+                       !(form->testAttribute(Qt::WA_SetCursor) &&
+                         form->cursor().shape() == Qt::WaitCursor);
             },
             10000);
         kxtest::PumpUntil([] { return false; }, 150);
