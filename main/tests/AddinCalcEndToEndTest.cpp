@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -59,6 +60,86 @@ std::string LineStarting(const std::string& output, const std::string& prefix) {
     return {};
 }
 
+// The Python UNO driver (KX_RSS_E2E_DRIVER) with its output in a file of talk, where the test and
+// the driver also leave each other files; killed at the end unless it ended by itself.
+struct DriverProcess {
+    DriverProcess(const kxtest::TempDir& talk, std::vector<std::string> extra)
+        : output(talk.file("driver.txt")) {
+#if defined(KX_RSS_E2E_DRIVER)
+        std::string python = "/usr/bin/python3";
+        std::vector<std::string> words = {python,    KX_RSS_E2E_DRIVER, "--oxt",     KX_RSS_OXT,
+                                          "--addin", KX_RSS_PROCESS,    "--soffice", KX_SOFFICE,
+                                          "--talk",  talk.path()};
+        words.insert(words.end(), extra.begin(), extra.end());
+        // With KX_RENDER_DIR set, the sheet as Calc shows it at the end, for people to look at.
+        if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
+            words.insert(words.end(), {"--pictures", pictures});
+        }
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        spawned = posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+#else
+        (void)extra;
+#endif
+    }
+    ~DriverProcess() {
+        if (pid > 0 && !reaped) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    bool started() const {
+        return spawned == 0 && pid > 0;
+    }
+    bool ended() {
+        return reaped = reaped || ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    std::string output;
+    pid_t pid = -1;
+    int spawned = -1;
+    int status = 0;
+    bool reaped = false;
+};
+
+// Every line of the driver's output that starts with prefix, without the prefix.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            found.push_back(line.substr(prefix.size()));
+        }
+    }
+    return found;
+}
+
+// A table the driver printed: rows of texts.
+std::vector<std::vector<std::string>> TableOf(const std::string& json) {
+    std::vector<std::vector<std::string>> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
+        auto& line = rows.emplace_back();
+        for (const QJsonValue& text : row.toArray()) {
+            line.push_back(text.toString().toStdString());
+        }
+    }
+    return rows;
+}
+
+// The side as the tables show it.
+std::string SideText(const QString& side) {
+    return side == "3" ? "買" : side == "1" ? "売" : side.toStdString();
+}
+
 TEST_F(AddinCalcEndToEnd, Connect) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_E2E_DRIVER)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
@@ -74,48 +155,15 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
 
     kxtest::TempDir talk;
-    const std::string output = talk.file("driver.txt");
-    std::string python = "/usr/bin/python3";
-    std::vector<std::string> words = {python,    KX_RSS_E2E_DRIVER, "--oxt",     KX_RSS_OXT,
-                                      "--addin", KX_RSS_PROCESS,    "--soffice", KX_SOFFICE,
-                                      "--talk",  talk.path()};
-    // With KX_RENDER_DIR set, the sheet as Calc shows it at the end, for people to look at.
-    if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
-        words.insert(words.end(), {"--pictures", pictures});
-    }
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t driver = -1;
-    const int spawned =
-        posix_spawn(&driver, python.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << std::strerror(spawned);
-    int status = 0;
-    bool reaped = false;
-    auto driverEnded = [&] {
-        return reaped = reaped || ::waitpid(driver, &status, WNOHANG) == driver;
-    };
-    struct KillAtEnd {
-        pid_t pid;
-        bool& reaped;
-        ~KillAtEnd() {
-            if (!reaped) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } killAtEnd{driver, reaped};
+    DriverProcess driver(talk, {});
+    ASSERT_TRUE(driver.started());
+    const std::string output = driver.output;
+    auto driverEnded = [&] { return driver.ended(); };
     auto said = [&](const std::string& prefix) {
         return !LineStarting(ReadAll(output), prefix).empty() || driverEnded();
     };
+    const bool& reaped = driver.reaped;
+    const int& status = driver.status;
 
     // The process opened before the program's add-in broker served: 未接続. Now it serves.
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << ReadAll(output);
@@ -263,6 +311,148 @@ TEST_F(AddinCalcEndToEnd, WithoutCalcTheProcessEndsWithTheProgram) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return idle.ended(); }, 60000)) << idle.output();
     EXPECT_TRUE(WIFEXITED(idle.status()) && WEXITSTATUS(idle.status()) == 0) << idle.output();
     EXPECT_TRUE(idle.said("ending")) << idle.output();
+#endif
+}
+
+// The position and order tables in Calc follow the broker: FXPOSITIONINFO and FXORDERINFO columns
+// (symbol, side, amount, number, price) equal the broker's state and end with ***END***; a price
+// that fills a working limit order moves it from the order table to the positions through the
+// program's notices, the rows below the shorter table blanked; FXORDERINFODETAIL writes a
+// working order's history, and an unknown order number gets its message box and asks nothing.
+TEST_F(AddinCalcEndToEnd, Tables) {
+#if !defined(KX_SOFFICE) || !defined(KX_RSS_E2E_DRIVER)
+    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
+#else
+    std::string failure;
+    broker_->Admin("portfolio", "{}", &failure);
+    ASSERT_EQ(failure, "");
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+
+    kxtest::TempDir talk;
+    DriverProcess driver(talk, {"--scenario", "tables"});
+    ASSERT_TRUE(driver.started());
+    auto output = [&] { return ReadAll(driver.output); };
+    auto said = [&](const std::string& prefix, size_t times = 1) {
+        return LinesStarting(output(), prefix).size() >= times || driver.ended();
+    };
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << output();
+    ASSERT_FALSE(driver.reaped) << output();
+    CommManager();
+    std::ofstream(talk.file("broker")) << "up\n";
+
+    const std::string login = LoginInfoManager()->GetLoginID();
+    auto state = [&] {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(broker_->Admin(
+                                           "state", "{\"loginId\": \"" + login + "\"}", &failure)))
+            .object();
+    };
+    // The tables the driver read last against the broker's state: the open positions by pair
+    // and side (the program's position rows carry no contract number from this broker), the
+    // orders the program lists (working and waiting) by number, pair and side.
+    auto checkTables = [&](const QJsonObject& now) {
+        const auto positions = TableOf(LinesStarting(output(), "positions ").back());
+        const auto orders = TableOf(LinesStarting(output(), "orders ").back());
+        std::vector<std::pair<std::string, std::string>> expectedPositions, shownPositions;
+        for (const QJsonValue& value : now.value("contracts").toArray()) {
+            const QJsonObject contract = value.toObject();
+            if (contract.value("amount").toDouble() > 0) {
+                expectedPositions.emplace_back(contract.value("product").toString().toStdString(),
+                                               SideText(contract.value("side").toString()));
+            }
+        }
+        for (const auto& row : positions) {
+            ASSERT_EQ(row.size(), 5u);
+            shownPositions.emplace_back("SPOT_" + row[0], row[1]);
+        }
+        std::sort(expectedPositions.begin(), expectedPositions.end());
+        std::sort(shownPositions.begin(), shownPositions.end());
+        EXPECT_EQ(shownPositions, expectedPositions) << output();
+        std::map<std::string, std::pair<std::string, std::string>> expected, shown;
+        for (const QJsonValue& value : now.value("orders").toArray()) {
+            const QJsonObject order = value.toObject();
+            const QString status = order.value("status").toString();
+            if (status == "0" || status == "1" || status == "4" || status == "5" || status == "6") {
+                expected[order.value("orderId").toString().toStdString()] = {
+                    order.value("product").toString().toStdString(),
+                    SideText(order.value("side").toString())};
+            }
+        }
+        for (const auto& row : orders) {
+            ASSERT_EQ(row.size(), 6u);
+            shown[row[3]] = {"SPOT_" + row[0], row[1]};
+        }
+        EXPECT_EQ(shown, expected) << output();
+    };
+
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("tables"); }, 240000)) << output();
+    ASSERT_FALSE(driver.reaped) << output();
+    const QJsonObject before = state();
+    ASSERT_NO_FATAL_FAILURE(checkTables(before));
+    EXPECT_GT(LinesStarting(output(), "positions ").size(), 0u);
+
+    // A working new limit order of a yen pair, filled by a bid a yen past its price.
+    std::string filled, product, bid;
+    for (const auto& row : TableOf(LinesStarting(output(), "orders ").back())) {
+        for (const QJsonValue& value : before.value("orders").toArray()) {
+            const QJsonObject order = value.toObject();
+            if (filled.empty() && order.value("orderId").toString().toStdString() == row[3] &&
+                order.value("status").toString() == "0" && order.value("type").toString() == "0" &&
+                order.value("composite").toString() == "0" && row[5] == "新規" &&
+                row[0].ends_with("/JPY") && !row[4].empty()) {
+                filled = row[3];
+                product = order.value("product").toString().toStdString();
+                const double price = std::stod(row[4]);
+                const size_t dot = row[4].find('.');
+                const int decimals =
+                    dot == std::string::npos ? 0 : static_cast<int>(row[4].size() - dot - 1);
+                std::ostringstream text;
+                text.setf(std::ios::fixed);
+                text.precision(decimals);
+                text << (order.value("side").toString() == "3" ? price - 1 : price + 1);
+                bid = text.str();
+            }
+        }
+    }
+    ASSERT_FALSE(filled.empty()) << "no working new limit order of a yen pair\n" << output();
+    broker_->Admin("price", "{\"product\": \"" + product + "\", \"bid\": \"" + bid + "\"}",
+                   &failure);
+    ASSERT_EQ(failure, "");
+    std::ofstream(talk.file("priced")) << filled << "\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("orders ", 2); }, 240000)) << output();
+    ASSERT_FALSE(driver.reaped) << output();
+    const QJsonObject after = state();
+    ASSERT_NO_FATAL_FAILURE(checkTables(after));
+
+    // The working order's history rows; the unknown order's box, and no request for it.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("refused "); }, 240000)) << output();
+    const QJsonArray detail =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(LinesStarting(output(), "detail ").back()))
+            .array();
+    ASSERT_EQ(detail.size(), 2);
+    const auto history = TableOf(QJsonDocument(detail[1].toArray()).toJson().toStdString());
+    ASSERT_FALSE(history.empty()) << output();
+    for (const auto& row : history) {
+        EXPECT_EQ(row[0], detail[0].toString().toStdString()) << output();
+        EXPECT_FALSE(row[1].empty()) << output();
+    }
+    EXPECT_EQ(LinesStarting(output(), "refused ").back(),
+              "注文状況が未約定の注文受付番号を入力してください。");
+    for (const std::string& request : broker_->Requests("reference/GetOrderStateHistory")) {
+        EXPECT_EQ(request.find("9999999999"), std::string::npos) << request;
+    }
+    EXPECT_FALSE(broker_->Requests("reference/GetOrderStateHistory").empty());
+
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << output();
+    EXPECT_TRUE(WIFEXITED(driver.status) && WEXITSTATUS(driver.status) == 0) << output();
+    EXPECT_FALSE(LinesStarting(output(), "passed").empty()) << output();
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
 #endif
 }
 

@@ -14,7 +14,18 @@ program's add-in broker serves), presses 接続 and prints what the process hold
 switches order enable (its state in Calc and the process, ToolbarEnv.ini), prints "await-end" and
 waits until the program's end has disconnected the process (未接続). The sheet is exported to PNG.
 Prints "passed" at the end; every wait has a deadline.
+
+With --scenario tables (AddinCalcEndToEnd.Tables) it connects likewise and then writes the
+position and order tables: FXPOSITIONINFO and FXORDERINFO columns (symbol, side, amount, number,
+price; the orders also new/close) from row 2 down, and prints each table as it reads it once
+complete ("positions <json rows>", "orders <json rows>"). It then prints "tables" and waits for the
+file "priced" (the program's test moved a price that fills the order named there): once that order
+has left the order columns it checks that the rows below the shorter table were blanked and prints
+both tables again. Then FXORDERINFODETAIL of a working order writes its history rows ("detail
+<json rows>"), and one of an unknown order number opens its message box, which it answers
+("refused <text>"), before it prints "passed".
 """
+import json
 import argparse
 import os
 import shutil
@@ -25,6 +36,12 @@ from calc_office import (AddInProcess, Office, cell, check, export_png, listen_t
                          wait_for)
 
 PROGRAM_TIMEOUT = 120.0
+END = "***END***"
+# Reading a table is a few hundred calls into Calc's main thread, which also answers the
+# process's questions: the tables are polled slowly.
+TABLE_POLL = 2.0
+POSITION_ITEMS = ("通貨ペア", "売買", "建玉数量", "建玉番号", "約定価格")
+ORDER_ITEMS = ("通貨ペア", "売買", "注文数量", "注文番号", "注文価格", "新規決済")
 
 
 def say(line):
@@ -36,6 +53,128 @@ def state_of(addin, command):
     addin.control("state")
     words = addin.seen("state ")[-1].split()
     return dict(zip(words[1::2], words[2::2])).get(command)
+
+
+def column_of(doc, column, first_row=2, limit=60):
+    """The texts of a column from first_row down to its END (included), as Calc shows them; None
+    before the END."""
+    texts = []
+    for row in range(first_row, first_row + limit):
+        texts.append(shown(cell(doc, "%s%d" % (column, row))))
+        if texts[-1] == END:
+            return texts
+    return None
+
+
+def table_of(doc, columns):
+    """The rows of a table of columns that all end with END at the same row; None otherwise."""
+    read = [column_of(doc, c) for c in columns]
+    if any(r is None for r in read) or len({len(r) for r in read}) != 1:
+        return None
+    if any(r[-1] != END for r in read):
+        return None
+    return [list(row) for row in zip(*[r[:-1] for r in read])]
+
+
+def connect(args, office, addin, doc):
+    """Waits for the program's broker, then presses 接続."""
+    connection = listen_to(doc, "ConnectionStatus")
+    wait_for("the connection state in Calc", lambda: False in connection.states)
+    say("open")
+    wait_for("the program's broker", lambda: os.path.exists(os.path.join(args.talk, "broker")),
+             PROGRAM_TIMEOUT)
+    office.dispatch(doc, "vnd.zentiq.rss:ConnectionStatus")
+    wait_for("the connection", lambda: state_of(addin, "ConnectionStatus") == "1")
+    addin.control("held")
+    say(addin.seen("held ")[-1])
+
+
+def run_tables(args, folder):
+    office = Office(args.soffice, folder, args.oxt)
+    addin = AddInProcess(args.addin)
+    positions_at = "ABCDE"
+    orders_at = "GHIJKL"
+    try:
+        office.start()
+        doc = office.new_sheet()
+        connect(args, office, addin, doc)
+        for column, item in zip(positions_at, POSITION_ITEMS):
+            cell(doc, column + "1").setFormula('=FXPOSITIONINFO("";"";"%s";%s2)' % (item, column))
+        for column, item in zip(orders_at, ORDER_ITEMS):
+            cell(doc, column + "1").setFormula('=FXORDERINFO("";"";"";"";"%s";%s2)'
+                                               % (item, column))
+        try:
+            wait_for("the position table", lambda: table_of(doc, positions_at) is not None,
+                     PROGRAM_TIMEOUT, TABLE_POLL)
+            wait_for("the order table", lambda: table_of(doc, orders_at) is not None,
+                     PROGRAM_TIMEOUT, TABLE_POLL)
+        except AssertionError:
+            for column in positions_at + orders_at:
+                say("%s read %r" % (column, column_of(doc, column)))
+                say("%s1:%s14 show %r" % (column, column, [shown(cell(doc, "%s%d" % (column, r)))
+                                                          for r in range(1, 15)]))
+            raise
+        check(shown(cell(doc, "A1")) == "FXPOSITIONINFO()", "A1 shows %r" % shown(cell(doc, "A1")))
+        check(shown(cell(doc, "G1")) == "FXORDERINFO()", "G1 shows %r" % shown(cell(doc, "G1")))
+        positions = table_of(doc, positions_at)
+        orders = table_of(doc, orders_at)
+        say("positions " + json.dumps(positions, ensure_ascii=False))
+        say("orders " + json.dumps(orders, ensure_ascii=False))
+        if args.pictures:
+            export_png(doc, os.path.join(args.pictures, "addin-tables-before.png"))
+        say("tables")
+
+        # The program's test filled an order by a price: the notices move it from the order
+        # table to the positions, the rows below the shorter table blanked.
+        priced = os.path.join(args.talk, "priced")
+        wait_for("the price", lambda: os.path.exists(priced), PROGRAM_TIMEOUT)
+        with open(priced, encoding="utf-8") as f:
+            filled = f.read().strip()
+
+        def moved():
+            now = table_of(doc, orders_at)
+            return now is not None and all(row[3] != filled for row in now)
+
+        wait_for("the filled order to leave the order table", moved, PROGRAM_TIMEOUT, TABLE_POLL)
+        wait_for("the position table after the fill",
+                 lambda: table_of(doc, positions_at) not in (None, positions), PROGRAM_TIMEOUT,
+                 TABLE_POLL)
+        after_orders = table_of(doc, orders_at)
+        after_positions = table_of(doc, positions_at)
+        for column in orders_at:
+            below = shown(cell(doc, "%s%d" % (column, len(after_orders) + 3)))
+            check(below == "", "%s below the shorter order table shows %r" % (column, below))
+        say("positions " + json.dumps(after_positions, ensure_ascii=False))
+        say("orders " + json.dumps(after_orders, ensure_ascii=False))
+
+        # The history of a working order: two columns of one request.
+        check(after_orders, "no working order is left for the detail")
+        working = after_orders[0][3]
+        cell(doc, "N1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"注文番号3";N2)' % working)
+        cell(doc, "O1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"イベント3";O2)' % working)
+        wait_for("the order's history", lambda: table_of(doc, "NO") not in (None, []),
+                 PROGRAM_TIMEOUT, TABLE_POLL)
+        say("detail " + json.dumps([working, table_of(doc, "NO")], ensure_ascii=False))
+
+        # An order number no working order has: its box, answered here; nothing is asked.
+        messages = len(addin.seen("message "))
+        cell(doc, "Q1").setFormula('=FXORDERINFODETAIL("9999999999";"履歴";"注文番号3";Q2)')
+        wait_for("the message box", lambda: len(addin.seen("message ")) > messages)
+        addin.control("answer 1")
+        say("refused " + addin.seen("message ")[-1][len("message "):])
+        check(shown(cell(doc, "Q1")) == "FXORDERINFODETAIL()", "Q1 shows %r"
+              % shown(cell(doc, "Q1")))
+        check(shown(cell(doc, "Q2")) == "", "Q2 shows %r" % shown(cell(doc, "Q2")))
+        if args.pictures:
+            export_png(doc, os.path.join(args.pictures, "addin-tables-after.png"))
+    except AssertionError:
+        say("add-in process said:")
+        for line in [l for l in addin.lines if '"op":"update"' not in l][-120:]:
+            say("  " + line[:300])
+        raise
+    finally:
+        office.kill()
+        addin.kill()
 
 
 def run(args, folder):
@@ -118,10 +257,11 @@ def main():
     parser.add_argument("--soffice", required=True)
     parser.add_argument("--talk", required=True)
     parser.add_argument("--pictures", default=None)
+    parser.add_argument("--scenario", choices=("connect", "tables"), default="connect")
     args = parser.parse_args()
     folder = tempfile.mkdtemp(prefix="rss-e2e-")
     try:
-        run(args, folder)
+        (run_tables if args.scenario == "tables" else run)(args, folder)
     except AssertionError as failure:
         say("FAILED: %s" % failure)
         return 1
