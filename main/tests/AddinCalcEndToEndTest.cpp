@@ -354,6 +354,8 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     // and side (the program's position rows carry no contract number from this broker), the
     // orders the program lists (working and waiting) by number, pair and side.
     auto checkTables = [&](const QJsonObject& now) {
+        ASSERT_FALSE(LinesStarting(output(), "positions ").empty()) << output();
+        ASSERT_FALSE(LinesStarting(output(), "orders ").empty()) << output();
         const auto positions = TableOf(LinesStarting(output(), "positions ").back());
         const auto orders = TableOf(LinesStarting(output(), "orders ").back());
         std::vector<std::pair<std::string, std::string>> expectedPositions, shownPositions;
@@ -429,6 +431,8 @@ TEST_F(AddinCalcEndToEnd, Tables) {
 
     // The working order's history rows; the unknown order's box, and no request for it.
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("refused "); }, 240000)) << output();
+    ASSERT_FALSE(LinesStarting(output(), "detail ").empty()) << output();
+    ASSERT_FALSE(LinesStarting(output(), "refused ").empty()) << output();
     const QJsonArray detail =
         QJsonDocument::fromJson(
             QByteArray::fromStdString(LinesStarting(output(), "detail ").back()))

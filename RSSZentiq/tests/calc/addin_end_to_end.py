@@ -103,6 +103,14 @@ def run_tables(args, folder):
         for column, item in zip(orders_at, ORDER_ITEMS):
             cell(doc, column + "1").setFormula('=FXORDERINFO("";"";"";"";"%s";%s2)'
                                                % (item, column))
+        # Calc calculates a formula when its cell is shown or read; with no window showing the
+        # sheet, the function cells are read here as a view would show them, which makes the calls.
+        for column in positions_at:
+            check(shown(cell(doc, column + "1")) == "FXPOSITIONINFO()",
+                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
+        for column in orders_at:
+            check(shown(cell(doc, column + "1")) == "FXORDERINFO()",
+                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
         try:
             wait_for("the position table", lambda: table_of(doc, positions_at) is not None,
                      PROGRAM_TIMEOUT, TABLE_POLL)
@@ -114,8 +122,6 @@ def run_tables(args, folder):
                 say("%s1:%s14 show %r" % (column, column, [shown(cell(doc, "%s%d" % (column, r)))
                                                           for r in range(1, 15)]))
             raise
-        check(shown(cell(doc, "A1")) == "FXPOSITIONINFO()", "A1 shows %r" % shown(cell(doc, "A1")))
-        check(shown(cell(doc, "G1")) == "FXORDERINFO()", "G1 shows %r" % shown(cell(doc, "G1")))
         positions = table_of(doc, positions_at)
         orders = table_of(doc, orders_at)
         say("positions " + json.dumps(positions, ensure_ascii=False))
@@ -152,6 +158,9 @@ def run_tables(args, folder):
         working = after_orders[0][3]
         cell(doc, "N1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"注文番号3";N2)' % working)
         cell(doc, "O1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"イベント3";O2)' % working)
+        for column in "NO":
+            check(shown(cell(doc, column + "1")) == "FXORDERINFODETAIL()",
+                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
         wait_for("the order's history", lambda: table_of(doc, "NO") not in (None, []),
                  PROGRAM_TIMEOUT, TABLE_POLL)
         say("detail " + json.dumps([working, table_of(doc, "NO")], ensure_ascii=False))
@@ -159,6 +168,7 @@ def run_tables(args, folder):
         # An order number no working order has: its box, answered here; nothing is asked.
         messages = len(addin.seen("message "))
         cell(doc, "Q1").setFormula('=FXORDERINFODETAIL("9999999999";"履歴";"注文番号3";Q2)')
+        shown(cell(doc, "Q1"))
         wait_for("the message box", lambda: len(addin.seen("message ")) > messages)
         addin.control("answer 1")
         say("refused " + addin.seen("message ")[-1][len("message "):])
