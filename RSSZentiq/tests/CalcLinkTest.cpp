@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include "app/LiveFeed.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
@@ -405,6 +406,47 @@ TEST_F(LinkTest, CallsThatComeWhileARequestWaitsAskInTurn) {
         }
     }
     EXPECT_EQ(sheetsAsked, 4);
+}
+
+// Something the event loop runs while a read waits for Calc (the program's notice rewriting a
+// table while a call's body waits for its sheets) reads too: its question is asked and answered
+// in turn, and the waiting read still gets its own answer. This Calc answers only once both were
+// asked, in the order they came.
+TEST_F(LinkTest, AQuestionAskedWhileAnotherWaitsIsAnsweredInTurn) {
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n");
+    std::vector<QJsonObject> reads;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            if (request.value("op") != "read") {
+                continue;
+            }
+            reads.push_back(request);
+            for (size_t i = 0; reads.size() == 2 && i < reads.size(); ++i) {
+                QJsonObject answer{
+                    {"found", true}, {"formula", ""}, {"reply", reads[i].value("id")}};
+                answer.insert("value",
+                              QJsonObject{{"kind", "text"}, {"value", reads[i].value("address")}});
+                calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            }
+            calc.flush();
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    loop.runUntil([] { return false; }, 50);  // the event is handled
+
+    std::optional<platform::sheet::CellContents> inner;
+    QTimer::singleShot(0, [&] { inner = host.readCell({"Sheet1", 1, 1}); });
+    QElapsedTimer clock;
+    clock.start();
+    const auto outer = host.readCell({"Sheet1", 0, 0});
+    EXPECT_LT(clock.elapsed(), CalcSheetHost::kRequestTimeoutMs);
+    ASSERT_EQ(reads.size(), 2u);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(inner->value, CellValue::Text("$B$2"));
+    ASSERT_TRUE(outer.has_value());
+    EXPECT_EQ(outer->value, CellValue::Text("$A$1"));
 }
 
 // A block is read in one request for the whole rectangle of the cell's own document (a result

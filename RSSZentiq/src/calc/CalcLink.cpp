@@ -102,11 +102,12 @@ void CalcLink::read(QLocalSocket* socket) {
         }
         const QJsonObject message = document.object();
         if (message.contains("reply")) {  // Calc's answer to a request of ours
-            if (waitingFor_ != 0 && message.value("reply").toInteger() == waitingFor_) {
-                answer_ = message;
-                waitingFor_ = 0;
-                if (answered_) {
-                    answered_();
+            const qint64 id = message.value("reply").toInteger();
+            for (Wait* wait : waits_) {
+                if (wait->id == id && !wait->done) {
+                    wait->answer = message;
+                    wait->done = true;
+                    wait->loop->quit();  // an outer wait returns once the inner ones have
                 }
             }
             continue;
@@ -131,7 +132,7 @@ void CalcLink::handleNext() {
     // for may ask Calc, which could not be asked now (one request at a time), so it waits in
     // order until the request has ended.
     auto next = pending_.begin();
-    if (waitingFor_ != 0) {
+    if (!waits_.empty()) {
         next = std::find_if(pending_.begin(), pending_.end(),
                             [](const Pending& p) { return p.message.contains("id"); });
     }
@@ -157,8 +158,11 @@ void CalcLink::drop(QLocalSocket* socket) {
     socket->abort();
     socket->setParent(nullptr);  // no longer counted among the connections
     socket->deleteLater();
-    if (waitingFor_ != 0 && answered_) {
-        answered_();  // the answer will not come
+    for (Wait* wait : waits_) {
+        if (wait->socket == socket && !wait->done) {
+            wait->done = true;  // the answer will not come
+            wait->loop->quit();
+        }
     }
     if (dropped_) {
         dropped_();
@@ -198,32 +202,36 @@ std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs)
             break;
         }
     }
-    if (target == nullptr || waitingFor_ != 0) {
+    if (target == nullptr) {
         return std::nullopt;
     }
     const qint64 id = nextRequest_++;
     message.insert("id", id);
-    answer_.reset();
-    waitingFor_ = id;
-    send(target, message);
     QEventLoop loop;
+    Wait wait{id, &loop, target};
+    // A request made while another waits (the program's notice rewriting a table while a call's
+    // body waits for Calc) is asked too: Calc answers its requests in the order they came, and
+    // each answer is kept for its own request, so the inner one returns first and the outer one
+    // then finds its answer.
+    waits_.push_back(&wait);
+    send(target, message);
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; Calc is given the whole bound to answer.
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    answered_ = [&loop] { loop.quit(); };
     timer.start(timeoutMs);
-    if (waitingFor_ != 0) {
+    if (!wait.done) {
         loop.exec();
     }
-    answered_ = nullptr;
-    waitingFor_ = 0;
-    // The messages held back during the wait, served from the event loop.
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
+    std::erase(waits_, &wait);
+    // The messages held back during the waits, served from the event loop.
+    if (waits_.empty()) {
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
+        }
     }
-    return std::exchange(answer_, std::nullopt);
+    return std::move(wait.answer);
 }
 
 int CalcLink::connectionCount() const {

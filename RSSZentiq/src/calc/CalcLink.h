@@ -41,7 +41,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QEventLoop;
 class QLocalServer;
 
 namespace rss::calc {
@@ -69,10 +71,12 @@ public:
     // Sends to every connected Calc (there is one in practice).
     void broadcast(const QJsonObject& message);
     // Sends a request to the connected Calc and waits for its answer, at most timeoutMs, in a
-    // nested event loop (the calls Calc waits for are served meanwhile; the rest wait until the
-    // answer has come, as they may ask Calc themselves). nullopt on time-out, without a
-    // connection, or when another request is already waiting (one at a time). Calc answers on its
-    // main thread: never ask while Calc waits for an answer of ours, it could not reply.
+    // nested event loop (the calls Calc waits for are served meanwhile; the rest wait until every
+    // request has its answer, as they may ask Calc themselves). A request made meanwhile by
+    // something else the event loop runs (the program's notices and answers) is sent and waited
+    // for in turn: Calc answers in order, and each request returns its own answer. nullopt on
+    // time-out or without a connection. Calc answers on its main thread: never ask while Calc
+    // waits for an answer of ours, it could not reply.
     std::optional<QJsonObject> request(QJsonObject message, int timeoutMs);
     int connectionCount() const;
     // Called after a connection has ended (closed by Calc, dropped for breaking the rules).
@@ -91,9 +95,15 @@ private:
     std::function<void()> dropped_;
     std::function<void()> linksChanged_;
     qint64 nextRequest_ = 1;
-    qint64 waitingFor_ = 0;  // the id of the request waiting for its answer, 0 for none
-    std::optional<QJsonObject> answer_;
-    std::function<void()> answered_;
+    // A request waiting for its answer; waits_ lists them, the innermost last.
+    struct Wait {
+        qint64 id;
+        QEventLoop* loop;
+        QLocalSocket* socket;
+        std::optional<QJsonObject> answer;
+        bool done = false;
+    };
+    std::vector<Wait*> waits_;
     std::unique_ptr<QLocalServer> server_;
     struct Pending {
         QJsonObject message;

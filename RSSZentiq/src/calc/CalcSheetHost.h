@@ -17,8 +17,8 @@
 // - readBlock is one request for the whole rectangle (Calc answers with getDataArray); only an
 //   answer that would pass the line limit comes back in more than one, each of whole rows;
 // - readCell, readBlock, findFormulas, findCall and the sheets are asked of Calc and waited for (at
-// most
-//   kRequestTimeoutMs, one at a time); the calculation mode and screen updating are sent to it.
+//   most kRequestTimeoutMs; one asked while another waits is answered after it); the calculation
+//   mode and screen updating are sent to it.
 //   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
 //   function or a subscription of ours: then they give nullopt / nothing at once. Order and
 //   command bodies, which Calc does not wait for, may read.
