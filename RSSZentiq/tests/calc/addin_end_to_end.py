@@ -76,6 +76,19 @@ def table_of(doc, columns):
     return [list(row) for row in zip(*[r[:-1] for r in read])]
 
 
+def picture(doc, path):
+    """The sheet as PNG on one landscape page, each column as wide as its texts."""
+    sheet = doc.Sheets.getByIndex(0)
+    sheet.Columns.OptimalWidth = True
+    style = doc.StyleFamilies.getByName("PageStyles").getByName(sheet.PageStyle)
+    if not style.IsLandscape:
+        style.IsLandscape = True
+        style.Width, style.Height = style.Height, style.Width
+    style.ScaleToPagesX = 1
+    style.ScaleToPagesY = 1
+    export_png(doc, path)
+
+
 def connect(args, office, addin, doc):
     """Waits for the program's broker, then presses 接続."""
     connection = listen_to(doc, "ConnectionStatus")
@@ -127,7 +140,7 @@ def run_tables(args, folder):
         say("positions " + json.dumps(positions, ensure_ascii=False))
         say("orders " + json.dumps(orders, ensure_ascii=False))
         if args.pictures:
-            export_png(doc, os.path.join(args.pictures, "addin-tables-before.png"))
+            picture(doc, os.path.join(args.pictures, "addin-tables-before.png"))
         say("tables")
 
         # The program's test filled an order by a price: the notices move it from the order
@@ -156,8 +169,8 @@ def run_tables(args, folder):
         # The history of a working order: two columns of one request.
         check(after_orders, "no working order is left for the detail")
         working = after_orders[0][3]
-        cell(doc, "N1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"注文番号3";N2)' % working)
-        cell(doc, "O1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"イベント3";O2)' % working)
+        cell(doc, "N1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"注文番号";N2)' % working)
+        cell(doc, "O1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"イベント";O2)' % working)
         for column in "NO":
             check(shown(cell(doc, column + "1")) == "FXORDERINFODETAIL()",
                   "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
@@ -167,7 +180,7 @@ def run_tables(args, folder):
 
         # An order number no working order has: its box, answered here; nothing is asked.
         messages = len(addin.seen("message "))
-        cell(doc, "Q1").setFormula('=FXORDERINFODETAIL("9999999999";"履歴";"注文番号3";Q2)')
+        cell(doc, "Q1").setFormula('=FXORDERINFODETAIL("9999999999";"履歴";"注文番号";Q2)')
         shown(cell(doc, "Q1"))
         wait_for("the message box", lambda: len(addin.seen("message ")) > messages)
         addin.control("answer 1")
@@ -176,7 +189,7 @@ def run_tables(args, folder):
               % shown(cell(doc, "Q1")))
         check(shown(cell(doc, "Q2")) == "", "Q2 shows %r" % shown(cell(doc, "Q2")))
         if args.pictures:
-            export_png(doc, os.path.join(args.pictures, "addin-tables-after.png"))
+            picture(doc, os.path.join(args.pictures, "addin-tables-after.png"))
     except AssertionError:
         say("add-in process said:")
         for line in [l for l in addin.lines if '"op":"update"' not in l][-120:]:
