@@ -939,7 +939,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             # The document whose window is active; without one (no window has the focus), the
             # document asked about stands for it.
             current = current_document(self.ctx) or message.get("document", "")
-            return {"active": active, "visible": visible, "current": current}
+            return {"active": active, "visible": visible, "current": current,
+                    "viewed": controller is not None}
         if op == "selection":
             return selection_of(model, message.get("document"))
         if op == "select":

@@ -107,6 +107,11 @@ InquiryOutcome ServeInquiry(TaskLists& tasks, CCommWnd& window, const TableCall&
         window.PostCellQueue();
         return InquiryOutcome::Queued;
     }
+    return SendTableTask(tasks, window, std::move(task));
+}
+
+InquiryOutcome SendTableTask(TaskLists& tasks, CCommWnd& window,
+                             std::unique_ptr<CApiRequestTask> task) {
     CApiRequestTask* added = nullptr;
     switch (tasks.AddRequestTask(std::move(task), &added)) {
         case TaskLists::Admission::Dropped:
@@ -117,7 +122,7 @@ InquiryOutcome ServeInquiry(TaskLists& tasks, CCommWnd& window, const TableCall&
             break;
     }
     CCommWnd::Request request;
-    request.kind = question.kind;
+    request.kind = added->kind;
     request.part1 = added->payload;
     request.synchronous = true;
     const platform::Result<uint32_t> sent = window.SendRequest(request);

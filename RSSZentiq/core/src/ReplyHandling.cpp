@@ -64,7 +64,7 @@ std::optional<std::size_t> ReadRowCount(std::span<const unsigned char> reply, st
 
 ReplyHandling::ReplyHandling(CCommWnd& window, CMasterManager& master,
                              const DataDictionary& dictionary, TaskLists& tasks,
-                             IReplyOutput& output)
+                             IReplyOutput& output, RefreshClock* clock)
     : window_(window),
       master_(master),
       dictionary_(dictionary),
@@ -94,7 +94,16 @@ ReplyHandling::ReplyHandling(CCommWnd& window, CMasterManager& master,
           [this](CachedList list) {
               window_.PostNotice(RSS_NOTICE_DATA_CHANGED, static_cast<int64_t>(list));
           },
-      }) {}
+      }),
+      auto_(tasks, window, clock != nullptr ? *clock : windowClock_, output) {}
+
+bool ReplyHandling::WindowClock::Start(std::uintptr_t id, std::chrono::milliseconds period) {
+    return window_.SetTimer(id, period);
+}
+
+bool ReplyHandling::WindowClock::Kill(std::uintptr_t id) {
+    return window_.KillTimer(id);
+}
 
 std::span<const unsigned char> ReplyHandling::Reply() const {
     const platform::SharedMemory* area = window_.ReplyArea();
@@ -388,6 +397,10 @@ void ReplyHandling::OnTable(PendingRequest& request) {
             for (const std::string& item : unknown) {
                 output_.Log("no dictionary item: " + item);
             }
+            // The writes may have let the host call in: the task is looked up again.
+            if (const CApiRequestTask* written = tasks_.FindTaskBySequence(sequence)) {
+                auto_.AnswerWritten(*written);
+            }
         }
     }
     tasks_.RemoveTaskBySequence(sequence);
@@ -395,7 +408,8 @@ void ReplyHandling::OnTable(PendingRequest& request) {
 }
 
 void ReplyHandling::OnRequestExpired(const PendingRequest& request) {
-    if (tasks_.FindTaskBySequence(request.sequence()) != nullptr) {
+    if (const CApiRequestTask* task = tasks_.FindTaskBySequence(request.sequence())) {
+        auto_.AnswerLost(*task);
         tasks_.RemoveTaskBySequence(request.sequence());
         SendWaitingTasks();
     }
@@ -569,7 +583,7 @@ bool ReplyHandling::OnTimer(std::uintptr_t id) {
         output_.RunRefreshCommand();
         return true;
     }
-    return false;
+    return auto_.OnTick(id);
 }
 
 }  // namespace rss

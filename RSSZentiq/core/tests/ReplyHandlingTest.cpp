@@ -20,6 +20,7 @@
 #include "RSSZentiq/core/ListQueries.h"
 #include "RSSZentiq/core/LiveCalls.h"
 #include "RSSZentiq/core/ReplyHandling.h"
+#include "RSSZentiq/core/TableRequests.h"
 
 namespace reply_handling_test {
 
@@ -46,7 +47,13 @@ struct Output : IReplyOutput {
     bool HasTopicValue(std::string_view key, int32_t itemNo) const override {
         return topicsWithValues.count(std::string(key) + "/" + std::to_string(itemNo)) != 0;
     }
-    bool CellHoldsFunction(const CApiRequestTask&) override { return true; }
+    // Cells ("[book]sheet$A$1") that no longer hold their function; whether sheets are shown.
+    std::set<std::string> emptied;
+    bool sheetsShown = true;
+    bool CellHoldsFunction(const CApiRequestTask& task) override {
+        return emptied.count(task.sheetRef + task.callerAddress) == 0;
+    }
+    bool SheetShown(const CApiRequestTask&) override { return sheetsShown; }
     void WithCalculationHeld(const std::function<void()>& writes) override {
         ++held;
         writes();
@@ -67,6 +74,16 @@ struct Output : IReplyOutput {
     bool Has(const std::string& line) const {
         return std::find(published.begin(), published.end(), line) != published.end();
     }
+};
+
+// The automatic refresh's timers, driven by the test: nothing waits for a period.
+struct TestClock : RefreshClock {
+    std::map<std::uintptr_t, std::chrono::milliseconds> running;
+    bool Start(std::uintptr_t id, std::chrono::milliseconds period) override {
+        running[id] = period;
+        return true;
+    }
+    bool Kill(std::uintptr_t id) override { return running.erase(id) != 0; }
 };
 
 struct Events : IChannelEvents {
@@ -94,7 +111,8 @@ protected:
         broker->AddPosition("P1", "USD/JPY", "3", 1).executionPrice = "150.10";
         broker->AddPosition("P2", "EUR/USD", "3", 1, "USD").executionPrice = "1.0800";
         window = std::make_unique<CCommWnd>(*process.channel(), master, &events);
-        handling = std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output);
+        handling =
+            std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output, &clock);
         events.handling = handling.get();
         ASSERT_TRUE(window->OpenChannel().ok());
         for (const uint32_t kind : {RSS_REQ_ACCOUNT, RSS_REQ_PRODUCT_MASTER, RSS_REQ_POSITIONS}) {
@@ -186,6 +204,7 @@ protected:
     DataDictionary dictionary;
     TaskLists tasks;
     Output output;
+    TestClock clock;
     Events events;
     std::unique_ptr<CCommWnd> window;
     std::unique_ptr<ReplyHandling> handling;
@@ -550,6 +569,441 @@ TEST_F(ReplyHandlingTest, AnOrdersNoticeRewritesTheOpenOrderColumns) {
     ASSERT_EQ(output.writes.size(), 2u);
     EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END*** ");
     EXPECT_FALSE(handling->Refresh().Busy(CachedList::Orders));
+}
+
+// The text of a zero-terminated field of a block at an offset and width (the request layouts as
+// documented, independent of the structures that build them).
+std::string FieldAt(const std::vector<unsigned char>& block, std::size_t offset,
+                    std::size_t width) {
+    if (offset + width > block.size()) {
+        return "<outside>";
+    }
+    const char* text = reinterpret_cast<const char*>(block.data()) + offset;
+    const std::size_t length = strnlen(text, width);
+    return length == width ? "<unterminated>" : std::string(text, length);
+}
+
+constexpr int32_t kMarch1st2024 = 45352;
+
+TEST_F(ReplyHandlingTest, HistoryAndRateBlocksHoldTheirFieldsAtTheirOffsets) {
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    EXPECT_EQ(DayText(kMarch1st2024), "20240301");
+    EXPECT_EQ(DayText(30000), "19820218");
+    EXPECT_EQ(DayText(kMarch1st2024 + 365), "20250301");  // over a leap day
+    EXPECT_FALSE(DayText(2147483647).empty());
+
+    struct Field {
+        std::size_t offset;
+        std::size_t width;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        InquiryQuestion question;
+        std::size_t size;
+        std::vector<std::string> arguments;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"order history: trimmed symbol, codes of 有効 and 買; NewClose only an argument",
+         AskOrderHistory(master, " USD/JPY ", "有効", "決済", "買", kMarch1st2024,
+                         kMarch1st2024 + 6),
+         35,
+         {"USD/JPY", "0", "1", "3", "20240301", "20240307"},
+         {{0, 8, "USD/JPY"},
+          {8, 3, "0"},
+          {11, 2, "3"},
+          {13, 11, "20240301"},
+          {24, 11, "20240307"}}},
+        {"order history: unknown codes are empty, no complaint",
+         AskOrderHistory(master, "", "どれでも", "", "両方", kMarch1st2024, kMarch1st2024),
+         35,
+         {"", "", "", "", "20240301", "20240301"},
+         {{0, 8, ""}, {8, 3, ""}, {11, 2, ""}}},
+        {"executions: empty symbol, codes of 新規 and 売",
+         AskExecutionHistory(master, "", "新規", "売", kMarch1st2024, kMarch1st2024 + 1),
+         30,
+         {"", "0", "1", "20240301", "20240302"},
+         {{0, 8, ""}, {8, 2, "0"}, {10, 2, "1"}, {12, 9, "20240301"}, {21, 9, "20240302"}}},
+        {"daily bars",
+         AskDailyBars(master, "USD/JPY ", kMarch1st2024, kMarch1st2024 + 30),
+         30,
+         {"USD/JPY", "20240301", "20240331"},
+         {{0, 8, "USD/JPY"}, {8, 11, "20240301"}, {19, 11, "20240331"}}},
+        {"daily bars AUTO: the interval text as written is an argument, not in the block",
+         AskDailyBars(master, "USD/JPY", kMarch1st2024, kMarch1st2024,
+                      AutoArguments{"30秒", "Date"}),
+         30,
+         {"USD/JPY", "20240301", "20240301", "30秒"},
+         {{0, 8, "USD/JPY"}}},
+        {"chart bars: lower-case tick found upper-cased; rate before period in the block",
+         AskChartBars(master, " EUR/USD", "tick", "約定値"),
+         43,
+         {"EUR/USD", "TK", "1"},
+         {{0, 8, "EUR/USD"}, {8, 2, "1"}, {10, 3, "TK"}}},
+        {"chart bars: daily bars are the program's period DY",
+         AskChartBars(master, "USD/JPY", "日足", "買気配"),
+         43,
+         {"USD/JPY", "DY", "0"},
+         {{8, 2, "0"}, {10, 3, "DY"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.question.refusal, "");
+        EXPECT_EQ(c.question.arguments, c.arguments);
+        ASSERT_EQ(c.question.payload.size(), c.size);
+        for (const Field& field : c.fields) {
+            EXPECT_EQ(FieldAt(c.question.payload, field.offset, field.width), field.text)
+                << "at " << field.offset;
+        }
+        // The block is what a re-request builds from the arguments alone.
+        EXPECT_EQ(TableRequestBlock(c.question.kind, c.question.arguments), c.question.payload);
+    }
+    // The chart block's tail is zero.
+    const InquiryQuestion chart = AskChartBars(master, "USD/JPY", "5分足", "買気配");
+    EXPECT_TRUE(std::all_of(chart.payload.begin() + 13, chart.payload.end(),
+                            [](unsigned char b) { return b == 0; }));
+    // Texts longer than their fields are cut, each keeping its terminating zero.
+    const std::vector<unsigned char> cut = TableRequestBlock(
+        RSS_REQ_ORDER_HISTORY, {"ABCDEFGHIJ", "123", "x", "45", "2024030199", "20240302123"});
+    EXPECT_EQ(FieldAt(cut, 0, 8), "ABCDEFG");
+    EXPECT_EQ(FieldAt(cut, 8, 3), "12");
+    EXPECT_EQ(FieldAt(cut, 11, 2), "4");
+    EXPECT_EQ(FieldAt(cut, 13, 11), "2024030199");
+    EXPECT_EQ(FieldAt(cut, 24, 11), "2024030212");
+}
+
+TEST_F(ReplyHandlingTest, TableArgumentsAreRefusedBeforeAnythingIsSent) {
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    const auto line = [&](const char* code, const char* label) {
+        return master.GetErrorMessage(code, {label}) + "\n";
+    };
+    const std::string reversed = master.GetErrorMessage("0016");
+    ASSERT_FALSE(reversed.empty());
+    const int32_t day = kMarch1st2024;
+    struct Case {
+        const char* what;
+        InquiryQuestion question;
+        std::string refusal;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"reversed order history", AskOrderHistory(master, "", "", "", "", day + 1, day), reversed,
+         false},
+        {"reversed executions", AskExecutionHistory(master, "USD/JPY", "", "", day + 1, day),
+         reversed, false},
+        {"reversed daily bars", AskDailyBars(master, "USD/JPY", day + 1, day), reversed, false},
+        {"unknown symbol first", AskOrderHistory(master, "XXX/YYY", "", "", "", day + 1, day),
+         line("9998", "商品"), false},
+        {"chart without symbol", AskChartBars(master, "", "日足", "買気配"), line("7001", "商品"),
+         false},
+        {"empty summary", AskChartBars(master, "USD/JPY", "", "買気配"), line("7001", "サマリ種別"),
+         false},
+        {"summary with blanks is coded as written", AskChartBars(master, "USD/JPY", " 日足", ""),
+         line("9998", "サマリ種別"), false},
+        {"empty rate", AskChartBars(master, "USD/JPY", "日足", ""), line("7001", "レート種別"),
+         false},
+        {"unknown rate", AskChartBars(master, "USD/JPY", "日足", "仲値"),
+         line("9998", "レート種別"), false},
+        {"five seconds", AskDailyBars(master, "USD/JPY", day, day, AutoArguments{"5秒", "Date"}),
+         std::string(kIntervalTooShort), false},
+        {"the interval before the symbol",
+         AskDailyBars(master, "XXX/YYY", day, day, AutoArguments{"", "Date"}),
+         std::string(kIntervalTooShort), false},
+        {"no item: refused without a message",
+         AskDailyBars(master, "USD/JPY", day, day, AutoArguments{"10秒", " \xE3\x80\x80"}), "",
+         true},
+        {"chart AUTO: the symbol before the interval",
+         AskChartBars(master, "XXX/YYY", "日足", "買気配", AutoArguments{"5", "Open"}),
+         line("9998", "商品"), false},
+        {"chart AUTO: five seconds",
+         AskChartBars(master, "USD/JPY", "日足", "買気配", AutoArguments{"5", "Open"}),
+         std::string(kIntervalTooShort), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.question.refusal, c.refusal) << c.what;
+        EXPECT_EQ(c.question.silentlyRefused, c.silent) << c.what;
+        EXPECT_TRUE(c.question.Refused()) << c.what;
+    }
+    // The interval's leading digits, bounded: no overflow, a day at most.
+    const std::pair<const char*, uint32_t> intervals[] = {
+        {"10秒", 10},         {"15", 15}, {"60秒", 60}, {"3000000秒", 86400},
+        {"86401", 86400},     {"abc", 0}, {"", 0},      {"99999999999999999999", 86400},
+        {"4294967306", 86400}};
+    for (const auto& [text, seconds] : intervals) {
+        EXPECT_EQ(IntervalSeconds(text), seconds) << text;
+    }
+    EXPECT_EQ(
+        AskDailyBars(master, "USD/JPY", day, day, AutoArguments{"3000000秒", "Date"}).intervalMs,
+        86'400'000u);
+}
+
+// A daily-bar answer of kind 28 as the broker writes it: rows of 145 bytes, the date (item 129)
+// at its dictionary offset.
+std::vector<unsigned char> DailyBarsAnswer(const DataDictionary& dictionary,
+                                           const std::vector<std::string>& dates) {
+    std::vector<unsigned char> bytes(KX_RSS_REPLY_ROWS_OFFSET + dates.size() * 145);
+    std::memcpy(bytes.data(), "OK", 2);
+    char count[8];
+    std::snprintf(count, sizeof count, "%04zu", dates.size());
+    std::memcpy(bytes.data() + KX_RSS_REPLY_DATA_OFFSET, count, 4);
+    const DataDictionaryItem* date = FindDictionaryItem(dictionary, "Date", 28);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        std::memcpy(bytes.data() + KX_RSS_REPLY_ROWS_OFFSET + i * 145 + date->offset,
+                    dates[i].data(), dates[i].size());
+    }
+    return bytes;
+}
+
+class TableRefreshTest : public ReplyHandlingTest {
+protected:
+    void SetUp() override {
+        ReplyHandlingTest::SetUp();
+        master.SetProgramFolder(KX_RESOURCES_DIR);
+        master.ReloadMasterFiles();
+        seen = broker->received.size();
+    }
+    static TableCall Call(const char* function, const char* caller, const char* display,
+                          const char* item = "Date") {
+        return TableCall{function,
+                         0,
+                         {},
+                         item,
+                         "[Book1]Sheet1",
+                         caller,
+                         display ? std::optional<std::string>(display) : std::nullopt};
+    }
+    InquiryQuestion Bars(const char* interval = nullptr, int32_t last = kMarch1st2024 + 2) {
+        return interval ? AskDailyBars(master, "USD/JPY", kMarch1st2024, last,
+                                       AutoArguments{interval, "Date"})
+                        : AskDailyBars(master, "USD/JPY", kMarch1st2024, last);
+    }
+    InquiryOutcome Serve(const TableCall& call, const InquiryQuestion& question,
+                         bool showsData = false, bool refreshing = false) {
+        return handling->Auto().Serve(call, question, refreshing,
+                                      [showsData](const CApiRequestTask&) { return showsData; });
+    }
+    // The requests of kind 28 taken by the broker since the last look.
+    std::size_t Asked() {
+        std::size_t count = 0;
+        for (; seen < broker->received.size(); ++seen) {
+            count += broker->received[seen].kind() == RSS_REQ_DAILY_BARS ? 1 : 0;
+        }
+        return count;
+    }
+    // The latest daily-bar request answered, then gone as the order-reply step removes it.
+    bool Answer(const std::vector<std::string>& dates = {"20240301", "20240302"}) {
+        const uint32_t sequence = LatestOf(RSS_REQ_DAILY_BARS);
+        const bool delivered = Deliver(sequence, DailyBarsAnswer(dictionary, dates));
+        window->RemoveRequest(sequence);
+        return delivered;
+    }
+    uint32_t LatestOf(uint32_t kind) {
+        uint32_t sequence = 0;
+        for (const auto& pending : window->Pending()) {
+            sequence = pending->kind() == kind ? pending->sequence() : sequence;
+        }
+        return sequence;
+    }
+    const CApiRequestTask* CellAt(const char* caller) {
+        for (const auto& cell : tasks.Cells()) {
+            if (cell->callerAddress == caller) {
+                return cell.get();
+            }
+        }
+        return nullptr;
+    }
+    std::size_t seen = 0;
+};
+
+TEST_F(TableRefreshTest, UnchangedArgumentsAskNothingWhileTheTableIsShown) {
+    const TableCall call = Call("FXMARKETINFO2", "$A$1", "$B$1");
+    EXPECT_EQ(Serve(call, Bars()), InquiryOutcome::Sent);
+    EXPECT_EQ(Asked(), 1u);
+    ASSERT_TRUE(Answer());
+    EXPECT_EQ(output.writes.back().rfind("[Book1]Sheet1$B$1: 20240301 20240302", 0), 0u);
+    EXPECT_TRUE(clock.running.empty());  // not an automatic function
+
+    struct Step {
+        const char* what;
+        InquiryQuestion question;
+        bool showsData;
+        bool refreshing;
+        InquiryOutcome outcome;
+    };
+    const Step steps[] = {
+        {"unchanged, table shown", Bars(), true, false, InquiryOutcome::Unchanged},
+        {"unchanged, first cell cleared", Bars(), false, false, InquiryOutcome::Sent},
+        {"unchanged, shown, a Refresh runs", Bars(), true, true, InquiryOutcome::Sent},
+        {"other dates, shown", Bars(nullptr, kMarch1st2024 + 3), true, false, InquiryOutcome::Sent},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(Serve(call, step.question, step.showsData, step.refreshing), step.outcome)
+            << step.what;
+        EXPECT_EQ(Asked(), step.outcome == InquiryOutcome::Sent ? 1u : 0u) << step.what;
+        if (step.outcome == InquiryOutcome::Sent) {
+            ASSERT_TRUE(Answer()) << step.what;
+        }
+    }
+    // Another item of the same question in the same cell is a change too.
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2", "$A$1", "$B$1", "Open"), Bars(nullptr, kMarch1st2024 + 3),
+                    true),
+              InquiryOutcome::Sent);
+    EXPECT_EQ(Asked(), 1u);
+    ASSERT_TRUE(Answer());
+    // A DisplayArea that is not a reference ends the cell's task; nothing is asked.
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2", "$A$1", nullptr), Bars()), InquiryOutcome::CellRemoved);
+    EXPECT_EQ(CellAt("$A$1"), nullptr);
+    EXPECT_EQ(Asked(), 0u);
+}
+
+TEST_F(TableRefreshTest, AutoCellsShareOneTimerThatAsksAgainPerTick) {
+    // Two cells with the same question: one request, the second joins it.
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$2", "$C$1", "Open"), Bars("10秒")),
+              InquiryOutcome::Joined);
+    EXPECT_EQ(Asked(), 1u);
+    const uint32_t sequence = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(Answer());
+    const std::uintptr_t timer = kAutoTimerBase + sequence;
+    EXPECT_EQ(clock.running, (std::map<std::uintptr_t, std::chrono::milliseconds>{{timer, 10s}}));
+    const CApiRequestTask* first = CellAt("$A$1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->timerId, timer);
+    ASSERT_EQ(first->children.size(), 1u);
+    EXPECT_EQ(first->children[0]->callerAddress, "$A$2");
+
+    // A tick: the timer stops, one request goes out; its answer writes both columns and starts
+    // the timer again under the new request's number.
+    output.writes.clear();
+    ASSERT_TRUE(handling->OnTimer(timer));
+    EXPECT_TRUE(clock.running.empty());
+    EXPECT_EQ(Asked(), 1u);
+    const uint32_t again = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(Answer({"20240303"}));
+    EXPECT_EQ(output.writes.size(), 2u);
+    EXPECT_EQ(clock.running.count(kAutoTimerBase + again), 1u);
+    EXPECT_EQ(handling->Auto().RequestsAgain(), 1u);
+
+    // Hidden sheet: ticks ask nothing and the timer keeps running; shown again, the next asks.
+    output.sheetsShown = false;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(handling->OnTimer(kAutoTimerBase + again));
+    }
+    EXPECT_EQ(Asked(), 0u);
+    EXPECT_EQ(clock.running.count(kAutoTimerBase + again), 1u);
+    output.sheetsShown = true;
+    ASSERT_TRUE(handling->OnTimer(kAutoTimerBase + again));
+    EXPECT_EQ(Asked(), 1u);
+    const uint32_t third = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(Answer());
+
+    // The first cell's formula is removed: the next tick ends its record and timer.
+    output.emptied.insert("[Book1]Sheet1$A$1");
+    ASSERT_TRUE(handling->OnTimer(kAutoTimerBase + third));
+    EXPECT_EQ(Asked(), 0u);
+    EXPECT_EQ(CellAt("$A$1"), nullptr);
+    EXPECT_TRUE(clock.running.empty());
+    // Timers that are not the automatic refresh's are not taken.
+    EXPECT_FALSE(handling->OnTimer(kAutoTimerLast + 1));
+}
+
+TEST_F(TableRefreshTest, AnIntervalChangeRestartsTheTimerWithItsPeriod) {
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    ASSERT_TRUE(Answer());
+    ASSERT_EQ(clock.running.size(), 1u);
+    // The interval text is an argument: a change asks again (even while the table is shown).
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("30秒"), true),
+              InquiryOutcome::Sent);
+    EXPECT_TRUE(clock.running.empty());
+    ASSERT_TRUE(Answer());
+    ASSERT_EQ(clock.running.size(), 1u);
+    EXPECT_EQ(clock.running.begin()->second, 30s);
+
+    // The chart's arguments do not hold the interval: with the table shown nothing is asked and
+    // the timer keeps its period.
+    const auto chart = [&](const char* interval) {
+        return AskChartBars(master, "USD/JPY", "日足", "買気配", AutoArguments{interval, "Open"});
+    };
+    EXPECT_EQ(Serve(Call("FXHISTORICALRATEDATAAUTO", "$A$3", "$D$1", "Open"), chart("10秒")),
+              InquiryOutcome::Sent);
+    std::vector<unsigned char> bars = Head("OK", KX_RSS_REPLY_ROWS_OFFSET + 110);
+    std::memcpy(bars.data() + KX_RSS_REPLY_DATA_OFFSET, "0001", 4);
+    ASSERT_TRUE(Deliver(LatestOf(RSS_REQ_CHART_BARS), bars));
+    window->RemoveRequest(LatestOf(RSS_REQ_CHART_BARS));
+    ASSERT_EQ(clock.running.size(), 2u);
+    EXPECT_EQ(Serve(Call("FXHISTORICALRATEDATAAUTO", "$A$3", "$D$1", "Open"), chart("60秒"), true),
+              InquiryOutcome::Unchanged);
+    EXPECT_EQ(clock.running.size(), 2u);
+    EXPECT_EQ(CellAt("$A$3")->intervalMs, 10000u);
+
+    // A refused call stops the cell's refresh (the body calls StopAutoForCaller).
+    handling->Auto().StopAutoForCaller(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"));
+    EXPECT_EQ(CellAt("$A$1"), nullptr);
+    EXPECT_EQ(clock.running.size(), 1u);
+}
+
+TEST_F(TableRefreshTest, AnNgAnswerStopsTheRefreshAndALostOneRestartsIt) {
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    ASSERT_TRUE(Deliver(LatestOf(RSS_REQ_DAILY_BARS), Head("NG", KX_RSS_REPLY_ROWS_OFFSET)));
+    window->RemoveRequest(LatestOf(RSS_REQ_DAILY_BARS));
+    EXPECT_TRUE(clock.running.empty());
+    EXPECT_EQ(CellAt("$A$1")->timerId, 0u);
+
+    // The program never answers: when the request's deadline passes the timer starts again.
+    ChannelLimits limits;
+    limits.pendingLimit = 100ms;
+    handling.reset();
+    window = std::make_unique<CCommWnd>(*process.channel(), master, &events, limits);
+    handling = std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output, &clock);
+    events.handling = handling.get();
+    ASSERT_TRUE(window->OpenChannel().ok());
+    tasks.ClearCells();
+    tasks.ClearRequests();
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    const uint32_t lost = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return tasks.Requests().empty(); }, 10s));
+    EXPECT_EQ(clock.running.count(kAutoTimerBase + lost), 1u);
+    EXPECT_EQ(CellAt("$A$1")->timerId, kAutoTimerBase + lost);
+}
+
+TEST_F(TableRefreshTest, AFormulaEnteredAgainAsksAgainForTheTablesThatDoNotRefreshThemselves) {
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2", "$A$1", "$B$1"), Bars()), InquiryOutcome::Sent);
+    ASSERT_TRUE(Answer());
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$2", "$C$1"), Bars("10秒", kMarch1st2024 + 5)),
+              InquiryOutcome::Sent);
+    ASSERT_TRUE(Answer());
+    broker->AddOrder("1234567890", "USD/JPY");
+    ASSERT_TRUE(Send(RSS_REQ_WORKING_ORDERS).ok());
+    ASSERT_EQ(ServeInquiry(tasks, *window, Call("FXORDERINFODETAIL", "$A$3", "$D$1", "OrderNum"),
+                           AskOrderInfoDetail(master, window->Orders(), "1234567890", "0"), false),
+              InquiryOutcome::Sent);
+    const std::size_t before = broker->received.size();
+    Asked();
+    struct Entry {
+        const char* address;
+        const char* formula;
+        std::size_t asked;
+    } entries[] = {
+        {"A1", "=FXMARKETINFO2(\"USD/JPY\",45352,45354,\"Date\",B1)", 1},
+        {"A1", "=fxmarketinfo2(\"USD/JPY\",45352,45354,\"Date\",B1)", 1},
+        {"A2", "=FXMARKETINFO2AUTO(\"USD/JPY\",45352,45357,\"10秒\",\"Date\",C1)", 0},
+        {"A3", "=FXORDERINFODETAIL(\"1234567890\",\"0\",\"OrderNum\",D1)", 0},
+        {"A1", "=SUM(1,2)", 0},
+        {"A4", "=FXMARKETINFO2(\"USD/JPY\",45352,45354,\"Date\",B1)", 0},
+    };
+    for (const Entry& entry : entries) {
+        handling->Auto().FormulaEntered("[Book1]Sheet1", entry.address, entry.formula);
+        EXPECT_EQ(Asked(), entry.asked) << entry.formula;
+        if (entry.asked != 0) {
+            ASSERT_TRUE(Answer());
+        }
+    }
+    // Nothing but the two daily-bar requests reached the program.
+    EXPECT_EQ(broker->received.size(), before + 2);
 }
 
 }  // namespace reply_handling_test

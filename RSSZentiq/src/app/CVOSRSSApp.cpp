@@ -258,8 +258,24 @@ void CVOSRSSApp::onEvent(const SheetEvent& event) {
         case SheetEvent::Kind::WorkbookBeforeClose:
             channel_.DropCellTasks(event.document);
             return;
-        case SheetEvent::Kind::SheetChange:
-            return;  // the automatic refresh's
+        case SheetEvent::Kind::SheetChange: {
+            if (!channel_.IsRequestAreaOpen() || inWorkbookEvent_ || refreshing_ || !event.cell) {
+                return;
+            }
+            platform::sheet::CellRef cell = *event.cell;
+            if (cell.document.empty()) {
+                cell.document = event.document;
+            }
+            const std::optional<platform::sheet::CellContents> contents = host_.readCell(cell);
+            if (!contents || contents->formula.empty() ||
+                contents->value.kind == platform::sheet::CellValue::Kind::Error) {
+                return;
+            }
+            channel_.FormulaEntered("[" + cell.document + "]" + cell.sheet,
+                                    platform::sheet::FormatA1(cell.column, cell.row),
+                                    contents->formula);
+            return;
+        }
     }
 }
 

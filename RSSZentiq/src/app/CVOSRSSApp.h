@@ -56,6 +56,10 @@ public:
     virtual void DropRequestTasks() {}
     // The cell tasks of a closing workbook without an automatic-refresh timer are dropped.
     virtual void DropCellTasks(const std::string& /*document*/) {}
+    // The user entered a formula into a cell ("[document]sheet", "B3"): a table function's
+    // question is asked again.
+    virtual void FormulaEntered(const std::string& /*sheetRef*/, const std::string& /*address*/,
+                                const std::string& /*formula*/) {}
 };
 
 class CVOSRSSApp {

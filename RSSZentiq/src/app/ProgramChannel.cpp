@@ -102,6 +102,13 @@ void ProgramChannel::attachReplies(const DataDictionary& dictionary, IReplyOutpu
     replies_ = std::make_unique<ReplyHandling>(window_, master_, dictionary, tasks_, output);
 }
 
+void ProgramChannel::FormulaEntered(const std::string& sheetRef, const std::string& address,
+                                    const std::string& formula) {
+    if (replies_) {
+        replies_->Auto().FormulaEntered(sheetRef, address, formula);
+    }
+}
+
 void ProgramChannel::OnNotice(uint64_t wParam, int64_t lParam) {
     if (wParam == RSS_NOTICE_CLOSING) {
         if (brokerClosed_) {

@@ -78,6 +78,8 @@ public:
     void SendConnectRequests() override;
 
     void DropRequestTasks() override { tasks_.ClearRequests(); }
+    void FormulaEntered(const std::string& sheetRef, const std::string& address,
+                        const std::string& formula) override;
     void InvalidateMargin() override;
     void RefreshLists() override;
     void RefreshLiveValues(const DataDictionary& dictionary, RtdTopicTable& topics,

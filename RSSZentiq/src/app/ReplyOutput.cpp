@@ -46,6 +46,15 @@ bool ReplyOutput::HasTopicValue(std::string_view keyText, int32_t itemNo) const 
     return topics_.GetValue(keyText, itemNo, &value);
 }
 
+bool ReplyOutput::SheetShown(const CApiRequestTask& task) {
+    const std::optional<CellRef> cell = CellOf(task.sheetRef, "A1");
+    if (!cell) {
+        return false;
+    }
+    const std::optional<std::string> shown = host_.shownSheet(cell->document);
+    return shown && *shown == cell->sheet;
+}
+
 bool ReplyOutput::CellHoldsFunction(const CApiRequestTask& task) {
     const std::optional<CellRef> cell = CellOf(task.sheetRef, task.callerAddress);
     if (!cell) {

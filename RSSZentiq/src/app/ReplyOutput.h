@@ -40,6 +40,7 @@ public:
                  std::string_view text) override;
     bool HasTopicValue(std::string_view keyText, int32_t itemNo) const override;
     bool CellHoldsFunction(const CApiRequestTask& task) override;
+    bool SheetShown(const CApiRequestTask& task) override;
     void WithCalculationHeld(const std::function<void()>& writes) override;
     void BrokerClosed() override;
     void RunRefreshCommand() override;

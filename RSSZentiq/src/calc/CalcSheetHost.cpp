@@ -459,6 +459,18 @@ std::string CalcSheetHost::activeDocument() const {
     return answer ? answer->value("current").toString().toStdString() : std::string();
 }
 
+std::optional<std::string> CalcSheetHost::shownSheet(std::string_view document) const {
+    // The document's own "sheets" answer: empty for a document that is not open, "viewed"
+    // false for one without a view.
+    auto answer = ask(QJsonObject{
+        {"op", "sheets"},
+        {"document", QString::fromUtf8(document.data(), static_cast<qsizetype>(document.size()))}});
+    if (!answer || !answer->value("viewed").toBool()) {
+        return std::nullopt;
+    }
+    return answer->value("active").toString().toStdString();
+}
+
 uint64_t CalcSheetHost::frameWindow() const {
     auto answer = ask(QJsonObject{{"op", "frame"}});
     const double window = answer ? answer->value("window").toDouble() : 0;

@@ -83,6 +83,7 @@ public:
     std::string activeSheet() const override;
     std::string activeDocument() const override;
     std::vector<std::string> visibleSheets() const override;
+    std::optional<std::string> shownSheet(std::string_view document) const override;
     void setCalculationMode(platform::sheet::CalculationMode mode) override;
     platform::sheet::CalculationMode calculationMode() const override { return mode_; }
     void setScreenUpdating(platform::sheet::ScreenUpdating updating) override;

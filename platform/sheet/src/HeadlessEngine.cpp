@@ -156,6 +156,14 @@ std::vector<std::string> HeadlessEngine::visibleSheets() const {
     return sheets;
 }
 
+std::optional<std::string> HeadlessEngine::shownSheet(std::string_view document) const {
+    const CellRef active = external(CellRef{activeSheet_, 0, 0});
+    if (active.document != document) {
+        return std::nullopt;
+    }
+    return active.sheet;
+}
+
 std::string HeadlessEngine::canonicalSheet(std::string_view name) const {
     const std::string upper = Upper(name);
     for (const std::string& sheet : sheetOrder_) {

@@ -19,6 +19,7 @@
 // Layer: Qt-free (RSSZentiq-core).
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 
 namespace rss {
 
+class CApiRequestTask;
 class CCommWnd;
 class CMasterManager;
 class TaskLists;
@@ -43,7 +45,11 @@ struct InquiryQuestion {
     uint32_t kind = 0;
     std::vector<std::string> arguments;
     std::vector<unsigned char> payload;
-    std::string refusal;  // not empty: shown in a message box, nothing requested
+    std::string refusal;           // not empty: shown in a message box, nothing requested
+    bool silentlyRefused = false;  // nothing requested, nothing shown
+    uint32_t intervalMs = 0;       // an automatic function's refresh period; 0 for the others
+
+    bool Refused() const { return silentlyRefused || !refusal.empty(); }
 };
 
 // An argument coded in the category (trimmed, full-width spaces removed, then its code; empty
@@ -66,14 +72,20 @@ InquiryQuestion AskOrderInfoDetail(const CMasterManager& master,
                                    bool checks = true);
 
 enum class InquiryOutcome {
-    Joined,      // an identical pending question serves it
-    Queued,      // a kept-list kind, waiting for the cell queue
-    Sent,        // its request went out
-    Waiting,     // its request waits for its turn
-    Dropped,     // a list is full (logged by the caller)
-    NotSent,     // the request could not be sent; nothing is left pending
-    CellRemoved  // DisplayArea is not a reference: the cell's task is gone
+    Joined,       // an identical pending question serves it
+    Queued,       // a kept-list kind, waiting for the cell queue
+    Sent,         // its request went out
+    Waiting,      // its request waits for its turn
+    Dropped,      // a list is full (logged by the caller)
+    NotSent,      // the request could not be sent; nothing is left pending
+    CellRemoved,  // DisplayArea is not a reference: the cell's task is gone
+    Unchanged     // the cell already shows the table of these arguments: nothing asked
 };
+
+// A reply-kind task (carrying its payload) into the request list and out: Sent, Waiting for its
+// turn, Dropped when the list is full, NotSent (the task gone) when the send failed.
+InquiryOutcome SendTableTask(TaskLists& tasks, CCommWnd& window,
+                             std::unique_ptr<CApiRequestTask> task);
 
 // Steps 6 to 9 of the call frame for a call and its question (refusals are the caller's).
 InquiryOutcome ServeInquiry(TaskLists& tasks, CCommWnd& window, const TableCall& call,

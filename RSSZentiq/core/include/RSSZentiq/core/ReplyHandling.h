@@ -30,6 +30,7 @@
 #include "RSSZentiq/core/ListRefresh.h"
 #include "RSSZentiq/core/MarginValuation.h"
 #include "RSSZentiq/core/ResultTables.h"
+#include "RSSZentiq/core/TableRequests.h"
 
 namespace rss {
 
@@ -40,7 +41,7 @@ class TaskLists;
 inline constexpr std::uintptr_t kRefreshTimer = 11001;
 
 // The process's side: the host's cells and live topics.
-class IReplyOutput : public IColumnHost {
+class IReplyOutput : public IColumnHost, public RefreshSheets {
 public:
     // Publishes a live value (key text, item number, data kind 21, 26 or 27).
     virtual void Publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
@@ -48,22 +49,20 @@ public:
     // Whether the live topic exists with a value (a product item is published when it does not,
     // or when its text changed).
     virtual bool HasTopicValue(std::string_view keyText, int32_t itemNo) const = 0;
-    // Whether the task's cell still holds its function.
-    virtual bool CellHoldsFunction(const CApiRequestTask& task) = 0;
     // Runs the writes of an answer's tables with the host's calculation held (restored on every
     // path).
     virtual void WithCalculationHeld(const std::function<void()>& writes) { writes(); }
     virtual void ProductRequestDone() {}
     virtual void BrokerClosed() {}
     virtual void RunRefreshCommand() {}
-    virtual void Log(std::string_view line) {}
 };
 
 class ReplyHandling {
 public:
-    // Everything must outlive the handling.
+    // Everything must outlive the handling. The automatic refresh's timers are the window's
+    // unless a clock is given.
     ReplyHandling(CCommWnd& window, CMasterManager& master, const DataDictionary& dictionary,
-                  TaskLists& tasks, IReplyOutput& output);
+                  TaskLists& tasks, IReplyOutput& output, RefreshClock* clock = nullptr);
 
     // WM_RSS_REPLY for a pending request the channel does not answer itself.
     void OnReply(PendingRequest& request);
@@ -81,6 +80,8 @@ public:
     // Writes a cached-kind task (22, 23, 30) from the kept lists.
     void WriteCachedResult(CApiRequestTask& task, bool activeOnly);
 
+    // The table functions' requests and the automatic refresh of their AUTO forms.
+    AutoRefresh& Auto() { return auto_; }
     MarginBook& Margin() { return margin_; }
     const ListRefresh& Refresh() const { return refresh_; }
     bool SinglePriceRequested() const { return singlePriceRequested_; }
@@ -111,6 +112,17 @@ private:
     void Send(uint32_t kind, std::span<const unsigned char> payload = {}, bool followUp = false,
               uint64_t wParam = 0);
 
+    // The channel window's timers.
+    class WindowClock final : public RefreshClock {
+    public:
+        explicit WindowClock(CCommWnd& window) : window_(window) {}
+        bool Start(std::uintptr_t id, std::chrono::milliseconds period) override;
+        bool Kill(std::uintptr_t id) override;
+
+    private:
+        CCommWnd& window_;
+    };
+
     CCommWnd& window_;
     CMasterManager& master_;
     const DataDictionary& dictionary_;
@@ -121,6 +133,8 @@ private:
     bool singlePriceRequested_ = false;
     bool allPricesRequested_ = false;
     bool productRequested_ = false;
+    WindowClock windowClock_{window_};
+    AutoRefresh auto_;
 };
 
 }  // namespace rss

@@ -99,6 +99,8 @@ public:
     // The workbook last activated (empty for the first).
     std::string activeDocument() const override;
     std::vector<std::string> visibleSheets() const override;
+    // The engine has one view: the active sheet's workbook shows it, other workbooks show none.
+    std::optional<std::string> shownSheet(std::string_view document) const override;
     void setCalculationMode(CalculationMode mode) override;
     CalculationMode calculationMode() const override { return mode_; }
     void setScreenUpdating(ScreenUpdating updating) override { screenUpdating_ = updating; }

@@ -189,6 +189,9 @@ public:
     // The document whose window is active, as CellRef::document names it.
     virtual std::string activeDocument() const = 0;
     virtual std::vector<std::string> visibleSheets() const = 0;
+    // The active sheet of the document's view; nullopt when the document is not open or has no
+    // view (a sheet that can be seen is the active sheet of a view of an open document).
+    virtual std::optional<std::string> shownSheet(std::string_view document) const = 0;
     virtual void setCalculationMode(CalculationMode mode) = 0;
     virtual CalculationMode calculationMode() const = 0;
     virtual void setScreenUpdating(ScreenUpdating updating) = 0;
