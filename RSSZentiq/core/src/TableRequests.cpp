@@ -12,6 +12,7 @@
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/CallerTasks.h"
+#include "RSSZentiq/core/MarketFormHeads.h"
 #include "RSSZentiq/core/OrderChecks.h"
 
 namespace rss {
@@ -192,7 +193,7 @@ InquiryQuestion AskDailyBars(const CMasterManager& master, std::string_view symb
         const uint32_t seconds = IntervalSeconds(automatic->interval);
         question.intervalMs = seconds * 1000;
         if (seconds < kShortestIntervalSeconds) {
-            question.refusal = kIntervalTooShort;
+            question.refusal = kIntervalMessage;
         } else if (NormalizeItem(automatic->item).empty()) {
             question.silentlyRefused = true;
         }
@@ -229,7 +230,7 @@ InquiryQuestion AskChartBars(const CMasterManager& master, std::string_view symb
         const uint32_t seconds = IntervalSeconds(automatic->interval);
         question.intervalMs = seconds * 1000;
         if (question.refusal.empty() && seconds < kShortestIntervalSeconds) {
-            question.refusal = kIntervalTooShort;
+            question.refusal = kIntervalMessage;
         } else if (question.refusal.empty() && NormalizeItem(automatic->item).empty()) {
             question.silentlyRefused = true;
         }

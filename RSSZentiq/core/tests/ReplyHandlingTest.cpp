@@ -19,6 +19,7 @@
 #include "RSSZentiq/core/InquiryCalls.h"
 #include "RSSZentiq/core/ListQueries.h"
 #include "RSSZentiq/core/LiveCalls.h"
+#include "RSSZentiq/core/MarketFormHeads.h"
 #include "RSSZentiq/core/ReplyHandling.h"
 #include "RSSZentiq/core/TableRequests.h"
 
@@ -708,10 +709,10 @@ TEST_F(ReplyHandlingTest, TableArgumentsAreRefusedBeforeAnythingIsSent) {
         {"unknown rate", AskChartBars(master, "USD/JPY", "日足", "仲値"),
          line("9998", "レート種別"), false},
         {"five seconds", AskDailyBars(master, "USD/JPY", day, day, AutoArguments{"5秒", "Date"}),
-         std::string(kIntervalTooShort), false},
+         std::string(kIntervalMessage), false},
         {"the interval before the symbol",
          AskDailyBars(master, "XXX/YYY", day, day, AutoArguments{"", "Date"}),
-         std::string(kIntervalTooShort), false},
+         std::string(kIntervalMessage), false},
         {"no item: refused without a message",
          AskDailyBars(master, "USD/JPY", day, day, AutoArguments{"10秒", " \xE3\x80\x80"}), "",
          true},
@@ -720,7 +721,7 @@ TEST_F(ReplyHandlingTest, TableArgumentsAreRefusedBeforeAnythingIsSent) {
          line("9998", "商品"), false},
         {"chart AUTO: five seconds",
          AskChartBars(master, "USD/JPY", "日足", "買気配", AutoArguments{"5", "Open"}),
-         std::string(kIntervalTooShort), false},
+         std::string(kIntervalMessage), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.question.refusal, c.refusal) << c.what;

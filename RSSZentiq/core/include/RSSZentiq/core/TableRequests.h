@@ -52,7 +52,6 @@ class TaskLists;
 struct PendingRequest;
 struct TableCall;
 
-inline constexpr std::string_view kIntervalTooShort = "更新間隔を10秒以上入力してください。";
 inline constexpr uint32_t kLongestIntervalSeconds = 86'400;
 inline constexpr uint32_t kShortestIntervalSeconds = 10;
 // Automatic refresh timers: the answered request's sequence (0..9999) plus this.
