@@ -49,8 +49,10 @@ platform::ui::DialogTemplate Scr3003Form::Template() {
     using platform::ui::kStyleNone;
     platform::ui::DialogTemplate t;
     t.id = 3003;
+    // Taller than the 181 the list was first laid out with, which showed two and a half rows:
+    // the grid holds its header and ten rows at the design font.
     t.cx = 1137;
-    t.cy = 181;
+    t.cy = 285;
     t.fontFace = "MS UI Gothic";
     t.fontPoints = 6;
     t.items = {
@@ -77,7 +79,7 @@ platform::ui::DialogTemplate Scr3003Form::Template() {
                      kStyleHidden | kStyleDisabled, "注文入力へ"),
         TemplateItem(kIdSettleEntry, ControlKind::PushButton, 1062, 8, 70, 22,
                      kStyleHidden | kStyleDisabled, "決済指定へ"),
-        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1131, 140, kStyleNone, "GRID"),
+        TemplateItem(kIdGrid, ControlKind::Custom, 3, 38, 1131, 244, kStyleNone, "GRID"),
     };
     return t;
 }

@@ -74,11 +74,15 @@ protected:
             grid.GetGridCellCtrlInfo(headerRows + row, workingorder::kColCancel + 1);
         ASSERT_NE(nullptr, ctrl);
         ASSERT_FALSE(ctrl->rcImage.isEmpty()) << "the button was never drawn";
-        // Across the picture, a little below the middle of the group's first grid row.
-        const platform::grid::Rect first =
-            grid.cellRect(headerRows + row, workingorder::kColCancel + 1);
-        kxtest::MouseClick(grid.viewport(), QPoint((ctrl->rcImage.left + ctrl->rcImage.right) / 2,
-                                                   (first.top + first.bottom) / 2 + 4));
+        // In the middle of the joined cell, where the grid centres the picture: rcImage gives
+        // the picture's size, its place is that of whichever row of the column was drawn last.
+        const int col = workingorder::kColCancel + 1;
+        const platform::grid::Rect first = grid.cellRect(headerRows + row, col);
+        const platform::grid::Rect last =
+            grid.cellRect(headerRows + row + groupRecords * 2 - 1, col);
+        ASSERT_GT(last.bottom, first.top) << "the group is not in view";
+        kxtest::MouseClick(grid.viewport(), QPoint(first.left + ctrl->rcImage.width() / 2,
+                                                   (first.top + last.bottom) / 2));
     }
     // The "label|value|value" texts of the cancel confirmation's main table.
     static std::vector<std::string> TableTexts(CKXGrid& grid) {

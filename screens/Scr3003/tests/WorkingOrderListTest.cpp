@@ -233,6 +233,20 @@ TEST_F(WorkingOrderTest, IncompleteCompositeOrdersShowTheMembersThatArrived) {
     EXPECT_EQ("O1", ShownOrders()[0]);
 }
 
+// The list opens tall enough to read: its header and at least ten grid rows (five orders) in
+// view without scrolling.
+TEST_F(WorkingOrderTest, OpensWithTenRowsInView) {
+    Scr3003Form& form = Open();
+    Show();
+    CKXGrid& grid = *form.Grid();
+    const int lastOfTen = grid.GetHeaderRows() + 9;
+    ASSERT_GT(grid.core().rowCount(), lastOfTen);
+    int needed = 0;
+    for (int row = 0; row <= lastOfTen; ++row)
+        needed += grid.core().rowHeight(row);
+    EXPECT_LE(needed, grid.viewport()->height());
+}
+
 TEST_F(WorkingOrderTest, AnEmptyListHasNoRecords) {
     Scr3003Form& form = Open();
     Show();
