@@ -42,7 +42,8 @@ def idl_text(table):
         lines.append("module %s {" % m)
     lines.append("interface %s : com::sun::star::uno::XInterface {" % interface)
     for f in table["functions"]:
-        ret = "com::sun::star::sheet::XVolatileResult" if f["kind"] == "live" else "any"
+        ret = ("com::sun::star::sheet::XVolatileResult" if f["kind"] in ("live", "rate")
+               else "any")
         params = ["[in] com::sun::star::beans::XPropertySet Document"]
         for a in f["args"]:
             params.append("[in] %s %s" % (IDL_TYPES[a["type"]], a["name"]))
@@ -115,7 +116,8 @@ def main():
             oxt.write(rdb, "RSSZentiq.rdb")
             oxt.writestr("CalcAddIns.xcu", addins_xcu(table))
             oxt.writestr("functions.json", json.dumps(table, ensure_ascii=False, indent=1))
-            for name in ("rsszentiq.py", "pythonpath/rssconvert.py", "description.xml",
+            for name in ("rsszentiq.py", "pythonpath/rssconvert.py", "pythonpath/rssrate.py",
+                         "description.xml",
                          "Addons.xcu", "ProtocolHandler.xcu", "META-INF/manifest.xml"):
                 oxt.write(os.path.join(args.source, name), name)
             # The toolbar's pictures (resources/tools/make_images.py draws them).

@@ -35,6 +35,7 @@ import time
 import uno
 import unohelper
 import rssconvert  # from the extension's pythonpath folder
+import rssrate
 from com.sun.star.awt import XCallback
 from com.sun.star.container import NoSuchElementException
 from com.sun.star.document import XDocumentEventListener
@@ -225,6 +226,12 @@ class Link:
             with self.lock:
                 self.pushed.append((op, message))
             self._wake()
+
+    def push(self, op, message):
+        """Queues something for Calc's main thread (from any thread)."""
+        with self.lock:
+            self.pushed.append((op, message))
+        self._wake()
 
     def _wake(self):
         drain = self.drain
@@ -796,6 +803,50 @@ class LiveResult(unohelper.Base, XVolatileResult):
             listener.modified(self.event())
 
 
+class RateResult(unohelper.Base, XVolatileResult):
+    """One item of the trading program's rate server as Calc sees it: the cells that show it
+    listen here. Its text shows as a number where it is one; #N/A while the item cannot be had
+    (no program running, an unknown item)."""
+
+    def __init__(self, owner, key):
+        self.owner = owner
+        self.key = key  # (service, topic, item)
+        self.listeners = []
+        self.value = None
+
+    def addResultListener(self, listener):
+        self.listeners.append(listener)
+        if len(self.listeners) == 1:
+            self.value = rate_value(RATES.watch(*self.key))
+        listener.modified(self.event())
+
+    def removeResultListener(self, listener):
+        self.listeners = [l for l in self.listeners if l != listener]
+        if not self.listeners:
+            RATES.unwatch(*self.key)
+            self.owner.rates.pop(self.key, None)
+
+    def event(self):
+        event = uno.createUnoStruct("com.sun.star.sheet.ResultEvent")
+        event.Source = self
+        event.Value = self.value
+        return event
+
+    def publish(self, value):
+        self.value = value
+        for listener in list(self.listeners):
+            listener.modified(self.event())
+
+
+def rate_value(text):
+    return None if text is None else rssrate.cell_value(text)
+
+
+# The rate server's conversations; what they hear is applied on Calc's main thread.
+RATES = rssrate.RateServers(lambda service, topic, item, value: LINK.push(
+    "rate", {"key": (service, topic, item), "value": value}))
+
+
 def report_failed_push(op, message, error):
     """What the process pushed and Calc refused: said on Calc's error output, where the add-in's
     other faults go, with the address when there is one."""
@@ -819,6 +870,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
     def __init__(self, ctx):
         self.ctx = ctx
         self.live = {}
+        self.rates = {}
         self.callers = CallerLocator()
         self.documents = documents(ctx)
         self.async_callback = ctx.ServiceManager.createInstanceWithContext(
@@ -846,6 +898,10 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             live = self.live.get(message.get("topic"))
             if live is not None:
                 live.publish(decode_value(message.get("value")))
+        elif op == "rate":
+            rate = self.rates.get(message["key"])
+            if rate is not None:
+                rate.publish(rate_value(message["value"]))
         elif op == "write":
             self.write_cell(message)
         elif op == "state":
@@ -1033,6 +1089,17 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             self.live[topic] = live
         return live
 
+    def call_rate(self, spec, document, args):
+        """An item of the trading program's rate server: service, topic and item as texts (a
+        number argument as its text)."""
+        key = tuple("" if a is None else a if isinstance(a, str) else number_text(a)
+                    for a in args)
+        rate = self.rates.get(key)
+        if rate is None:
+            rate = RateResult(self, key)
+            self.rates[key] = rate
+        return rate
+
     # XServiceName, XServiceInfo
     def getServiceName(self):
         return FUNCTIONS_SERVICE
@@ -1051,6 +1118,9 @@ def _make_function(spec):
     if spec["kind"] == "live":
         def function(self, document, *args):
             return self.call_live(spec, document, args)
+    elif spec["kind"] == "rate":
+        def function(self, document, *args):
+            return self.call_rate(spec, document, args)
     else:
         def function(self, document, *args):
             return self.call(spec, document, args)

@@ -138,11 +138,13 @@ TEST_F(AddinAppTest, OpensWithoutTheProgramAsNotConnected) {
         if (function.selfCheck) {
             continue;
         }
-        // A function the engine knows answers through its body; an unknown one is #NAME?.
+        // A function the engine knows answers through its body; an unknown one is #NAME?, and so
+        // is a rate function, which Calc answers itself.
         ASSERT_TRUE(engine.enter(At("A1"), "=" + function.name + "()"));
         const CellValue shown = engine.value(At("A1"));
-        EXPECT_EQ(shown == CellValue::Error(SheetError::Name), !function.declared) << function.name;
-        declared += function.declared ? 1 : 0;
+        const bool registered = function.declared && function.kind != TableFunction::Kind::Rate;
+        EXPECT_EQ(shown == CellValue::Error(SheetError::Name), !registered) << function.name;
+        declared += registered ? 1 : 0;
     }
     EXPECT_EQ(declared, 25);
     ASSERT_TRUE(engine.enter(At("A1"), "=FXQUICKORDER()"));

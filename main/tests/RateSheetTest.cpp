@@ -67,7 +67,11 @@ TEST(RateSheetTest, ColumnLettersFormulasAndNumberFormats) {
     for (const auto& [column, text] : letters) {
         EXPECT_EQ(RateSheetColumnLetters(column), text) << column;
     }
-    EXPECT_EQ(RateSheetFormula("USD/JPY", "bidPrice"), "=VarendaDDESvr|Rate!'USD/JPY.bidPrice'");
+    EXPECT_EQ(
+        RateSheetFormula("USD/JPY", "bidPrice"),
+        R"(=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","USD/JPY.bidPrice"))");
+    EXPECT_EQ(RateSheetFormula("A\"B", "x"),
+              R"(=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","A""B.x"))");
     const std::pair<RateSheetItem, const char*> formats[] = {
         {Item("a", true, "000"), "#,##0.000"},
         {Item("b", true, "-"), "#,##0"},
@@ -141,18 +145,23 @@ TEST(RateSheetTest, WorkbookHasTheLayoutFormatsAndLinkFormulas) {
     EXPECT_EQ(text("A3", "align"), "center");
 
     // Value cells: the link formula with the current value, right-aligned, each column boxed.
-    EXPECT_EQ(text("B3", "value"), "=VarendaDDESvr|Rate!'USD/JPY.bidPrice'");
+    EXPECT_EQ(
+        text("B3", "value"),
+        R"(=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","USD/JPY.bidPrice"))");
     EXPECT_DOUBLE_EQ(cell("B3")["cached"].toDouble(), 150.123);
     EXPECT_EQ(text("B3", "format"), "#,##0.000");
     EXPECT_EQ(text("B3", "align"), "right");
     EXPECT_EQ(text("B3", "border"), "TLR");
     EXPECT_EQ(text("B4", "border"), "BLR");
-    EXPECT_EQ(text("C3", "value"), "=VarendaDDESvr|Rate!'USD/JPY.symbolCode'");
+    EXPECT_EQ(
+        text("C3", "value"),
+        R"(=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","USD/JPY.symbolCode"))");
     EXPECT_EQ(text("C3", "cached"), "USD/JPY");
     EXPECT_EQ(text("C3", "format"), "General");
     EXPECT_DOUBLE_EQ(cell("D3")["cached"].toDouble(), 1200);
     EXPECT_EQ(text("D3", "format"), "#,##0");
-    EXPECT_EQ(text("E4", "value"), "=VarendaDDESvr|Rate!'EUR/JPY.swap'");
+    EXPECT_EQ(text("E4", "value"),
+              R"(=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","EUR/JPY.swap"))");
     EXPECT_EQ(text("E4", "format"), "0.00");
 
     const QJsonObject widths = sheet["widths"].toObject();

@@ -66,6 +66,9 @@ bool CVOSRSSApp::OnAddInOpen() {
         if (!function.declared || function.selfCheck) {
             continue;  // the four preset and slippage functions are never offered
         }
+        if (function.kind == TableFunction::Kind::Rate) {
+            continue;  // Calc reads the program's rate server itself
+        }
         platform::sheet::FunctionBody body;
         if (auto found = bodies_.find(function.name); found != bodies_.end()) {
             body = found->second;

@@ -37,6 +37,8 @@ std::optional<RegistrationTable> ReadRegistrationTable(std::string_view json, st
             function.kind = TableFunction::Kind::Live;
         } else if (kind == "value") {
             function.kind = TableFunction::Kind::Value;
+        } else if (kind == "rate") {
+            function.kind = TableFunction::Kind::Rate;
         } else {
             *error =
                 "the function " + function.name + " has the unknown kind " + kind.toStdString();

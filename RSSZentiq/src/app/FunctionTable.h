@@ -6,9 +6,10 @@
 //
 // Kinds: an order function answers its call text at once and runs its body after calculation,
 // never before the document's load event; a table function the same, also during a load; a live
-// function follows a topic; a value function is answered by the process. The extension decides
-// these answers inside Calc; the process registers every declared function with the host and
-// runs the bodies.
+// function follows a topic; a value function is answered by the process; a rate function follows
+// an item of the trading program's rate server, which the extension reads itself. The extension
+// decides these answers inside Calc; the process registers every declared function but the rate
+// functions with the host and runs the bodies.
 //
 // Threads: any (the table is read once and never changed).
 
@@ -29,7 +30,7 @@ struct TableArgument {
 };
 
 struct TableFunction {
-    enum class Kind { Order, Table, Live, Value };
+    enum class Kind { Order, Table, Live, Value, Rate };
     std::string name;
     Kind kind = Kind::Value;
     std::string description;

@@ -8,7 +8,7 @@ the program against the simulated broker and serves the add-in channel.
 
 Starts the add-in process under test control (in the user's private IPC folder, as the program
 and the extension expect it) and headless Calc with a throw-away profile and the extension, and
-checks that Calc lists the 25 functions and shows #NAME? for FXGETPRESETINFO. It then talks to
+checks that Calc lists the 26 functions (the add-in's 25 and the rate server's item) and shows #NAME? for FXGETPRESETINFO. It then talks to
 the program's test through files in --talk: it prints "open" and waits for the file "broker" (the
 program's add-in broker serves), presses 接続 and prints what the process holds ("held ..."),
 switches order enable (its state in Calc and the process, ToolbarEnv.ini), prints "await-end" and
@@ -207,13 +207,14 @@ def run(args, folder):
         office.start()
         doc = office.new_sheet()
 
-        # What Calc offers: the 25 functions, the four preset and slippage ones not.
+        # What Calc offers: the add-in's 25 functions and the rate server's item, the four preset
+        # and slippage ones not.
         descriptions = office.smgr.createInstanceWithContext(
             "com.sun.star.sheet.FunctionDescriptions", office.ctx)
         listed = sorted(p.Value for index in range(descriptions.getCount())
                         for p in descriptions.getByIndex(index)
                         if p.Name == "Name" and p.Value.startswith("FX"))
-        check(len(listed) == 25 and "FXGETPRESETINFO" not in listed, "Calc lists %r" % listed)
+        check(len(listed) == 26 and "FXGETPRESETINFO" not in listed, "Calc lists %r" % listed)
         cell(doc, "A1").setString("FXGETPRESETINFO")
         cell(doc, "B1").setFormula('=FXGETPRESETINFO("x")')
         check(shown(cell(doc, "B1")) == "#NAME?", "FXGETPRESETINFO shows %r"

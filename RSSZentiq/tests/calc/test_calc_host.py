@@ -11,7 +11,7 @@ program as a user's script would be. Checks, in order:
   - formula text and function names read back as typed (FormulaLocal) and in the API's form;
   - a live function follows three values the process publishes;
   - a toolbar command reaches the process;
-  - Calc lists the 25 declared functions with their argument help, FXGETPRESETINFO is #NAME?,
+  - Calc lists the 26 declared functions with their argument help, FXGETPRESETINFO is #NAME?,
     dates are checked before anything is sent, two calls differing in a literal each get their
     own cell, the order-enable button is shown checked and saved, Refresh re-enters the list
     formulas once each;
@@ -67,7 +67,7 @@ def check_function_table(office, doc, addin, folder):
             listed.append(entry["Name"])
             if entry["Name"] == "FXORDERINFO":
                 side_help = [a.Description for a in entry["Arguments"] if a.Name == "Side"]
-    check(sorted(listed) == declared and len(listed) == 25, "Calc lists %r" % sorted(listed))
+    check(sorted(listed) == declared and len(listed) == 26, "Calc lists %r" % sorted(listed))
     check(side_help == ["売買 「 」「買」「売」"], "FXORDERINFO's Side help is %r" % side_help)
 
     cell(doc, "F1").setFormula('=FXGETPRESETINFO("x")')

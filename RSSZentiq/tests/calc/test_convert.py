@@ -11,6 +11,7 @@ import unittest
 CALC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "calc")
 sys.path.insert(0, os.path.join(CALC, "pythonpath"))
 import rssconvert  # noqa: E402
+import rssrate  # noqa: E402
 
 PREFIX = "COM.ZENTIQ.RSS.FUNCTIONS."
 
@@ -100,7 +101,8 @@ class CallerSearch(unittest.TestCase):
 
 class FunctionTable(unittest.TestCase):
     """The table the extension and the process are built from, against the registration table's
-    counts: 25 functions declared, four kept back, 46 argument choice lists."""
+    counts: 26 functions declared (the add-in's 25 and the rate server's item), four kept back,
+    48 argument choice lists."""
 
     def setUp(self):
         with open(os.path.join(CALC, "functions.json"), encoding="utf-8") as f:
@@ -109,11 +111,11 @@ class FunctionTable(unittest.TestCase):
 
     def test_counts(self):
         declared = [f["name"] for f in self.product if f.get("declare", True)]
-        self.assertEqual(len(declared), 25)
+        self.assertEqual(len(declared), 26)
         self.assertEqual(sorted(f["name"] for f in self.product if not f.get("declare", True)),
                          ["FXGETPRESETINFO", "FXGETSLIPPAGEINFO", "FXSETPRESETINFO",
                           "FXSETSLIPPAGEINFO"])
-        self.assertEqual(sum(1 for f in self.product for a in f["args"] if "choices" in a), 46)
+        self.assertEqual(sum(1 for f in self.product for a in f["args"] if "choices" in a), 48)
         self.assertEqual([c["name"] for c in self.table["commands"]],
                          ["FunctionInput", "SetOrderEnable", "Refresh", "ConnectionStatus",
                           "MessageShowOnOff"])
@@ -123,6 +125,7 @@ class FunctionTable(unittest.TestCase):
                 kinds.setdefault(f["kind"], []).append(f["name"])
         self.assertEqual(sorted(kinds["live"]), ["FXMARGININFO", "FXMARKETINFO", "FXPRODUCTINFO"])
         self.assertEqual(sorted(kinds["value"]), ["FXGETOPENCLOSEINFO", "FXREFRESH"])
+        self.assertEqual(kinds["rate"], ["FXRATESERVER"])
         self.assertEqual(len(kinds["order"]), 10)
         self.assertEqual(len(kinds["table"]), 10)
 
@@ -162,6 +165,47 @@ class PushedMessages(unittest.TestCase):
         self.assertEqual([("write", "A1"), ("write", "A2"), ("state", "A3")], applied)
         self.assertEqual([("write", "bad", "Calc refused the range"),
                           ("update", "bad", "Calc refused the range")], reported)
+
+
+class RateServerWire(unittest.TestCase):
+    """The rate server's frames as the extension writes and reads them, and its value texts as
+    cells show them."""
+
+    def test_frames(self):
+        reader = rssrate.FrameReader()
+        advise = rssrate.frame(rssrate.ADVISE_DATA, 1, ["Rate", "USD/JPY.bidPrice", "150.123"])
+        self.assertEqual(advise[:7], b"\x24\x00\x00\x00\x11\x01\x00")
+        # Bytes arrive in pieces: a message is handed out once whole.
+        reader.feed(advise[:9])
+        self.assertIsNone(reader.next())
+        reader.feed(advise[9:] + rssrate.frame(rssrate.REPLY, rssrate.ACK, ["円"]))
+        self.assertEqual(reader.next(), (rssrate.ADVISE_DATA, 1,
+                                         ["Rate", "USD/JPY.bidPrice", "150.123"]))
+        self.assertEqual(reader.next(), (rssrate.REPLY, 0, ["円"]))
+        self.assertIsNone(reader.next())
+        with self.assertRaises(ValueError):
+            rssrate.frame(rssrate.REQUEST, 1, ["x" * 256])
+        broken = [
+            b"\x02\x00\x00\x00\x10\x00",                              # shorter than a header
+            b"\xff\xff\x00\x00",                                        # longer than any body
+            b"\x05\x00\x00\x00\x10\x00\x00\x09\x00",                  # a field past the end
+            rssrate.frame(rssrate.REPLY, 0, ["a", "b"]),                # a reply of two fields
+        ]
+        for data in broken:
+            reader = rssrate.FrameReader()
+            reader.feed(data)
+            with self.assertRaises(ValueError, msg=repr(data)):
+                reader.next()
+
+    def test_values_and_sockets(self):
+        cases = [("150.123", 150.123), ("1,200", 1200.0), ("-0.5", -0.5), (".25", 0.25),
+                 (" 7 ", 7.0), ("", ""), ("USD/JPY", "USD/JPY"), ("1,20", "1,20"),
+                 ("2026/12/16", "2026/12/16"), ("1e5", "1e5")]
+        for text, value in cases:
+            self.assertEqual(rssrate.cell_value(text), value, text)
+        self.assertTrue(rssrate.socket_path("VarendaDDESvr").endswith("/dde-VarendaDDESvr.sock"))
+        for service in ("", ".", "..", "a/b", "a\\b", "x" * 65, "a\nb"):
+            self.assertIsNone(rssrate.socket_path(service), service)
 
 
 if __name__ == "__main__":

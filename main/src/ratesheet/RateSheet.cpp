@@ -4,10 +4,14 @@
 
 #include "KXCommonLib/workbook/WorkbookWriter.h"
 #include "dde/CKXDDEServer.h"
+#include "platform/sheet/FunctionCall.h"
 
 namespace {
 
 constexpr int32_t kPairColumnWidth = 11;
+// The spreadsheet add-in's rate function as Calc writes and reads it in .xlsx: the add-in's
+// service and the function's name in capitals.
+constexpr const char* kRateFunction = "COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER";
 // Two letters reach "ZZ": the pair column and 701 items.
 constexpr std::size_t kMaxItems = 701;
 
@@ -24,15 +28,12 @@ std::string RateSheetColumnLetters(int32_t column) {
 }
 
 std::string RateSheetFormula(std::string_view pair, std::string_view item) {
-    std::string formula = "=";
-    formula += CKXDDEServer::kService;
-    formula += "|";
-    formula += CKXDDEServer::kTopic;
-    formula += "!'";
-    formula.append(pair).push_back('.');
-    formula.append(item);
-    formula += "'";
-    return formula;
+    using platform::sheet::CallArgument;
+    return platform::sheet::FormulaAsTyped(
+        {kRateFunction,
+         {CallArgument::Literal(CKXDDEServer::kService),
+          CallArgument::Literal(CKXDDEServer::kTopic),
+          CallArgument::Literal(std::string(pair) + "." + std::string(item))}});
 }
 
 std::string RateSheetNumberFormat(const RateSheetItem& item) {

@@ -6,9 +6,15 @@
 //   A1 "レート一覧" (bold); B1:C1 merged, the server date "YYYY/MM/DD";
 //   row 2 the headers: "商品", then each DDE item's display name (bold, centred, each boxed);
 //   rows 3 onward one row per product (but "CNY/JPY", "KRW/JPY", "INR/JPY"): column A the pair as
-//   text (centred), then per DDE item the formula "=VarendaDDESvr|Rate!'<pair>.<item>'" holding
-//   the item's current value, right-aligned, with the item's number format; each column's block
-//   of rows is boxed. Column A is 11 wide, the others take their item's width.
+//   text (centred), then per DDE item a formula reading "<pair>.<item>" of the rate server
+//   (RateSheetFormula) holding the item's current value, right-aligned, with the item's number
+//   format; each column's block of rows is boxed. Column A is 11 wide, the others take their
+//   item's width.
+//
+// The formula calls the spreadsheet add-in's rate function by the name Calc stores an add-in
+// function under in .xlsx (its service and name in capitals), so Calc with the add-in's extension
+// shows the live values; Calc shows Err:509 for the link syntax of Windows spreadsheets
+// ("=VarendaDDESvr|Rate!'USD/JPY.bidPrice'"), which this sheet once used.
 //
 // The file is written beside its final name and renamed over it, so a reader never sees half a
 // file. Plain logic over the program's workbook writer (KXCommonLib/workbook), no Qt; any thread.
@@ -40,7 +46,8 @@ struct RateSheetInput {
 
 // "A" to "Z" for 1 to 26, then two letters ("AA" for 27) up to "ZZ" for 702; empty outside.
 std::string RateSheetColumnLetters(int32_t column);
-// "=VarendaDDESvr|Rate!'<pair>.<item>'".
+// "=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","<pair>.<item>")", a double
+// quote in pair or item doubled.
 std::string RateSheetFormula(std::string_view pair, std::string_view item);
 // The number format of an item's values ("" for none).
 std::string RateSheetNumberFormat(const RateSheetItem& item);

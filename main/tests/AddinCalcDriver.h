@@ -1,0 +1,102 @@
+// A Python UNO driver of a real Calc with the add-in (RSSZentiq/tests/calc/), run by the program's
+// end-to-end tests while the program serves the add-in channel: its output goes to a file the
+// test reads line by line, its standard input is /dev/null, and it is killed if the test ends
+// first. The driver and the test talk through files in talk().
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kxtest/TempDir.h"
+
+extern char** environ;
+
+namespace addintest {
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines of text that start with prefix, in order.
+inline std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+class CalcDriver {
+public:
+    // script --oxt .. --addin .. --soffice .. --talk <talk()> [--pictures $KX_RENDER_DIR].
+    CalcDriver(const std::string& script, const std::string& oxt, const std::string& process,
+               const std::string& soffice)
+        : output_(talk_.file("driver.txt")) {
+        std::string python = "/usr/bin/python3";
+        std::vector<std::string> words = {python,  script,      "--oxt", oxt,      "--addin",
+                                          process, "--soffice", soffice, "--talk", talk_.path()};
+        if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
+            words.insert(words.end(), {"--pictures", pictures});
+        }
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CalcDriver() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    CalcDriver(const CalcDriver&) = delete;
+    CalcDriver& operator=(const CalcDriver&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const kxtest::TempDir& talk() const { return talk_; }
+    std::string output() const { return ReadAll(output_); }
+    std::vector<std::string> lines(const std::string& prefix) const {
+        return LinesStarting(output(), prefix);
+    }
+    // True once it has printed a line starting with prefix, or has ended.
+    bool said(const std::string& prefix) { return !lines(prefix).empty() || ended(); }
+    bool ended() { return ended_ = ended_ || ::waitpid(pid_, &status_, WNOHANG) == pid_; }
+    // It ended with exit status 0 and said "passed".
+    bool passed() {
+        return ended() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0 &&
+               !lines("passed").empty();
+    }
+
+private:
+    kxtest::TempDir talk_;
+    std::string output_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+}  // namespace addintest

@@ -1,0 +1,97 @@
+// Live market values in a real Calc with the add-in's extension while the program runs against the
+// simulated broker: the program's rate sheet, which reads the program's rate server, and the
+// add-in's live functions. The Python UNO drivers are in RSSZentiq/tests/calc.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AddinCalcDriver.h"
+#include "ProgramBrokerFixture.h"
+#include "app/KXMainApp.h"
+#include "frame/MainFrame.h"
+#include "frame/ShellMessages.h"
+#include "platform/core/MessageWindow.h"
+#include "ratesheet/CRateSheet.h"
+#include "startup/CInitProgressDialog.h"
+
+namespace {
+
+using AddinCalcEndToEnd = programtest::ProgramBrokerTest;
+
+// The last "<prefix> ..." line the driver printed, without the prefix; empty when none.
+std::string LastSaid(addintest::CalcDriver& driver, const std::string& prefix) {
+    const std::vector<std::string> said = driver.lines(prefix);
+    return said.empty() ? std::string() : said.back().substr(prefix.size());
+}
+
+// The rate sheet the program writes (the rate grid's Excel link command) opens in Calc, whose
+// extension reads the program's rate server: its cells show the items, and the USD/JPY bid cell
+// follows the prices the broker moves.
+TEST_F(AddinCalcEndToEnd, RateSheet) {
+#if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
+    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
+#else
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+
+    addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/ratesheet_end_to_end.py", KX_RSS_OXT,
+                                 KX_RSS_PROCESS, KX_SOFFICE);
+    ASSERT_TRUE(driver.started());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
+
+    // The command as the rate grid gives it; the sheet is handed to Calc instead of the desktop.
+    std::vector<std::string> written;
+    CRateSheet::SetOpener([&](const std::string& path) {
+        written.push_back(path);
+        return true;
+    });
+    struct ResetOpener {
+        ~ResetOpener() { CRateSheet::SetOpener({}); }
+    } resetOpener;
+    platform::SendWindowMessage(app.GetMainFrame()->handle(), kDdeLinkRequestMessage, 0, 0);
+    ASSERT_EQ(written.size(), 1u);
+    std::ofstream(driver.talk().file("sheet.part")) << written[0] << "\n";
+    std::filesystem::rename(driver.talk().file("sheet.part"), driver.talk().file("sheet"));
+
+    // Every cell reads its item; the bid shows the program's latest price.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            const std::string bid = LastSaid(driver, "bid ");
+            return driver.ended() || (!bid.empty() && bid != "#N/A");
+        },
+        120000))
+        << driver.output();
+    EXPECT_FALSE(driver.lines("cells ").empty()) << driver.output();
+
+    // Two prices the broker moves to, each shown in turn.
+    for (const char* price : {"151.234", "149.876"}) {
+        SCOPED_TRACE(price);
+        std::string failure;
+        bool shown = false;
+        for (int i = 0; i < 60 && !shown && !driver.ended(); ++i) {
+            const std::string move =
+                std::string(R"({"product": "USD/JPY", "bid": ")") + price + R"("})";
+            EXPECT_NE(broker_->Admin("price", move, &failure), "") << failure;
+            shown = kxtest::PumpUntil([&] { return LastSaid(driver, "bid ") == price; }, 1000);
+        }
+        ASSERT_TRUE(shown) << driver.output();
+    }
+
+    std::ofstream(driver.talk().file("done")) << "done\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();
+    EXPECT_TRUE(driver.passed()) << driver.output();
+    std::filesystem::remove(written[0]);
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+#endif
+}
+
+}  // namespace
