@@ -16,11 +16,12 @@
 //   result of the window or message box that waits), "state" (prints "state <command> <0|1>..." of
 //   the three state buttons), "held" (prints "held account <login> products <n> orders <n>
 //   positions <n> relays <n>" of what the process keeps of the program's data), "frame" (prints
-//   "frame <window>", the X11 frame window Calc reports, 0 for none). The host's
-//   self-check functions are registered; every message from Calc is printed on standard output as
-//   "calc <json>", every probe order as "order <symbol>", every window as "window <screen>" and
-//   every message box as "message <text>" (both then wait for "answer"). The end of standard input
-//   ends the process, so a test that dies leaves nothing behind.
+//   "frame <window>", the X11 frame window Calc reports, 0 for none), "tick" (every running
+//   automatic-refresh timer ticks at once; prints "tick <timers> asked <requests sent>"). The
+//   host's self-check functions are registered; every message from Calc is printed on standard
+//   output as "calc <json>", every probe order as "order <symbol>", every window as "window
+//   <screen>" and every message box as "message <text>" (both then wait for "answer"). The end of
+//   standard input ends the process, so a test that dies leaves nothing behind.
 
 #include <unistd.h>
 
@@ -191,6 +192,20 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         Print(Held(program));
     } else if (command == "frame") {
         Print("frame " + std::to_string(host.frameWindow()));
+    } else if (command == "tick") {
+        // Every running automatic-refresh timer ticks now, as its window timer would.
+        std::size_t ticked = 0;
+        uint32_t asked = 0;
+        if (program != nullptr && program->replies() != nullptr) {
+            rss::AutoRefresh& refresh = program->replies()->Auto();
+            const uint32_t before = refresh.RequestsAgain();
+            for (const std::uintptr_t timer : refresh.RunningTimers()) {
+                program->OnTimer(timer);
+                ++ticked;
+            }
+            asked = refresh.RequestsAgain() - before;
+        }
+        Print("tick " + std::to_string(ticked) + " asked " + std::to_string(asked));
     }
     Print("done " + command);
 }

@@ -13,6 +13,7 @@
 
 #include "BrokerStandIn.h"
 #include "RSSZentiq/core/OrderReplies.h"
+#include "RSSZentiq/core/TableRequests.h"
 #include "app/AddinLifetime.h"
 #include "app/InquiryFunctions.h"
 #include "app/LiveFunctions.h"
@@ -500,6 +501,154 @@ TEST_F(InquiryFunctionsTest, RefreshFunctionRunsTheRefreshCommand) {
     EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXREFRESH()"));
     EXPECT_TRUE(platform::RunEventLoopUntil(
         [&] { return Taken(RSS_REQ_WORKING_ORDERS) == orders + 1; }, 10s));
+}
+
+// The daily-bar and chart tables on the engine: each AUTO cell's table rewritten at every tick
+// of its timer (the ticks forced as the channel window delivers them), paused while another
+// sheet is active, ended at the tick after its formula is gone; a formula entered again asks
+// its table again, an order detail's does not.
+class MarketTablesTest : public InquiryFunctionsTest {
+protected:
+    void SetUp() override {
+        InquiryFunctionsTest::SetUp();
+        // The program lists USD/JPY among its products, as it does when asked again.
+        broker->AddProduct("USD/JPY", 3, "0.001");
+        CCommWnd::Request products;
+        products.kind = RSS_REQ_PRODUCT_MASTER;
+        ASSERT_TRUE(channel->window().SendRequest(products).ok());
+        ASSERT_NE(channel->master().GetCurrencyInfo("USD/JPY"), nullptr);
+    }
+    // The latest daily-bar request answered with these dates, as the broker writes a kind-28
+    // answer (145-byte rows, the date at its dictionary offset).
+    void AnswerBars(const std::vector<std::string>& dates) {
+        uint32_t sequence = 0;
+        bool found = false;
+        for (const auto& pending : channel->window().Pending()) {
+            if (pending->kind() == RSS_REQ_DAILY_BARS) {
+                sequence = pending->sequence();
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found);
+        const DataDictionaryItem* date = FindDictionaryItem(app->dictionary(), "Date", 28);
+        ASSERT_NE(date, nullptr);
+        std::vector<unsigned char> bytes(KX_RSS_REPLY_ROWS_OFFSET + dates.size() * 145);
+        std::memcpy(bytes.data(), "OK", 2);
+        const std::string count = (dates.size() < 10 ? "000" : "00") + std::to_string(dates.size());
+        std::memcpy(bytes.data() + KX_RSS_REPLY_DATA_OFFSET, count.data(), 4);
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            std::memcpy(bytes.data() + KX_RSS_REPLY_ROWS_OFFSET + i * 145 + date->offset,
+                        dates[i].data(), dates[i].size());
+        }
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), bytes.data(), bytes.size());
+        broker->DeliverReply(channel->window().Handle(), sequence);
+        ASSERT_TRUE(platform::RunEventLoopUntil(
+            [&] { return channel->window().FindRequest(sequence) == nullptr; }, 10s));
+    }
+    std::uintptr_t TimerOf(const char* caller) {
+        for (const auto& cell : channel->tasks().Cells()) {
+            if (cell->callerAddress == caller) {
+                return static_cast<std::uintptr_t>(cell->timerId);
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(MarketTablesTest, AutoTablesFollowTheirTimerWhileTheirSheetIsShown) {
+    Enter("A1", R"(=FXMARKETINFO2AUTO("USD/JPY", 45352, 45354, "10秒", "日付", B1))");
+    Enter("A2", R"(=FXMARKETINFO2AUTO("USD/JPY", 45352, 45354, "10秒", "Date", C1))");
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("FXMARKETINFO2AUTO()"));
+    ASSERT_EQ(Taken(RSS_REQ_DAILY_BARS), 1u);
+    AnswerBars({"20240301", "20240302"});
+    ASSERT_TRUE(ColumnBecomes("B1", {"20240301", "20240302", ""}));
+    ASSERT_TRUE(ColumnBecomes("C1", {"20240301", "20240302", ""}));
+    const std::uintptr_t timer = TimerOf("$A$1");
+    ASSERT_GE(timer, kAutoTimerBase);
+    EXPECT_EQ(TimerOf("$A$2"), 0u);  // it rides on the first cell's timer
+
+    // A tick asks once for both cells; the answer rewrites both tables.
+    channel->OnTimer(timer);
+    ASSERT_EQ(Taken(RSS_REQ_DAILY_BARS), 2u);
+    AnswerBars({"20240303"});
+    ASSERT_TRUE(ColumnBecomes("B1", {"20240303", ""}));
+    ASSERT_TRUE(ColumnBecomes("C1", {"20240303", ""}));
+
+    // Another sheet active: ticks ask nothing and the timer runs on.
+    ASSERT_TRUE(engine.activateSheet("Sheet2"));
+    const std::uintptr_t next = TimerOf("$A$1");
+    ASSERT_NE(next, 0u);
+    const std::size_t before = Taken(RSS_REQ_DAILY_BARS);
+    channel->OnTimer(next);
+    channel->OnTimer(next);
+    EXPECT_EQ(Taken(RSS_REQ_DAILY_BARS), before);
+    EXPECT_EQ(TimerOf("$A$1"), next);
+
+    // The first cell's formula removed: the next tick ends its record and timer.
+    Enter("A1", "0");
+    channel->OnTimer(next);
+    EXPECT_EQ(TimerOf("$A$1"), 0u);
+    EXPECT_TRUE(std::none_of(channel->tasks().Cells().begin(), channel->tasks().Cells().end(),
+                             [](const auto& cell) { return cell->callerAddress == "$A$1"; }));
+    EXPECT_EQ(Taken(RSS_REQ_DAILY_BARS), before);
+}
+
+TEST_F(MarketTablesTest, RefusalsAndFormulasEnteredAgain) {
+    struct Case {
+        const char* formula;
+        std::string box;  // empty: none
+    };
+    CMasterManager& master = channel->master();
+    const Case cases[] = {
+        {R"(=FXMARKETINFO2("USD/JPY", 45353, 45352, "Date", B1))", master.GetErrorMessage("0016")},
+        {R"(=FXMARKETINFO2(" XXX/YYY", 45352, 45353, "Date", B1))",
+         master.GetErrorMessage("9998", {"商品"}) + "\n"},
+        {R"(=FXHISTORICALRATEDATA("USD/JPY", "", "買気配", "Open", B1))",
+         master.GetErrorMessage("7001", {"サマリ種別"}) + "\n"},
+        {R"(=FXHISTORICALRATEDATAAUTO("USD/JPY", "日足", "買気配", "5秒", "Open", B1))",
+         "更新間隔を10秒以上入力してください。"},
+        {R"(=FXEXECUTIONHISTORYINFO("", "", "", 45353, 45352, "Date", B1))",
+         master.GetErrorMessage("0016")},
+        {R"(=FXORDERHISTORYINFO("", "", "", "", 0, 45352, "Date", B1))", ""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t shown = boxes.shown().size();
+        Enter("A1", c.formula);
+        EXPECT_EQ(boxes.shown().size(), shown + (c.box.empty() ? 0 : 1)) << c.formula;
+        if (!c.box.empty() && boxes.shown().size() > shown) {
+            EXPECT_EQ(boxes.shown().back().request.text, c.box) << c.formula;
+        }
+    }
+    // A date that is none shows its error in the cell.
+    EXPECT_EQ(engine.value(At("A1")), CellValue::Text("#ERROR: Expected date for DateFrom"));
+    for (const uint32_t kind :
+         {RSS_REQ_ORDER_HISTORY, RSS_REQ_EXECUTIONS, RSS_REQ_DAILY_BARS, RSS_REQ_CHART_BARS}) {
+        EXPECT_EQ(Taken(kind), 0u) << kind;
+    }
+
+    // FXMARKETINFO2 shown; entered again with the same arguments it asks again.
+    Enter("A2", R"(=FXMARKETINFO2("USD/JPY", 45352, 45353, "Date", C1))");
+    ASSERT_EQ(Taken(RSS_REQ_DAILY_BARS), 1u);
+    AnswerBars({"20240301"});
+    ASSERT_TRUE(ColumnBecomes("C1", {"20240301", ""}));
+    Enter("A2", R"(=FXMARKETINFO2("USD/JPY", 45352, 45353, "Date", C1))");
+    EXPECT_EQ(Taken(RSS_REQ_DAILY_BARS), 2u);
+    AnswerBars({"20240302"});
+    ASSERT_TRUE(ColumnBecomes("C1", {"20240302", ""}));
+    // Its first cell cleared (the cell reads it, so it is calculated): asked again; calculated
+    // again, unchanged with its table shown: not.
+    Enter("C1", "");
+    ASSERT_EQ(Taken(RSS_REQ_DAILY_BARS), 3u);
+    AnswerBars({"20240303"});
+    ASSERT_TRUE(ColumnBecomes("C1", {"20240303", ""}));
+    engine.calculate();
+    EXPECT_EQ(Taken(RSS_REQ_DAILY_BARS), 3u);
+    // An order detail entered again asks nothing more.
+    Enter("A3", R"(=FXORDERINFODETAIL("1000000001", "注文", "注文番号", D1))");
+    const std::size_t details = Taken(RSS_REQ_ORDER_DETAIL);
+    Enter("A3", R"(=FXORDERINFODETAIL("1000000001", "注文", "注文番号", D1))");
+    EXPECT_EQ(Taken(RSS_REQ_ORDER_DETAIL), details);
 }
 
 }  // namespace inquiry_functions_test

@@ -375,6 +375,17 @@ void AutoRefresh::AnswerLost(const CApiRequestTask& request) {
     AnswerWritten(request);
 }
 
+std::vector<std::uintptr_t> AutoRefresh::RunningTimers() const {
+    std::vector<std::uintptr_t> timers;
+    for (const auto& cell : tasks_.Cells()) {
+        const auto id = static_cast<std::uintptr_t>(cell->timerId);
+        if (id != 0 && std::find(timers.begin(), timers.end(), id) == timers.end()) {
+            timers.push_back(id);
+        }
+    }
+    return timers;
+}
+
 bool AutoRefresh::OnTick(std::uintptr_t id) {
     if (id < kAutoTimerBase || id > kAutoTimerLast) {
         return false;

@@ -265,10 +265,8 @@ void CVOSRSSApp::onEvent(const SheetEvent& event) {
             if (!channel_.IsRequestAreaOpen() || inWorkbookEvent_ || refreshing_ || !event.cell) {
                 return;
             }
-            platform::sheet::CellRef cell = *event.cell;
-            if (cell.document.empty()) {
-                cell.document = event.document;
-            }
+            // The cell names its document as the calls' callers do (the tasks' sheet texts).
+            const platform::sheet::CellRef& cell = *event.cell;
             const std::optional<platform::sheet::CellContents> contents = host_.readCell(cell);
             if (!contents || contents->formula.empty() ||
                 contents->value.kind == platform::sheet::CellValue::Kind::Error) {

@@ -133,6 +133,8 @@ public:
 
     // How many requests ticks and re-entered formulas have sent (the process's log).
     uint32_t RequestsAgain() const { return requestsAgain_; }
+    // The timers running for cells, each once (a test forces their ticks).
+    std::vector<std::uintptr_t> RunningTimers() const;
 
 private:
     CApiRequestTask* FindAutoTimerTask(const CApiRequestTask& cell, uint32_t intervalMs);
