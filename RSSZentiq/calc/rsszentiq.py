@@ -250,7 +250,7 @@ LINK = Link()
 PUSHED = ("update", "write", "state", "watchselection")
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
 REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh",
-            "selection", "select", "formula", "frame")
+            "selection", "select", "formula", "formulas", "frame")
 # Error codes of a formula Calc could not compile (501 to 512) or whose function it does not know
 # (525, #NAME?): a formula written with one of them is taken back.
 REFUSED_FORMULA_ERRORS = set(range(501, 513)) | {525}
@@ -656,6 +656,58 @@ def write_formula(model, sheet_name, address, formula):
     return False
 
 
+def held_contents(cell):
+    """What a cell holds, to be put back by restore_contents."""
+    from com.sun.star.table.CellContentType import FORMULA, TEXT, VALUE
+    kind = cell.getType()
+    if kind == FORMULA:
+        return (kind, cell.getFormula())
+    if kind == TEXT:
+        return (kind, cell.getString())
+    return (kind, cell.getValue() if kind == VALUE else None)
+
+
+def restore_contents(cell, held):
+    from com.sun.star.table.CellContentType import FORMULA, TEXT, VALUE
+    kind, content = held
+    if kind == FORMULA:
+        cell.setFormula(content)
+    elif kind == TEXT:
+        cell.setString(content)
+    elif kind == VALUE:
+        cell.setValue(content)
+    else:
+        cell.clearContents(1 | 2 | 4 | 16)  # values, dates, texts, formulas
+
+
+def write_formulas(model, cells):
+    """Sets the API formulas of many cells in one pass with the view not redrawn meanwhile: all
+    are taken, or, when Calc cannot compile one or does not know its function, every cell written
+    gets back what it held and the answer is False."""
+    from com.sun.star.table.CellContentType import FORMULA
+    sheets = model.Sheets
+    written = []
+    model.lockControllers()
+    try:
+        for entry in cells:
+            name = entry.get("sheet", "")
+            taken = False
+            if sheets.hasByName(name):
+                cell = sheets.getByName(name).getCellRangeByName(entry.get("address", ""))
+                held = held_contents(cell)
+                cell.setFormula(entry.get("formula", ""))
+                written.append((cell, held))
+                taken = (cell.getType() == FORMULA
+                         and cell.getError() not in REFUSED_FORMULA_ERRORS)
+            if not taken:
+                for cell, held in reversed(written):
+                    restore_contents(cell, held)
+                return False
+        return True
+    finally:
+        model.unlockControllers()
+
+
 class SelectionWatcher(unohelper.Base, XSelectionChangeListener):
     """While the process's reference window is up, every selection the user makes in a document
     is forwarded to it ("selection")."""
@@ -1004,6 +1056,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         if op == "formula":
             return {"taken": write_formula(model, message.get("sheet", ""),
                                            message.get("address", ""), message.get("formula", ""))}
+        if op == "formulas":
+            return {"taken": write_formulas(model, message.get("cells", []))}
         if op == "frame":
             return {"window": frame_window(model)}
         if op == "calculation":

@@ -638,7 +638,7 @@ TEST_F(LinkTest, TheChoosersFormulaSelectionAndSelectRequests) {
             asked.push_back(request);
             QJsonObject answer{{"reply", request.value("id")}};
             const QString op = request.value("op").toString();
-            if (op == "formula") {
+            if (op == "formula" || op == "formulas") {
                 answer.insert("taken", taken);
             } else if (op == "selection") {
                 answer = QJsonObject{{"reply", request.value("id")},
@@ -662,6 +662,29 @@ TEST_F(LinkTest, TheChoosersFormulaSelectionAndSelectRequests) {
     EXPECT_EQ(asked[0].value("document").toString(), "9");
     taken = false;
     EXPECT_FALSE(host.writeFormulaNow({"Sheet1", 3, 1, "9"}, call));
+
+    // Many formulas (one per item of a chooser page) go to Calc in one request, "$" kept.
+    CallArgument marked = *ParseReferenceText("Sheet2!B3");
+    marked.absoluteColumn = true;
+    marked.absoluteRow = true;
+    std::vector<platform::sheet::FormulaEntry> batch;
+    for (int32_t i = 0; i < 1000; ++i) {
+        batch.push_back({{"Sheet1", 3 + i, 1, "9"}, {"fxorderinfo", {marked}}});
+    }
+    const size_t before = asked.size();
+    EXPECT_FALSE(host.writeFormulasNow(batch));
+    taken = true;
+    EXPECT_TRUE(host.writeFormulasNow(batch));
+    ASSERT_EQ(asked.size(), before + 2);
+    const QJsonArray cells = asked.back().value("cells").toArray();
+    ASSERT_EQ(cells.size(), 1000);
+    EXPECT_EQ(asked.back().value("op").toString(), "formulas");
+    EXPECT_EQ(asked.back().value("document").toString(), "9");
+    EXPECT_EQ(cells[999].toObject().value("address").toString(), "$ALO$2");
+    EXPECT_EQ(cells[999].toObject().value("formula").toString(),
+              "=COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO($Sheet2.$B$3)");
+    EXPECT_TRUE(host.writeFormulasNow({}));
+    EXPECT_EQ(asked.size(), before + 2);
 
     const auto active = host.activeCell("9");
     ASSERT_TRUE(active.has_value());

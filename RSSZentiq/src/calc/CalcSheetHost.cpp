@@ -701,7 +701,7 @@ std::string ApiFormula(const platform::sheet::FunctionCall& call) {
             if (!argument.sheet.empty()) {
                 out += "$" + platform::sheet::SheetPrefix(argument.sheet) + ".";
             }
-            out += platform::sheet::RangeText(argument.reference);
+            out += platform::sheet::ReferenceText(argument);
         }
     }
     return out + ")";
@@ -760,6 +760,39 @@ bool CalcSheetHost::writeFormulaNow(const CellRef& cell,
         message.insert("document", QString::fromStdString(cell.document));
     }
     auto answer = ask(std::move(message));
+    return answer && answer->value("taken").toBool();
+}
+
+bool CalcSheetHost::writeFormulasNow(const std::vector<platform::sheet::FormulaEntry>& entries) {
+    if (entries.empty()) {
+        return true;
+    }
+    QJsonArray cells;
+    for (const platform::sheet::FormulaEntry& entry : entries) {
+        QJsonObject cell = WireCell(entry.cell);
+        cell.insert("formula", QString::fromStdString(ApiFormula(entry.call)));
+        cells.append(cell);
+    }
+    QJsonObject message{{"op", "formulas"}, {"cells", cells}};
+    if (!entries.front().cell.document.empty()) {
+        message.insert("document", QString::fromStdString(entries.front().cell.document));
+    }
+    if (calcWaits_) {
+        return false;
+    }
+    if (!message.contains("document")) {
+        message.insert("document", document_);
+    }
+    if (trace_) {
+        trace_(QJsonDocument(
+                   QJsonObject{{"asked", QJsonObject{{"op", "formulas"}, {"count", cells.size()}}}})
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString());
+    }
+    // Calc sets and compiles each formula: allow it time by the number of cells.
+    const int timeout =
+        kRequestTimeoutMs + static_cast<int>(std::min<size_t>(entries.size(), 100000)) * 20;
+    auto answer = link_->request(std::move(message), timeout);
     return answer && answer->value("taken").toBool();
 }
 

@@ -104,6 +104,9 @@ public:
     // does not compile, or names a function Calc does not know, is taken back.
     bool writeFormulaNow(const platform::sheet::CellRef& cell,
                          const platform::sheet::FunctionCall& call) override;
+    // The same for many cells in one request ("formulas"), all taken or none; the answer is
+    // waited for longer the more cells it sets.
+    bool writeFormulasNow(const std::vector<platform::sheet::FormulaEntry>& entries) override;
 
 private:
     struct Function {

@@ -79,6 +79,28 @@ std::string RangeText(const RangeRef& range) {
     return out;
 }
 
+std::string ReferenceText(const CallArgument& argument) {
+    auto corner = [&](int32_t column, int32_t row) {
+        std::string relative = FormatA1(column, row, false);
+        const size_t digits = relative.find_first_of("0123456789");
+        std::string out;
+        if (argument.absoluteColumn) {
+            out += '$';
+        }
+        out += relative.substr(0, digits);
+        if (argument.absoluteRow) {
+            out += '$';
+        }
+        return out + relative.substr(digits);
+    };
+    const RangeRef& range = argument.reference;
+    std::string out = corner(range.first.column, range.first.row);
+    if (!range.isSingleCell()) {
+        out += ":" + corner(range.lastColumn, range.lastRow);
+    }
+    return out;
+}
+
 std::string FormulaAsTyped(const FunctionCall& call) {
     std::string out = "=" + call.function + "(";
     for (size_t i = 0; i < call.arguments.size(); ++i) {
@@ -94,7 +116,7 @@ std::string FormulaAsTyped(const FunctionCall& call) {
                 if (!argument.sheet.empty()) {
                     out += SheetPrefix(argument.sheet) + "!";
                 }
-                out += RangeText(argument.reference);
+                out += ReferenceText(argument);
                 break;
             case CallArgument::Kind::Empty:
                 break;

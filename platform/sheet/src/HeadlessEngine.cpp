@@ -1065,4 +1065,22 @@ bool HeadlessEngine::writeFormulaNow(const CellRef& cell, const FunctionCall& ca
     return enter(cell, FormulaAsTyped(call)).ok();
 }
 
+bool HeadlessEngine::writeFormulasNow(const std::vector<FormulaEntry>& entries) {
+    std::vector<std::pair<CellRef, CellContents>> held;
+    held.reserve(entries.size());
+    for (const FormulaEntry& entry : entries) {
+        auto before = readCell(entry.cell);
+        if (before && enter(entry.cell, FormulaAsTyped(entry.call)).ok()) {
+            held.emplace_back(entry.cell, std::move(*before));
+            continue;
+        }
+        // One refused: the cells written so far get back what they held, latest first.
+        for (auto it = held.rbegin(); it != held.rend(); ++it) {
+            (void)store(it->first, std::move(it->second));
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform::sheet

@@ -617,5 +617,34 @@ TEST_F(EngineTest, AFunctionCallWrittenNowArrivesAsItsArgumentsInTheSelectedCell
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// A batch is all or nothing: one formula the grammar cannot read leaves every cell of the batch
+// as it was; "$" markers of a reference argument stay in the formula.
+TEST_F(EngineTest, FormulasWrittenNowTogetherAreTakenAllOrNone) {
+    Enter("F4", "old");
+    auto item = [](const char* text, bool column, bool row) {
+        CallArgument argument = *ParseReferenceText(text);
+        argument.absoluteColumn = column;
+        argument.absoluteRow = row;
+        return argument;
+    };
+    std::vector<FormulaEntry> batch = {
+        {At("D4"), FunctionCall{"PROBE", {item("B2", true, true)}}},
+        {At("E4"), FunctionCall{"PROBE", {item("Data!C2", false, true)}}},
+    };
+    ASSERT_TRUE(engine.writeFormulasNow(batch));
+    EXPECT_EQ(engine.readCell(At("D4"))->formula, "=PROBE($B$2)");
+    EXPECT_EQ(engine.readCell(At("E4"))->formula, "=PROBE(Data!C$2)");
+
+    batch[0].call.arguments[0] = item("A1", false, false);
+    batch[1].cell = At("F4");
+    batch.push_back({At("G4"), FunctionCall{"NO SUCH", {}}});
+    EXPECT_FALSE(engine.writeFormulasNow(batch));
+    EXPECT_EQ(engine.readCell(At("D4"))->formula, "=PROBE($B$2)");
+    EXPECT_EQ(engine.readCell(At("F4"))->formula, "");
+    EXPECT_EQ(engine.readCell(At("F4"))->value, CellValue::Text("old"));
+    EXPECT_EQ(engine.readCell(At("G4"))->formula, "");
+    EXPECT_TRUE(engine.writeFormulasNow({}));
+}
+
 }  // namespace
 }  // namespace platform::sheet

@@ -26,9 +26,16 @@ struct CallArgument {
     std::string text;    // Literal: the value as chosen or typed
     std::string sheet;   // Reference: empty for the formula's own sheet
     RangeRef reference;  // Reference (reference.first.sheet stays empty)
+    // Reference: "$" before the column letters / the row digits of each corner, as the user
+    // wrote them ($B$5 stays $B$5 in the formula).
+    bool absoluteColumn = false;
+    bool absoluteRow = false;
 
     static CallArgument Literal(std::string text) {
-        return {Kind::Literal, std::move(text), {}, {}};
+        CallArgument argument;
+        argument.kind = Kind::Literal;
+        argument.text = std::move(text);
+        return argument;
     }
     static CallArgument Empty() { return {}; }
     friend bool operator==(const CallArgument&, const CallArgument&) = default;
@@ -48,6 +55,8 @@ std::string QuotedText(std::string_view text);
 std::string SheetPrefix(std::string_view sheet);
 // "B3" or "B3:D9" (relative, without sheet).
 std::string RangeText(const RangeRef& range);
+// A Reference argument's cells without sheet, with its "$" markers: "B3", "$B$3:$D$9".
+std::string ReferenceText(const CallArgument& argument);
 // The formula as a user types it: =NAME("literal",B3,Sheet2!B3:D9,'My sheet'!B3,).
 std::string FormulaAsTyped(const FunctionCall& call);
 

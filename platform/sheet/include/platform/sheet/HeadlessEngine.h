@@ -116,6 +116,7 @@ public:
     void watchSelection(std::function<void(const RangeRef&)> handler) override;
     // Enters FormulaAsTyped of the call; false when it does not parse or the sheet is unknown.
     bool writeFormulaNow(const CellRef& cell, const FunctionCall& call) override;
+    bool writeFormulasNow(const std::vector<FormulaEntry>& entries) override;
 
 private:
     struct Cell;

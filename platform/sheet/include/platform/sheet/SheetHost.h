@@ -138,6 +138,13 @@ struct CommandButton {
     std::string caption;  // tool tip and status text
 };
 
+// One formula of a batch: the cell and the call it is to hold.
+struct FormulaEntry {
+    CellRef cell;
+    FunctionCall call;
+    friend bool operator==(const FormulaEntry&, const FormulaEntry&) = default;
+};
+
 class SheetHost {
 public:
     virtual ~SheetHost() = default;
@@ -225,6 +232,10 @@ public:
     // Writes the call into the cell at once (not deferred), rendered in the host's own syntax,
     // and says whether the host took it; a formula the host refuses leaves the cell as it was.
     virtual bool writeFormulaNow(const CellRef& cell, const FunctionCall& call) = 0;
+    // Writes each call into its cell at once, all in one request to the host (a chooser page
+    // that writes one formula per item): every formula is taken, or none is and every cell keeps
+    // what it held. True when all were taken (also for none given).
+    virtual bool writeFormulasNow(const std::vector<FormulaEntry>& entries) = 0;
 };
 
 }  // namespace platform::sheet
