@@ -105,7 +105,7 @@ protected:
         ASSERT_NE(chooser.page(), nullptr);
     }
     static QWidget* Field(FunctionChooser& chooser, int32_t id) {
-        return chooser.page()->control(id);
+        return chooser.shownPage()->control(id);
     }
     static QComboBox* List(FunctionChooser& chooser, int32_t id) {
         return dynamic_cast<QComboBox*>(Field(chooser, id));
@@ -535,6 +535,397 @@ TEST_F(ChooserTest, SpinsStepByTheProductsTickAndTheAmountStaysInItsRange) {
         EXPECT_EQ(amount->text(), "1");
         chooser.endDialog(platform::ui::kIdCancelButton);
     });
+}
+
+}  // namespace
+}  // namespace rss::input
+
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <fstream>
+
+#include "RSSZentiq/core/DataDictionary.h"
+#include "input/ItemForms.h"
+#include "kxtest/ThemePalettes.h"
+
+namespace rss::input {
+namespace {
+
+// The item-form pages, walked as the user walks them: items chosen with clicks (Ctrl adds one),
+// cells typed or picked, 登録 clicked; the formulas are read back from the cells.
+class ItemFormTest : public ChooserTest {
+protected:
+    void SetUp() override {
+        ChooserTest::SetUp();
+        context.folder = std::string(KX_RESOURCES_DIR) + "/RSS";
+    }
+    static ItemFormPage* Form(FunctionChooser& chooser, int entry) {
+        Choose(chooser.functionList(), entry - 1);
+        return dynamic_cast<ItemFormPage*>(chooser.shownPage());
+    }
+    static QWidget* Control(FunctionChooser& chooser, int32_t id) {
+        return chooser.shownPage()->control(id);
+    }
+    // Clicks the rows of the item list, the first plainly, the others with Ctrl held.
+    static void ChooseItems(QListWidget* list, std::vector<int> rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QPoint at = list->visualItemRect(list->item(rows[i])).center();
+            const auto keys = i == 0 ? Qt::NoModifier : Qt::ControlModifier;
+            kxtest::MouseMove(list->viewport(), at);
+            kxtest::MousePress(list->viewport(), at, Qt::LeftButton, keys);
+            kxtest::MouseRelease(list->viewport(), at, Qt::LeftButton, keys);
+        }
+    }
+    static QListWidget* Items(FunctionChooser& chooser) {
+        auto* page = dynamic_cast<ItemFormPage*>(chooser.shownPage());
+        return dynamic_cast<QListWidget*>(page->control(page->spec().items.list));
+    }
+    static std::string Today() { return QDate::currentDate().toString("yyyy/MM/dd").toStdString(); }
+};
+
+// The item lists hold names the functions take: each against the data dictionary for its kind.
+TEST_F(ItemFormTest, ItemListsHoldNamesTheirFunctionsTake) {
+    const auto dictionary =
+        LoadDataDictionary(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat");
+    ASSERT_TRUE(dictionary.ok());
+    const std::pair<int, int32_t> kinds[] = {{1, 21},  {2, 27},  {3, 29},  {4, 29},
+                                             {5, 28},  {6, 28},  {16, 22}, {17, 30},
+                                             {19, 23}, {20, 24}, {21, 25}, {22, 26}};
+    for (const auto& [entry, kind] : kinds) {
+        const std::vector<std::string> items = ReadItemList(context.folder, entry);
+        EXPECT_GE(items.size(), 6u) << entry;
+        for (const std::string& item : items) {
+            EXPECT_NE(FindDictionaryItem(*dictionary, item, kind), nullptr) << entry << " " << item;
+        }
+    }
+    // Every piece between commas is an item, empty ones too; an empty value gives none.
+    kxtest::TempDir folder;
+    std::ofstream(folder.path() + "/FunctionList.ini")
+        << "[PARAMETER]\nParameter_ret_17=a,,b,\nParameter_ret_18=\n";
+    EXPECT_EQ(ReadItemList(folder.path(), 17), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_TRUE(ReadItemList(folder.path(), 18).empty());
+}
+
+// Each form at its first values with two items chosen and display start B5: the head of its
+// function, the items in list order from D2 rightwards, the display start moving with them.
+TEST_F(ItemFormTest, EachFormWritesOneFormulaPerChosenItemRightwards) {
+    struct Case {
+        int entry;
+        const char* head;
+        const char* first;
+        const char* second;
+    };
+    const std::string today = Today();
+    const std::string dates = "\"" + today + "\",\"" + today + "\",";
+    const Case cases[] = {
+        {16, R"(=FXORDERINFO("","","","",)", "注文日時", "バージョン"},
+        {17, R"(=FXRELAYORDERINFO("","","",)", "中継注文番号", "注文手法"},
+        {18, R"(=FXORDERINFODETAIL("","決済相手情報",)", "決済相手約定日時", "当初建玉数量"},
+        {19, R"(=FXPOSITIONINFO("","",)", "約定日時", "建玉枝番"},
+        {20, nullptr, "注文状況", "通貨ペア"},
+        {21, nullptr, "約定日時", "売買"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::string head = c.head != nullptr ? c.head : "";
+        if (c.entry == 20) {
+            head = R"(=FXORDERHISTORYINFO("","","","",)" + dates;
+        } else if (c.entry == 21) {
+            head = R"(=FXEXECUTIONHISTORYINFO("","","",)" + dates;
+        }
+        ASSERT_EQ(Run([&](FunctionChooser& chooser) {
+                      ItemFormPage* page = Form(chooser, c.entry);
+                      ASSERT_NE(page, nullptr);
+                      ChooseItems(Items(chooser), {0, 2});
+                      Type(Control(chooser, page->spec().displayEdit), "b5");
+                      Register(chooser);
+                  }),
+                  platform::ui::kIdOkButton);
+        EXPECT_EQ(FormulaAt(At("D2")), head + "\"" + c.first + "\",B5)");
+        EXPECT_EQ(FormulaAt(At("E2")), head + "\"" + c.second + "\",C5)");
+        EXPECT_EQ(FormulaAt(At("F2")), "");
+        ASSERT_TRUE(engine.enter(At("D2"), ""));
+        ASSERT_TRUE(engine.enter(At("E2"), ""));
+    }
+}
+
+// The radios: 取得項目セル clears the list's choice and disables it, enables the cell field and
+// its button; 取得項目 empties and disables them again. Cells typed in A1 form or in Calc's own
+// form, or picked, give one formula per cell with their "$" kept.
+TEST_F(ItemFormTest, ItemCellsGiveOneFormulaPerCellWithTheirMarkers) {
+    struct Case {
+        const char* typed;  // null: picked Sheet2!B3:D3
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        // Typed in upper case, as the field shows it (sheet names are read without case).
+        {"sheet2!$b$3:$d$3", {"SHEET2!$B$3", "SHEET2!$C$3", "SHEET2!$D$3"}},
+        {"$Sheet2.$B$3:$D$3", {"SHEET2!$B$3", "SHEET2!$C$3", "SHEET2!$D$3"}},
+        {"$A1:$A3", {"$A$1", "$A$2", "$A$3"}},
+        {"C", {"C1"}},
+        {nullptr, {"Sheet2!B3", "Sheet2!C3", "Sheet2!D3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed != nullptr ? c.typed : "picked");
+        Run([&](FunctionChooser& chooser) {
+            ItemFormPage* page = Form(chooser, 17);
+            const ItemSelectionIds& ids = page->spec().items;
+            QListWidget* list = Items(chooser);
+            ChooseItems(list, {1});
+            EXPECT_FALSE(Control(chooser, ids.cellEdit)->isEnabled());
+            EXPECT_FALSE(Control(chooser, ids.cellButton)->isEnabled());
+            Click(Control(chooser, ids.cellRadio));
+            EXPECT_TRUE(list->selectedItems().isEmpty());
+            EXPECT_FALSE(list->isEnabled());
+            EXPECT_TRUE(Control(chooser, ids.cellEdit)->isEnabled());
+            EXPECT_TRUE(Control(chooser, ids.cellButton)->isEnabled());
+            Type(Control(chooser, ids.cellEdit), "B9");
+            Click(Control(chooser, ids.listRadio));
+            EXPECT_EQ(dynamic_cast<QLineEdit*>(Control(chooser, ids.cellEdit))->text(), "");
+            EXPECT_FALSE(Control(chooser, ids.cellEdit)->isEnabled());
+            EXPECT_TRUE(list->isEnabled());
+            Click(Control(chooser, ids.cellRadio));
+            if (c.typed != nullptr) {
+                Type(Control(chooser, ids.cellEdit), c.typed);
+            } else {
+                Pick(chooser, ids.cellButton, RangeRef{At("B3", "Sheet2"), 3, 2});
+            }
+            Type(Control(chooser, page->spec().displayEdit), "$B$5");
+            Register(chooser);
+        });
+        const char* columns[] = {"D", "E", "F", "G"};
+        const char* displays[] = {"$B$5", "$C$5", "$D$5"};
+        for (size_t i = 0; i < 4; ++i) {
+            const CellRef cell = At((std::string(columns[i]) + "2").c_str());
+            EXPECT_EQ(FormulaAt(cell), i < c.items.size() ? R"(=FXRELAYORDERINFO("","","",)" +
+                                                                c.items[i] + "," + displays[i] + ")"
+                                                          : "")
+                << columns[i];
+            ASSERT_TRUE(engine.enter(cell, ""));
+        }
+    }
+}
+
+// Each refusal shows its message, writes nothing and keeps the chooser open with the form as it
+// was: nothing chosen, no item cell, text that is no cell, a cell of another workbook, cells
+// past the sheet's last column, and formulas the host does not take (a protected sheet).
+TEST_F(ItemFormTest, RefusalsWriteNothingAndKeepTheChooserOpen) {
+    struct Case {
+        const char* what;
+        const char* itemCells;  // null: list mode with two items (none when noItems)
+        bool noItems;
+        const char* target;
+        bool protectedSheet;
+        std::string message;
+    };
+    const std::string notTaken =
+        "数式をセルに入力できませんでした。セルが保護されていないか、シートが残っているかを確認して"
+        "ください。";
+    const Case cases[] = {
+        {"nothing chosen", nullptr, true, "D2", false, "取得項目が選択されていません。"},
+        {"no item cell", "", false, "D2", false, "取得項目セルが選択されていません。"},
+        {"no cell", "注文番号", false, "D2", false, "取得項目セルが選択されていません。"},
+        {"another workbook", "[Book2]Sheet1!A1", false, "D2", false, kOtherWorkbook},
+        {"quoted sheet of another workbook", "'[Book2]My sheet'!A1", false, "D2", false,
+         kOtherWorkbook},
+        {"past the last column", nullptr, false, "XFD2", false, kPastSheetEdge},
+        {"not taken", nullptr, false, "D2", true, notTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine.selectRange(RangeRef{At(c.target), At(c.target).column, 1}));
+        ASSERT_TRUE(engine.enter(At(c.target), "kept"));
+        engine.protectSheet("Sheet1", c.protectedSheet);
+        const size_t shown = boxes.shown().size();
+        Run([&](FunctionChooser& chooser) {
+            ItemFormPage* page = Form(chooser, 16);
+            if (c.itemCells != nullptr) {
+                Click(Control(chooser, page->spec().items.cellRadio));
+                Type(Control(chooser, page->spec().items.cellEdit), c.itemCells);
+            } else if (!c.noItems) {
+                ChooseItems(Items(chooser), {0, 1});
+            }
+            Type(Control(chooser, page->spec().displayEdit), "B5");
+            Register(chooser);
+            EXPECT_EQ(chooser.endCode(), 0);
+            EXPECT_TRUE(chooser.isVisible());
+            EXPECT_EQ(chooser.shownPage(), page);
+            EXPECT_EQ(Items(chooser)->selectedItems().size(),
+                      c.itemCells == nullptr && !c.noItems ? 2 : 0);
+            chooser.endDialog(platform::ui::kIdCancelButton);
+        });
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_EQ(boxes.shown().back().request.text, c.message);
+        EXPECT_EQ(engine.value(At(c.target)).text, "kept");
+        engine.protectSheet("Sheet1", false);
+        ASSERT_TRUE(engine.enter(At(c.target), ""));
+    }
+}
+
+// The detail page: a category chosen replaces the items and drops their choice (子注文情報 shows
+// the names of 親注文情報); a category picked from a cell keeps the list; 履歴 is written as
+// chosen. The order number from a cell stays a reference until the user types into it.
+TEST_F(ItemFormTest, DetailCategoriesReplaceTheItemsAndPicksHoldUntilChanged) {
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 18);
+        QListWidget* list = Items(chooser);
+        auto* category = dynamic_cast<QComboBox*>(Control(chooser, 1546));
+        ASSERT_EQ(list->count(), 6);
+        ChooseItems(list, {1});
+        Choose(category, 3);
+        ASSERT_EQ(list->count(), 10);
+        EXPECT_EQ(list->item(0)->text(), "注文受付番号");
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        Choose(category, 2);
+        ASSERT_EQ(list->count(), 14);
+        const QString parentFirst = list->item(0)->text();
+        Choose(category, 1);
+        EXPECT_EQ(list->item(0)->text(), parentFirst);
+        ChooseItems(list, {13});
+        Pick(chooser, 1547, RangeRef{At("A1", "Sheet2"), 0, 0});
+        EXPECT_TRUE(page->flag(1));
+        EXPECT_EQ(list->count(), 14);
+        EXPECT_EQ(list->selectedItems().size(), 1);
+        Choose(category, 3);
+        EXPECT_FALSE(page->flag(1));
+        ChooseItems(list, {9});
+        Pick(chooser, 1549, RangeRef{At("B7"), 1, 6});
+        EXPECT_TRUE(page->flag(0));
+        Register(chooser);
+    });
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXORDERINFODETAIL(B7,"履歴","期限",))");
+
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 18);
+        Pick(chooser, 1549, RangeRef{At("B7"), 1, 6});
+        Type(Control(chooser, 1548), "B71");
+        EXPECT_FALSE(page->flag(0));
+        EXPECT_EQ(dynamic_cast<QLineEdit*>(Control(chooser, 1548))->text(), "B71");
+        Type(Control(chooser, 1548), "12x34");  // digits only once the text is digits
+        ChooseItems(Items(chooser), {0});
+        Register(chooser);
+    });
+    EXPECT_EQ(FormulaAt(At("D2")),
+              R"(=FXORDERINFODETAIL("1234","決済相手情報","決済相手約定日時",))");
+}
+
+// A date from a cell shows the reference as the picker's text and is written as a reference;
+// a date then chosen brings the date back and is written quoted; a product from a cell is a
+// reference until a product is chosen from the list.
+TEST_F(ItemFormTest, DatesAndProductsFromCells) {
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 20);
+        auto* from = dynamic_cast<QDateEdit*>(Control(chooser, 1308));
+        auto* to = dynamic_cast<QDateEdit*>(Control(chooser, 1309));
+        Pick(chooser, 1316, RangeRef{At("C1", "My sheet"), 2, 0});
+        EXPECT_EQ(from->text(), "'My sheet'!C1");
+        EXPECT_TRUE(page->flag(4));
+        Pick(chooser, 1317, RangeRef{At("C2"), 2, 1});
+        EXPECT_EQ(to->text(), "C2");
+        to->setFocus(Qt::TabFocusReason);
+        kxtest::KeyClick(to, Qt::Key_Down);  // the user steps the date: back to dates
+        EXPECT_FALSE(page->flag(5));
+        const QDate chosen = to->date();
+        EXPECT_EQ(to->text(), chosen.toString("yyyy/MM/dd"));
+        Pick(chooser, 1312, RangeRef{At("A1", "Sheet2"), 0, 0});
+        ChooseItems(Items(chooser), {0});
+        Register(chooser);
+    });
+    const std::string formula = FormulaAt(At("D2"));
+    EXPECT_EQ(formula.substr(0, formula.find("\"\",\"\",\"\",'My sheet'!C1,\"")),
+              "=FXORDERHISTORYINFO(Sheet2!A1,");
+    EXPECT_NE(formula.find(",'My sheet'!C1,\"2"), std::string::npos) << formula;
+    EXPECT_TRUE(formula.ends_with("\",\"注文状況\",)")) << formula;
+
+    context.symbols = {"USD/JPY", "EUR/JPY"};
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 21);
+        Pick(chooser, 1323, RangeRef{At("A1", "Sheet2"), 0, 0});
+        EXPECT_TRUE(page->flag(0));
+        Choose(dynamic_cast<QComboBox*>(Control(chooser, 1316)), 1);
+        EXPECT_FALSE(page->flag(0));
+        Choose(dynamic_cast<QComboBox*>(Control(chooser, 1318)), 2);
+        ChooseItems(Items(chooser), {2});
+        Register(chooser);
+    });
+    const std::string today = Today();
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXEXECUTIONHISTORYINFO("USD/JPY","","売",")" + today +
+                                       "\",\"" + today + R"(","売買",))");
+}
+
+// Pictures of every item form at both font sizes in both themes: captions fit their labels and
+// radios, every control lies in the host area, nothing overlaps, the list shows its first item
+// and 登録 stays below the page. With KX_SCREEN_PICTURES naming a folder they are kept there.
+TEST_F(ItemFormTest, PicturesShowEveryFormWhole) {
+    const QFont normal = QApplication::font();
+    const QPalette palette = QApplication::palette();
+    for (const kxtest::TestTheme* theme : {&kxtest::kLightTheme, &kxtest::kDarkTheme}) {
+        QApplication::setPalette(kxtest::EnabledThemePalette(*theme));
+        for (int points : {9, 14}) {
+            QFont font = normal;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            for (int entry : ItemFormEntries()) {
+                SCOPED_TRACE(std::to_string(entry) + " " + theme->name + " " +
+                             std::to_string(points));
+                Run([&](FunctionChooser& chooser) {
+                    ItemFormPage* page = Form(chooser, entry);
+                    ASSERT_NE(page, nullptr);
+                    QApplication::processEvents();
+                    const QImage image = chooser.grab().toImage();
+                    if (const char* folder = std::getenv("KX_SCREEN_PICTURES")) {
+                        image.save(QString("%1/itemform-%2-%3-%4pt.png")
+                                       .arg(folder)
+                                       .arg(entry)
+                                       .arg(theme->name)
+                                       .arg(points));
+                    }
+                    std::vector<QRect> taken;
+                    for (QWidget* child : platform::ui::ChildWindows(page)) {
+                        const QRect r = child->geometry();
+                        EXPECT_TRUE(chooser.hostArea()->rect().contains(r))
+                            << platform::ui::ControlIdOf(child);
+                        if (auto* label = dynamic_cast<QLabel*>(child)) {
+                            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                                      r.width())
+                                << label->text().toStdString();
+                        } else if (auto* radio = dynamic_cast<QRadioButton*>(child)) {
+                            EXPECT_LE(radio->sizeHint().width(), r.width())
+                                << radio->text().toStdString();
+                        }
+                        if (dynamic_cast<QPushButton*>(child) == nullptr) {
+                            for (const QRect& other : taken) {
+                                EXPECT_FALSE(other.intersects(r))
+                                    << platform::ui::ControlIdOf(child);
+                            }
+                            taken.push_back(r);
+                        }
+                    }
+                    // The list's first item is drawn in the theme's text colour.
+                    QListWidget* list = Items(chooser);
+                    const QRect first =
+                        list->visualItemRect(list->item(0))
+                            .translated(list->viewport()->mapTo(&chooser, QPoint(0, 0)));
+                    int ink = 0;
+                    for (int y = first.top(); y <= first.bottom(); ++y) {
+                        for (int x = first.left(); x <= first.right(); ++x) {
+                            const QColor pixel = image.pixelColor(x, y);
+                            ink += std::abs(pixel.lightness() - theme->base.lightness()) > 80;
+                        }
+                    }
+                    EXPECT_GT(ink, 10);
+                    EXPECT_GT(chooser.control(platform::ui::kIdOkButton)->y(),
+                              chooser.hostArea()->geometry().bottom());
+                    EXPECT_LE(chooser.control(platform::ui::kIdOkButton)->geometry().bottom(),
+                              chooser.height());
+                    chooser.endDialog(platform::ui::kIdCancelButton);
+                });
+            }
+        }
+    }
+    QApplication::setFont(normal);
+    QApplication::setPalette(palette);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "input/ItemForms.h"
 #include "platform/core/IniFile.h"
 #include "platform/sheet/SheetHost.h"
 #include "platform/ui/MessageBox.h"
@@ -53,7 +54,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 std::string Key(const char* format, int32_t n) {
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof key, format, n);
     return key;
 }
@@ -121,6 +122,25 @@ std::vector<std::string> ReadSymbols(const std::string& folder) {
     return symbols;
 }
 
+std::vector<std::string> ReadItemList(const std::string& folder, int32_t entry) {
+    const platform::IniFile::Reading ini = platform::IniFile(folder + "/FunctionList.ini").Read();
+    const std::string value =
+        ini.GetString("PARAMETER", Key("Parameter_ret_%02d", entry), "", 1024);
+    std::vector<std::string> items;
+    if (value.empty()) {
+        return items;
+    }
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        items.push_back(value.substr(from, comma == std::string::npos ? comma : comma - from));
+        if (comma == std::string::npos) {
+            return items;
+        }
+        from = comma + 1;
+    }
+}
+
 FunctionChooser::FunctionChooser(PageContext& context, std::vector<std::string> entries,
                                  QWidget* parent)
     : TemplateDialog(ChooserTemplate(), parent), context_(context), entries_(std::move(entries)) {
@@ -168,6 +188,8 @@ void FunctionChooser::onSelChangeFunction() {
     if (position >= 0 && position < static_cast<int>(entries_.size()) && position < kMaxEntries) {
         if (const PageSpec* spec = PageOfEntry(position + 1)) {
             page_ = std::make_unique<FunctionPage>(*spec, context_, hostArea());
+        } else if (const ItemFormSpec* form = ItemFormOfEntry(position + 1)) {
+            page_ = std::make_unique<ItemFormPage>(*form, context_, hostArea());
         }
     }
     if (!page_) {
@@ -277,6 +299,7 @@ void RunFunctionChooser(platform::sheet::SheetHost& host, const CMasterManager* 
     context.master = master;
     context.picker = &picker;
     context.symbols = ReadSymbols(addinFolder);
+    context.folder = addinFolder;
     if (auto active = host.activeCell({})) {
         context.document = active->document;
     }

@@ -29,6 +29,9 @@ namespace rss::input {
 // keys give empty lists.
 std::vector<std::string> ReadFunctionList(const std::string& folder);
 std::vector<std::string> ReadSymbols(const std::string& folder);
+// The item names of chooser entry n: FunctionList.ini's [PARAMETER] "Parameter_ret_%02d", split at
+// every "," (empty pieces kept: "a,,b," gives a, "", b, ""); an empty value gives none.
+std::vector<std::string> ReadItemList(const std::string& folder, int32_t entry);
 
 class FunctionChooser : public platform::ui::TemplateDialog {
 public:
@@ -42,7 +45,9 @@ public:
     ~FunctionChooser() override;
 
     // The page shown; null when none.
-    FunctionPage* page() const { return page_.get(); }
+    ChooserPage* shownPage() const { return page_.get(); }
+    // The page shown when it is one of the row-table pages (FunctionPage.h); else null.
+    FunctionPage* page() const { return dynamic_cast<FunctionPage*>(page_.get()); }
     QComboBox* functionList() const;
     QWidget* hostArea() const { return control(kHostArea); }
 
@@ -58,7 +63,7 @@ private:
     std::vector<std::string> entries_;
     std::string shown_;  // the trimmed text of the entry whose page is shown
     int frameHeight_ = 0;
-    std::unique_ptr<FunctionPage> page_;
+    std::unique_ptr<ChooserPage> page_;
 };
 
 // The "Reference" window as a picker: the host's selection, followed while the window is up.

@@ -362,15 +362,41 @@ platform::ui::ControlFactory PageFactory(const PageSpec& spec) {
 
 }  // namespace
 
-FunctionPage::FunctionPage(const PageSpec& spec, PageContext& context, QWidget* host)
-    : TemplateDialog(TemplateOf(spec), host, PageFactory(spec)),
-      spec_(spec),
-      context_(context),
-      flags_(spec.rows.size(), false) {
+ChooserPage::ChooserPage(DialogTemplate page, PageContext& context, QWidget* host,
+                         const platform::ui::ControlFactory& factory)
+    : TemplateDialog(std::move(page), host, factory), context_(context) {
     makeChildPage(host);
     if (context_.host != nullptr) {
         target_ = context_.host->activeCell(context_.document);
     }
+}
+
+std::optional<PickedReference> ChooserPage::pickReference() {
+    if (context_.picker == nullptr || !target_) {
+        return std::nullopt;
+    }
+    QWidget* chooser = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (chooser != nullptr) {
+        chooser->hide();
+    }
+    std::optional<PickedReference> picked = context_.picker->pick(*target_);
+    if (chooser != nullptr) {
+        chooser->show();
+    }
+    if (!picked || picked->text.empty()) {
+        return std::nullopt;
+    }
+    return picked;
+}
+
+void ChooserPage::showMessage(const std::string& text) {
+    ShowPageMessage(this, text);
+}
+
+FunctionPage::FunctionPage(const PageSpec& spec, PageContext& context, QWidget* host)
+    : ChooserPage(TemplateOf(spec), context, host, PageFactory(spec)),
+      spec_(spec),
+      flags_(spec.rows.size(), false) {
     onInitDialog();
 }
 
@@ -553,18 +579,8 @@ void FunctionPage::onCommand(int32_t id) {
 }
 
 void FunctionPage::pickFor(size_t row) {
-    if (context_.picker == nullptr || !target_) {
-        return;
-    }
-    QWidget* chooser = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (chooser != nullptr) {
-        chooser->hide();
-    }
-    std::optional<PickedReference> picked = context_.picker->pick(*target_);
-    if (chooser != nullptr) {
-        chooser->show();
-    }
-    if (!picked || picked->text.empty()) {
+    std::optional<PickedReference> picked = pickReference();
+    if (!picked) {
         return;
     }
     const PageRow& spec = spec_.rows[row];

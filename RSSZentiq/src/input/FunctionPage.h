@@ -56,6 +56,29 @@ struct PageContext {
     const CMasterManager* master = nullptr;
     std::vector<std::string> symbols;  // Symbol.ini's list
     ReferencePicker* picker = nullptr;
+    std::string folder;  // the add-in's folder: FunctionList.ini's item lists
+};
+
+// What every page of the chooser is: a child page inside the chooser's host area that captures
+// the target cell (the cell active when it is made) and writes its formula on 登録.
+class ChooserPage : public platform::ui::TemplateDialog {
+public:
+    ChooserPage(platform::ui::DialogTemplate page, PageContext& context, QWidget* host,
+                const platform::ui::ControlFactory& factory);
+
+    const std::optional<platform::sheet::CellRef>& target() const { return target_; }
+    // 登録: true when the formula (or every formula of the page) was written; false keeps the
+    // chooser open (after the page's message, if any).
+    virtual bool WriteFormula() = 0;
+
+protected:
+    // The "Reference" window with the chooser hidden meanwhile; nullopt when nothing was picked.
+    std::optional<PickedReference> pickReference();
+    // A message box over the page, titled as the chooser.
+    void showMessage(const std::string& text);
+
+    PageContext& context_;
+    std::optional<platform::sheet::CellRef> target_;
 };
 
 enum class RowKind {
@@ -116,19 +139,18 @@ std::vector<int32_t> EntriesWithPages();
 // The page's template (borderless child, "MS Shell Dlg" 8).
 platform::ui::DialogTemplate TemplateOf(const PageSpec& spec);
 
-class FunctionPage : public platform::ui::TemplateDialog {
+class FunctionPage : public ChooserPage {
 public:
     // Makes the page's controls inside host and captures the target cell.
     FunctionPage(const PageSpec& spec, PageContext& context, QWidget* host);
     ~FunctionPage() override;
 
     const PageSpec& spec() const { return spec_; }
-    const std::optional<platform::sheet::CellRef>& target() const { return target_; }
     // The call the controls give; nullopt after a message naming the field at fault.
     std::optional<platform::sheet::FunctionCall> buildCall();
     // 登録: false without a target (no message), after a field's message, or when the host did
     // not take the formula (with a message); true when it was written.
-    bool WriteFormula();
+    bool WriteFormula() override;
     // The row's cell-reference flag (tests).
     bool flag(size_t row) const { return flags_.at(row); }
 
@@ -152,8 +174,6 @@ private:
     void stepPrice(size_t row, int32_t delta);
 
     const PageSpec& spec_;
-    PageContext& context_;
-    std::optional<platform::sheet::CellRef> target_;
     std::vector<bool> flags_;
     std::string productValue_;  // the text of the cell picked for the product
 };
