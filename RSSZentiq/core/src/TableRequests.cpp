@@ -34,7 +34,7 @@ void PutField(char (&field)[N], const std::vector<std::string>& args, std::size_
 }
 
 template <typename Block>
-std::vector<unsigned char> BytesOf(const Block& block) {
+std::vector<unsigned char> RequestBlockBytes(const Block& block) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&block);
     return {bytes, bytes + sizeof block};
 }
@@ -116,7 +116,7 @@ std::vector<unsigned char> TableRequestBlock(uint32_t kind, const std::vector<st
             PutField(block.buySellType, args, 3);
             PutField(block.fromDate, args, 4);
             PutField(block.toDate, args, 5);
-            return BytesOf(block);
+            return RequestBlockBytes(block);
         }
         case RSS_REQ_EXECUTIONS: {
             RssExecutionHistoryRequest block{};
@@ -125,21 +125,21 @@ std::vector<unsigned char> TableRequestBlock(uint32_t kind, const std::vector<st
             PutField(block.buySellType, args, 2);
             PutField(block.fromDate, args, 3);
             PutField(block.toDate, args, 4);
-            return BytesOf(block);
+            return RequestBlockBytes(block);
         }
         case RSS_REQ_DAILY_BARS: {
             RssDailyBarRequest block{};
             PutField(block.currencyPair, args, 0);
             PutField(block.fromDate, args, 1);
             PutField(block.toDate, args, 2);
-            return BytesOf(block);
+            return RequestBlockBytes(block);
         }
         case RSS_REQ_CHART_BARS: {
             RssChartRequest block{};
             PutField(block.currencyPair, args, 0);
             PutField(block.rateKind, args, 2);
             PutField(block.period, args, 1);
-            return BytesOf(block);
+            return RequestBlockBytes(block);
         }
         default:
             return {};
