@@ -95,6 +95,10 @@ void CKXDialogWnd::onInitDialog() {
     m_pForm->SetDialogHost(parentWidget());
     platform::SendWindowMessage(m_pForm->GetSafeHwnd(), kInitialUpdateMessage, 0, 0);
 
+    // A form that did not take the program's font itself is laid out for it as an open screen
+    // is when the font changes: its controls take the font and the ratio, not only the dialog.
+    if (m_pForm->GetFontEntry() != FontManager()->GetCurFontIndex())
+        m_pForm->ChangeFont(FontManager()->GetCurFontIndex(), false);
     const double ratio = FontManager()->GetFontRate(-1);
     const platform::ui::Rect& design = m_pForm->GetDesignRect();
     m_pForm->move(0, 0);

@@ -129,6 +129,29 @@ TEST_F(DialogScreenTest, FormIsLoadedIntoTheDialogWithItsParameter) {
     EXPECT_EQ(runner.titles(), (std::vector<std::string>{"Dialog", "FixedDialog"}));
 }
 
+// At a font size other than the design one, the dialog's form is laid out for the program's font
+// as an open screen is, not only enlarged: it takes the font entry and fills the dialog.
+TEST_F(DialogScreenTest, FormTakesTheProgramsFontSize) {
+    for (const int entry : {0, 3}) {
+        SCOPED_TRACE(entry);
+        FontManager()->ChangeFont(entry);
+        const double ratio = FontManager()->GetFontRate(-1);
+        runner.then([&](QDialog& qdialog) {
+            CKXFormView* form = AsDialog(qdialog).GetForm();
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return 1;
+            EXPECT_EQ(form->GetFontEntry(), entry);
+            EXPECT_EQ(form->size(),
+                      QSize(static_cast<int>(200 * ratio), static_cast<int>(100 * ratio)));
+            EXPECT_EQ(qdialog.size(), form->size());
+            return 1;
+        });
+        Run("9906", kDialogCentred);
+    }
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
+}
+
 // What the opener sees of each way a dialog screen ends: the dialog's own reports of applied
 // values, then the final result its creator sends.
 TEST_F(DialogScreenTest, OkCancelAndApplyFlowsReachTheOpener) {
