@@ -1,8 +1,9 @@
 #pragma once
-// The price and account-value forms of the function chooser (products, rates, market tables,
-// chart bars, margin status): what each writes in front of its item argument (the head), the
-// lists it offers, and the two checks of the refreshing (AUTO) forms. The item argument, the
-// display start cell and the cells the formulas go to are the item expansion's.
+// The item forms of the function chooser (products, rates, market tables, chart bars, margin
+// status, the account inquiries): what each writes in front of its item argument (the head), the
+// fixed lists of the price forms, and the two checks of the refreshing (AUTO) forms. The item
+// argument, the display start cell and the cells the formulas go to are the item expansion's
+// (ItemExpansion.h).
 //
 // A head is the function's call with the arguments that stand before the item, in the order the
 // worksheet function takes them: a value chosen or typed is a literal, a value picked from cells
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +25,10 @@
 
 namespace rss {
 
-// The forms, numbered by their entry in the chooser's list (and their FunctionList.ini item
-// list "Parameter_ret_%02d").
-enum class ValueForm : int32_t {
-    ProductInfo = 1,             // FXPRODUCTINFO: product
-    MarketInfo = 2,              // FXMARKETINFO: product
-    HistoricalRateData = 3,      // FXHISTORICALRATEDATA: product, summary type, rate type
-    HistoricalRateDataAuto = 4,  // ... and the update interval
-    MarketInfo2 = 5,             // FXMARKETINFO2: product, start date, end date
-    MarketInfo2Auto = 6,         // ... and the update interval
-    MarginInfo = 22,             // FXMARGININFO: nothing before the item
-};
-
-// A value as its control gives it: the text, and whether it names cells picked with セル参照.
-struct FormValue {
+// A value before the item as its control gives it: the control's caption (for messages), the
+// text, and whether it names cells picked with セル参照.
+struct HeadValue {
+    std::string caption;
     std::string text;
     bool fromCell = false;
 };
@@ -51,23 +43,19 @@ inline constexpr int32_t kInitialUpdateInterval = 2;  // 60秒
 inline constexpr const char* kIntervalMessage = "更新間隔を10秒以上入力してください。";
 inline constexpr const char* kDisplayStartMessage = "表示開始セルを入力してください。";
 
-// The worksheet function the form writes.
-const char* FormFunction(ValueForm form);
-// True for the forms whose formulas end with a display start cell (the table functions); the
-// others return one value into their own cell and are placed by direction.
-bool HasDisplayStart(ValueForm form);
-// The captions of the values that stand before the item, in formula order (the form's rows).
-std::vector<std::string> HeadCaptions(ValueForm form);
 // A date as the forms write it: year, month and day as "%d/%02d/%02d" (2024/01/05).
 std::string FormDateText(int32_t year, int32_t month, int32_t day);
 
-// The head of the form's formulas from its values (one per HeadCaptions entry) and the display
-// start cell's text. Refused, with the message to show and nothing to write: an AUTO form's
-// empty update interval (kIntervalMessage, judged first) or empty display start cell
-// (kDisplayStartMessage); a picked value that no longer reads as cells ("<caption>のセル参照を
-// 読めません。..."); a count of values that is not the form's (a programming error, named).
-platform::Result<platform::sheet::FunctionCall> BuildFormHead(ValueForm form,
-                                                              const std::vector<FormValue>& values,
-                                                              std::string_view displayStart);
+// The head of a form's formulas: the function with the values before the item, a value picked
+// from cells as a reference, any other as a literal. Refused, with the message to show, when a
+// picked value no longer reads as cells ("<caption>のセル参照を読めません。...").
+platform::Result<platform::sheet::FunctionCall> BuildFormHead(std::string function,
+                                                              const std::vector<HeadValue>& values);
+
+// The refreshing (AUTO) forms' checks before anything is written: an empty update interval
+// (kIntervalMessage) is judged before an empty or blank display start cell
+// (kDisplayStartMessage); nullopt when both are given. Only emptiness is judged here.
+std::optional<std::string> CheckRefreshingForm(std::string_view interval,
+                                               std::string_view displayStart);
 
 }  // namespace rss
