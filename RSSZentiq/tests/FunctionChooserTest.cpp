@@ -14,6 +14,7 @@
 #include "KXBizManager/addin/AddinChannel.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "input/FunctionChooser.h"
+#include "input/ItemForms.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/WindowInput.h"
 #include "platform/sheet/HeadlessEngine.h"
@@ -372,10 +373,18 @@ TEST_F(ChooserTest, ResizingKeptInputsAndRefusals) {
     });
     EXPECT_EQ(FormulaAt(At("D2")), R"f(=FXQUICKORDER("","買","新規","","1",XFD1048576))f");
 
-    // Entries without a page (1 to 6 are other work) and an empty list: 登録 does nothing.
-    entries = {" FXONEORDER ", "x"};
+    // Bound by position: an entry 1 reading FXONEORDER shows the product page. An entry past
+    // the 25th and an empty list show no page, and 登録 does nothing.
+    entries = {" FXONEORDER "};
+    for (int n = 2; n <= 26; ++n) {
+        entries.push_back("x" + std::to_string(n));
+    }
     const int32_t answer = Run([&](FunctionChooser& chooser) {
-        EXPECT_EQ(chooser.page(), nullptr);  // entry 1 has no page, whatever its text
+        ASSERT_NE(dynamic_cast<ItemFormPage*>(chooser.shownPage()), nullptr);
+        EXPECT_STREQ(dynamic_cast<ItemFormPage*>(chooser.shownPage())->spec().function,
+                     "FXPRODUCTINFO");
+        Choose(chooser.functionList(), 25);
+        EXPECT_EQ(chooser.shownPage(), nullptr);
         Register(chooser);
         chooser.endDialog(platform::ui::kIdCancelButton);
     });
@@ -926,6 +935,287 @@ TEST_F(ItemFormTest, PicturesShowEveryFormWhole) {
     }
     QApplication::setFont(normal);
     QApplication::setPalette(palette);
+}
+
+}  // namespace
+}  // namespace rss::input
+
+#include <QCalendarWidget>
+
+#include "RSSZentiq/core/MarketFormHeads.h"
+
+namespace rss::input {
+namespace {
+
+// The product, rate, market-table, chart and margin forms (entries 1 to 6 and 22), with the
+// fallback products and the shipped item lists.
+class PriceFormTest : public ItemFormTest {
+protected:
+    void SetUp() override {
+        ItemFormTest::SetUp();
+        context.symbols = {"USD/JPY", "EUR/JPY"};
+    }
+};
+
+// Each form with its controls used as a user uses them writes one formula per item into the
+// cells its placement gives, quoted where chosen or typed, bare where picked.
+TEST_F(PriceFormTest, EachFormWritesOneFormulaPerItem) {
+    struct Case {
+        const char* what;
+        int entry;
+        std::function<void(FunctionChooser&)> walk;
+        std::vector<std::pair<const char*, std::string>> cells;  // cell, formula
+    };
+    const std::string today = Today();
+    const std::string dates = "\"" + today + "\",\"" + today + "\",";
+    const std::vector<Case> cases = {
+        {"rates at the first values: rightwards in list order",
+         2,
+         [](FunctionChooser& chooser) {
+             ChooseItems(Items(chooser), {2, 0, 1});
+         },
+         {{"D2", R"(=FXMARKETINFO("USD/JPY","通貨ペア"))"},
+          {"E2", R"(=FXMARKETINFO("USD/JPY","買気配"))"},
+          {"F2", R"(=FXMARKETINFO("USD/JPY","買気配数量"))"}}},
+        {"rates downwards for another product",
+         2,
+         [](FunctionChooser& chooser) {
+             Click(Control(chooser, 1163));
+             Choose(dynamic_cast<QComboBox*>(Control(chooser, 1164)), 1);
+             ChooseItems(Items(chooser), {0, 2});
+         },
+         {{"D2", R"(=FXMARKETINFO("EUR/JPY","通貨ペア"))"},
+          {"D3", R"(=FXMARKETINFO("EUR/JPY","買気配数量"))"},
+          {"E2", ""}}},
+        {"rates from a one-row item range go right whatever the direction",
+         2,
+         [this](FunctionChooser& chooser) {
+             Click(Control(chooser, 1163));
+             Click(Control(chooser, 1406));
+             Pick(chooser, 1408, RangeRef{At("B3"), 3, 2});
+         },
+         {{"D2", R"(=FXMARKETINFO("USD/JPY",B3))"},
+          {"E2", R"(=FXMARKETINFO("USD/JPY",C3))"},
+          {"F2", R"(=FXMARKETINFO("USD/JPY",D3))"}}},
+        {"margin items chosen bottom up",
+         22,
+         [](FunctionChooser& chooser) {
+             ChooseItems(Items(chooser), {1, 0});
+         },
+         {{"D2", R"(=FXMARGININFO("純資産比率"))"}, {"E2", R"(=FXMARGININFO("有効証拠金"))"}}},
+        {"a product picked, the items from a column on another sheet",
+         1,
+         [this](FunctionChooser& chooser) {
+             Pick(chooser, 1145, RangeRef{At("C4"), 2, 3});
+             Click(Control(chooser, 1361));
+             Pick(chooser, 1404, RangeRef{At("B3", "Sheet2"), 1, 3});
+         },
+         {{"D2", "=FXPRODUCTINFO(C4,Sheet2!B3)"}, {"D3", "=FXPRODUCTINFO(C4,Sheet2!B4)"}}},
+        {"a picked product chosen from the list again is quoted",
+         1,
+         [this](FunctionChooser& chooser) {
+             Pick(chooser, 1145, RangeRef{At("C4"), 2, 3});
+             Choose(dynamic_cast<QComboBox*>(Control(chooser, 1146)), 1);
+             ChooseItems(Items(chooser), {1});
+         },
+         {{"D2", R"(=FXPRODUCTINFO("EUR/JPY","銘柄名"))"}}},
+        {"a market table at its first values",
+         5,
+         [](FunctionChooser& chooser) { ChooseItems(Items(chooser), {1}); },
+         {{"D2", R"(=FXMARKETINFO2("",)" + dates + R"("日付",))"}}},
+        {"refreshing chart bars at their first values, three items from $B$5",
+         4,
+         [](FunctionChooser& chooser) {
+             Type(Control(chooser, 1523), "$b$5");
+             ChooseItems(Items(chooser), {0, 1, 2});
+         },
+         {{"D2", R"(=FXHISTORICALRATEDATAAUTO("USD/JPY","TICK","買気配","60秒","日時",$B$5))"},
+          {"E2", R"(=FXHISTORICALRATEDATAAUTO("USD/JPY","TICK","買気配","60秒","始値",$C$5))"},
+          {"F2", R"(=FXHISTORICALRATEDATAAUTO("USD/JPY","TICK","買気配","60秒","高値",$D$5))"}}},
+        {"chart bars over an item column, the display start picked on another sheet",
+         3,
+         [this](FunctionChooser& chooser) {
+             Choose(dynamic_cast<QComboBox*>(Control(chooser, 1172)), 8);
+             Pick(chooser, 1176, RangeRef{At("A1", "Sheet2"), 0, 0});
+             Pick(chooser, 1168, RangeRef{At("Z5", "Sheet2"), 25, 4});
+             Click(Control(chooser, 1410));
+             Type(Control(chooser, 1411), "c1:c2");
+         },
+         {{"D2", R"(=FXHISTORICALRATEDATA("USD/JPY","日足",Sheet2!A1,C1,Z5))"},
+          {"E2", R"(=FXHISTORICALRATEDATA("USD/JPY","日足",Sheet2!A1,C2,AA5))"}}},
+        {"a refreshing market table with the end date picked, a typed interval and B$5",
+         6,
+         [this](FunctionChooser& chooser) {
+             Pick(chooser, 1530, RangeRef{At("A1", "Sheet2"), 0, 0});
+             Type(Control(chooser, 1538), "15秒");
+             Type(Control(chooser, 1536), "B$5");
+             ChooseItems(Items(chooser), {2, 0});
+         },
+         {{"D2", R"(=FXMARKETINFO2AUTO("",")" + today + R"(",Sheet2!A1,"15秒","通貨ペア",B$5))"},
+          {"E2", R"(=FXMARKETINFO2AUTO("",")" + today + R"(",Sheet2!A1,"15秒","始値",C$5))"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* cell : {"D2", "E2", "F2", "D3"}) {
+            ASSERT_TRUE(engine.enter(At(cell), ""));
+        }
+        const int32_t answer = Run([&](FunctionChooser& chooser) {
+            ASSERT_NE(Form(chooser, c.entry), nullptr);
+            c.walk(chooser);
+            Register(chooser);
+        });
+        EXPECT_EQ(answer, platform::ui::kIdOkButton);
+        for (const auto& [cell, formula] : c.cells) {
+            EXPECT_EQ(FormulaAt(At(cell)), formula) << cell;
+        }
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// What a user sees of a page's values: texts, checked radios, enabled controls, chosen items.
+std::string PageState(QWidget* page) {
+    std::string state;
+    for (QWidget* child : platform::ui::ChildWindows(page)) {
+        state +=
+            std::to_string(platform::ui::ControlIdOf(child)) + (child->isEnabled() ? "+" : "-");
+        if (auto* combo = dynamic_cast<QComboBox*>(child)) {
+            state += combo->currentText().toStdString();
+        } else if (auto* spin = dynamic_cast<QAbstractSpinBox*>(child)) {
+            state += spin->text().toStdString();
+        } else if (auto* line = dynamic_cast<QLineEdit*>(child)) {
+            state += line->text().toStdString();
+        } else if (auto* radio = dynamic_cast<QRadioButton*>(child)) {
+            state += radio->isChecked() ? "(x)" : "( )";
+        } else if (auto* list = dynamic_cast<QListWidget*>(child)) {
+            for (const QListWidgetItem* item : list->selectedItems()) {
+                state += item->text().toStdString() + ",";
+            }
+        }
+        state += ";";
+    }
+    return state;
+}
+
+// The refreshing forms' checks (the interval before the display start cell) and the direction
+// past the sheet's last row: the message, nothing written, the chooser open with the form as it
+// was.
+TEST_F(PriceFormTest, RefusalsKeepTheFormAsItWas) {
+    struct Case {
+        int entry;
+        std::function<void(FunctionChooser&)> walk;
+        const char* message;
+        const char* target;
+    };
+    const Case cases[] = {
+        {4,  // the interval emptied, the display start empty too
+         [](FunctionChooser& chooser) {
+             Type(Control(chooser, 1179), "");
+             ChooseItems(Items(chooser), {0});
+         },
+         kIntervalMessage, "D2"},
+        {6,
+         [](FunctionChooser& chooser) {
+             Type(Control(chooser, 1536), "  ");
+             ChooseItems(Items(chooser), {0});
+         },
+         kDisplayStartMessage, "D2"},
+        {22, [](FunctionChooser&) {}, kNoItemChosen, "D2"},
+        {2,  // three rows down from the sheet's second-last row
+         [](FunctionChooser& chooser) {
+             Click(Control(chooser, 1163));
+             ChooseItems(Items(chooser), {0, 1, 2});
+         },
+         kPastSheetEdge, "D1048575"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CellRef target = At(c.target);
+        CellRef next = target;  // where a second formula would go
+        (c.entry == 2 ? next.row : next.column) += 1;
+        ASSERT_TRUE(engine.enter(target, "kept"));
+        ASSERT_TRUE(engine.enter(next, "kept too"));
+        ASSERT_TRUE(engine.selectRange(RangeRef{target, target.column, target.row}));
+        const size_t shown = boxes.shown().size();
+        Run([&](FunctionChooser& chooser) {
+            ASSERT_NE(Form(chooser, c.entry), nullptr);
+            c.walk(chooser);
+            const std::string before = PageState(chooser.shownPage());
+            Register(chooser);
+            EXPECT_EQ(chooser.endCode(), 0);
+            EXPECT_TRUE(chooser.isVisible());
+            EXPECT_EQ(PageState(chooser.shownPage()), before);
+            chooser.endDialog(platform::ui::kIdCancelButton);
+        });
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_EQ(boxes.shown().back().request.text, c.message);
+        EXPECT_EQ(engine.value(target).text, "kept");
+        EXPECT_EQ(engine.value(next).text, "kept too");
+    }
+}
+
+// The direction radios go with the item list: closed in item-cell mode, open again with the
+// list; the margin form starts with 横方向 and the list.
+TEST_F(PriceFormTest, DirectionRadiosFollowTheItemList) {
+    Run([&](FunctionChooser& chooser) {
+        ASSERT_NE(Form(chooser, 22), nullptr);
+        EXPECT_TRUE(dynamic_cast<QRadioButton*>(Control(chooser, 1433))->isChecked());
+        EXPECT_TRUE(dynamic_cast<QRadioButton*>(Control(chooser, 1291))->isChecked());
+        ChooseItems(Items(chooser), {0, 2});
+        Click(Control(chooser, 1434));
+        EXPECT_TRUE(Items(chooser)->selectedItems().isEmpty());
+        for (int32_t id : {1290, 1291, 1292}) {
+            EXPECT_FALSE(Control(chooser, id)->isEnabled()) << id;
+        }
+        Click(Control(chooser, 1433));
+        for (int32_t id : {1290, 1291, 1292}) {
+            EXPECT_TRUE(Control(chooser, id)->isEnabled()) << id;
+        }
+        chooser.endDialog(platform::ui::kIdCancelButton);
+    });
+}
+
+// A date picked from a cell is shown as the reference and written bare; a date then chosen in
+// the calendar is shown and written as a date. A summary type picked and then chosen from the
+// list is quoted again.
+TEST_F(PriceFormTest, PickedDatesAndKindsHoldUntilTheUserChoosesAgain) {
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 5);
+        auto* from = dynamic_cast<QDateEdit*>(Control(chooser, 1364));
+        auto* to = dynamic_cast<QDateEdit*>(Control(chooser, 1365));
+        Pick(chooser, 1369, RangeRef{At("B1", "Sheet2"), 1, 0});
+        EXPECT_EQ(from->text(), "Sheet2!B1");
+        EXPECT_TRUE(page->flag(1));
+        Pick(chooser, 1370, RangeRef{At("C1"), 2, 0});
+        EXPECT_EQ(to->text(), "C1");
+        // The end date chosen in the calendar: the day after today.
+        Click(to);
+        kxtest::MouseClick(to, QPoint(to->width() - 4, to->height() / 2));  // the drop-down
+        QCalendarWidget* calendar = to->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        kxtest::KeyClick(calendar, Qt::Key_Right);
+        kxtest::KeyClick(calendar, Qt::Key_Return);
+        EXPECT_EQ(to->text(), tomorrow.toString("yyyy/MM/dd"));
+        EXPECT_FALSE(page->flag(2));
+        ChooseItems(Items(chooser), {0});
+        Register(chooser);
+    });
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXMARKETINFO2("",Sheet2!B1,")" +
+                                       tomorrow.toString("yyyy/MM/dd").toStdString() +
+                                       R"(","通貨ペア",))");
+
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 3);
+        Pick(chooser, 1175, RangeRef{At("B1"), 1, 0});
+        EXPECT_TRUE(page->flag(1));
+        auto* summary = dynamic_cast<QComboBox*>(Control(chooser, 1172));
+        Choose(summary, 1);
+        Choose(summary, 0);
+        EXPECT_FALSE(page->flag(1));
+        ChooseItems(Items(chooser), {1});
+        Register(chooser);
+    });
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXHISTORICALRATEDATA("USD/JPY","TICK","買気配","始値",))");
 }
 
 }  // namespace

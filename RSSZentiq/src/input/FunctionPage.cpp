@@ -267,6 +267,19 @@ void ShowPageMessage(QWidget* owner, const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> SymbolChoices(const PageContext& context) {
+    if (context.master == nullptr || context.master->GetAllCurrencyInfo().empty()) {
+        return context.symbols;
+    }
+    std::vector<std::string> items;
+    for (const auto& record : context.master->GetAllCurrencyInfo()) {
+        if (!GetRssText(record->showFlag).empty()) {
+            items.push_back(GetRssText(record->currencyPair));
+        }
+    }
+    return items;
+}
+
 const PageSpec* PageOfEntry(int32_t entry) {
     for (const PageSpec& spec : Specs()) {
         if (spec.entry == entry) {
@@ -468,20 +481,8 @@ void FunctionPage::fill(size_t row, Filler filler, int32_t initial) {
         return;
     }
     combo->clear();
-    std::vector<std::string> items = FillerItems(filler);
-    if (filler == F::Symbol) {
-        const bool haveRecords =
-            context_.master != nullptr && !context_.master->GetAllCurrencyInfo().empty();
-        if (haveRecords) {
-            for (const auto& record : context_.master->GetAllCurrencyInfo()) {
-                if (!GetRssText(record->showFlag).empty()) {
-                    items.push_back(GetRssText(record->currencyPair));
-                }
-            }
-        } else {
-            items = context_.symbols;
-        }
-    }
+    std::vector<std::string> items =
+        filler == F::Symbol ? SymbolChoices(context_) : FillerItems(filler);
     for (const std::string& item : items) {
         combo->addItem(QString::fromStdString(item));
     }

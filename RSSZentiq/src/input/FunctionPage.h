@@ -59,6 +59,10 @@ struct PageContext {
     std::string folder;  // the add-in's folder: FunctionList.ini's item lists
 };
 
+// The product list of a page: the products the master data shows (its records with a display
+// flag), or Symbol.ini's list when there is no master record at all.
+std::vector<std::string> SymbolChoices(const PageContext& context);
+
 // What every page of the chooser is: a child page inside the chooser's host area that captures
 // the target cell (the cell active when it is made) and writes its formula on 登録.
 class ChooserPage : public platform::ui::TemplateDialog {

@@ -14,6 +14,7 @@
 #include "KXBizManager/addin/AddinChannel.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CMasterManager.h"
+#include "RSSZentiq/core/MarketFormHeads.h"
 #include "input/FunctionChooser.h"
 #include "platform/sheet/SheetHost.h"
 
@@ -48,6 +49,88 @@ using FL = FieldList;
 
 const std::vector<ItemFormSpec>& Forms() {
     static const std::vector<ItemFormSpec> forms = {
+        {1,
+         107,
+         "FXPRODUCTINFO",
+         220,
+         157,
+         {FF{"商品", nullptr, FK::List, 1146, 1145, FL::Product}},
+         {1360, 1142, 1361, 1403, 1404, 1358, 1359},
+         true,
+         {},
+         ItemPlacement::DirectionPlacement},
+        {2,
+         2012,
+         "FXMARKETINFO",
+         220,
+         196,
+         {FF{"商品", nullptr, FK::List, 1164, 1166, FL::Product}},
+         {1405, 1165, 1406, 1407, 1408, 1162, 1163},
+         true,
+         {},
+         ItemPlacement::DirectionPlacement},
+        {3,
+         2013,
+         "FXHISTORICALRATEDATA",
+         220,
+         204,
+         {FF{"商品", nullptr, FK::List, 1169, 1170, FL::Product},
+          FF{"サマリ種別", nullptr, FK::List, 1172, 1175, FL::SummaryType},
+          FF{"レート種別", nullptr, FK::List, 1173, 1176, FL::RateType}},
+         {1409, 1171, 1410, 1411, 1412},
+         true,
+         {},
+         ItemPlacement::TablePlacement,
+         1167,
+         1168},
+        {4,
+         2037,
+         "FXHISTORICALRATEDATAAUTO",
+         220,
+         225,
+         {FF{"商品", nullptr, FK::List, 1507, 1508, FL::Product},
+          FF{"サマリ種別", nullptr, FK::List, 1509, 1510, FL::SummaryType},
+          FF{"レート種別", nullptr, FK::List, 1511, 1512, FL::RateType},
+          FF{"更新間隔", nullptr, FK::List, 1179, 1180, FL::Interval}},
+         {1518, 1519, 1520, 1521, 1522},
+         true,
+         {},
+         ItemPlacement::TablePlacement,
+         1523,
+         1524,
+         true,
+         true,
+         true},
+        {5,
+         2029,
+         "FXMARKETINFO2",
+         220,
+         209,
+         {FF{"商品", nullptr, FK::List, 1362, 1363, FL::Symbol},
+          FF{"対象日付", "FROM", FK::Date, 1364, 1369}, FF{"～", "TO", FK::Date, 1365, 1370}},
+         {1413, 1366, 1414, 1415, 1416},
+         true,
+         {},
+         ItemPlacement::TablePlacement,
+         1367,
+         1368},
+        {6,
+         2038,
+         "FXMARKETINFO2AUTO",
+         220,
+         225,
+         {FF{"商品", nullptr, FK::List, 1525, 1526, FL::Symbol},
+          FF{"対象日付", "FROM", FK::Date, 1527, 1528}, FF{"～", "TO", FK::Date, 1529, 1530},
+          FF{"更新間隔", nullptr, FK::List, 1538, 1539, FL::Interval}},
+         {1531, 1532, 1533, 1534, 1535},
+         true,
+         {},
+         ItemPlacement::TablePlacement,
+         1536,
+         1537,
+         true,
+         true,
+         true},
         {16,
          109,
          "FXORDERINFO",
@@ -135,6 +218,16 @@ const std::vector<ItemFormSpec>& Forms() {
          ItemPlacement::TablePlacement,
          1322,
          1326},
+        {22,
+         2027,
+         "FXMARGININFO",
+         220,
+         190,
+         {},
+         {1433, 1290, 1434, 1435, 1436, 1291, 1292},
+         true,
+         {},
+         ItemPlacement::DirectionPlacement},
     };
     return forms;
 }
@@ -151,8 +244,15 @@ std::vector<std::string> FieldEntries(FieldList list) {
             return {"", "待機中", "有効", "取消済", "約定済", "取消中", "変更中", "注文中"};
         case FL::Category:
             return kCategories;
+        case FL::SummaryType:
+            return {kSummaryTypes.begin(), kSummaryTypes.end()};
+        case FL::RateType:
+            return {kRateTypes.begin(), kRateTypes.end()};
+        case FL::Interval:
+            return {kUpdateIntervals.begin(), kUpdateIntervals.end()};
         case FL::None:
         case FL::Symbol:
+        case FL::Product:
             break;
     }
     return {};
@@ -379,24 +479,17 @@ void ItemFormPage::onInitDialog() {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             std::vector<std::string> entries = FieldEntries(field.list);
-            if (field.list == FL::Symbol) {
-                entries = {""};
-                const bool haveRecords =
-                    context_.master != nullptr && !context_.master->GetAllCurrencyInfo().empty();
-                if (haveRecords) {
-                    for (const auto& record : context_.master->GetAllCurrencyInfo()) {
-                        if (!GetRssText(record->showFlag).empty()) {
-                            entries.push_back(GetRssText(record->currencyPair));
-                        }
-                    }
-                } else {
-                    entries.insert(entries.end(), context_.symbols.begin(), context_.symbols.end());
+            if (field.list == FL::Symbol || field.list == FL::Product) {
+                entries = SymbolChoices(context_);
+                if (field.list == FL::Symbol) {
+                    entries.insert(entries.begin(), "");
                 }
             }
             for (const std::string& entry : entries) {
                 combo->addItem(QString::fromStdString(entry));
             }
-            combo->setCurrentIndex(entries.empty() ? -1 : 0);
+            const int chosen = field.list == FL::Interval ? kInitialUpdateInterval : 0;
+            combo->setCurrentIndex(entries.empty() ? -1 : chosen);
             // Only an entry the user chooses clears the flag; typing over the text keeps it.
             connect(combo, &QComboBox::activated, this, [this, i, field](int index) {
                 flags_[i] = false;
@@ -524,9 +617,7 @@ std::string ItemFormPage::text(size_t field) const {
             return picked_[field];
         }
         const QDate day = date->date();
-        char out[32];
-        std::snprintf(out, sizeof out, "%d/%02d/%02d", day.year(), day.month(), day.day());
-        return out;
+        return FormDateText(day.year(), day.month(), day.day());
     }
     if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
         return edit->text().toStdString();
@@ -535,27 +626,31 @@ std::string ItemFormPage::text(size_t field) const {
 }
 
 std::optional<FunctionCall> ItemFormPage::buildHead() {
-    FunctionCall head{spec_.function, {}};
+    std::vector<HeadValue> values;
     for (size_t i = 0; i < spec_.fields.size(); ++i) {
-        const std::string value = text(i);
-        if (!flags_[i]) {
-            head.arguments.push_back(CallArgument::Literal(value));
-            continue;
-        }
-        auto reference = platform::sheet::ParseReferenceText(value);
-        if (!reference) {
-            showMessage(std::string(spec_.fields[i].caption) +
-                        "のセル参照を読めません。セルを選び直してください。");
-            return std::nullopt;
-        }
-        head.arguments.push_back(*reference);
+        values.push_back({spec_.fields[i].caption, text(i), flags_[i]});
     }
-    return head;
+    auto head = BuildFormHead(spec_.function, values);
+    if (!head) {
+        showMessage(head.error().message);
+        return std::nullopt;
+    }
+    return std::move(*head);
 }
 
 std::optional<ItemRequest> ItemFormPage::buildRequest() {
     if (!target_) {
         return std::nullopt;
+    }
+    const std::string displayStart =
+        spec_.displayEdit != 0
+            ? dynamic_cast<QLineEdit*>(control(spec_.displayEdit))->text().toStdString()
+            : std::string();
+    if (spec_.refreshing) {
+        if (auto refusal = CheckRefreshingForm(text(spec_.fields.size() - 1), displayStart)) {
+            showMessage(*refusal);
+            return std::nullopt;
+        }
     }
     auto head = buildHead();
     if (!head) {
@@ -577,10 +672,7 @@ std::optional<ItemRequest> ItemFormPage::buildRequest() {
             }
         }
     }
-    if (spec_.displayEdit != 0) {
-        request.displayStart =
-            dynamic_cast<QLineEdit*>(control(spec_.displayEdit))->text().toStdString();
-    }
+    request.displayStart = displayStart;
     if (spec_.placement == ItemPlacement::DirectionPlacement) {
         request.horizontal =
             dynamic_cast<QRadioButton*>(control(spec_.items.horizontalRadio))->isChecked();

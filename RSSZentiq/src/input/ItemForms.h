@@ -13,7 +13,8 @@
 // Quoting as on the other pages (FunctionPage.h): a value picked from cells is a reference while
 // its flag holds; a combo loses it when the user chooses an entry, an edit when its text changes,
 // a date picker when its date changes (which also brings back its date display: a picked
-// reference shows there as text). Dates are written "%d/%02d/%02d" between quotes.
+// reference shows there as text). Dates are written "%d/%02d/%02d" between quotes. The
+// refreshing forms refuse an empty update interval, then an empty display start cell.
 //
 // UI thread only.
 
@@ -41,6 +42,10 @@ enum class FieldKind {
 enum class FieldList {
     None,
     Symbol,       // an empty entry, then the products
+    Product,      // the products, the first chosen
+    SummaryType,  // TICK, 1分足, ... 月足
+    RateType,     // 買気配, 約定値
+    Interval,     // 10秒, 30秒, 60秒 (chosen)
     BuySell,      // "", 買, 売
     NewClose,     // "", 新規, 決済
     OrderStatus,  // "", 待機中, 有効, 取消済, 約定済, 取消中, 変更中, 注文中
@@ -83,6 +88,9 @@ struct ItemFormSpec {
     int32_t displayButton = 0;
     bool displayUpper = true;     // the display-start edit shows input in upper case
     bool startHorizontal = true;  // DirectionPlacement: 横方向 checked at first
+    // A refreshing (AUTO) form: its last field is the update interval, and 登録 needs it and the
+    // display start cell.
+    bool refreshing = false;
 };
 
 // The item names of a detail category (its position in 決済相手情報, 親注文情報, 子注文情報,
