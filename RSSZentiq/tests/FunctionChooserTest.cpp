@@ -1220,3 +1220,58 @@ TEST_F(PriceFormTest, PickedDatesAndKindsHoldUntilTheUserChoosesAgain) {
 
 }  // namespace
 }  // namespace rss::input
+
+namespace rss::input {
+namespace {
+
+// The margin and product forms' formulas by item mode and by where the product comes from: a
+// list entry or typed text is quoted, a picked cell is bare (also once typed over by hand).
+TEST_F(PriceFormTest, MarginAndProductFormulasByItemModeAndProductSource) {
+    struct Case {
+        const char* what;
+        int entry;
+        bool itemCells;
+        int product;  // -1 none (margin), 0 the list's second entry, 1 typed, 2 picked, 3
+                      // picked+typed
+        const char* formula;
+    };
+    const Case cases[] = {
+        {"margin, list", 22, false, -1, R"(=FXMARGININFO("有効証拠金"))"},
+        {"margin, cells", 22, true, -1, "=FXMARGININFO(Sheet2!B3)"},
+        {"product from the list, list", 1, false, 0, R"(=FXPRODUCTINFO("EUR/JPY","銘柄名"))"},
+        {"product typed, cells", 1, true, 1, R"(=FXPRODUCTINFO("GBP/JPY",Sheet2!B3))"},
+        {"product picked, list", 1, false, 2, R"(=FXPRODUCTINFO(C4,"銘柄名"))"},
+        {"product picked and typed over, cells", 1, true, 3, "=FXPRODUCTINFO(C5,Sheet2!B3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine.enter(At("D2"), ""));
+        ASSERT_EQ(Run([&](FunctionChooser& chooser) {
+                      ItemFormPage* page = Form(chooser, c.entry);
+                      ASSERT_NE(page, nullptr);
+                      const ItemSelectionIds& ids = page->spec().items;
+                      if (c.product == 0) {
+                          Choose(dynamic_cast<QComboBox*>(Control(chooser, 1146)), 1);
+                      } else if (c.product == 1) {
+                          Type(Control(chooser, 1146), "GBP/JPY");
+                      } else if (c.product >= 2) {
+                          Pick(chooser, 1145, RangeRef{At("C4"), 2, 3});
+                          if (c.product == 3) {
+                              Type(Control(chooser, 1146), "C5");
+                          }
+                      }
+                      if (c.itemCells) {
+                          Click(Control(chooser, ids.cellRadio));
+                          Pick(chooser, ids.cellButton, RangeRef{At("B3", "Sheet2"), 1, 2});
+                      } else {
+                          ChooseItems(Items(chooser), {1});
+                      }
+                      Register(chooser);
+                  }),
+                  platform::ui::kIdOkButton);
+        EXPECT_EQ(FormulaAt(At("D2")), c.formula);
+    }
+}
+
+}  // namespace
+}  // namespace rss::input
