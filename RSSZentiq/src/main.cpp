@@ -17,11 +17,13 @@
 //   the three state buttons), "held" (prints "held account <login> products <n> orders <n>
 //   positions <n> relays <n>" of what the process keeps of the program's data), "frame" (prints
 //   "frame <window>", the X11 frame window Calc reports, 0 for none), "tick" (every running
-//   automatic-refresh timer ticks at once; prints "tick <timers> asked <requests sent>"). The
-//   host's self-check functions are registered; every message from Calc is printed on standard
-//   output as "calc <json>", every probe order as "order <symbol>", every window as "window
-//   <screen>" and every message box as "message <text>" (both then wait for "answer"). The end of
-//   standard input ends the process, so a test that dies leaves nothing behind.
+//   automatic-refresh timer ticks at once; prints "tick <timers> asked <requests sent>"), and the
+//   function chooser's "choose", "type", "press", "describe" and "picture"
+//   (input/ChooserControl.h). The host's self-check functions are registered; every message from
+//   Calc is printed on standard output as "calc <json>", every probe order as "order <symbol>",
+//   every window as "window <screen>" and every message box as "message <text>" (both then wait
+//   for "answer"). The end of standard input ends the process, so a test that dies leaves nothing
+//   behind.
 
 #include <unistd.h>
 
@@ -48,6 +50,7 @@
 #include "app/RefreshFunction.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
+#include "input/ChooserControl.h"
 #include "input/FunctionChooser.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IpcWindowChannel.h"
@@ -102,12 +105,14 @@ std::string Held(rss::ProgramChannel* program) {
 }
 
 void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
-                    rss::TestControlWindows& windows, const rss::CVOSRSSApp& app,
-                    rss::ProgramChannel* program) {
+                    rss::TestControlWindows& windows, rss::input::ChooserControl& chooser,
+                    const rss::CVOSRSSApp& app, rss::ProgramChannel* program) {
     std::istringstream words(line);
     std::string command;
     words >> command;
-    if (command == "publish") {
+    if (chooser.command(line)) {
+        // carried out on the chooser's window shown last
+    } else if (command == "publish") {
         std::string topic;
         double value = 0;
         if (words >> topic >> value) {
@@ -289,6 +294,13 @@ int main(int argc, char** argv) {
     });
     rss::AddinWindows& windows =
         testControl ? static_cast<rss::AddinWindows&>(controlledWindows) : chooserWindows;
+    // Under test control the chooser's windows are driven from standard input.
+    rss::input::ChooserControl chooserControl(Print);
+    controlledWindows.setChooser([&] {
+        platform::ui::ScopedModalRunner driven(chooserControl);
+        rss::input::RunFunctionChooser(host, program ? &program->master() : nullptr,
+                                       rss::GetAddInPath(), host.frameWindow());
+    });
     rss::CVOSRSSApp app(host, windows, channel, {rss::GetAddInPath(), {}});
     rss::AddinLifetime lifetime(
         {[&host] { return host.link().connectionCount() > 0; }, [&app] { return app.connected(); },
@@ -297,6 +309,7 @@ int main(int argc, char** argv) {
                  Print("ending");
              }
              controlledWindows.inputEnded();  // a window that waits for its answer lets go
+             chooserControl.inputEnded();
              application.quit();
          }},
         idleLimit);
@@ -372,6 +385,7 @@ int main(int argc, char** argv) {
             if (got <= 0) {
                 input->setEnabled(false);
                 controlledWindows.inputEnded();
+                chooserControl.inputEnded();
                 application.quit();  // the test has ended (or died): so does its process
                 return;
             }
@@ -379,7 +393,7 @@ int main(int argc, char** argv) {
             for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
                 const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                RunTestCommand(line, host, controlledWindows, app, program.get());
+                RunTestCommand(line, host, controlledWindows, chooserControl, app, program.get());
             }
             if (pending.size() > 65536) {
                 pending.clear();

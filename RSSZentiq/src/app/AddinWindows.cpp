@@ -101,6 +101,10 @@ int TestControlWindows::OpenScreenDialog(const std::string& screen, const Screen
 }
 
 void TestControlWindows::FunctionInput() {
+    if (chooser_) {
+        chooser_();
+        return;
+    }
     waitFor("window FunctionInput");
 }
 

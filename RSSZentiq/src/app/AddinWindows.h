@@ -84,14 +84,17 @@ public:
 // visible cells, buttons and list rows: ScreenDialog::describe) and waits, with the event loop
 // running, for the answer that answer() hands in from the test's standard input; the answer
 // presses the button that gives it (1 the main button, 3003 "戻る", any other closes the
-// window). The chooser prints "window FunctionInput". Input that has ended answers
-// kNotConfirmed at once.
+// window). The chooser runs as setChooser says (input/ChooserControl.h). Input that has ended
+// answers kNotConfirmed at once.
 class TestControlWindows final : public AddinWindows {
 public:
     explicit TestControlWindows(std::function<void(const std::string&)> print)
         : print_(std::move(print)) {}
 
     void setSources(WindowSources sources) { sources_ = std::move(sources); }
+    // What FunctionInput runs: the chooser under the test's control; without it FunctionInput
+    // prints "window FunctionInput" and waits for an answer.
+    void setChooser(std::function<void()> chooser) { chooser_ = std::move(chooser); }
     int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
     void FunctionInput() override;
     // An answer from the test; false when no window waits for one.
@@ -104,6 +107,7 @@ public:
 private:
     std::function<void(const std::string&)> print_;
     WindowSources sources_;
+    std::function<void()> chooser_;
     std::function<void(int)> waiting_;
     bool ended_ = false;
 };
