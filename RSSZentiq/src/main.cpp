@@ -219,6 +219,9 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Its windows (the chooser, a confirmation) come and go over Calc; the process ends when it
+    // serves neither Calc nor the program (AddinLifetime), never because its last window closed.
+    application.setQuitOnLastWindowClosed(false);
     platform::UseDotDecimalNumbers();
     std::string socketPath;
     bool testControl = false;

@@ -188,6 +188,13 @@ def run(args, folder):
         wait_for("the Refresh command", lambda: addin.seen("calc ", '"command"'))
         check('"Refresh"' in addin.seen("calc ", '"command"')[-1], "command %r"
               % addin.seen("calc ", '"command"'))
+        # 関数入力 opens the chooser; closed (キャンセル), it leaves the process serving.
+        office.dispatch(doc, "vnd.zentiq.rss:FunctionInput")
+        wait_for("the chooser", lambda: addin.seen("window 関数入力 "))
+        addin.control("press 2")
+        wait_for("the chooser to close", lambda: addin.seen("closed 関数入力"))
+        addin.control("state")
+        check(addin.proc.poll() is None, "the process ended with its window")
 
         check_function_table(office, doc, addin, folder)
 
