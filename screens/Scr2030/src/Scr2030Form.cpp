@@ -212,9 +212,11 @@ void Scr2030Form::SetUpGrid() {
         int width;
         int align;
     };
+    // The date-time column holds "yyyy/mm/dd hh:mm:ss" whole in the substituted UI face, which
+    // runs wider than the face the grid was laid out for; the amounts give the room up.
     static const Column kColumns[] = {
-        {"選択", "", 35, 1},     {"商品", "", 60, 1},     {"申請内容", "約定成立日時", 120, 1},
-        {"", "売買", 40, 1},     {"", "評価損益", 90, 2}, {"", "申請可能数量", 80, 2},
+        {"選択", "", 35, 1},     {"商品", "", 58, 1},     {"申請内容", "約定成立日時", 140, 1},
+        {"", "売買", 38, 1},     {"", "評価損益", 70, 2}, {"", "申請可能数量", 78, 2},
         {"", "申請数量", 60, 2},
     };
     tagGridHeaderInfo& header = grid.SetGridHeaderInfo(2, 7);

@@ -15,9 +15,11 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr2030Form.h"
 #include "kxtest/DialogScreens.h"
+#include "kxtest/LayoutChecks.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
 
@@ -165,6 +167,26 @@ TEST_F(NettingConfirmTest, FromTheListTheOpenBuyComesFirstAndCarriesTheSum) {
 
 // One unit on each side with the same settleable lots: the buy is the open contract the opener
 // sends, so it is the row shown first as "新規".
+// Every text of the confirmation fits its control at every font size: the execution date-times
+// whole, the headers, the message and the buttons.
+TEST_F(NettingConfirmTest, EveryTextFitsAtEveryFontSize) {
+    AddUnit("3", 10, "B1");
+    AddUnit("1", 10, "S1");
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        SCOPED_TRACE("font " + std::to_string(font));
+        FontManager()->ChangeFont(font);
+        Open("1", "1", [&](CKXDialogWnd& dialog, Scr2030Form& form, CKXGrid&) {
+            Settle(50);  // the grid's scroll bars follow its layout when events are handled
+            const std::vector<std::string> faults =
+                kxtest::LayoutFaults(*dialog.GetForm(), dialog.GetForm()->rect(), {});
+            EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+            Picture(dialog, "netting-2030-font" + std::to_string(font));
+            Click(form.Button(Scr2030Form::kIdPositionList));
+        });
+    }
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
+}
+
 TEST_F(NettingConfirmTest, WithEqualQuantitiesTheBuyIsTheNewRow) {
     AddUnit("1", 3, "S1");
     AddUnit("3", 3, "B1");
