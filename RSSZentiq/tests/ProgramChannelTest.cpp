@@ -491,6 +491,20 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
     EXPECT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 2u);
     EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), margins + 1);
     EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+
+    // Disconnected, the live cells calculated again fall back to #N/A and ask nothing.
+    const auto asked = [&] {
+        return Taken(RSS_REQ_LATEST_PRICE) + Taken(RSS_REQ_ALL_LATEST_PRICES) +
+               Taken(RSS_REQ_MARGIN_STATUS) + Taken(RSS_REQ_MARGIN_MASTER);
+    };
+    const std::size_t before = asked();
+    app->ConnectionStatus();
+    ASSERT_FALSE(app->connected());
+    engine.calculate();
+    for (const char* cell : {"A1", "A2", "A4"}) {
+        EXPECT_EQ(engine.value(At(cell)), notAvailable) << cell;
+    }
+    EXPECT_EQ(asked(), before);
 }
 
 // FXREFRESH() shows its call text and runs the Refresh command half a second later: the kept
