@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListWidget>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,9 +23,12 @@
 #include "app/ProgramChannel.h"
 #include "app/RefreshFunction.h"
 #include "app/ReplyOutput.h"
+#include "input/FunctionChooser.h"
 #include "kxtest/QtLoop.h"
 #include "kxtest/TempDir.h"
+#include "kxtest/WindowInput.h"
 #include "platform/sheet/HeadlessEngine.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
 namespace program_channel_test {
@@ -505,6 +511,75 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
         EXPECT_EQ(engine.value(At(cell)), notAvailable) << cell;
     }
     EXPECT_EQ(asked(), before);
+}
+
+// The rate-list form of the function chooser, with 縦方向 and two items chosen, writes two live
+// cells downward from the target that show the prices the program answers.
+TEST_F(InquiryFunctionsTest, RateFormWritesLiveCellsThatShowThePrices) {
+    broker->AddProduct("USD/JPY", 3, "0.001");
+    ASSERT_TRUE(channel->window().SendRequest({.kind = RSS_REQ_PRODUCT_MASTER}).ok());
+    ASSERT_TRUE(engine.selectRange({At("B2"), 1, 1}));
+    input::PageContext context;
+    context.host = &engine;
+    context.folder = std::string(KX_RESOURCES_DIR) + "/RSS";
+    context.symbols = {"USD/JPY", "EUR/JPY"};
+    input::FunctionChooser chooser(context, input::ReadFunctionList(context.folder));
+    auto click = [](QWidget* widget, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QPoint at = widget->rect().center();
+        kxtest::MouseMove(widget, at);
+        kxtest::MousePress(widget, at, Qt::LeftButton, keys);
+        kxtest::MouseRelease(widget, at, Qt::LeftButton, keys);
+    };
+    platform::ui::ScriptedModalRunner modal;
+    platform::ui::ScopedModalRunner modalScope(modal);
+    modal.then([&](QDialog&) {
+        chooser.show();
+        QComboBox* functions = chooser.functionList();
+        functions->setFocus(Qt::TabFocusReason);
+        kxtest::KeyClick(functions, Qt::Key_Down);  // entry 2, the rate list
+        EXPECT_EQ(functions->currentIndex(), 1);
+        click(chooser.shownPage()->control(1163));  // 縦方向
+        auto* list = dynamic_cast<QListWidget*>(chooser.shownPage()->control(1165));
+        const int bid =
+            static_cast<int>(list->row(list->findItems("買気配", Qt::MatchExactly).value(0)));
+        const int ask =
+            static_cast<int>(list->row(list->findItems("売気配", Qt::MatchExactly).value(0)));
+        for (int row : {bid, ask}) {
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            const auto keys = row == bid ? Qt::NoModifier : Qt::ControlModifier;
+            kxtest::MousePress(list->viewport(), at, Qt::LeftButton, keys);
+            kxtest::MouseRelease(list->viewport(), at, Qt::LeftButton, keys);
+        }
+        click(chooser.control(platform::ui::kIdOkButton));
+        return chooser.endCode();
+    });
+    const std::size_t prices = Taken(RSS_REQ_LATEST_PRICE);
+    ASSERT_EQ(chooser.runModal(), platform::ui::kIdOkButton);
+    EXPECT_EQ(engine.readCell(At("B2"))->formula, R"(=FXMARKETINFO("USD/JPY","買気配"))");
+    EXPECT_EQ(engine.readCell(At("B3"))->formula, R"(=FXMARKETINFO("USD/JPY","売気配"))");
+    EXPECT_TRUE(engine.readCell(At("C2"))->formula.empty());
+    EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+
+    uint32_t sequence = 0;
+    for (const auto& pending : channel->window().Pending()) {
+        sequence = pending->kind() == RSS_REQ_LATEST_PRICE ? pending->sequence() : sequence;
+    }
+    ASSERT_NE(sequence, 0u);
+    RssRealPriceRecord price{};
+    PutRssText(price.currencyPair, "USD/JPY");
+    PutRssText(price.bidPrice, "150.105");
+    PutRssText(price.askPrice, "150.109");
+    std::memset(broker->reply().data(), 0, broker->reply().size());
+    std::memcpy(broker->reply().data(), "OK", 2);
+    std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, &price, sizeof price);
+    broker->DeliverReply(channel->window().Handle(), sequence);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] {
+            return engine.value(At("B2")) == CellValue::Number(150.105) &&
+                   engine.value(At("B3")) == CellValue::Number(150.109);
+        },
+        10s))
+        << engine.value(At("B2")).asText() << " " << engine.value(At("B3")).asText();
 }
 
 // FXREFRESH() shows its call text and runs the Refresh command half a second later: the kept
