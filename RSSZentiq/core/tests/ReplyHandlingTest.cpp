@@ -911,6 +911,33 @@ TEST_F(TableRefreshTest, AutoCellsShareOneTimerThatAsksAgainPerTick) {
     EXPECT_FALSE(handling->OnTimer(kAutoTimerLast + 1));
 }
 
+// A cell that rode on another's timer asks on its own (a Refresh run): it gets its own timer
+// from its answer, and the timer it rode on keeps serving the other cell.
+TEST_F(TableRefreshTest, ACellLeavingASharedTimerLeavesItRunningForTheOther) {
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$2", "$C$1"), Bars("10秒")),
+              InquiryOutcome::Joined);
+    const uint32_t shared = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(Answer());
+    ASSERT_EQ(CellAt("$A$1")->children.size(), 1u);
+
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$2", "$C$1"), Bars("10秒"), true, true),
+              InquiryOutcome::Sent);
+    const uint32_t own = LatestOf(RSS_REQ_DAILY_BARS);
+    ASSERT_TRUE(Answer());
+    EXPECT_EQ(clock.running.count(kAutoTimerBase + shared), 1u);
+    EXPECT_EQ(clock.running.count(kAutoTimerBase + own), 1u);
+    EXPECT_TRUE(CellAt("$A$1")->children.empty());
+    // The first cell's tick asks for it alone: its answer writes one column.
+    output.writes.clear();
+    Asked();
+    ASSERT_TRUE(handling->OnTimer(kAutoTimerBase + shared));
+    EXPECT_EQ(Asked(), 1u);
+    ASSERT_TRUE(Answer());
+    ASSERT_EQ(output.writes.size(), 1u);
+    EXPECT_EQ(output.writes[0].rfind("[Book1]Sheet1$B$1:", 0), 0u);
+}
+
 TEST_F(TableRefreshTest, AnIntervalChangeRestartsTheTimerWithItsPeriod) {
     EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
     ASSERT_TRUE(Answer());
