@@ -471,6 +471,16 @@ TEST_F(ReplyHandlingTest, InquiryArgumentsAreCodedAndCheckedInOrder) {
     ASSERT_EQ(good.payload.size(), sizeof(RssOrderDetailRequest));
     EXPECT_STREQ(block->orderId, "1234567890");
     EXPECT_STREQ(block->dispType, "3");
+    // The categories the chooser's detail page writes are coded as the display types of their
+    // rows, never refused.
+    const std::pair<const char*, const char*> categories[] = {
+        {"決済相手情報", "0"}, {"親注文情報", "1"}, {"子注文情報", "2"}, {"履歴", "3"}};
+    for (const auto& [text, code] : categories) {
+        const InquiryQuestion asked =
+            AskOrderInfoDetail(master, window->Orders(), "1234567890", text);
+        EXPECT_EQ(asked.refusal, "") << text;
+        EXPECT_EQ(asked.arguments, (std::vector<std::string>{"1234567890", code})) << text;
+    }
     // Coded filters: a trailing full-width space is dropped, an unknown text filters nothing.
     EXPECT_EQ(AskOrderInfo(master, " USD/JPY ", "", "新規\xE3\x80\x80", "売").arguments,
               (std::vector<std::string>{"USD/JPY", "", "0", "1"}));
