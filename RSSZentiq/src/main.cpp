@@ -16,14 +16,15 @@
 //   result of the window or message box that waits), "state" (prints "state <command> <0|1>..." of
 //   the three state buttons), "held" (prints "held account <login> products <n> orders <n>
 //   positions <n> relays <n>" of what the process keeps of the program's data), "frame" (prints
-//   "frame <window>", the X11 frame window Calc reports, 0 for none), "tick" (every running
-//   automatic-refresh timer ticks at once; prints "tick <timers> asked <requests sent>"), and the
-//   function chooser's "choose", "type", "press", "describe" and "picture"
-//   (input/ChooserControl.h). The host's self-check functions are registered; every message from
-//   Calc is printed on standard output as "calc <json>", every probe order as "order <symbol>",
-//   every window as "window <screen>" and every message box as "message <text>" (both then wait
-//   for "answer"). The end of standard input ends the process, so a test that dies leaves nothing
-//   behind.
+//   "frame <window>", the X11 frame window Calc reports, 0 for none), "formulas <sheet> <cell>
+//   <function>..." (one formula per function from the cell rightwards, in one request; prints
+//   "formulas taken 0|1"), "tick" (every running automatic-refresh timer ticks at once; prints
+//   "tick <timers> asked <requests sent>"), and the function chooser's "choose", "type",
+//   "press", "describe" and "picture" (input/ChooserControl.h). The host's self-check functions
+//   are registered; every message from Calc is printed on standard output as "calc <json>", every
+//   probe order as "order <symbol>", every window as "window <screen>" and every message box as
+//   "message <text>" (both then wait for "answer"). The end of standard input ends the process, so
+//   a test that dies leaves nothing behind.
 
 #include <unistd.h>
 
@@ -155,6 +156,27 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
                  *platform::sheet::ParseReferenceText("'My sheet'!B1")}};
             Print(std::string("formula taken ") +
                   (host.writeFormulaNow(*target, call) ? "1" : "0"));
+        }
+    } else if (command == "formulas") {
+        // The chooser's many formulas in one request: each function named, from the cell
+        // rightwards, as function("USD/""JPY", 'My sheet'!$B$1); all taken or none.
+        std::string sheet, cell, function;
+        auto target = (words >> sheet >> cell) ? platform::sheet::ParseA1(cell) : std::nullopt;
+        if (target) {
+            target->sheet = sheet;
+            target->document = host.currentDocument();
+            platform::sheet::CallArgument item =
+                *platform::sheet::ParseReferenceText("'My sheet'!B1");
+            item.absoluteColumn = true;
+            item.absoluteRow = true;
+            std::vector<platform::sheet::FormulaEntry> entries;
+            while (words >> function) {
+                entries.push_back(
+                    {*target,
+                     {function, {platform::sheet::CallArgument::Literal("USD/\"JPY"), item}}});
+                ++target->column;
+            }
+            Print(std::string("formulas taken ") + (host.writeFormulasNow(entries) ? "1" : "0"));
         }
     } else if (command == "select") {
         std::string sheet, range;

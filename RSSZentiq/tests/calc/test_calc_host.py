@@ -310,6 +310,24 @@ def run(args, folder):
               % addin.seen("formula taken"))
         local = cell(reopened, "E5").getPropertyValue("FormulaLocal")
         check(local == "=RSSORDERPROBE(\"USD/\"\"JPY\",$'My sheet'.B1)", "E5 reads %r" % local)
+        # Many formulas in one request (a page that writes one per item): one Calc refuses
+        # takes every cell back; taken, each keeps its "$" markers.
+        cell(reopened, "F5").setString("kept")
+        addin.control("formulas Sheet1 F5 RSSORDERPROBE RSSORDERPROBE NOSUCHFUNCTION")
+        check(wait_for("the refused batch", lambda: addin.seen("formulas taken")) ==
+              ["formulas taken 0"], "the refused batch was %r" % addin.seen("formulas taken"))
+        check(cell(reopened, "F5").getString() == "kept" and
+              cell(reopened, "G5").getPropertyValue("FormulaLocal") == "",
+              "the refused batch left %r, %r" % (shown(cell(reopened, "F5")),
+                                                 shown(cell(reopened, "G5"))))
+        addin.control("formulas Sheet1 F5 RSSORDERPROBE RSSORDERPROBE")
+        wait_for("the batch", lambda: len(addin.seen("formulas taken")) == 2)
+        check(addin.seen("formulas taken")[-1] == "formulas taken 1", "the batch was %r"
+              % addin.seen("formulas taken"))
+        for address in ("F5", "G5"):
+            local = cell(reopened, address).getPropertyValue("FormulaLocal")
+            check(local == "=RSSORDERPROBE(\"USD/\"\"JPY\",$'My sheet'.$B$1)",
+                  "%s reads %r" % (address, local))
         # The chooser's reach into the view: select a range and read the selection.
         addin.control("select Sheet1 B2:C3")
         check(wait_for("the select", lambda: addin.seen("select ")) == ["select 1"],
