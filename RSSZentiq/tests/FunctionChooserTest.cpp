@@ -1153,11 +1153,18 @@ TEST_F(PriceFormTest, RefusalsKeepTheFormAsItWas) {
     }
 }
 
-// The direction radios go with the item list: closed in item-cell mode, open again with the
-// list; the margin form starts with 横方向 and the list.
+// The direction radios go with the item list: right below it, above the item-cell row, closed
+// in item-cell mode and open again with the list; the margin form starts with 横方向 and the
+// list.
 TEST_F(PriceFormTest, DirectionRadiosFollowTheItemList) {
     Run([&](FunctionChooser& chooser) {
         ASSERT_NE(Form(chooser, 22), nullptr);
+        for (int32_t id : {1291, 1292}) {
+            EXPECT_GT(Control(chooser, id)->geometry().top(),
+                      Control(chooser, 1290)->geometry().bottom());
+            EXPECT_LT(Control(chooser, id)->geometry().bottom(),
+                      Control(chooser, 1435)->geometry().top());
+        }
         EXPECT_TRUE(dynamic_cast<QRadioButton*>(Control(chooser, 1433))->isChecked());
         EXPECT_TRUE(dynamic_cast<QRadioButton*>(Control(chooser, 1291))->isChecked());
         ChooseItems(Items(chooser), {0, 2});

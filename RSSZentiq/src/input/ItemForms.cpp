@@ -365,21 +365,25 @@ DialogTemplate TemplateOf(const ItemFormSpec& spec) {
                                    kFormWidth - 2 - kFormControlX, listHeight, tab, "");
     list.className = kListClass;
     page.items.push_back(list);
-    int32_t y = listTop + listHeight + 4;
+    // The direction radios go with the list, right below it; the item-cell row follows. In the
+    // tab order they come after the item-cell radio, which stays in the item radios' group.
+    const bool direction = spec.placement == ItemPlacement::DirectionPlacement;
+    const int32_t directionY = listTop + listHeight + 4;
+    int32_t y = directionY + (direction ? kFormRowPitch : 0);
     page.items.push_back(TemplateItem(ids.cellRadio, ControlKind::RadioButton, kFormCaptionX, y + 1,
                                       kFormCaptionWidth, 12, tab, "取得項目セル"));
+    if (direction) {
+        page.items.push_back(TemplateItem(ids.horizontalRadio, ControlKind::RadioButton,
+                                          kFormControlX, directionY + 1, 50, 12,
+                                          tab | platform::ui::kStyleGroup, "横方向"));
+        page.items.push_back(TemplateItem(ids.verticalRadio, ControlKind::RadioButton,
+                                          kFormControlX + 55, directionY + 1, 50, 12, tab,
+                                          "縦方向"));
+    }
     page.items.push_back(TemplateItem(ids.cellEdit, ControlKind::Edit, kFormControlX, y,
                                       kFormControlWidth, 14, tab | platform::ui::kStyleDisabled,
                                       ""));
     button(ids.cellButton, y, platform::ui::kStyleDisabled);
-    if (spec.placement == ItemPlacement::DirectionPlacement) {
-        y += kFormRowPitch;
-        page.items.push_back(TemplateItem(ids.horizontalRadio, ControlKind::RadioButton,
-                                          kFormControlX, y + 1, 50, 12,
-                                          tab | platform::ui::kStyleGroup, "横方向"));
-        page.items.push_back(TemplateItem(ids.verticalRadio, ControlKind::RadioButton,
-                                          kFormControlX + 55, y + 1, 50, 12, tab, "縦方向"));
-    }
     if (spec.displayEdit != 0) {
         y += kFormRowPitch;
         page.items.push_back(TemplateItem(-1, ControlKind::Static, kFormCaptionX, y + 2,
