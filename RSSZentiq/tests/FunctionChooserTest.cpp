@@ -801,9 +801,12 @@ TEST_F(ItemFormTest, DetailCategoriesReplaceTheItemsAndPicksHoldUntilChanged) {
         ChooseItems(list, {9});
         Pick(chooser, 1549, RangeRef{At("B7"), 1, 6});
         EXPECT_TRUE(page->flag(0));
+        // A display start picked on another sheet is written as it reads on the target's.
+        Pick(chooser, 1556, RangeRef{At("B5", "Sheet2"), 1, 4});
+        EXPECT_EQ(dynamic_cast<QLineEdit*>(Control(chooser, 1555))->text(), "B5");
         Register(chooser);
     });
-    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXORDERINFODETAIL(B7,"履歴","期限",))");
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXORDERINFODETAIL(B7,"履歴","期限",B5))");
 
     Run([&](FunctionChooser& chooser) {
         ItemFormPage* page = Form(chooser, 18);
