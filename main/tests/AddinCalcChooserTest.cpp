@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -26,18 +27,11 @@ namespace {
 
 using AddinCalcEndToEnd = programtest::ProgramBrokerTest;
 
-TEST_F(AddinCalcEndToEnd, Chooser) {
-#if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
-    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
-#else
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-
-    addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_chooser_end_to_end.py", KX_RSS_OXT,
-                                 KX_RSS_PROCESS, KX_SOFFICE);
+#if defined(KX_SOFFICE) && defined(KX_RSS_CALC_DRIVERS)
+// Runs the driver's scenario while the program serves, answering its questions for the broker's
+// record, until it ends.
+void RunScenario(addintest::CalcDriver& driver,
+                 const std::function<std::string(const std::string&, std::string*)>& admin) {
     ASSERT_TRUE(driver.started());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
     ASSERT_FALSE(driver.ended()) << driver.output();
@@ -53,7 +47,7 @@ TEST_F(AddinCalcEndToEnd, Chooser) {
                 continue;
             }
             std::string error;
-            const std::string state = broker_->Admin("state", customer, &error);
+            const std::string state = admin(customer, &error);
             EXPECT_EQ(error, "");
             std::ofstream(driver.talk().file("state-" + number)) << state;
             std::ofstream(driver.talk().file("state-" + number + ".done")) << "\n";
@@ -62,8 +56,54 @@ TEST_F(AddinCalcEndToEnd, Chooser) {
     };
     ASSERT_TRUE(kxtest::PumpUntil(serve, 600000)) << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output();
+}
+#endif
+
+TEST_F(AddinCalcEndToEnd, Chooser) {
+#if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
+    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
+#else
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_chooser_end_to_end.py", KX_RSS_OXT,
+                                 KX_RSS_PROCESS, KX_SOFFICE);
+    ASSERT_NO_FATAL_FAILURE(
+        RunScenario(driver, [this](const std::string& customer, std::string* error) {
+            return broker_->Admin("state", customer, error);
+        }));
     // One order per profile, each once.
     EXPECT_EQ(driver.lines("ordered ").size(), 2u) << driver.output();
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+#endif
+}
+
+// The item forms: the order inquiry with three items, the rate list downward, the detail's 履歴.
+TEST_F(AddinCalcEndToEnd, Expand) {
+#if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
+    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
+#else
+    // The demo customer's positions and working orders, played into the broker.
+    std::string failure;
+    broker_->Admin("portfolio", "{}", &failure);
+    ASSERT_EQ(failure, "");
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_chooser_end_to_end.py", KX_RSS_OXT,
+                                 KX_RSS_PROCESS, KX_SOFFICE, {"--scenario", "expand"});
+    ASSERT_NO_FATAL_FAILURE(
+        RunScenario(driver, [this](const std::string& customer, std::string* error) {
+            return broker_->Admin("state", customer, error);
+        }));
+    EXPECT_EQ(driver.lines("orders ").size(), 1u) << driver.output();
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);

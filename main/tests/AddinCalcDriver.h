@@ -42,13 +42,15 @@ inline std::vector<std::string> LinesStarting(const std::string& text, const std
 
 class CalcDriver {
 public:
-    // script --oxt .. --addin .. --soffice .. --talk <talk()> [--pictures $KX_RENDER_DIR].
+    // script --oxt .. --addin .. --soffice .. --talk <talk()> [--pictures $KX_RENDER_DIR], then
+    // the extra words.
     CalcDriver(const std::string& script, const std::string& oxt, const std::string& process,
-               const std::string& soffice)
+               const std::string& soffice, const std::vector<std::string>& extra = {})
         : output_(talk_.file("driver.txt")) {
         std::string python = "/usr/bin/python3";
         std::vector<std::string> words = {python,  script,      "--oxt", oxt,      "--addin",
                                           process, "--soffice", soffice, "--talk", talk_.path()};
+        words.insert(words.end(), extra.begin(), extra.end());
         if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
             words.insert(words.end(), {"--pictures", pictures});
         }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -93,8 +94,22 @@ std::string DescribeWindow(const QDialog& window) {
                     entries.append(combo->itemText(i));
                 }
                 control["entries"] = entries;
+            } else if (const auto* list = dynamic_cast<const QListWidget*>(child)) {
+                QJsonArray entries;
+                QJsonArray selected;
+                for (int i = 0; i < list->count(); ++i) {
+                    entries.append(list->item(i)->text());
+                    if (list->item(i)->isSelected()) {
+                        selected.append(list->item(i)->text());
+                    }
+                }
+                control["entries"] = entries;
+                control["selected"] = selected;
             } else if (const auto* button = dynamic_cast<const QAbstractButton*>(child)) {
                 control["text"] = button->text();
+                if (button->isCheckable()) {
+                    control["checked"] = button->isChecked();
+                }
             } else {
                 continue;
             }
@@ -127,8 +142,8 @@ bool ChooserControl::command(const std::string& line) {
     std::istringstream words(line);
     std::string command;
     words >> command;
-    if (command != "choose" && command != "type" && command != "press" && command != "describe" &&
-        command != "picture") {
+    if (command != "choose" && command != "mark" && command != "type" && command != "press" &&
+        command != "describe" && command != "picture") {
         return false;
     }
     if (shown_.empty()) {
@@ -201,6 +216,19 @@ bool ChooserControl::command(const std::string& line) {
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
         Q_EMIT combo->textActivated(combo->itemText(index));
+        return true;
+    }
+    if (command == "mark") {
+        // A list entry added to the selection, as a person control-clicks it.
+        auto* list = dynamic_cast<QListWidget*>(control);
+        const QList<QListWidgetItem*> found =
+            list != nullptr ? list->findItems(QString::fromStdString(text), Qt::MatchExactly)
+                            : QList<QListWidgetItem*>();
+        if (found.isEmpty()) {
+            print_("control " + std::to_string(id) + " has no entry " + text);
+            return true;
+        }
+        list->setCurrentItem(found.front(), QItemSelectionModel::Select);
         return true;
     }
     // type

@@ -1,10 +1,12 @@
 #pragma once
 // The function chooser under a test's control (the process's --test-control): every window the
 // chooser runs (the chooser itself, its Reference window) is shown, printed on one line
-// "window <caption> {json}" (its visible controls by id: text, enabled, list entries) and kept
-// up, with the event loop running, until it ends ("closed <caption> <end code>"). The test's
-// commands act on the window shown last, as a person would:
+// "window <caption> {json}" (its visible controls by id: text, enabled, list entries, the
+// selected ones, a check button's state) and kept up, with the event loop running, until it ends
+// ("closed <caption> <end code>"). The test's commands act on the window shown last, as a person
+// would:
 //   "choose <id> <text>"  chooses the list entry with that text ("#n": the n-th entry) in a combo
+//   "mark <id> <text>"    adds the entry with that text to a list's selection (a control-click)
 //   "type <id> <text>"    types the text key by key into an edit or editable combo, over what it
 //                         held
 //   "press <id>"          clicks the button (after the command's "done": what the click opens
@@ -44,7 +46,8 @@ private:
     bool ended_ = false;
 };
 
-// The window's line: {"caption", "controls": {id: {"text", "enabled", "entries"}}}.
+// The window's line: {"caption", "controls": {id: {"text", "enabled", "entries", "selected",
+// "checked"}}}.
 std::string DescribeWindow(const QDialog& window);
 
 }  // namespace rss::input

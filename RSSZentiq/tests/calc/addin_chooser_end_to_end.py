@@ -4,20 +4,28 @@ side of the program's end-to-end test (main/tests AddinCalcEndToEnd.Chooser), ru
 while its process runs the program against the simulated broker and serves the add-in channel.
 
     addin_chooser_end_to_end.py --oxt RSSZentiq.oxt --addin RSSZentiq --soffice soffice
-                                --talk <folder> [--pictures <folder>]
+                                --talk <folder> [--pictures <folder>] [--scenario order|expand]
 
 Talks to the program's test through files in --talk: prints "open" and waits for the file
 "broker"; "ask-state <n>" asks for the broker's record of the customer, which the test writes to
 the file "state-<n>" (then "state-<n>.done").
 
-Runs twice, in a Calc profile with the argument separator "," and in one with ";" (as decimal-
+With --scenario order (the default) it runs twice, in a Calc profile with the argument separator "," and in one with ";" (as decimal-
 comma locales have it), each with its own add-in process: connects, enables ordering, makes D2
 active and presses 関数入力; through the process's test control it chooses entry 07 (the single
 order), fills it in as a person does (lists chosen, price and amount typed), presses the
 セル参照 of 入力完了セル, selects B1 in Calc, answers the Reference window with OK and presses
 登録. D2 then reads back as typed, and B1 set to TRUE orders once at the broker and is set back.
-Pictures of the chooser over the sheet and of the sheet. Prints "passed" at the end; every wait
-has a deadline.
+Pictures of the chooser over the sheet and of the sheet.
+
+With --scenario expand (AddinCalcEndToEnd.Expand), against the demo customer's orders: D2 active,
+the order inquiry form with 注文番号, 通貨ペア and 売買 and display start B5 writes D2:F2, whose
+tables from B5, C5 and D5 equal the broker's working orders; H2 active, the rate-list form with
+縦方向 and 買気配, 売気配 writes H2:H3, live cells that show USD/JPY's prices; J2 active, the detail
+form with 履歴 of a working order writes a formula Calc calculates into its history without a box.
+Each form is pictured over the sheet, and the sheet at the end.
+
+Prints "passed" at the end; every wait has a deadline.
 """
 import argparse
 import json
@@ -26,8 +34,9 @@ import shutil
 import sys
 import tempfile
 
-from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, export_png, prop,
-                         shown, wait_for)
+from addin_end_to_end import picture
+from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, prop, shown,
+                         wait_for)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's writes.
@@ -169,7 +178,7 @@ def run_profile(args, folder, separator, broker, first):
                   % (control, text_of(filled, control), text))
         if args.pictures:
             sheet_png = os.path.join(folder, "sheet.png")
-            export_png(doc, sheet_png)
+            picture(doc, sheet_png)
             out = os.path.join(args.pictures, "addin-chooser-over-sheet-%s.png"
                                % ("comma" if separator == "," else "semicolon"))
             addin.control("picture %s %s" % (sheet_png, out))
@@ -205,7 +214,7 @@ def run_profile(args, folder, separator, broker, first):
                order["amount"]) == ("3", "0", "0", "0", 10000), "the broker holds %r" % order)
         say("ordered %s %s" % (separator, json.dumps(order, sort_keys=True)))
         if args.pictures:
-            export_png(doc, os.path.join(args.pictures, "addin-chooser-sheet-%s.png"
+            picture(doc, os.path.join(args.pictures, "addin-chooser-sheet-%s.png"
                                          % ("comma" if separator == "," else "semicolon")))
     except AssertionError:
         if doc is not None:
@@ -221,6 +230,152 @@ def run_profile(args, folder, separator, broker, first):
             addin.kill()
 
 
+END = "***END***"
+# Reading a table is many calls into Calc's main thread, which also answers the process's
+# questions: tables are polled slowly.
+TABLE_POLL = 1.0
+SIDES = {"3": "買", "1": "売"}
+# The order, rate and detail forms' controls (entries 16, 2 and 18).
+ORDER_ITEM_LIST, ORDER_DISPLAY = 1150, 1151
+RATE_ITEM_LIST, RATE_DOWNWARD = 1165, 1163
+DETAIL_NUMBER, DETAIL_CATEGORY, DETAIL_ITEM_LIST, DETAIL_DISPLAY = 1548, 1546, 1551, 1555
+
+
+def column_of(doc, column, first_row, limit=80):
+    """The texts of a column from first_row down to its END (left out); None before the END."""
+    texts = []
+    for row in range(first_row, first_row + limit):
+        texts.append(shown(cell(doc, "%s%d" % (column, row))))
+        if texts[-1] == END:
+            return texts[:-1]
+    return None
+
+
+def table_of(doc, columns, first_row):
+    read = [column_of(doc, c, first_row) for c in columns]
+    if any(r is None for r in read) or len({len(r) for r in read}) != 1:
+        return None
+    return [list(row) for row in zip(*read)]
+
+
+def register(addin, doc, pictures, name, sheet_png):
+    """Pictures the chooser over the sheet, then presses 登録 and waits for the chooser to close
+    with the formulas taken."""
+    if pictures:
+        picture(doc, sheet_png)
+        out = os.path.join(pictures, "addin-expand-%s.png" % name)
+        addin.control("picture %s %s" % (sheet_png, out))
+        check(addin.seen("picture ", out), "no picture: %r" % addin.seen("control "))
+    closed = len(addin.seen("closed " + CHOOSER))
+    addin.control("press %d" % REGISTER)
+    wait_for("the chooser to close", lambda: len(addin.seen("closed " + CHOOSER)) > closed)
+    check(addin.seen("closed " + CHOOSER)[-1] == "closed %s 1" % CHOOSER,
+          "the chooser ended %r; boxes %r" % (addin.seen("closed "), addin.seen("message ")))
+
+
+def open_form(office, doc, addin, target, entry):
+    doc.getCurrentController().select(doc.Sheets.getByIndex(0).getCellRangeByName(target))
+    shown_before = len(addin.seen("window " + CHOOSER))
+    office.dispatch(doc, "vnd.zentiq.rss:FunctionInput")
+    wait_for("the chooser", lambda: len(addin.seen("window " + CHOOSER)) > shown_before)
+    addin.control("choose %d #%d" % (FUNCTION_LIST, entry))
+
+
+def run_expand(args, folder, broker):
+    """D2 active: the order inquiry form with three items and display start B5 writes D2:F2, whose
+    tables from B5, C5 and D5 equal the broker's working orders; H2 active: the rate-list form
+    with 縦方向 and two items writes H2:H3, live cells that show prices; J2 active: the detail
+    form with 履歴 writes a formula Calc calculates without a 9998 box."""
+    office = Office(args.soffice, folder, args.oxt)
+    addin = None
+    doc = None
+    sheet_png = os.path.join(folder, "sheet.png")
+    try:
+        office.start()
+        addin = AddInProcess(args.addin)
+        doc = office.new_sheet()
+        say("open")
+        wait_for("the program's broker",
+                 lambda: os.path.exists(os.path.join(args.talk, "broker")), PROGRAM_TIMEOUT)
+        switch_on(office, doc, addin, "ConnectionStatus", PROGRAM_TIMEOUT)
+
+        # FXORDERINFO: 注文番号, 通貨ペア and 売買 from B5 on.
+        open_form(office, doc, addin, "D2", 16)
+        for item in ("注文番号", "通貨ペア", "売買"):
+            addin.control("mark %d %s" % (ORDER_ITEM_LIST, item))
+        addin.control("type %d B5" % ORDER_DISPLAY)
+        register(addin, doc, args.pictures, "orders", sheet_png)
+        formulas = [cell(doc, c).getPropertyValue("FormulaLocal") for c in ("D2", "E2", "F2")]
+        check(formulas == ['=FXORDERINFO("","","","","%s",%s)' % (item, start)
+                           for item, start in (("注文番号", "B5"), ("通貨ペア", "C5"),
+                                               ("売買", "D5"))], "D2:F2 read %r" % formulas)
+        for c in ("D2", "E2", "F2"):
+            shown(cell(doc, c))  # read as a view shows them: Calc calculates them
+        wait_for("the order tables", lambda: table_of(doc, "BCD", 5) not in (None, []),
+                 PROGRAM_TIMEOUT, TABLE_POLL)
+        rows = table_of(doc, "BCD", 5)
+        expected = sorted([o["orderId"], o["product"].replace("SPOT_", ""), SIDES.get(o["side"])]
+                          for o in broker.orders().values()
+                          if o["status"] in ("0", "1", "4", "5", "6"))
+        check(sorted(rows) == expected, "the tables show %r, the broker holds %r"
+              % (rows, expected))
+        say("orders " + json.dumps(rows, ensure_ascii=False))
+
+        # FXMARKETINFO: 買気配 and 売気配 of USD/JPY downward from H2.
+        open_form(office, doc, addin, "H2", 2)
+        addin.control("press %d" % RATE_DOWNWARD)
+        for item in ("買気配", "売気配"):
+            addin.control("mark %d %s" % (RATE_ITEM_LIST, item))
+        register(addin, doc, args.pictures, "rates", sheet_png)
+        formulas = [cell(doc, c).getPropertyValue("FormulaLocal") for c in ("H2", "H3", "I2")]
+        check(formulas == ['=FXMARKETINFO("USD/JPY","買気配")', '=FXMARKETINFO("USD/JPY","売気配")',
+                           ""], "H2, H3, I2 read %r" % formulas)
+
+        def prices():
+            values = [cell(doc, c) for c in ("H2", "H3")]
+            if any(v.getError() != 0 or v.getType().value != "FORMULA" for v in values):
+                return None
+            numbers = [v.getValue() for v in values]
+            return numbers if all(100 < n < 200 for n in numbers) else None
+
+        wait_for("the live prices", prices, PROGRAM_TIMEOUT, TABLE_POLL)
+        say("prices %r" % prices())
+
+        # FXORDERINFODETAIL with 履歴 of the first working order, from N5.
+        open_form(office, doc, addin, "J2", 18)
+        addin.control("type %d %s" % (DETAIL_NUMBER, rows[0][0]))
+        addin.control("choose %d 履歴" % DETAIL_CATEGORY)
+        addin.control("mark %d イベント" % DETAIL_ITEM_LIST)
+        addin.control("type %d N5" % DETAIL_DISPLAY)
+        register(addin, doc, args.pictures, "detail", sheet_png)
+        local = cell(doc, "J2").getPropertyValue("FormulaLocal")
+        check(local == '=FXORDERINFODETAIL("%s","履歴","イベント",N5)' % rows[0][0],
+              "J2 reads %r" % local)
+        calls = len(addin.calls("FXORDERINFODETAIL"))
+        shown(cell(doc, "J2"))
+        wait_for("the detail call", lambda: len(addin.calls("FXORDERINFODETAIL")) > calls)
+        wait_for("the order's history", lambda: table_of(doc, "N", 5) not in (None, []),
+                 PROGRAM_TIMEOUT, TABLE_POLL)
+        check(not addin.seen("message "), "boxes: %r" % addin.seen("message "))
+        say("detail " + json.dumps(table_of(doc, "N", 5), ensure_ascii=False))
+        if args.pictures:
+            picture(doc, os.path.join(args.pictures, "addin-expand-sheet.png"))
+    except AssertionError:
+        if doc is not None:
+            say("the sheet shows: %r" % [(n, shown(cell(doc, n))) for n in
+                                         ("D2", "E2", "F2", "B5", "C5", "D5", "H2", "H3", "J2",
+                                          "N5")])
+        if addin is not None:
+            say("add-in process said:")
+            for line in [l for l in addin.lines if '"op":"update"' not in l][-40:]:
+                say("  " + line[:400])
+        raise
+    finally:
+        office.kill()
+        if addin is not None:
+            addin.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--oxt", required=True)
@@ -228,10 +383,17 @@ def main():
     parser.add_argument("--soffice", required=True)
     parser.add_argument("--talk", required=True)
     parser.add_argument("--pictures", default=None)
+    parser.add_argument("--scenario", choices=("order", "expand"), default="order")
     args = parser.parse_args()
     broker = Broker(args.talk)
     try:
-        for number, separator in enumerate((",", ";")):
+        if args.scenario == "expand":
+            folder = tempfile.mkdtemp(prefix="rss-expand-")
+            try:
+                run_expand(args, folder, broker)
+            finally:
+                shutil.rmtree(folder, ignore_errors=True)
+        for number, separator in enumerate((",", ";") if args.scenario == "order" else ()):
             folder = tempfile.mkdtemp(prefix="rss-chooser-")
             try:
                 run_profile(args, folder, separator, broker, number == 0)
