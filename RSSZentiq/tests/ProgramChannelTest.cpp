@@ -485,6 +485,31 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
     EXPECT_EQ(engine.value(At("A3")), notAvailable);
     EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
 
+    // A product cell asks for the product data once and shows its item from the answer, which
+    // holds the products as the process already holds them (it had shown #N/A for good).
+    Enter("A5", R"(=FXPRODUCTINFO("USD/JPY", "TradeUnit"))");
+    EXPECT_EQ(engine.value(At("A5")), notAvailable);
+    ASSERT_EQ(Taken(RSS_REQ_MARGIN_MASTER), 1u);
+    {
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        RssReplyArea area(broker->reply());
+        MasterInfoList list;
+        for (const auto& product : broker->products) {
+            list.push_back(product.get());
+        }
+        WriteRssMasterList(area, 0, list);
+        uint32_t sequence = 0;
+        for (const auto& pending : channel->window().Pending()) {
+            sequence = pending->kind() == RSS_REQ_MARGIN_MASTER ? pending->sequence() : sequence;
+        }
+        ASSERT_NE(sequence, 0u);
+        broker->DeliverReply(channel->window().Handle(), sequence);
+    }
+    const double unit = std::stod(broker->products.front()->tradeRuleTradeUnit);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return engine.value(At("A5")) == CellValue::Number(unit); }, 10s))
+        << engine.value(At("A5")).asText();
+
     // The Refresh command asks for the held prices and, a margin cell being open, the margin,
     // whether or not Calc calculates the live cells again.
     ASSERT_TRUE(platform::RunEventLoopUntil([&] { return Taken(RSS_REQ_ALL_LATEST_PRICES) == 1; },

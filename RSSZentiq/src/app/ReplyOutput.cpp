@@ -42,8 +42,9 @@ void ReplyOutput::Publish(std::string_view keyText, int32_t itemNo, int32_t data
 }
 
 bool ReplyOutput::HasTopicValue(std::string_view keyText, int32_t itemNo) const {
+    // A topic a cell has just asked for exists without a value (#N/A) until one is published.
     RtdValue value;
-    return topics_.GetValue(keyText, itemNo, &value);
+    return topics_.GetValue(keyText, itemNo, &value) && value.kind != RtdValue::Kind::NotAvailable;
 }
 
 bool ReplyOutput::SheetShown(const CApiRequestTask& task) {
