@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "AddinCalcDriver.h"
+#include "KXBizManager/addin/CCommManager.h"
+#include "KXBizManager/master/CMasterManager.h"
+#include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "ProgramBrokerFixture.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
@@ -17,6 +22,7 @@
 #include "platform/core/MessageWindow.h"
 #include "ratesheet/CRateSheet.h"
 #include "startup/CInitProgressDialog.h"
+#include "tradeagent-api/MappedMessage.h"
 
 namespace {
 
@@ -88,6 +94,109 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output();
     std::filesystem::remove(written[0]);
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+#endif
+}
+
+// A number as a cell shows it ("1,000", "151.222"); NaN for anything else.
+double Shown(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c != ',') {
+            digits += c;
+        }
+    }
+    char* end = nullptr;
+    const double value = std::strtod(digits.c_str(), &end);
+    return !digits.empty() && end == digits.c_str() + digits.size() ? value : std::nan("");
+}
+
+// The broker's effective margin of the customer.
+double BrokerEffectiveMargin(kxtest::SimBrokerInstall& broker) {
+    std::string failure;
+    const QJsonObject state =
+        QJsonDocument::fromJson(QByteArray::fromStdString(
+                                    broker.Admin("state", R"({"loginId": "zq100001"})", &failure)))
+            .object();
+    return state.value("margin").toObject().value("effective").toDouble(std::nan(""));
+}
+
+// The add-in's live cells in Calc follow the program: FXMARKETINFO the broker's bid through three
+// moves, FXMARGININFO the broker's effective margin before and after a fill, FXPRODUCTINFO the
+// product's trade unit.
+TEST_F(AddinCalcEndToEnd, Market) {
+#if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
+    GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
+#else
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+
+    addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_market_end_to_end.py", KX_RSS_OXT,
+                                 KX_RSS_PROCESS, KX_SOFFICE);
+    ASSERT_TRUE(driver.started());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
+    CommManager();
+    std::ofstream(driver.talk().file("broker")) << "up\n";
+    const auto shows = [&](const std::string& name, const std::function<bool(double)>& wanted) {
+        return kxtest::PumpUntil(
+            [&] { return driver.ended() || wanted(Shown(LastSaid(driver, name + " "))); }, 120000);
+    };
+
+    // The product's trade unit, as the program's product master holds it.
+    const tagMASTER_INFO* usdJpy = MasterManager()->GetCurrencyInfo("USD/JPY");
+    ASSERT_NE(usdJpy, nullptr);
+    const double unit = usdJpy->tradeUnitValue;
+    EXPECT_TRUE(shows("product", [&](double v) { return v == unit; })) << driver.output();
+
+    // The effective margin: the broker's, before any price moves.
+    const double margin = BrokerEffectiveMargin(*broker_);
+    EXPECT_TRUE(shows("margin", [&](double v) { return v == margin; })) << margin << "\n"
+                                                                        << driver.output();
+
+    // Three prices the broker moves to, each shown in turn.
+    for (const char* price : {"151.111", "151.222", "151.333"}) {
+        SCOPED_TRACE(price);
+        std::string failure;
+        bool shown = false;
+        for (int i = 0; i < 60 && !shown && !driver.ended(); ++i) {
+            const std::string move =
+                std::string(R"({"product": "USD/JPY", "bid": ")") + price + R"("})";
+            EXPECT_NE(broker_->Admin("price", move, &failure), "") << failure;
+            shown = kxtest::PumpUntil([&] { return LastSaid(driver, "market ") == price; }, 1000);
+        }
+        ASSERT_TRUE(shown) << driver.output();
+    }
+
+    // A market order of one lot fills at once: the margin follows the broker's.
+    const double before = Shown(LastSaid(driver, "margin "));
+    kxl::RefCountedPtr<kxl::MappedMessage> order(new kxl::MappedMessage());
+    order->header().setMessageTypeId("order/neworder/NewOrderSingle");
+    order->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    order->setFieldValue("productId", usdJpy->productId);
+    order->setFieldValue("buySellType", "1");
+    order->setFieldValue("orderType", "2");
+    order->setFieldValue("orderAmount", std::to_string(usdJpy->tradeUnitValue));
+    kxl::ErrorInfo error;
+    ASSERT_TRUE(VodavoZeverWnd()->request(kxl::RefCountedPtr<kxl::VodavoZeverMessage>(order.get()),
+                                          &error, false, false))
+        << error.toString();
+    const double after = BrokerEffectiveMargin(*broker_);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(shows("margin", [&](double v) { return v == after; }))
+        << before << " -> " << after << "\n"
+        << driver.output();
+
+    std::ofstream(driver.talk().file("done")) << "done\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();
+    EXPECT_TRUE(driver.passed()) << driver.output();
+    if (HasFailure()) {
+        ADD_FAILURE() << "the driver said at the end:\n" << driver.output();
+    }
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
     EXPECT_EQ(app.ExitInstance(), 0);
