@@ -980,7 +980,14 @@ TEST_F(TableRefreshTest, AnIntervalChangeRestartsTheTimerWithItsPeriod) {
     // A refused call stops the cell's refresh (the body calls StopAutoForCaller).
     handling->Auto().StopAutoForCaller(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"));
     EXPECT_EQ(CellAt("$A$1"), nullptr);
-    EXPECT_EQ(clock.running.size(), 1u);
+    ASSERT_EQ(clock.running.size(), 1u);
+    // A tick while the program's areas are closed only stops its timer; the cell stays.
+    Asked();
+    window->CloseChannel();
+    ASSERT_TRUE(handling->OnTimer(clock.running.begin()->first));
+    EXPECT_TRUE(clock.running.empty());
+    EXPECT_NE(CellAt("$A$3"), nullptr);
+    EXPECT_EQ(Asked(), 0u);
 }
 
 TEST_F(TableRefreshTest, AnNgAnswerStopsTheRefreshAndALostOneRestartsIt) {
