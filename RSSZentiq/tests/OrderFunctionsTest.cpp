@@ -316,9 +316,19 @@ TEST_F(OrderFunctionsTest, AnOmittedInputReferenceDoesNothing) {
     EXPECT_TRUE(shown.empty());
 }
 
+// The designation read (its cells kept once each in the cell list) and set.
 TEST_F(OrderFunctionsTest, CloseDesignationReadAndSet) {
     Enter("A1", "=FXGETOPENCLOSEINFO()");
     EXPECT_EQ(engine.value(At("A1")), CellValue::Text("可能(建玉指定決済)"));
+    engine.calculate();
+    Enter("A3", "=FXGETOPENCLOSEINFO()");
+    std::vector<std::string> kept;
+    for (const auto& task : program->tasks().Cells()) {
+        kept.push_back(task->functionName + " " + std::to_string(task->kind) + " " +
+                       task->sheetRef + " " + task->callerAddress);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"FXGETOPENCLOSEINFO 32 []Sheet1 $A$1",
+                                              "FXGETOPENCLOSEINFO 32 []Sheet1 $A$3"}));
     Enter("A2", "=FXSETOPENCLOSEINFO(\"不可(オートネッティング)\",B2)");
     Enter("B2", "=TRUE");
     const std::vector<uint32_t> kinds = SentKinds();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RSSZentiq/core/CCommWnd.h"
+#include "RSSZentiq/core/CallerTasks.h"
 #include "RSSZentiq/core/OrderCalls.h"
 #include "app/FunctionTable.h"
 #include "app/ProgramChannel.h"
@@ -106,7 +107,7 @@ struct OrderBodies::State {
         return same(current_) || std::any_of(waiting_.begin(), waiting_.end(), same);
     }
 
-    CellValue OpenCloseInfo() {
+    CellValue OpenCloseInfo(const CallContext& call) {
         CCommWnd& window = program_.window();
         if (!app_.connected() || !program_.IsRequestAreaOpen()) {
             return CellValue::Error(platform::sheet::SheetError::NotAvailable);
@@ -116,6 +117,15 @@ struct OrderBodies::State {
         request.within = kOpenCloseInfoWithin;
         // Without an answer the account record keeps the last known setting.
         (void)window.SendRequest(request);
+        if (call.caller) {
+            // The calling cell is kept among the cells that show the program's data, once.
+            TableCall cell;
+            cell.functionName = "FXGETOPENCLOSEINFO";
+            cell.kind = kOpenCloseInfoTaskKind;
+            cell.callerSheet = "[" + call.caller->document + "]" + call.caller->sheet;
+            cell.callerAddress = platform::sheet::FormatA1(call.caller->column, call.caller->row);
+            (void)program_.tasks().NoteCell(CApiRequestTask(cell), nullptr);
+        }
         return CellValue::Text(OpenCloseInfoText(window.Account()));
     }
 
@@ -198,8 +208,8 @@ CellValue OrderBodies::Call(const std::string& function, const CallContext& call
     return state_->Call(function, call);
 }
 
-CellValue OrderBodies::OpenCloseInfo() {
-    return state_->OpenCloseInfo();
+CellValue OrderBodies::OpenCloseInfo(const CallContext& call) {
+    return state_->OpenCloseInfo(call);
 }
 
 std::size_t OrderBodies::waiting() const {
@@ -217,7 +227,7 @@ void SetOrderBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramCh
             name, [bodies, name](const CallContext& call) { return bodies->Call(name, call); });
     }
     app.setFunctionBody("FXGETOPENCLOSEINFO",
-                        [bodies](const CallContext&) { return bodies->OpenCloseInfo(); });
+                        [bodies](const CallContext& call) { return bodies->OpenCloseInfo(call); });
 }
 
 }  // namespace rss

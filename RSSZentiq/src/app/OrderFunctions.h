@@ -18,11 +18,13 @@
 //   refused with kOrderCallsBusy and its input cell set back. The same cell calculated again with
 //   the same input cell before that cell was set back is the same order: it is not taken twice.
 // - FXGETOPENCLOSEINFO asks the program for the account record (request kind 20) and answers its
-//   close-designation setting; without an answer it keeps the last known setting.
+//   close-designation setting; without an answer it keeps the last known setting. Its calling
+//   cell is kept in the cell list once (task kind kOpenCloseInfoTaskKind).
 // UI thread only.
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,8 @@ class ProgramChannel;
 inline constexpr std::size_t kMaxWaitingOrderCalls = 64;
 // FXGETOPENCLOSEINFO's request for the account record ends within this.
 inline constexpr std::chrono::milliseconds kOpenCloseInfoWithin{1000};
+// The task kind under which FXGETOPENCLOSEINFO's calling cell is kept.
+inline constexpr uint32_t kOpenCloseInfoTaskKind = 32;
 inline constexpr std::string_view kOrderCallsBusy =
     "処理待ちの注文が多すぎるため、この注文は受け付けませんでした。\n"
     "入力中の注文を終えてから、もう一度入力完了を設定してください。";
@@ -66,7 +70,7 @@ public:
     platform::sheet::CellValue Call(const std::string& function,
                                     const platform::sheet::CallContext& call);
     // FXGETOPENCLOSEINFO.
-    platform::sheet::CellValue OpenCloseInfo();
+    platform::sheet::CellValue OpenCloseInfo(const platform::sheet::CallContext& call);
     std::size_t waiting() const;
 
 private:
