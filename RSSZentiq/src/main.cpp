@@ -25,6 +25,7 @@
 //   probe order as "order <symbol>", every window as "window <screen>" and every message box as
 //   "message <text>" (both then wait for "answer"). The end of standard input ends the process, so
 //   a test that dies leaves nothing behind.
+//   Under test control with KX_RENDER_DIR set, each window is also saved there as a PNG picture.
 
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -296,6 +298,9 @@ int main(int argc, char** argv) {
     TestControlMessageBoxes controlledBoxes(controlledWindows);
     std::optional<platform::ui::ScopedMessageBoxRunner> boxes;
     if (testControl) {
+        if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
+            controlledWindows.setPictureFolder(pictures);
+        }
         boxes.emplace(controlledBoxes);
         rss::selfcheck::RegisterSelfCheckFunctions(host, Print);
         host.setTrace([](const std::string& line) { Print("calc " + line); });

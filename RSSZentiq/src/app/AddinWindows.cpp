@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -91,6 +92,11 @@ int TestControlWindows::OpenScreenDialog(const std::string& screen, const Screen
     PresentingRunner runner([this](QDialog& shown) {
         auto& window = static_cast<dialogs::ScreenDialog&>(shown);
         window.show();
+        if (!pictures_.empty()) {
+            window.grab().save(QString::fromStdString(pictures_ + "/addin-window-" +
+                                                      std::to_string(window.screen()) + "-" +
+                                                      std::to_string(++pictured_) + ".png"));
+        }
         const int answer =
             waitFor("window " + std::to_string(window.screen()) + " " + window.describe());
         window.press(answer);

@@ -95,6 +95,8 @@ public:
     // What FunctionInput runs: the chooser under the test's control; without it FunctionInput
     // prints "window FunctionInput" and waits for an answer.
     void setChooser(std::function<void()> chooser) { chooser_ = std::move(chooser); }
+    // Each window shown is also saved there as "addin-window-<screen>-<n>.png" (n counts from 1).
+    void setPictureFolder(std::string folder) { pictures_ = std::move(folder); }
     int OpenScreenDialog(const std::string& screen, const ScreenLinkItems& items = {}) override;
     void FunctionInput() override;
     // An answer from the test; false when no window waits for one.
@@ -110,6 +112,8 @@ private:
     std::function<void()> chooser_;
     std::function<void(int)> waiting_;
     bool ended_ = false;
+    std::string pictures_;
+    int pictured_ = 0;
 };
 
 }  // namespace rss
