@@ -11,8 +11,10 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,8 +35,10 @@
 #include "platform/core/Text.h"
 #include "platform/sheet/HeadlessEngine.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RecordingContext.h"
 #include "platform/ui/WindowOps.h"
 
 namespace screen_windows_test {
@@ -803,6 +807,18 @@ TEST_F(ScreenWindowsTest, PicturesShowEveryCellInsideTheWindow) {
                     EXPECT_LE(child->x() + child->width(), w.width()) << id;
                 }
                 EXPECT_LE(child->y() + child->height(), w.height()) << id;
+                // A list's first column shows its longest text whole.
+                if (const auto* list = dynamic_cast<const platform::ui::ListView*>(child)) {
+                    const int32_t margins =
+                        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+                    for (int32_t r = 0; r < list->rowCount(); ++r) {
+                        EXPECT_LE(list->fontMetrics().horizontalAdvance(
+                                      QString::fromStdString(list->rowText(r, 0))) +
+                                      margins,
+                                  list->columnWidthPixels(0))
+                            << id << " " << list->rowText(r, 0);
+                    }
+                }
                 const auto* cell = dynamic_cast<const CKXStatic*>(child);
                 if (cell == nullptr || cell->GetWindowText().empty()) {
                     continue;
@@ -820,6 +836,26 @@ TEST_F(ScreenWindowsTest, PicturesShowEveryCellInsideTheWindow) {
                     }
                 }
                 EXPECT_GE(drawn, 2) << "cell " << id << " " << cell->GetWindowText();
+                // A one-line text is drawn whole (not cut with "..."), in an em no smaller
+                // than the smallest fitted one for its characters.
+                if (cell->GetWindowText().find('\n') == std::string::npos) {
+                    platform::ui::RecordingContext drawn(platform::ui::ClientRectOf(cell),
+                                                         platform::ui::QtMeasurerSource());
+                    const_cast<CKXStatic*>(cell)->Draw(drawn, platform::ui::ClientRectOf(cell));
+                    const auto texts = drawn.callsOf<platform::ui::TextCall>();
+                    ASSERT_FALSE(texts.empty()) << id;
+                    ASSERT_EQ(texts[0].lines.size(), 1u) << id;
+                    EXPECT_EQ(texts[0].lines[0].text,
+                              QString::fromStdString(cell->GetWindowText()).toStdU16String())
+                        << "cell " << id << " " << cell->GetWindowText();
+                    const std::string& text = cell->GetWindowText();
+                    const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
+                        return static_cast<unsigned char>(ch) < 0x80;
+                    });
+                    EXPECT_LE(texts[0].font.height, ascii ? -dialogs::kSmallestFitPixelsAscii
+                                                          : -dialogs::kSmallestFitPixels)
+                        << id;
+                }
                 if (cell->GetWindowText().find("連続子注文") != std::string::npos) {
                     EXPECT_TRUE(warning) << "the child-order warning is red on white";
                 }

@@ -11,9 +11,11 @@
 #include <set>
 
 #include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/controls/ControlMessages.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "platform/core/Text.h"
+#include "platform/ui/FontCache.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/WindowOps.h"
 
@@ -87,6 +89,49 @@ void ScreenDialog::onCommand(int32_t id) {
 void ScreenDialog::reject() {
     answer_ = kAnswerClosed;
     TemplateDialog::reject();
+}
+
+void ScreenDialog::showEvent(QShowEvent* event) {
+    fitTexts();
+    TemplateDialog::showEvent(event);
+}
+
+void ScreenDialog::fitTexts() {
+    for (CKXStatic* c : DescendantsOfType<CKXStatic>(this)) {
+        const std::string& text = c->GetWindowText();
+        if (text.empty() || text.find('\n') != std::string::npos) {
+            continue;
+        }
+        const auto* set =
+            Font::fromHandle(static_cast<FontHandle>(SendToWidget(c, kGetFontMessage, 0, 0)));
+        LogicalFont font = set != nullptr ? set->logical() : DefaultGuiFont();
+        const std::u16string wide = Q(text).toStdU16String();
+        const auto width = [&wide](const LogicalFont& f) {
+            return ResolveFont(f).measurer.width(wide);
+        };
+        // The room a one-line text has: inside the border (1 pixel), within the margins.
+        const auto room = [c](int32_t margin) { return c->width() - 2 - 2 * margin; };
+        if (width(font) <= room(4)) {
+            continue;
+        }
+        c->SetTextMargin(kTightTextMargin);
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x80;
+        });
+        const int32_t smallest = ascii ? kSmallestFitPixelsAscii : kSmallestFitPixels;
+        bool smaller = false;
+        while (width(font) > room(kTightTextMargin) && font.height < 0 && -font.height > smallest) {
+            ++font.height;  // a negative height is the em: one pixel smaller
+            smaller = true;
+        }
+        if (width(font) > room(kTightTextMargin)) {
+            c->SetTextMargin(0);
+        }
+        if (smaller) {
+            fitFonts_.push_back(std::make_unique<Font>(font));
+            SendToWidget(c, kSetFontMessage, fitFonts_.back()->handle(), SetFontLParam(false, 0));
+        }
+    }
 }
 
 void ScreenDialog::press(int32_t answer) {
@@ -243,6 +288,13 @@ void ScreenDialog::fillSettleList(int32_t listId) {
         list->setRowSelected(at, index % 2 == 0);
         ++index;
     }
+    // The date and time column is widened to its longest text where the list has the room: at
+    // its 120 pixels the substitute face cuts the seconds.
+    const int32_t set = list->columnWidthPixels(0);
+    const int32_t room = list->width() - 2 * list->frameWidth() - list->columnWidthPixels(1) -
+                         list->columnWidthPixels(2);
+    list->resizeColumnToContents(0);
+    list->setColumnWidth(0, std::clamp(list->columnWidthPixels(0), set, std::max(set, room)));
 }
 
 std::string ScreenDialog::describe() const {

@@ -12,6 +12,12 @@
 //   with the symbol's price format, as stored when the symbol is unknown.
 // - Layout steps move blocks of controls by id up so that one control stands a number of pixels
 //   below another; at the end the window is shortened by what its main button moved.
+// - The cells keep their template sizes. The substitute face draws wider than the face the
+//   templates were made for, so when the window is shown a one-line text its cell would cut is
+//   drawn closer to the cell's borders (kTightTextMargin) and, where that is not enough, a pixel
+//   smaller at a time down to kSmallestFitPixels (kSmallestFitPixelsAscii for a text of ASCII
+//   characters only, such as a date and time, which stays legible smaller than kanji), against
+//   the border itself as the last resort; only past that is it cut.
 // UI thread only.
 
 #include <cstdint>
@@ -19,8 +25,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "RSSZentiq/core/ScreenLinkItems.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/TemplateDialog.h"
 
 class CKXStatic;
@@ -34,6 +42,10 @@ namespace dialogs {
 inline constexpr int32_t kAnswerMain = 1;
 inline constexpr int32_t kAnswerBack = 3003;
 inline constexpr int32_t kAnswerClosed = 2;
+// The text margin and the smallest em (pixels) of a cell whose text does not fit at first.
+inline constexpr int32_t kTightTextMargin = 1;
+inline constexpr int32_t kSmallestFitPixels = 9;
+inline constexpr int32_t kSmallestFitPixelsAscii = 8;
 
 // What a window takes from the process besides its link items.
 struct WindowContext {
@@ -63,6 +75,7 @@ public:
 protected:
     void onCommand(int32_t id) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
     // ---- reading the items ----
     const ScreenLinkItems& items() const { return items_; }
@@ -105,6 +118,9 @@ protected:
     void fillSettleList(int32_t listId);
 
 private:
+    // Fits the one-line texts into their cells (see Rules).
+    void fitTexts();
+
     int32_t screen_;
     int32_t answer_ = kAnswerClosed;
     ScreenLinkItems items_;
@@ -113,6 +129,7 @@ private:
     int32_t backButton_;
     int32_t mainButtonTop_ = 0;
     std::string priceFormat_;
+    std::vector<std::unique_ptr<platform::ui::Font>> fitFonts_;  // fonts of the fitted cells
 };
 
 // The template item of a static cell (12 dialog units high).
