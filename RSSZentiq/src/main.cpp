@@ -221,6 +221,15 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         Print(Held(program));
     } else if (command == "frame") {
         Print("frame " + std::to_string(host.frameWindow()));
+    } else if (command == "shown") {
+        // The active sheet of the document's view (the one last heard of unless named), which
+        // the automatic refresh asks before each request.
+        std::string document;
+        if (!(words >> document)) {
+            document = host.currentDocument();
+        }
+        const std::optional<std::string> sheet = host.shownSheet(document);
+        Print("shown " + sheet.value_or("none"));
     } else if (command == "tick") {
         // Every running automatic-refresh timer ticks now, as its window timer would.
         std::size_t ticked = 0;

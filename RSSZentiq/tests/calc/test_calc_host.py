@@ -294,6 +294,15 @@ def run(args, folder):
         check(time.monotonic() - started < 1.5, "the frame took %.1f s" % (time.monotonic() - started))
         check(any('"frame"' in line for line in addin.seen("calc ", '"asked"')[asked_before:]),
               "the frame was asked of Calc")
+        # The sheet a view shows, as the automatic refresh asks it: the active sheet of the
+        # document's view, none for a document that is not open.
+        addin.control("shown")
+        reopened.getCurrentController().setActiveSheet(reopened.Sheets.getByName("Second"))
+        addin.control("shown")
+        reopened.getCurrentController().setActiveSheet(reopened.Sheets.getByName("Sheet1"))
+        addin.control("shown no-such-document")
+        check(addin.seen("shown ") == ["shown Sheet1", "shown Second", "shown none"],
+              "the shown sheets were %r" % addin.seen("shown "))
         # The function chooser's write: the call goes in as Calc's API formula (the same in
         # every locale) and reads back as typed; a function Calc does not know is taken back.
         reopened.Sheets.insertNewByName("My sheet", 2)
