@@ -4,6 +4,7 @@
 // extension, presses 接続, and sees the program's end disconnect the process. Without Calc, the
 // process ends with the program.
 
+#include "AddinCalcDriver.h"
 #include "ProgramBrokerFixture.h"
 
 #include <fcntl.h>
@@ -42,12 +43,7 @@ namespace {
 
 using AddinCalcEndToEnd = programtest::ProgramBrokerTest;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using addintest::ReadAll;
 
 // The line of the driver's output that starts with prefix; empty when there is none yet.
 std::string LineStarting(const std::string& output, const std::string& prefix) {
@@ -59,57 +55,6 @@ std::string LineStarting(const std::string& output, const std::string& prefix) {
     }
     return {};
 }
-
-// The Python UNO driver (KX_RSS_E2E_DRIVER) with its output in a file of talk, where the test and
-// the driver also leave each other files; killed at the end unless it ended by itself.
-struct DriverProcess {
-    DriverProcess(const kxtest::TempDir& talk, std::vector<std::string> extra)
-        : output(talk.file("driver.txt")) {
-#if defined(KX_RSS_E2E_DRIVER)
-        std::string python = "/usr/bin/python3";
-        std::vector<std::string> words = {python,    KX_RSS_E2E_DRIVER, "--oxt",     KX_RSS_OXT,
-                                          "--addin", KX_RSS_PROCESS,    "--soffice", KX_SOFFICE,
-                                          "--talk",  talk.path()};
-        words.insert(words.end(), extra.begin(), extra.end());
-        // With KX_RENDER_DIR set, the sheet as Calc shows it at the end, for people to look at.
-        if (const char* pictures = std::getenv("KX_RENDER_DIR")) {
-            words.insert(words.end(), {"--pictures", pictures});
-        }
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned = posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-#else
-        (void)extra;
-#endif
-    }
-    ~DriverProcess() {
-        if (pid > 0 && !reaped) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    bool started() const {
-        return spawned == 0 && pid > 0;
-    }
-    bool ended() {
-        return reaped = reaped || ::waitpid(pid, &status, WNOHANG) == pid;
-    }
-
-    std::string output;
-    pid_t pid = -1;
-    int spawned = -1;
-    int status = 0;
-    bool reaped = false;
-};
 
 // Every line of the driver's output that starts with prefix, without the prefix.
 std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix) {
@@ -154,28 +99,22 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     bool ended = false;
     ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
 
-    kxtest::TempDir talk;
-    DriverProcess driver(talk, {});
+    addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE);
     ASSERT_TRUE(driver.started());
-    const std::string output = driver.output;
-    auto driverEnded = [&] { return driver.ended(); };
-    auto said = [&](const std::string& prefix) {
-        return !LineStarting(ReadAll(output), prefix).empty() || driverEnded();
-    };
-    const bool& reaped = driver.reaped;
-    const int& status = driver.status;
+    auto output = [&] { return driver.output(); };
+    auto said = [&](const std::string& prefix) { return driver.said(prefix); };
 
     // The process opened before the program's add-in broker served: 未接続. Now it serves.
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << ReadAll(output);
-    ASSERT_FALSE(reaped) << ReadAll(output);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << output();
+    ASSERT_FALSE(driver.ended()) << output();
     CommManager();
-    std::ofstream(talk.file("broker")) << "up\n";
+    std::ofstream(driver.talk().file("broker")) << "up\n";
 
     // 接続: the process holds the program's account, products, orders, positions and relay
     // orders.
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("held "); }, 120000)) << ReadAll(output);
-    const std::string held = LineStarting(ReadAll(output), "held ");
-    ASSERT_FALSE(held.empty()) << ReadAll(output);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("held "); }, 120000)) << output();
+    const std::string held = LineStarting(output(), "held ");
+    ASSERT_FALSE(held.empty()) << output();
     std::istringstream fields(held);
     std::string word, account;
     std::map<std::string, size_t> counts;
@@ -201,12 +140,11 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     EXPECT_GT(counts["relays"], 0u) << held;
 
     // The program's end sends its closing notice: the process shows 未接続.
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("await-end"); }, 120000)) << ReadAll(output);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("await-end"); }, 120000)) << output();
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
-    ASSERT_TRUE(kxtest::PumpUntil(driverEnded, 120000)) << ReadAll(output);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(output);
-    EXPECT_FALSE(LineStarting(ReadAll(output), "passed").empty()) << ReadAll(output);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << output();
+    EXPECT_TRUE(driver.passed()) << output();
     EXPECT_EQ(app.ExitInstance(), 0);
 #endif
 }
@@ -332,17 +270,17 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     bool ended = false;
     ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
 
-    kxtest::TempDir talk;
-    DriverProcess driver(talk, {"--scenario", "tables"});
+    addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE,
+                                 {"--scenario", "tables"});
     ASSERT_TRUE(driver.started());
-    auto output = [&] { return ReadAll(driver.output); };
+    auto output = [&] { return driver.output(); };
     auto said = [&](const std::string& prefix, size_t times = 1) {
         return LinesStarting(output(), prefix).size() >= times || driver.ended();
     };
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << output();
-    ASSERT_FALSE(driver.reaped) << output();
+    ASSERT_FALSE(driver.ended()) << output();
     CommManager();
-    std::ofstream(talk.file("broker")) << "up\n";
+    std::ofstream(driver.talk().file("broker")) << "up\n";
 
     const std::string login = LoginInfoManager()->GetLoginID();
     auto state = [&] {
@@ -391,7 +329,7 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     };
 
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("tables"); }, 240000)) << output();
-    ASSERT_FALSE(driver.reaped) << output();
+    ASSERT_FALSE(driver.ended()) << output();
     const QJsonObject before = state();
     ASSERT_NO_FATAL_FAILURE(checkTables(before));
     EXPECT_GT(LinesStarting(output(), "positions ").size(), 0u);
@@ -423,9 +361,9 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     broker_->Admin("price", "{\"product\": \"" + product + "\", \"bid\": \"" + bid + "\"}",
                    &failure);
     ASSERT_EQ(failure, "");
-    std::ofstream(talk.file("priced")) << filled << "\n";
+    std::ofstream(driver.talk().file("priced")) << filled << "\n";
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("orders ", 2); }, 240000)) << output();
-    ASSERT_FALSE(driver.reaped) << output();
+    ASSERT_FALSE(driver.ended()) << output();
     const QJsonObject after = state();
     ASSERT_NO_FATAL_FAILURE(checkTables(after));
 
@@ -452,8 +390,7 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     EXPECT_FALSE(broker_->Requests("reference/GetOrderStateHistory").empty());
 
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << output();
-    EXPECT_TRUE(WIFEXITED(driver.status) && WEXITSTATUS(driver.status) == 0) << output();
-    EXPECT_FALSE(LinesStarting(output(), "passed").empty()) << output();
+    EXPECT_TRUE(driver.passed()) << output();
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
     EXPECT_EQ(app.ExitInstance(), 0);
