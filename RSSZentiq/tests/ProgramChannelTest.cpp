@@ -708,6 +708,30 @@ TEST_F(MarketTablesTest, AutoTablesFollowTheirTimerWhileTheirSheetIsShown) {
     EXPECT_EQ(Taken(RSS_REQ_DAILY_BARS), before);
 }
 
+// A workbook that closes takes its tables' cell tasks along, except an AUTO cell's with its timer
+// running (its next tick, finding no formula, ends it).
+TEST_F(MarketTablesTest, AClosingWorkbookDropsItsCells) {
+    ASSERT_TRUE(engine.addWorkbook("Book2", {"Sheet1"}));
+    ASSERT_TRUE(engine.activateSheet("Sheet1", "Book2"));
+    CellRef a1 = At("A1");
+    a1.document = "Book2";
+    CellRef a2 = At("A2");
+    a2.document = "Book2";
+    ASSERT_TRUE(engine.enter(a1, R"(=FXMARKETINFO2("USD/JPY", 45352, 45353, "Date", B1))").ok());
+    AnswerBars({"20240301"});
+    ASSERT_TRUE(
+        engine.enter(a2, R"(=FXMARKETINFO2AUTO("USD/JPY", 45352, 45354, "10秒", "Date", C1))")
+            .ok());
+    AnswerBars({"20240301"});
+    ASSERT_EQ(channel->tasks().Cells().size(), 2u);
+    const std::uintptr_t timer = TimerOf("$A$2");
+    ASSERT_NE(timer, 0u);
+    engine.closeWorkbook("Book2");
+    ASSERT_EQ(channel->tasks().Cells().size(), 1u);
+    EXPECT_EQ(channel->tasks().Cells()[0]->callerAddress, "$A$2");
+    EXPECT_EQ(TimerOf("$A$2"), timer);
+}
+
 TEST_F(MarketTablesTest, RefusalsAndFormulasEnteredAgain) {
     struct Case {
         const char* formula;

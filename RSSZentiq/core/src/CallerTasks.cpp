@@ -235,6 +235,11 @@ CApiRequestTask* TaskLists::NoteCell(const CApiRequestTask& call, bool* changed)
     return cells_.back().get();
 }
 
+void TaskLists::DropCellsOfBook(std::string_view book) {
+    std::erase_if(cells_,
+                  [&](const auto& task) { return task->bookName == book && task->timerId == 0; });
+}
+
 void TaskLists::RemoveCellTask(const CApiRequestTask* task) {
     std::erase_if(cells_, [&](const auto& entry) { return entry.get() == task; });
 }

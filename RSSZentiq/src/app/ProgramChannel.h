@@ -78,6 +78,7 @@ public:
     void SendConnectRequests() override;
 
     void DropRequestTasks() override { tasks_.ClearRequests(); }
+    void DropCellTasks(const std::string& document) override { tasks_.DropCellsOfBook(document); }
     void FormulaEntered(const std::string& sheetRef, const std::string& address,
                         const std::string& formula) override;
     void InvalidateMargin() override;

@@ -132,6 +132,9 @@ public:
     // cell list is full.
     CApiRequestTask* NoteCell(const CApiRequestTask& call, bool* changed);
     void RemoveCellTask(const CApiRequestTask* task);
+    // A workbook closes: its cells' tasks go, except those with a refresh timer running (the
+    // timer's next tick ends them).
+    void DropCellsOfBook(std::string_view book);
     const std::vector<std::unique_ptr<CApiRequestTask>>& Cells() const { return cells_; }
     void ClearCells() { cells_.clear(); }
 
