@@ -593,7 +593,8 @@ protected:
     static std::string Today() { return QDate::currentDate().toString("yyyy/MM/dd").toStdString(); }
 };
 
-// The item lists hold names the functions take: each against the data dictionary for its kind.
+// The item lists hold names the functions take: each against the data dictionary for its kind
+// (the detail page's fixed lists too).
 TEST_F(ItemFormTest, ItemListsHoldNamesTheirFunctionsTake) {
     const auto dictionary =
         LoadDataDictionary(std::string(KX_RESOURCES_DIR) + "/RSS/DataDictionary.dat");
@@ -606,6 +607,14 @@ TEST_F(ItemFormTest, ItemListsHoldNamesTheirFunctionsTake) {
         EXPECT_GE(items.size(), 6u) << entry;
         for (const std::string& item : items) {
             EXPECT_NE(FindDictionaryItem(*dictionary, item, kind), nullptr) << entry << " " << item;
+        }
+    }
+    // The detail page's fixed lists, the history's as the function reads them (a 3 appended).
+    for (int32_t category = 0; category < 4; ++category) {
+        for (const std::string& item : CategoryItems(category)) {
+            EXPECT_NE(FindDictionaryItem(*dictionary, category == 3 ? item + "3" : item, 31),
+                      nullptr)
+                << category << " " << item;
         }
     }
     // Every piece between commas is an item, empty ones too; an empty value gives none.

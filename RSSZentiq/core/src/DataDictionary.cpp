@@ -1,5 +1,7 @@
 #include "RSSZentiq/core/DataDictionary.h"
 
+#include <algorithm>
+
 #include "KXBizManager/addin/AddinChannel.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "RSSZentiq/core/AddinText.h"
@@ -74,6 +76,9 @@ DataDictionary ParseDataDictionary(std::string_view content, std::vector<std::st
         item.length = kxl::StringUtil::parseInt(pieces[7]);
         item.currencyAffix = kxl::StringUtil::parseInt(pieces[8]);
         item.offsetReset = kxl::StringUtil::parseInt(pieces[9]);
+        if (pieces.size() > 10 && !pieces[10].empty()) {
+            SplitString(pieces[10], "|", item.otherNames);
+        }
         if (pieces[0] != group) {
             group = pieces[0];
             running = 0;
@@ -124,7 +129,10 @@ int32_t FindDictionaryEntry(const DataDictionary& dictionary, std::string_view n
     for (std::size_t i = 0; i < dictionary.size(); ++i) {
         const DataDictionaryItem& item = dictionary[i];
         if (item.kind == kind &&
-            (EqualsIgnoringCase(item.name, name) || EqualsIgnoringCase(item.altName, name))) {
+            (EqualsIgnoringCase(item.name, name) || EqualsIgnoringCase(item.altName, name) ||
+             std::any_of(
+                 item.otherNames.begin(), item.otherNames.end(),
+                 [&](const std::string& other) { return EqualsIgnoringCase(other, name); }))) {
             return static_cast<int32_t>(i);
         }
     }

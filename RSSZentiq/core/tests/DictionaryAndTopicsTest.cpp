@@ -77,6 +77,14 @@ TEST(DataDictionary, LinesPiecesAndOffsets) {
     EXPECT_EQ(rss::FindDictionaryEntry(items, "買気配", 27), 1);
     EXPECT_EQ(rss::FindDictionaryEntry(items, "bid", 26), -1);
     EXPECT_EQ(rss::FindDictionaryEntry(items, "netassetratio", 26), 3);
+    // An eleventh piece names the item further ("|" between names).
+    EXPECT_EQ(rss::FindDictionaryEntry(items, "EXTRA", 27), 2);
+    const rss::DataDictionary named =
+        rss::ParseDataDictionary("31:143:注文日時:OrderDate:1:0:0:20:0:0:注文受付日時|受付日時\n");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].otherNames, (std::vector<std::string>{"注文受付日時", "受付日時"}));
+    EXPECT_EQ(rss::FindDictionaryEntry(named, "受付日時", 31), 0);
+    EXPECT_EQ(rss::FindDictionaryEntry(named, "受付日時", 22), -1);
     ASSERT_NE(rss::FindDictionaryItemByNumber(items, 26, 21), nullptr);
     EXPECT_EQ(rss::GetDictionaryEntry(items, 99), nullptr);
 

@@ -4,8 +4,10 @@
 //
 // File format (UTF-8 text lines): each line trimmed; empty lines and lines starting with "#" are
 // skipped; a line is split at ":" (SplitString) into at least ten pieces: kind, itemNo, name,
-// altName, valueType, displayType, dashWhenEmpty, length, currencyAffix, offsetReset (pieces
-// past the tenth are ignored; numbers are decimal, text that is none reads as 0). An item's
+// altName, valueType, displayType, dashWhenEmpty, length, currencyAffix, offsetReset, and
+// optionally further names of the item separated by "|" (the names the function chooser's fixed
+// item lists offer; pieces past the eleventh are ignored; numbers are decimal, text that is none
+// reads as 0). An item's
 // offset is the running offset of its group: it starts at 0 with every change of the kind text
 // and with offsetReset 1, and grows by each item's length.
 //
@@ -42,8 +44,9 @@ struct DataDictionaryItem {
     int32_t dashWhenEmpty = 0;  // non-zero: an empty or zero field shows "-"
     int32_t offset = 0;         // computed while loading
     int32_t length = 0;
-    int32_t currencyAffix = 0;  // 0 none; 1 to 4 where the currency goes
-    int32_t offsetReset = 0;    // 1: the item starts again at offset 0
+    int32_t currencyAffix = 0;                 // 0 none; 1 to 4 where the currency goes
+    int32_t offsetReset = 0;                   // 1: the item starts again at offset 0
+    std::vector<std::string> otherNames = {};  // further names it is found by
 };
 
 using DataDictionary = std::vector<DataDictionaryItem>;
@@ -70,8 +73,8 @@ platform::Result<DataDictionary> LoadDataDictionary(const std::string& path,
                                                     std::vector<std::string>* skipped = nullptr);
 std::string DataDictionaryPath();
 
-// The index of the first item of the kind whose name or altName equals the name, ignoring the
-// case of ASCII letters; -1 when there is none.
+// The index of the first item of the kind whose name, altName or one of its otherNames equals
+// the name, ignoring the case of ASCII letters; -1 when there is none.
 int32_t FindDictionaryEntry(const DataDictionary& dictionary, std::string_view name, int32_t kind);
 // The first such item, or null.
 const DataDictionaryItem* FindDictionaryItem(const DataDictionary& dictionary,
