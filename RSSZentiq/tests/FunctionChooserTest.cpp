@@ -781,6 +781,26 @@ TEST_F(ItemFormTest, RefusalsWriteNothingAndKeepTheChooserOpen) {
     }
 }
 
+// A form whose list FunctionList.ini leaves empty hides the list: 登録 in list mode is refused,
+// the item cells still give formulas.
+TEST_F(ItemFormTest, AnEmptyItemListIsHiddenAndOnlyItemCellsWrite) {
+    kxtest::TempDir folder;
+    std::ofstream(folder.path() + "/FunctionList.ini") << "[PARAMETER]\nParameter_ret_17=\n";
+    context.folder = folder.path();
+    Run([&](FunctionChooser& chooser) {
+        ItemFormPage* page = Form(chooser, 17);
+        EXPECT_FALSE(Items(chooser)->isVisible());
+        Register(chooser);
+        EXPECT_EQ(chooser.endCode(), 0);
+        Click(Control(chooser, page->spec().items.cellRadio));
+        Type(Control(chooser, page->spec().items.cellEdit), "A1");
+        Register(chooser);
+    });
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].request.text, "取得項目が選択されていません。");
+    EXPECT_EQ(FormulaAt(At("D2")), R"(=FXRELAYORDERINFO("","","",A1,))");
+}
+
 // The detail page: a category chosen replaces the items and drops their choice (子注文情報 shows
 // the names of 親注文情報); a category picked from a cell keeps the list; 履歴 is written as
 // chosen. The order number from a cell stays a reference until the user types into it.
