@@ -26,6 +26,9 @@
 //   tick asks again while the cell's sheet is shown (the active sheet of a view of an open
 //   document); otherwise it waits for the next tick. A tick that finds the cell no longer holding
 //   its function (and no request pending) ends the cell's record and timer.
+// - Cells that shared a request ride on the timer of the cell whose request it was; a rider that
+//   asks on its own (its interval changed, a Refresh run) leaves that timer, which keeps serving
+//   its own cell, and gets its own timer from its answer.
 // - A formula entered again into a cell of FXORDERHISTORYINFO, FXEXECUTIONHISTORYINFO,
 //   FXMARKETINFO2 or FXHISTORICALRATEDATA asks its cell's question again; FXORDERINFODETAIL and
 //   the AUTO forms (which ask on their own) are not asked again.
