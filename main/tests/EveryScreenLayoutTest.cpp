@@ -21,7 +21,7 @@ struct ScreenCase {
 
 // The screens of the menu that open as windows of the main window.
 const ScreenCase kScreens[] = {
-    {"2001", "OrderEntry", false},     {"3003", "WorkingOrders", true},
+    {"2001", "OrderEntry", true},      {"3003", "WorkingOrders", true},
     {"3004", "Positions", true},       {"3005", "OrderInquiry", true},
     {"3006", "Executions", true},      {"3009", "CashHistory", true},
     {"3011", "DailyPrices", true},     {"3012", "ProductTerms", true},

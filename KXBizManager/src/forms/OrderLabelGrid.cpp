@@ -13,7 +13,7 @@ constexpr int16_t kLabelBack = 142;
 }  // namespace
 
 OrderLabelGrid::OrderLabelGrid(QWidget* parent, int32_t id, const platform::ui::Rect& rect)
-    : grid_(parent) {
+    : grid_(parent), designTop_(rect.top) {
     grid_.setObjectName(QString::number(id));
     grid_.setGeometry(rect.left, rect.top, rect.width(), rect.height());
     grid_.Initialize(1, false, std::string());
@@ -38,7 +38,6 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
     for (int32_t w : widths)
         width += static_cast<int32_t>(w * rate);
     for (uint32_t r = 0; r < rows; ++r) {
-        height_ += static_cast<int32_t>(heights[r] * rate);
         for (uint32_t c = 0; c < cols; ++c) {
             tagGridTableCellInfo* cell = info.At(r, c);
             cell->nWidth = widths[c];
@@ -83,6 +82,19 @@ void OrderLabelGrid::Build(const std::vector<int32_t>& widths, const std::vector
         }
     }
     grid_.ApplyGridTableInfo(false);
+    // Each row ends where a control's edge at that design place ends at the rate (truncated
+    // from the form's design coordinates), not at the sum of row heights truncated one by one:
+    // over the rows of a form those losses added up and the last row's controls stood past the
+    // table's bottom.
+    height_ = 0;
+    int32_t designEdge = designTop_;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const auto edgeTop = static_cast<int32_t>(designEdge * rate);
+        designEdge += heights[r];
+        const int32_t h = static_cast<int32_t>(designEdge * rate) - edgeTop;
+        grid_.core().setRowHeight(static_cast<int32_t>(r) + 1, static_cast<int32_t>(r) + 1, h);
+        height_ += h;
+    }
     grid_.setEnabled(false);
     grid_.setFixedSize(width + 1, height_ + 1);
     ApplyTheme();

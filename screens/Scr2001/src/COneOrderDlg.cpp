@@ -123,10 +123,13 @@ void COneOrderDlg::BuildControls() {
                              OnExpiryClicked(choice);
                      });
     m_expiry = m_expiryGroup.Buttons();
-    m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 238, y(kRowExpiry), 34, 17));
-    m_pDate = MakeDatePicker(15276, R(kCol1 + 273, OneOrderRowTop(kRowExpiry) + 2, 96, 19));
-    m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 371, y(kRowExpiry), 34, 17));
-    m_pTime = MakeTimeEdit(15195, R(kCol1 + 406, OneOrderRowTop(kRowExpiry) + 2, 44, 19));
+    // The date field holds "yyyy/mm/dd" beside its drop button in the substituted UI face, which
+    // runs wider than the face the form was laid out for: the row uses the room up to the grid's
+    // right edge.
+    m_pDateLabel = MakeStatic(15192, "日付", R(kCol1 + 236, y(kRowExpiry), 35, 17));
+    m_pDate = MakeDatePicker(15276, R(kCol1 + 271, OneOrderRowTop(kRowExpiry) + 2, 104, 19));
+    m_pTimeLabel = MakeStatic(15194, "時刻", R(kCol1 + 375, y(kRowExpiry), 35, 17));
+    m_pTime = MakeTimeEdit(15195, R(kCol1 + 410, OneOrderRowTop(kRowExpiry) + 2, 44, 19));
 
     m_pSettlement = MakeSettlementPanel(
         15167, R(kGridLeft, kOneOrderSettleTop, 150, 16), CKXFormView::kDefaultBackgroundColorIndex,

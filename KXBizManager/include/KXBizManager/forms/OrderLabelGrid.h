@@ -82,6 +82,7 @@ private:
     std::vector<Span> spans_;
     std::map<std::pair<int32_t, int32_t>, State> cells_;
     int32_t height_ = 0;
+    int32_t designTop_ = 0;  // the grid's top in the form's design coordinates
 };
 
 #pragma GCC visibility pop

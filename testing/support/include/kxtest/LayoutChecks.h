@@ -338,10 +338,12 @@ inline bool IsPanel(const QWidget& widget) {
     return false;
 }
 
-// Sibling controls whose areas cross; one inside a container sibling is held, not crossed, and
-// a pair of ids laid over each other by design (a badge between two buttons) is left alone.
+// Sibling controls whose areas cross within the window's area (a nested form reaching past its
+// window holds nothing there); one inside a container sibling is held, not crossed, and a pair of
+// ids laid over each other by design (a badge between two buttons) is left alone.
 inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::string>& faults,
-                          const std::vector<std::pair<int32_t, int32_t>>& byDesign = {}) {
+                          const std::vector<std::pair<int32_t, int32_t>>& byDesign = {},
+                          const QRect& area = QRect()) {
     const auto designed = [&](const QWidget* a, const QWidget* b) {
         const int32_t x = platform::ui::ControlIdOf(a);
         const int32_t y = platform::ui::ControlIdOf(b);
@@ -352,8 +354,10 @@ inline void CheckOverlaps(const std::vector<QWidget*>& shown, std::vector<std::s
     };
     for (std::size_t i = 0; i < shown.size(); ++i) {
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            const QRect a = shown[i]->geometry();
-            const QRect b = shown[j]->geometry();
+            const QRect a =
+                area.isNull() ? shown[i]->geometry() : shown[i]->geometry().intersected(area);
+            const QRect b =
+                area.isNull() ? shown[j]->geometry() : shown[j]->geometry().intersected(area);
             if (!a.intersects(b) || designed(shown[i], shown[j]))
                 continue;
             if ((IsContainer(*shown[i]) && a.contains(b)) ||
@@ -416,7 +420,7 @@ inline std::vector<std::string> LayoutFaults(QWidget& window, const QRect& area,
         }
     }
     if (rules.overlaps)
-        CheckOverlaps(shown, faults, rules.overlapsByDesign);
+        CheckOverlaps(shown, faults, rules.overlapsByDesign, area);
     return faults;
 }
 
