@@ -249,8 +249,8 @@ LINK = Link()
 # What the process tells Calc without waiting; applied on Calc's main thread in the order sent.
 PUSHED = ("update", "write", "state", "watchselection")
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
-REQUESTS = ("read", "readblock", "find", "findcall", "sheets", "calculation", "screen", "refresh",
-            "selection", "select", "formula", "formulas", "frame")
+REQUESTS = ("read", "readblock", "readmany", "find", "findcall", "sheets", "calculation", "screen",
+            "refresh", "selection", "select", "formula", "formulas", "frame")
 # Error codes of a formula Calc could not compile (501 to 512) or whose function it does not know
 # (525, #NAME?): a formula written with one of them is taken back.
 REFUSED_FORMULA_ERRORS = set(range(501, 513)) | {525}
@@ -347,11 +347,11 @@ def cell_value(cell):
     return {"kind": "number", "value": cell.getValue()}
 
 
-def block_values(sheet, address, rows, columns):
+def block_values(sheet, address, rows, columns, budget=MAX_LINE // 4):
     """The values of rows x columns cells from address as rows of the wire's typed values, read
     with one getDataArray (a formula gives its result, an empty cell and an empty text both read
-    as empty). As many whole rows as keep the answer well below the line limit: the process asks
-    again for the rest."""
+    as empty). As many whole rows as keep the answer within budget bytes (at least one row while
+    that stays below half the line limit): the process asks again for the rest."""
     if rows <= 0 or columns <= 0:
         return []
     start = sheet.getCellRangeByName(address).getCellAddress()
@@ -366,15 +366,21 @@ def block_values(sheet, address, rows, columns):
     lines, size = [], 0
     for r, row in enumerate(block.getDataArray()):
         line = []
+        # The size of the line as JSON, reckoned without writing it: a text's characters at their
+        # longest escape (6 bytes), a number at its longest (24), the kind around each.
+        line_size = 2
         for c, value in enumerate(row):
             if (r, c) in errors:
                 line.append({"kind": "error"})
+                line_size += 20
             elif isinstance(value, str):
                 line.append({"kind": "text", "value": value} if value else {"kind": "empty"})
+                line_size += 36 + 6 * len(value)
             else:
                 line.append({"kind": "number", "value": float(value)})
-        size += len(json.dumps(line))
-        if size > MAX_LINE // 4 and (lines or size > MAX_LINE // 2):
+                line_size += 50
+        size += line_size
+        if size > budget and (lines or size > MAX_LINE // 2):
             break
         lines.append(line)
     return lines
@@ -1001,21 +1007,35 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         if model is None:
             return {}
         sheets = model.Sheets
-        if op == "read":
-            if not sheets.hasByName(message.get("sheet", "")):
+
+        def read(wire):
+            if not sheets.hasByName(wire.get("sheet", "")):
                 return {"found": False}
-            cell = sheets.getByName(message["sheet"]).getCellRangeByName(message["address"])
+            cell = sheets.getByName(wire["sheet"]).getCellRangeByName(wire["address"])
             from com.sun.star.table.CellContentType import FORMULA
             formula = cell.getPropertyValue("FormulaLocal") if cell.getType() == FORMULA else ""
             return {"found": True, "value": cell_value(cell), "formula": formula,
                     "array": bool(cell.getArrayFormula())}
-        if op == "readblock":
-            if not sheets.hasByName(message.get("sheet", "")):
+
+        def read_block(wire, budget=MAX_LINE // 4):
+            if not sheets.hasByName(wire.get("sheet", "")):
                 return {"found": False}
-            sheet = sheets.getByName(message["sheet"])
+            sheet = sheets.getByName(wire["sheet"])
             return {"found": True,
-                    "rows": block_values(sheet, message["address"], int(message.get("rows", 0)),
-                                         int(message.get("columns", 0)))}
+                    "rows": block_values(sheet, wire["address"], int(wire.get("rows", 0)),
+                                         int(wire.get("columns", 0)), budget)}
+
+        if op == "read":
+            return read(message)
+        if op == "readblock":
+            return read_block(message)
+        if op == "readmany":
+            # The blocks share half the line limit (their sizes are reckoned at the longest);
+            # one cut short is read on by the process.
+            blocks = message.get("blocks", [])
+            budget = MAX_LINE // 2 // max(1, len(blocks))
+            return {"cells": [read(wire) for wire in message.get("cells", [])],
+                    "blocks": [read_block(wire, budget) for wire in blocks]}
         if op == "find":
             text = message.get("text", "").upper()
             cells = []

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include "RSSZentiq/core/CallerTasks.h"
 #include "app/LiveFeed.h"
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
@@ -466,9 +467,7 @@ TEST_F(LinkTest, ABlockIsReadInOneRequest) {
             const int first =
                 platform::sheet::ParseA1(request.value("address").toString().toStdString())->row;
             for (int r = 0; r < std::min(perAnswer, request.value("rows").toInt()); ++r) {
-                rows.append(QJsonArray{QJsonObject{{"kind", "number"}, {"value", first + r}},
-                                       QJsonObject{{"kind", "text"}, {"value", "t"}},
-                                       QJsonObject{{"kind", "empty"}}});
+                rows.append(QJsonArray{first + r, "t", ""});
             }
             QJsonObject answer{{"reply", request.value("id")}, {"found", found}, {"rows", rows}};
             calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
@@ -519,6 +518,97 @@ TEST_F(LinkTest, ABlockIsReadInOneRequest) {
     asked.clear();
     EXPECT_FALSE(host.readBlock({"Sheet1", 0, 0}, 2, 1).has_value());
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// The cells and columns of several tables are read in one request (a notice rewriting them
+// compares every column at the cost of one request): Calc's plain values come back as numbers,
+// texts, empty cells and errors, and a block Calc cut short is read on from its first missing
+// row. The reply output answers a rewrite's reads from such a read, each once.
+TEST_F(LinkTest, ManyCellsAndBlocksAreReadInOneRequest) {
+    send(calc, R"({"op":"event","name":"WorkbookOpen","document":"5"})"
+               "\n");
+    std::vector<QJsonObject> asked;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            asked.push_back(request);
+            QJsonObject answer{{"reply", request.value("id")}};
+            if (request.value("op") == "readmany") {
+                QJsonArray cells;
+                for (const QJsonValue& wire : request.value("cells").toArray()) {
+                    const bool found = wire.toObject().value("sheet") == "Sheet1";
+                    cells.append(
+                        QJsonObject{{"found", found},
+                                    {"value", QJsonObject{{"kind", "text"}, {"value", "T()"}}},
+                                    {"formula", "=FXORDERINFO(\"\";B2)"}});
+                }
+                answer.insert("cells", cells);
+                answer.insert(
+                    "blocks",
+                    QJsonArray{
+                        QJsonObject{
+                            {"found", true},
+                            {"rows", QJsonArray{QJsonArray{1.5}, QJsonArray{"a"}, QJsonArray{""},
+                                                QJsonArray{QJsonObject{{"kind", "error"}}}}}},
+                        QJsonObject{{"found", true}, {"rows", QJsonArray{QJsonArray{7}}}},
+                    });
+            } else if (request.value("op") == "readblock") {
+                answer.insert("found", true);
+                answer.insert("rows", QJsonArray{QJsonArray{8}, QJsonArray{9}});
+            }
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    loop.runUntil([] { return false; }, 50);  // the event is handled
+
+    const auto read = host.readMany({{"Sheet1", 0, 0, "5"}, {"Gone", 0, 0, "5"}},
+                                    {{{"Sheet1", 1, 1, "5"}, 4, 1}, {{"Sheet1", 2, 1, "5"}, 3, 1}});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].value("op").toString(), "readmany");
+    EXPECT_EQ(asked[0].value("document").toString(), "5");
+    EXPECT_EQ(asked[0].value("cells").toArray().size(), 2);
+    EXPECT_EQ(asked[0].value("blocks").toArray().at(1).toObject().value("address").toString(),
+              "$C$2");
+    EXPECT_EQ(asked[1].value("op").toString(), "readblock");
+    EXPECT_EQ(asked[1].value("address").toString(), "$C$3");
+    EXPECT_EQ(asked[1].value("rows").toInt(), 2);
+    ASSERT_EQ(read.cells.size(), 2u);
+    ASSERT_TRUE(read.cells[0].has_value());
+    EXPECT_EQ(read.cells[0]->formula, "=FXORDERINFO(\"\";B2)");
+    EXPECT_FALSE(read.cells[1].has_value());
+    using Rows = std::vector<std::vector<CellValue>>;
+    ASSERT_EQ(read.blocks.size(), 2u);
+    ASSERT_TRUE(read.blocks[0].has_value());
+    ASSERT_EQ(read.blocks[0]->size(), 4u);
+    EXPECT_EQ((*read.blocks[0])[0][0], CellValue::Number(1.5));
+    EXPECT_EQ((*read.blocks[0])[1][0], CellValue::Text("a"));
+    EXPECT_EQ((*read.blocks[0])[2][0], CellValue::Empty());
+    EXPECT_EQ((*read.blocks[0])[3][0].kind, CellValue::Kind::Error);
+    EXPECT_EQ(read.blocks[1],
+              (Rows{{CellValue::Number(7)}, {CellValue::Number(8)}, {CellValue::Number(9)}}));
+
+    asked.clear();
+    RtdTopicTable topics;
+    LiveFeed feed(host, topics);
+    ReplyOutput output(host, feed, topics, {});
+    CApiRequestTask task;
+    task.functionName = "FXORDERINFO";
+    task.sheetRef = "[5]Sheet1";
+    task.callerAddress = "$A$1";
+    task.displayAddress = "$B$2";
+    output.ReadAhead({{&task, 3}});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(output.CellHoldsFunction(task));
+    EXPECT_EQ(
+        output.ReadColumn(task.sheetRef, task.displayAddress, 3, false),
+        (std::vector<CellValue>{CellValue::Number(1.5), CellValue::Text("a"), CellValue::Empty()}));
+    EXPECT_EQ(asked.size(), 1u);
+    // Taken once: the next read asks Calc.
+    output.ReadColumn(task.sheetRef, task.displayAddress, 3, false);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[1].value("op").toString(), "readblock");
 }
 
 // The add-in's result column is compared against what Calc holds in one request for the column,

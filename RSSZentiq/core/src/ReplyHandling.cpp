@@ -81,15 +81,31 @@ ReplyHandling::ReplyHandling(CCommWnd& window, CMasterManager& master,
                                                 : list == CachedList::Positions
                                                     ? "FXPOSITIONINFO"
                                                     : "FXRELAYORDERINFO";
+              const auto open = [&](const CApiRequestTask& task) {
+                  return !task.sheetRef.empty() && task.functionName == function &&
+                         !task.callerAddress.empty();
+              };
+              // Every open table's cell and column is read at once first (one request to the
+              // host), each column as many rows as its new table will cover.
+              const TableRows rows = KeptRows(list);
+              std::vector<IReplyOutput::ColumnAhead> ahead;
+              for (const auto& task : tasks_.Cells()) {
+                  if (open(*task)) {
+                      ahead.push_back({task.get(), std::max<std::size_t>(
+                                                       CountKeptRows(rows, task->arguments) + 1,
+                                                       task->rowsWritten)});
+                  }
+              }
+              output_.ReadAhead(ahead);
               // The cell list is walked by index: a write may call back into the lists.
               for (std::size_t i = 0; i < tasks_.Cells().size(); ++i) {
                   CApiRequestTask& task = *tasks_.Cells()[i];
-                  if (task.sheetRef.empty() || task.functionName != function ||
-                      task.callerAddress.empty() || !output_.CellHoldsFunction(task)) {
+                  if (!open(task) || !output_.CellHoldsFunction(task)) {
                       continue;
                   }
                   WriteCachedResult(task, false);
               }
+              output_.ForgetReadAhead();
           },
           [this](CachedList list) {
               window_.PostNotice(RSS_NOTICE_DATA_CHANGED, static_cast<int64_t>(list));
@@ -431,21 +447,33 @@ void ReplyHandling::SendWaitingTasks() {
     }
 }
 
-void ReplyHandling::WriteCachedResult(CApiRequestTask& task, bool activeOnly) {
+TableRows ReplyHandling::KeptRows(CachedList list) const {
     const auto bytes = [](const auto& rows) {
         return std::span(reinterpret_cast<const unsigned char*>(rows.data()),
                          rows.size() * sizeof(rows[0]));
     };
+    switch (list) {
+        case CachedList::Orders:
+            return {22, bytes(window_.Orders()), sizeof(_tag_OrderInfo)};
+        case CachedList::Positions:
+            return {23, bytes(std::as_const(window_).Positions()), sizeof(_tag_PositionInfo)};
+        case CachedList::RelayOrders:
+            break;
+    }
+    return {30, bytes(window_.RelayOrders()), sizeof(_tag_RelayOrderInfo)};
+}
+
+void ReplyHandling::WriteCachedResult(CApiRequestTask& task, bool activeOnly) {
     TableRows rows;
     switch (task.kind) {
         case RSS_REQ_WORKING_ORDERS:
-            rows = {22, bytes(window_.Orders()), sizeof(_tag_OrderInfo)};
+            rows = KeptRows(CachedList::Orders);
             break;
         case RSS_REQ_POSITIONS:
-            rows = {23, bytes(std::as_const(window_).Positions()), sizeof(_tag_PositionInfo)};
+            rows = KeptRows(CachedList::Positions);
             break;
         case RSS_REQ_RELAY_ORDERS:
-            rows = {30, bytes(window_.RelayOrders()), sizeof(_tag_RelayOrderInfo)};
+            rows = KeptRows(CachedList::RelayOrders);
             break;
         default:
             return;

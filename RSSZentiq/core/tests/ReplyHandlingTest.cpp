@@ -55,6 +55,13 @@ struct Output : IReplyOutput {
         return emptied.count(task.sheetRef + task.callerAddress) == 0;
     }
     bool SheetShown(const CApiRequestTask&) override { return sheetsShown; }
+    std::vector<std::string> ahead;  // "caller display rows" of each ReadAhead
+    void ReadAhead(const std::vector<ColumnAhead>& columns) override {
+        for (const ColumnAhead& column : columns) {
+            ahead.push_back(column.task->callerAddress + " " + column.task->displayAddress + " " +
+                            std::to_string(column.rows));
+        }
+    }
     void WithCalculationHeld(const std::function<void()>& writes) override {
         ++held;
         writes();
@@ -579,6 +586,9 @@ TEST_F(ReplyHandlingTest, AnOrdersNoticeRewritesTheOpenOrderColumns) {
     handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 0);
     ASSERT_EQ(output.writes.size(), 2u);
     EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END*** ");
+    // Each rewrite read the order tables' cells and columns ahead, at the rows the new table
+    // covers (the earlier, longer table's included); the position table not.
+    EXPECT_EQ(output.ahead, (std::vector<std::string>{"$A$1 $B$1 3", "$A$1 $B$1 3"}));
     EXPECT_FALSE(handling->Refresh().Busy(CachedList::Orders));
 }
 

@@ -56,12 +56,64 @@ bool ReplyOutput::SheetShown(const CApiRequestTask& task) {
     return shown && *shown == cell->sheet;
 }
 
+void ReplyOutput::ReadAhead(const std::vector<ColumnAhead>& columns) {
+    std::vector<CellRef> cells;
+    std::vector<std::pair<std::string, std::string>> cellKeys;
+    std::vector<platform::sheet::SheetHost::BlockRead> blocks;
+    std::vector<std::pair<std::string, std::string>> blockKeys;
+    for (const ColumnAhead& column : columns) {
+        const CApiRequestTask& task = *column.task;
+        if (std::optional<CellRef> cell = CellOf(task.sheetRef, task.callerAddress)) {
+            cells.push_back(*cell);
+            cellKeys.emplace_back(task.sheetRef, task.callerAddress);
+        }
+        std::optional<CellRef> first = CellOf(task.sheetRef, task.displayAddress);
+        if (first && column.rows > 0) {
+            const std::size_t room =
+                static_cast<std::size_t>(platform::sheet::kMaxRow - first->row) + 1;
+            blocks.push_back({*first, static_cast<int32_t>(std::min(column.rows, room)), 1});
+            blockKeys.emplace_back(task.sheetRef, task.displayAddress);
+        }
+    }
+    if (cells.size() + blocks.size() < 2) {
+        return;  // nothing to gain over the reads themselves
+    }
+    platform::sheet::SheetHost::ManyRead read = host_.readMany(cells, blocks);
+    for (std::size_t i = 0; i < cellKeys.size() && i < read.cells.size(); ++i) {
+        if (read.cells[i]) {
+            aheadCells_[cellKeys[i]] = std::move(*read.cells[i]);
+        }
+    }
+    for (std::size_t i = 0; i < blockKeys.size() && i < read.blocks.size(); ++i) {
+        if (read.blocks[i]) {
+            std::vector<CellValue> values;
+            values.reserve(read.blocks[i]->size());
+            for (std::vector<CellValue>& line : *read.blocks[i]) {
+                values.push_back(line.empty() ? CellValue::Empty() : std::move(line.front()));
+            }
+            aheadColumns_[blockKeys[i]] = std::move(values);
+        }
+    }
+}
+
+void ReplyOutput::ForgetReadAhead() {
+    aheadCells_.clear();
+    aheadColumns_.clear();
+}
+
 bool ReplyOutput::CellHoldsFunction(const CApiRequestTask& task) {
     const std::optional<CellRef> cell = CellOf(task.sheetRef, task.callerAddress);
     if (!cell) {
         return false;
     }
-    const std::optional<platform::sheet::CellContents> contents = host_.readCell(*cell);
+    std::optional<platform::sheet::CellContents> contents;
+    if (auto ahead = aheadCells_.find({task.sheetRef, task.callerAddress});
+        ahead != aheadCells_.end()) {
+        contents = std::move(ahead->second);
+        aheadCells_.erase(ahead);
+    } else {
+        contents = host_.readCell(*cell);
+    }
     if (!contents) {
         return false;
     }
@@ -110,6 +162,14 @@ std::optional<std::vector<CellValue>> ReplyOutput::ReadColumn(const std::string&
     if (!cell || (activeOnly && host_.activeSheet() != cell->sheet)) {
         return std::nullopt;
     }
+    if (auto ahead = aheadColumns_.find({sheetRef, address}); ahead != aheadColumns_.end()) {
+        std::vector<CellValue> values = std::move(ahead->second);
+        aheadColumns_.erase(ahead);
+        if (values.size() >= rows) {
+            values.resize(rows);
+            return values;
+        }
+    }
     // One block read for the whole column (one request to Calc), never cell by cell; rows past
     // the sheet's last row are not read.
     const std::size_t room = static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row) + 1;
@@ -132,6 +192,7 @@ void ReplyOutput::WriteColumn(const std::string& sheetRef, const std::string& ad
     if (!cell || values.empty()) {
         return;
     }
+    aheadColumns_.erase({sheetRef, address});
     const std::size_t room = static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row) + 1;
     if (values.size() > room) {
         values.resize(room);  // nothing is written past the sheet's last row

@@ -5,7 +5,9 @@
 //
 // - A column is read in one block read of the host's cells (readBlock, one request to Calc) and
 //   written as one deferred block; it is read only while its sheet is the active one when
-//   activeOnly asks for that.
+//   activeOnly asks for that. Before a notice rewrites several tables, their cells and columns
+//   are read in one request (readMany) and each is answered from it once; a column written
+//   meanwhile is read anew.
 // - The calculation is held (manual) around an answer's writes and set back to what it was on
 //   every path, a write that throws included.
 // - A sheet reference is "[document]sheet"; a bare sheet name means the current document.
@@ -13,7 +15,10 @@
 // UI thread only.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RSSZentiq/core/ReplyHandling.h"
 #include "app/LiveFeed.h"
@@ -41,6 +46,8 @@ public:
     bool HasTopicValue(std::string_view keyText, int32_t itemNo) const override;
     bool CellHoldsFunction(const CApiRequestTask& task) override;
     bool SheetShown(const CApiRequestTask& task) override;
+    void ReadAhead(const std::vector<ColumnAhead>& columns) override;
+    void ForgetReadAhead() override;
     void WithCalculationHeld(const std::function<void()>& writes) override;
     void BrokerClosed() override;
     void RunRefreshCommand() override;
@@ -56,6 +63,9 @@ private:
     LiveFeed& feed_;
     const RtdTopicTable& topics_;
     Commands commands_;
+    // What ReadAhead read, by sheet reference and address; each taken once.
+    std::map<std::pair<std::string, std::string>, platform::sheet::CellContents> aheadCells_;
+    std::map<std::pair<std::string, std::string>, std::vector<CellValue>> aheadColumns_;
 };
 
 }  // namespace rss

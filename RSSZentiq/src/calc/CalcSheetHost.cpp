@@ -3,8 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 
 namespace rss::calc {
 
@@ -317,6 +319,120 @@ std::optional<platform::sheet::CellContents> CalcSheetHost::readCell(const CellR
     return contents;
 }
 
+namespace {
+
+// Calc sends a block's cells as plain numbers and texts ("" for an empty cell); an error, or a
+// value in the typed form, comes as an object.
+CellValue BlockCellFromWire(const QJsonValue& wire) {
+    if (wire.isDouble()) {
+        return CellValue::Number(wire.toDouble());
+    }
+    if (wire.isString()) {
+        const QString text = wire.toString();
+        return text.isEmpty() ? CellValue::Empty() : CellValue::Text(text.toStdString());
+    }
+    return wire.isObject() ? CellValueFromWire(wire.toObject()) : CellValue::Empty();
+}
+
+std::vector<std::vector<CellValue>> BlockFromWire(const QJsonArray& lines, int32_t rows,
+                                                  int32_t columns) {
+    std::vector<std::vector<CellValue>> block;
+    for (const QJsonValue& wireLine : lines) {
+        if (static_cast<int32_t>(block.size()) == rows) {
+            break;
+        }
+        auto& line = block.emplace_back();
+        line.reserve(static_cast<size_t>(columns));
+        for (const QJsonValue& wire : wireLine.toArray()) {
+            if (static_cast<int32_t>(line.size()) < columns) {
+                line.push_back(BlockCellFromWire(wire));
+            }
+        }
+        line.resize(static_cast<size_t>(columns));
+    }
+    return block;
+}
+
+}  // namespace
+
+platform::sheet::SheetHost::ManyRead CalcSheetHost::readMany(
+    const std::vector<CellRef>& cells, const std::vector<BlockRead>& blocks) const {
+    // One request when everything is in one document (a table rewrite's cells are); Calc answers
+    // each block with as many rows as its share of the line limit holds, and a block cut short
+    // is read on from its first missing row.
+    if (cells.size() + blocks.size() < 2) {
+        return SheetHost::readMany(cells, blocks);
+    }
+    const std::string document =
+        cells.empty() ? blocks.front().first.document : cells.front().document;
+    const bool oneDocument =
+        std::all_of(cells.begin(), cells.end(),
+                    [&](const CellRef& cell) { return cell.document == document; }) &&
+        std::all_of(blocks.begin(), blocks.end(),
+                    [&](const BlockRead& block) { return block.first.document == document; });
+    if (!oneDocument) {
+        return SheetHost::readMany(cells, blocks);
+    }
+    QJsonArray wireCells;
+    for (const CellRef& cell : cells) {
+        wireCells.append(WireCell(cell));
+    }
+    QJsonArray wireBlocks;
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (const BlockRead& block : blocks) {
+        const int32_t rows =
+            std::max(0, std::min(block.rows, platform::sheet::kMaxRow - block.first.row + 1));
+        const int32_t columns = std::max(
+            0, std::min(block.columns, platform::sheet::kMaxColumn - block.first.column + 1));
+        sizes.emplace_back(rows, columns);
+        QJsonObject wire = WireCell(block.first);
+        wire.insert("rows", rows);
+        wire.insert("columns", columns);
+        wireBlocks.append(wire);
+    }
+    QJsonObject message{{"op", "readmany"}, {"cells", wireCells}, {"blocks", wireBlocks}};
+    if (!document.empty()) {
+        message.insert("document", QString::fromStdString(document));
+    }
+    ManyRead read;
+    const std::optional<QJsonObject> answer = ask(std::move(message));
+    const QJsonArray cellAnswers = answer ? answer->value("cells").toArray() : QJsonArray();
+    const QJsonArray blockAnswers = answer ? answer->value("blocks").toArray() : QJsonArray();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QJsonObject one = cellAnswers.at(static_cast<qsizetype>(i)).toObject();
+        if (!one.value("found").toBool()) {
+            read.cells.emplace_back();
+            continue;
+        }
+        platform::sheet::CellContents contents;
+        contents.value = CellValueFromWire(one.value("value").toObject());
+        contents.formula = one.value("formula").toString().toStdString();
+        contents.arrayFormula = one.value("array").toBool();
+        read.cells.emplace_back(std::move(contents));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const QJsonObject one = blockAnswers.at(static_cast<qsizetype>(i)).toObject();
+        const auto [rows, columns] = sizes[i];
+        if (!one.value("found").toBool()) {
+            read.blocks.emplace_back();
+            continue;
+        }
+        auto block = BlockFromWire(one.value("rows").toArray(), rows, columns);
+        if (static_cast<int32_t>(block.size()) < rows) {
+            CellRef rest = blocks[i].first;
+            rest.row += static_cast<int32_t>(block.size());
+            auto more = readBlock(rest, rows - static_cast<int32_t>(block.size()), columns);
+            if (!more) {
+                read.blocks.emplace_back();
+                continue;
+            }
+            std::move(more->begin(), more->end(), std::back_inserter(block));
+        }
+        read.blocks.emplace_back(std::move(block));
+    }
+    return read;
+}
+
 std::optional<std::vector<std::vector<CellValue>>> CalcSheetHost::readBlock(const CellRef& first,
                                                                             int32_t rows,
                                                                             int32_t columns) const {
@@ -347,19 +463,8 @@ std::optional<std::vector<std::vector<CellValue>>> CalcSheetHost::readBlock(cons
         if (lines.isEmpty() && rows > static_cast<int32_t>(block.size())) {
             return std::nullopt;  // no progress: a row alone is larger than an answer may be
         }
-        for (const QJsonValue& wireLine : lines) {
-            if (static_cast<int32_t>(block.size()) == rows) {
-                break;
-            }
-            auto& line = block.emplace_back();
-            line.reserve(static_cast<size_t>(columns));
-            for (const QJsonValue& wire : wireLine.toArray()) {
-                if (static_cast<int32_t>(line.size()) < columns) {
-                    line.push_back(CellValueFromWire(wire.toObject()));
-                }
-            }
-            line.resize(static_cast<size_t>(columns));
-        }
+        auto more = BlockFromWire(lines, rows - static_cast<int32_t>(block.size()), columns);
+        std::move(more.begin(), more.end(), std::back_inserter(block));
     } while (static_cast<int32_t>(block.size()) < rows);
     return block;
 }

@@ -14,6 +14,7 @@
 //   after the calculation; a write for a document that has closed (or none) is dropped;
 // - a state button's state is pushed to Calc on every change and whenever Calc asks ("states");
 // - reenterFormulas is one request that Calc carries out in one pass (the Refresh command);
+// - readMany is one request for its cells and blocks when they are of one document;
 // - readBlock is one request for the whole rectangle (Calc answers with getDataArray); only an
 //   answer that would pass the line limit comes back in more than one, each of whole rows;
 // - readCell, readBlock, findFormulas, findCall and the sheets are asked of Calc and waited for (at
@@ -76,6 +77,8 @@ public:
         const platform::sheet::CellRef& cell) const override;
     std::optional<std::vector<std::vector<platform::sheet::CellValue>>> readBlock(
         const platform::sheet::CellRef& first, int32_t rows, int32_t columns) const override;
+    ManyRead readMany(const std::vector<platform::sheet::CellRef>& cells,
+                      const std::vector<BlockRead>& blocks) const override;
     std::vector<platform::sheet::CellRef> findFormulas(std::string_view text) const override;
     std::optional<platform::sheet::CellRef> findCall(
         std::string_view function,

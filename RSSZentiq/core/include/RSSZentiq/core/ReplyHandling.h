@@ -49,6 +49,16 @@ public:
     // Whether the live topic exists with a value (a product item is published when it does not,
     // or when its text changed).
     virtual bool HasTopicValue(std::string_view keyText, int32_t itemNo) const = 0;
+    // Before a notice rewrites several tables: each task's cell and its column of that many rows
+    // will be read next; a host may ask for them all at once and answer the following
+    // CellHoldsFunction and ReadColumn calls for them from that one read. Each is answered from
+    // it at most once; ForgetReadAhead drops what is left.
+    struct ColumnAhead {
+        const CApiRequestTask* task = nullptr;
+        std::size_t rows = 0;
+    };
+    virtual void ReadAhead(const std::vector<ColumnAhead>& columns) {}
+    virtual void ForgetReadAhead() {}
     // Runs the writes of an answer's tables with the host's calculation held (restored on every
     // path).
     virtual void WithCalculationHeld(const std::function<void()>& writes) { writes(); }
@@ -93,6 +103,8 @@ public:
     void SetProductRequested(bool on) { productRequested_ = on; }
 
 private:
+    // The rows of a kept list, as its tables' writers take them.
+    TableRows KeptRows(CachedList list) const;
     std::span<const unsigned char> Reply() const;
     bool ReplyIsOk() const;
     void CopyHead(PendingRequest& request) const;

@@ -172,6 +172,30 @@ public:
     virtual std::optional<std::vector<std::vector<CellValue>>> readBlock(const CellRef& first,
                                                                          int32_t rows,
                                                                          int32_t columns) const = 0;
+    // Several cells and blocks read at once, each answer as readCell and readBlock give it, in
+    // the order asked: a host that answers over a link (Calc) asks once for all of them, so the
+    // columns of several tables are compared at the cost of one request. This default reads
+    // them one by one.
+    struct BlockRead {
+        CellRef first;
+        int32_t rows = 0;
+        int32_t columns = 0;
+    };
+    struct ManyRead {
+        std::vector<std::optional<CellContents>> cells;
+        std::vector<std::optional<std::vector<std::vector<CellValue>>>> blocks;
+    };
+    virtual ManyRead readMany(const std::vector<CellRef>& cells,
+                              const std::vector<BlockRead>& blocks) const {
+        ManyRead read;
+        for (const CellRef& cell : cells) {
+            read.cells.push_back(readCell(cell));
+        }
+        for (const BlockRead& block : blocks) {
+            read.blocks.push_back(readBlock(block.first, block.rows, block.columns));
+        }
+        return read;
+    }
     // The cells whose formula contains text (without regard to case), sheet by sheet in the
     // workbook's order, each sheet by rows from the top.
     virtual std::vector<CellRef> findFormulas(std::string_view text) const = 0;
