@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AddinCalcDriver.h"
+#include "BrokerHistoryFile.h"
 #include "KXBizManager/addin/CCommManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
@@ -19,6 +25,7 @@
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "frame/ShellMessages.h"
+#include "kxtest/SimBroker.h"
 #include "platform/core/MessageWindow.h"
 #include "ratesheet/CRateSheet.h"
 #include "startup/CInitProgressDialog.h"
@@ -123,9 +130,25 @@ double BrokerEffectiveMargin(kxtest::SimBrokerInstall& broker) {
     return state.value("margin").toObject().value("effective").toDouble(std::nan(""));
 }
 
-// The add-in's live cells in Calc follow the program: FXMARKETINFO the broker's bid through three
+// The broker's order numbers of the customer.
+std::set<std::string> BrokerOrderIds(kxtest::SimBrokerInstall& broker) {
+    std::string failure;
+    const QJsonObject state =
+        QJsonDocument::fromJson(QByteArray::fromStdString(
+                                    broker.Admin("state", R"({"loginId": "zq100001"})", &failure)))
+            .object();
+    std::set<std::string> ids;
+    for (const QJsonValue& order : state.value("orders").toArray()) {
+        ids.insert(order.toObject().value("orderId").toString().toStdString());
+    }
+    return ids;
+}
+
+// The add-in's cells in Calc follow the program: FXMARKETINFO the broker's bid through three
 // moves, FXMARGININFO the broker's effective margin before and after a fill, FXPRODUCTINFO the
-// product's trade unit.
+// product's trade unit; FXHISTORICALRATEDATA writes the broker's daily closes, FXORDERHISTORYINFO
+// today's orders with the one the fill placed, and a reversed date range is refused with its
+// message while nothing is asked of the broker.
 TEST_F(AddinCalcEndToEnd, Market) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
@@ -173,6 +196,7 @@ TEST_F(AddinCalcEndToEnd, Market) {
     }
 
     // A market order of one lot fills at once: the margin follows the broker's.
+    const std::set<std::string> ordersBefore = BrokerOrderIds(*broker_);
     const double before = Shown(LastSaid(driver, "margin "));
     kxl::RefCountedPtr<kxl::MappedMessage> order(new kxl::MappedMessage());
     order->header().setMessageTypeId("order/neworder/NewOrderSingle");
@@ -190,6 +214,47 @@ TEST_F(AddinCalcEndToEnd, Market) {
     EXPECT_TRUE(shows("margin", [&](double v) { return v == after; }))
         << before << " -> " << after << "\n"
         << driver.output();
+
+    std::set<std::string> placed = BrokerOrderIds(*broker_);
+    for (const std::string& id : ordersBefore) {
+        placed.erase(id);
+    }
+    ASSERT_EQ(placed.size(), 1u);
+
+    // The tables: the daily closes as the broker's history serves them, today's orders with the
+    // one placed, and a reversed range refused before anything is asked.
+    std::string failure;
+    const std::string now =
+        kxtest::JsonText(broker_->Admin("clock", "{}", &failure), "now").substr(0, 8);
+    const QDate today = QDate::fromString(QString::fromStdString(now), "yyyyMMdd");
+    ASSERT_TRUE(today.isValid()) << now << failure;
+    std::ofstream(driver.talk().file("tables.part"))
+        << today.toString("yyyy/MM/dd").toStdString() << " "
+        << today.addDays(-1).toString("yyyy/MM/dd").toStdString() << "\n";
+    std::filesystem::rename(driver.talk().file("tables.part"), driver.talk().file("tables"));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("history "); }, 240000))
+        << driver.output();
+    const std::size_t orderLists = broker_->Requests("reference/GetOrderList").size();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("tables-done"); }, 120000))
+        << driver.output();
+
+    const brokertest::LastBar day =
+        brokertest::ServedLastBar(broker_->port(), app_.file("Data/g-cacert.pem"), "QJ0101_DY.dat");
+    std::istringstream bars(LastSaid(driver, "bars "));
+    int count = 0;
+    std::string close;
+    bars >> count >> close;
+    EXPECT_EQ(count, day.records - 1) << "every bar, not the marker";
+    EXPECT_EQ(Shown(close), Shown(day.close)) << close << " " << day.close;
+    EXPECT_NE(LastSaid(driver, "history ").find("\"" + *placed.begin() + "\""), std::string::npos)
+        << *placed.begin() << "\n"
+        << driver.output();
+    // The process's test control prints a box's text on one line.
+    std::string refusal = MasterManager()->GetErrorMessage("0016");
+    std::replace(refusal.begin(), refusal.end(), '\n', ' ');
+    EXPECT_FALSE(refusal.empty());
+    EXPECT_EQ(LastSaid(driver, "refused "), refusal);
+    EXPECT_EQ(broker_->Requests("reference/GetOrderList").size(), orderLists);
 
     std::ofstream(driver.talk().file("done")) << "done\n";
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();

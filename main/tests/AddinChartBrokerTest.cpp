@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "AddinClientRunner.h"
+#include "BrokerHistoryFile.h"
 #include "FrameBrokerFixture.h"
 #include "KXBizManager/addin/CCommManager.h"
 #include "MainFrameTestSupport.h"
@@ -35,12 +36,7 @@ std::string ChartPayload(const std::string& pair, const char* rateKind, const ch
     return hex;
 }
 
-// The last bar of a history file as the broker serves it: "<date> <time> <close>", the close
-// with the decimals put back; and the number of records.
-struct LastBar {
-    std::string date, time, close;
-    int records = 0;
-};
+using brokertest::LastBar;
 
 class AddinChartBrokerTest : public shelltest::FrameBrokerTest {
 protected:
@@ -64,21 +60,7 @@ protected:
     }
 
     LastBar Served(const std::string& file) {
-        const kxtest::PythonResult result = kxtest::runPython(
-            {"-c",
-             "import ssl,sys,urllib.request\n"
-             "ctx=ssl.create_default_context(cafile=sys.argv[1])\n"
-             "d=urllib.request.urlopen(sys.argv[2],context=ctx,timeout=20).read()\n"
-             "r=d[-103:].decode()\n"
-             "print(r[0:8],r[8:14],r[38:46].strip(),len(d)//103)\n",
-             app.file("Data/g-cacert.pem"),
-             "https://localhost:" + std::to_string(broker->port()) + "/hist/" + file},
-            "");
-        LastBar bar;
-        std::istringstream(result.output) >> bar.date >> bar.time >> bar.close >> bar.records;
-        EXPECT_EQ(0, result.exitCode) << result.errors;
-        bar.close.insert(bar.close.size() - 3, ".");  // USD/JPY: three decimals
-        return bar;
+        return brokertest::ServedLastBar(broker->port(), app.file("Data/g-cacert.pem"), file);
     }
 
     kxtest::TempDir ipc;

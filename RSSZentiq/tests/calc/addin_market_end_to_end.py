@@ -8,12 +8,17 @@ against the simulated broker and serves the add-in channel.
 
 Starts the add-in process under test control and headless Calc with the extension, prints "open"
 and waits for the file "broker" (the program's add-in broker serves), then presses 接続 and enters
-the live cells of the sheet "Market" (CELLS). Until the file "done" appears it reads every cell as
-a visible sheet would (Calc without a view calculates a cell only when something reads it) and
-prints "<name> <text>" each time a cell shows another text. The sheet is exported to PNG. Prints
-"passed" at the end; every wait has a deadline.
+the live cells of the sheet "Market" (CELLS). Until the file "tables" appears it reads every cell
+as a visible sheet would (Calc without a view calculates a cell only when something reads it) and
+prints "<name> <text>" each time a cell shows another text. The file "tables" holds today's and
+yesterday's dates (yyyy/mm/dd): the driver then writes FXHISTORICALRATEDATA's daily closes
+("bars <count> <last close>") and FXORDERHISTORYINFO's order numbers of today ("history <json>"),
+and a reversed range, whose message box it prints ("refused <text>") and closes; then
+"tables-done". At the file "done" the sheet is exported to PNG. Prints "passed" at the end; every
+wait has a deadline.
 """
 import argparse
+import json
 import os
 import shutil
 import sys
@@ -25,6 +30,11 @@ from calc_office import AddInProcess, Office, check, export_png, wait_for
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's pushes.
 SHEET_POLL = 0.1
+# Reading a table is many calls into Calc's main thread, which also answers the process's
+# questions: tables are polled slowly.
+TABLE_POLL = 1.0
+TABLE_ROWS = 5000
+END = "***END***"
 # (name, label, formula) from row 1 down: label in column A, formula in column B.
 CELLS = [
     ("market", "USD/JPY 買気配", '=FXMARKETINFO("USD/JPY";"買気配")'),
@@ -41,6 +51,66 @@ def state_of(addin, command):
     addin.control("state")
     words = addin.seen("state ")[-1].split()
     return dict(zip(words[1::2], words[2::2])).get(command)
+
+
+def column(sheet, formula_cell, first, end=END, rows=TABLE_ROWS):
+    """The texts from the cell first down to the end mark (included; the chart bars end with an
+    empty cell), after reading the formula cell as a visible sheet would; None before the table
+    is there."""
+    sheet.getCellRangeByName(formula_cell).getString()
+    start = sheet.getCellRangeByName(first).getCellAddress()
+    area = sheet.getCellRangeByPosition(start.Column, start.Row, start.Column, start.Row + rows - 1)
+    texts = []
+    for (value,) in area.getDataArray():
+        texts.append(value if isinstance(value, str) else rssnumber(value))
+        if texts[-1] == end:
+            return texts if len(texts) > 1 else None
+    return None
+
+
+def rssnumber(value):
+    return str(int(value)) if float(value).is_integer() else repr(float(value))
+
+
+def run_tables(addin, sheet, today, yesterday):
+    """The history and market tables: the daily closes, today's orders, and a reversed range."""
+    sheet.getCellRangeByName("D1").setFormula(
+        '=FXHISTORICALRATEDATA("USD/JPY";"日足";"約定値";"終値";D2)')
+    sheet.getCellRangeByName("F1").setFormula(
+        '=FXORDERHISTORYINFO("USD/JPY";" ";"";" ";"%s";"%s";"注文番号";F2)' % (today, today))
+    bars = wait_for("the daily closes", lambda: column(sheet, "D1", "D2", ""), PROGRAM_TIMEOUT,
+                    TABLE_POLL)
+    check(len(bars) > 1, "no daily bars: %r" % bars)
+    say("bars %d %s" % (len(bars) - 1, bars[-2]))
+    orders = wait_for("today's orders", lambda: column(sheet, "F1", "F2"), PROGRAM_TIMEOUT,
+                      TABLE_POLL)
+    say("history %s" % json.dumps(orders[:-1]))
+
+    # A range whose first day is after its last: refused at once with its message.
+    sheet.getCellRangeByName("H1").setFormula(
+        '=FXORDERHISTORYINFO("USD/JPY";" ";"";" ";"%s";"%s";"注文番号";H2)' % (today, yesterday))
+    wait_for("the reversed range's message",
+             lambda: sheet.getCellRangeByName("H1").getString() is not None
+             and addin.seen("message "), PROGRAM_TIMEOUT, TABLE_POLL)
+    say("refused " + addin.seen("message ")[-1][len("message "):])
+    addin.control("answer 1")
+    say("tables-done")
+
+
+def picture(doc, path):
+    """The sheet's first rows (the live cells and the tables' heads) as PNG on one landscape
+    page, each column as wide as its texts."""
+    sheet = doc.Sheets.getByIndex(0)
+    sheet.Columns.OptimalWidth = True
+    shown_area = sheet.getCellRangeByName("A1:H24").getRangeAddress()
+    sheet.setPrintAreas((shown_area,))
+    style = doc.StyleFamilies.getByName("PageStyles").getByName(sheet.PageStyle)
+    if not style.IsLandscape:
+        style.IsLandscape = True
+        style.Width, style.Height = style.Height, style.Width
+    style.ScaleToPagesX = 1
+    style.ScaleToPagesY = 1
+    export_png(doc, path)
 
 
 def run(args, folder):
@@ -68,9 +138,9 @@ def run(args, folder):
         sheet.getColumns().getByIndex(1).Width = 4000
 
         shown = {}
-        done = os.path.join(args.talk, "done")
+        tables = os.path.join(args.talk, "tables")
         deadline = time.monotonic() + 4 * PROGRAM_TIMEOUT
-        while not os.path.exists(done):
+        while not os.path.exists(tables):
             check(time.monotonic() < deadline, "the test did not finish")
             for name, target in cells:
                 text = target.getString()
@@ -78,8 +148,13 @@ def run(args, folder):
                     shown[name] = text
                     say("%s %s" % (name, text))
             time.sleep(SHEET_POLL)
+        with open(tables, encoding="utf-8") as f:
+            today, yesterday = f.read().split()
+        run_tables(addin, sheet, today, yesterday)
+        wait_for("the test's end", lambda: os.path.exists(os.path.join(args.talk, "done")),
+                 PROGRAM_TIMEOUT)
         if args.pictures:
-            export_png(doc, os.path.join(args.pictures, "addin-market.png"))
+            picture(doc, os.path.join(args.pictures, "addin-market.png"))
         for line in addin.lines[-60:]:
             say("process " + line[:300])
     except AssertionError:
