@@ -446,10 +446,15 @@ class CallerLocator:
     cells in sheet and row order, with their written arguments), so a sheet of n calling cells
     costs one pass, not one per cell; a found cell is checked against its formula before it is
     trusted. A call no cell makes (the Function Wizard's preview, a call through the API) has no
-    caller."""
+    caller.
+
+    While the process writes formulas, each cell written is calculated at once (to see whether
+    Calc took it) and is the caller of what it calls: that cell is tried first, so a batch of n
+    new calling cells is not n misses that each index the whole document again."""
 
     def __init__(self):
         self.index = {}  # uid -> {FUNCTION: [(sheet, address, written arguments)]}
+        self.writing = None  # (uid, sheet, address) of the cell a formula write calculates
 
     def _build(self, document, uid):
         calls = {}
@@ -490,6 +495,10 @@ class CallerLocator:
 
     def locate(self, document, uid, function, passed):
         function = function.upper()
+        if self.writing is not None and self.writing[0] == uid:
+            sheet, address = self.writing[1:]
+            if self._still_calls(document, sheet, address, function, passed):
+                return (sheet, address)
         found = self._lookup(document, uid, function, passed)
         if found is None:
             self._build(document, uid)
@@ -686,12 +695,14 @@ def restore_contents(cell, held):
         cell.clearContents(1 | 2 | 4 | 16)  # values, dates, texts, formulas
 
 
-def write_formulas(model, cells):
+def write_formulas(model, cells, callers):
     """Sets the API formulas of many cells in one pass with the view not redrawn meanwhile: all
     are taken, or, when Calc cannot compile one or does not know its function, every cell written
-    gets back what it held and the answer is False."""
+    gets back what it held and the answer is False. Each cell is the caller of what it calls
+    while it is calculated here (callers, the CallerLocator)."""
     from com.sun.star.table.CellContentType import FORMULA
     sheets = model.Sheets
+    uid = runtime_uid(model)
     written = []
     model.lockControllers()
     try:
@@ -703,8 +714,13 @@ def write_formulas(model, cells):
                 held = held_contents(cell)
                 cell.setFormula(entry.get("formula", ""))
                 written.append((cell, held))
-                taken = (cell.getType() == FORMULA
-                         and cell.getError() not in REFUSED_FORMULA_ERRORS)
+                at = cell.getCellAddress()
+                callers.writing = (uid, name, absolute_address(at.Column, at.Row))
+                try:
+                    taken = (cell.getType() == FORMULA
+                             and cell.getError() not in REFUSED_FORMULA_ERRORS)
+                finally:
+                    callers.writing = None
             if not taken:
                 for cell, held in reversed(written):
                     restore_contents(cell, held)
@@ -1077,7 +1093,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             return {"taken": write_formula(model, message.get("sheet", ""),
                                            message.get("address", ""), message.get("formula", ""))}
         if op == "formulas":
-            return {"taken": write_formulas(model, message.get("cells", []))}
+            return {"taken": write_formulas(model, message.get("cells", []), self.callers)}
         if op == "frame":
             return {"window": frame_window(model)}
         if op == "calculation":
