@@ -202,18 +202,47 @@ void FillCloseConditions(std::span<const _tag_PositionInfo> positions, std::stri
     }
 }
 
+namespace {
+
+// What a single-leg block starts with: the symbol, a single order, the side and, unless the
+// account nets by itself, new or close; the side's and new/close codes for the rest of the block.
+struct SideAndOpenClose {
+    std::string side;
+    std::string openClose;
+};
+SideAndOpenClose PutSingleLegHead(const CMasterManager& master, tagRSS_ORDER_REQUEST& block,
+                                  std::string_view symbol, std::string_view side,
+                                  std::string_view openClose, bool autoNetting) {
+    PutRssText(block.currencyPair, symbol);
+    PutRssText(block.compositeType, "0");
+    SideAndOpenClose codes{OrderCode(master, "売買", side),
+                           autoNetting ? std::string() : OrderCode(master, "新規決済", openClose)};
+    PutRssText(block.buySellType, codes.side);
+    PutRssText(block.isCloseOrder, codes.openClose);
+    return codes;
+}
+
+// What a block ends with: a closing order names the positions it closes, and the block counts
+// the rows.
+void PutCloseConditions(std::span<const _tag_PositionInfo> positions, const SideAndOpenClose& codes,
+                        int64_t amount, const TextTable& closeCond, bool autoNetting,
+                        OrderRequest& request) {
+    if (!autoNetting && codes.openClose == "1") {
+        FillCloseConditions(positions, GetRssText(request.block.currencyPair), codes.side, amount,
+                            closeCond, request);
+    }
+    request.block.closeConditionCount = static_cast<uint32_t>(request.rows.size());
+}
+
+}  // namespace
+
 OrderRequest FillOneOrder(const CMasterManager& master,
                           std::span<const _tag_PositionInfo> positions, const OneOrderArgs& args,
                           bool autoNetting) {
     OrderRequest request;
     tagRSS_ORDER_REQUEST& block = request.block;
-    PutRssText(block.currencyPair, args.symbol);
-    PutRssText(block.compositeType, "0");
-    const std::string side = OrderCode(master, "売買", args.side);
-    PutRssText(block.buySellType, side);
-    const std::string openClose =
-        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
-    PutRssText(block.isCloseOrder, openClose);
+    const SideAndOpenClose codes =
+        PutSingleLegHead(master, block, args.symbol, args.side, args.openClose, autoNetting);
     const std::string execution = OrderCode(master, "執行条件", args.execCond);
     PutRssText(block.orderType, execution);
     if (execution == "0" || execution == "12") {
@@ -234,11 +263,7 @@ OrderRequest FillOneOrder(const CMasterManager& master,
     if (execution != "2") {
         PutExpiry(master, block, 0, args.expirationType, args.expirationDT);
     }
-    if (!autoNetting && openClose == "1") {
-        FillCloseConditions(positions, GetRssText(block.currencyPair), side, amount, args.closeCond,
-                            request);
-    }
-    block.closeConditionCount = static_cast<uint32_t>(request.rows.size());
+    PutCloseConditions(positions, codes, amount, args.closeCond, autoNetting, request);
     return request;
 }
 
@@ -247,22 +272,14 @@ OrderRequest FillStreamingOrder(const CMasterManager& master,
                                 const StreamingOrderArgs& args, bool autoNetting) {
     OrderRequest request;
     tagRSS_ORDER_REQUEST& block = request.block;
-    PutRssText(block.currencyPair, args.symbol);
-    PutRssText(block.compositeType, "0");
-    const std::string side = OrderCode(master, "売買", args.side);
-    PutRssText(block.buySellType, side);
-    const std::string openClose =
-        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
-    PutRssText(block.isCloseOrder, openClose);
+    const SideAndOpenClose codes =
+        PutSingleLegHead(master, block, args.symbol, args.side, args.openClose, autoNetting);
     PutRssText(block.orderType, "3");
     PutRssText(block.orderPrice, args.orderPx);
     PutRssText(block.orderQty, TrimmedAmount(args.orderAmt));
     PutRssText(block.expirationType, "0");
-    if (!autoNetting && openClose == "1") {
-        FillCloseConditions(positions, GetRssText(block.currencyPair), side,
-                            AmountValue(args.orderAmt), args.closeCond, request);
-    }
-    block.closeConditionCount = static_cast<uint32_t>(request.rows.size());
+    PutCloseConditions(positions, codes, AmountValue(args.orderAmt), args.closeCond, autoNetting,
+                       request);
     return request;
 }
 
@@ -271,20 +288,11 @@ OrderRequest FillQuickOrder(const CMasterManager& master,
                             const QuickOrderArgs& args, bool autoNetting) {
     OrderRequest request;
     tagRSS_ORDER_REQUEST& block = request.block;
-    PutRssText(block.currencyPair, args.symbol);
-    PutRssText(block.compositeType, "0");
-    const std::string side = OrderCode(master, "売買", args.side);
-    PutRssText(block.buySellType, side);
-    const std::string openClose =
-        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
-    PutRssText(block.isCloseOrder, openClose);
+    const SideAndOpenClose codes =
+        PutSingleLegHead(master, block, args.symbol, args.side, args.openClose, autoNetting);
     PutRssText(block.orderType, "2");
     PutRssText(block.orderQty, TrimmedAmount(args.orderAmt));
-    if (!autoNetting && openClose == "1") {
-        FillCloseConditions(positions, GetRssText(block.currencyPair), side,
-                            AmountValue(args.orderAmt), {}, request);
-    }
-    block.closeConditionCount = static_cast<uint32_t>(request.rows.size());
+    PutCloseConditions(positions, codes, AmountValue(args.orderAmt), {}, autoNetting, request);
     return request;
 }
 
@@ -317,14 +325,14 @@ OrderRequest FillOcoOrder(const CMasterManager& master,
     tagRSS_ORDER_REQUEST& block = request.block;
     PutRssText(block.currencyPair, args.symbol);
     PutRssText(block.compositeType, "3");
-    const std::string side = OrderCode(master, "売買", args.side);
-    const std::string openClose =
-        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose);
-    Put(block, 0, kSide, side);
-    Put(block, 1, kSide, side);
+    const SideAndOpenClose codes{
+        OrderCode(master, "売買", args.side),
+        autoNetting ? std::string() : OrderCode(master, "新規決済", args.openClose)};
+    Put(block, 0, kSide, codes.side);
+    Put(block, 1, kSide, codes.side);
     if (!autoNetting) {
-        PutRssText(block.isCloseOrder, openClose);
-        PutRssText(block.legOption2, openClose);
+        PutRssText(block.isCloseOrder, codes.openClose);
+        PutRssText(block.legOption2, codes.openClose);
     }
     Put(block, 0, kExecution, OrderCode(master, "執行条件", args.oco1ExecCond));
     Put(block, 0, kPrice, args.oco1OrderPx);
@@ -336,11 +344,8 @@ OrderRequest FillOcoOrder(const CMasterManager& master,
     const std::string amount = TrimmedAmount(args.orderAmt);
     Put(block, 0, kAmount, amount);
     Put(block, 1, kAmount, amount);
-    if (!autoNetting && openClose == "1") {
-        FillCloseConditions(positions, GetRssText(block.currencyPair), side,
-                            AmountValue(args.orderAmt), args.closeCond, request);
-    }
-    block.closeConditionCount = static_cast<uint32_t>(request.rows.size());
+    PutCloseConditions(positions, codes, AmountValue(args.orderAmt), args.closeCond, autoNetting,
+                       request);
     return request;
 }
 
