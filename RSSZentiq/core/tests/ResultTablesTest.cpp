@@ -536,3 +536,22 @@ TEST_F(ResultTablesTest, AShortTextReadBackForAFieldWithItsNeighbourComparesAsIt
 }
 
 }  // namespace result_tables_test
+
+namespace result_tables_test {
+
+// A price column read back as the numbers Calc keeps (110.5 where the table has 110.500 for a
+// three-decimal pair) is the same column and is not written again; a price typed over as text
+// is not, and the column is written.
+TEST_F(ResultTablesTest, APriceReadBackAsItsNumberIsTheSamePrice) {
+    const std::vector<_tag_OrderInfo> orders = {
+        Order("1000000001", "USD/JPY", "3", "0", "0", "110.500")};
+    const std::string col = "[Book1]Sheet1!C";
+    sheets.cells[col][2] = CellValue::Number(110.5);
+    sheets.cells[col][3] = CellValue::Text("***END***");
+    EXPECT_EQ(Show(orders, {"", "", "", ""}, "OrderPrice", "$A$1", "$C$2"), 0u);
+    sheets.cells[col][2] = CellValue::Text("110.500");
+    EXPECT_EQ(Show(orders, {"", "", "", ""}, "OrderPrice", "$A$1", "$C$2"), 1u);
+    EXPECT_EQ(sheets.Column(col, 2, 3), (std::vector<std::string>{"#110.5", "***END***"}));
+}
+
+}  // namespace result_tables_test
