@@ -118,6 +118,16 @@ std::string Restriction(const CMasterManager& master, std::string_view prefix) {
     return Line(std::move(out));
 }
 
+// A leg's execution condition: the code rule's complaint, else, for a code the leg may not take,
+// the restriction.
+std::string ExecutionRule(const CMasterManager& master, std::string_view code,
+                          std::string_view typed, std::string_view leg, bool allowed) {
+    if (std::string line = CodeRule(master, code, typed, std::string(leg) + "執行条件");
+        !line.empty())
+        return line;
+    return allowed ? std::string() : Restriction(master, leg);
+}
+
 // The expiry of an If or Done leg of an If-Done order, or the If leg of an If-Done-OCO order.
 std::string LegExpiry(const CMasterManager& master, std::string_view prefix,
                       std::string_view execution, std::string_view code, std::string_view date,
@@ -388,19 +398,9 @@ std::string CheckIfDoneOrder(const CMasterManager& master, const tagRSS_ORDER_RE
     out += CodeRule(master, GetRssText(block.buySellType2), texts.doneSide, "Done注文の売買");
     const std::string ifExecution = GetRssText(block.orderType);
     const std::string doneExecution = GetRssText(block.orderType2);
-    if (std::string line = CodeRule(master, ifExecution, texts.ifExecCond, "If注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (ifExecution == "2") {
-        out += Restriction(master, "If注文の");
-    }
-    if (std::string line =
-            CodeRule(master, doneExecution, texts.doneExecCond, "Done注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (doneExecution == "2") {
-        out += Restriction(master, "Done注文の");
-    }
+    out += ExecutionRule(master, ifExecution, texts.ifExecCond, "If注文の", ifExecution != "2");
+    out += ExecutionRule(master, doneExecution, texts.doneExecCond, "Done注文の",
+                         doneExecution != "2");
     if (ifExecution == "0" || ifExecution == "12") {
         out += PriceChain(master, ifLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
                           "If注文の価格");
@@ -440,18 +440,8 @@ std::string CheckOcoOrder(const CMasterManager& master, const tagRSS_ORDER_REQUE
     }
     const std::string first = GetRssText(block.orderType);
     const std::string second = GetRssText(block.orderType2);
-    if (std::string line = CodeRule(master, first, texts.oco1ExecCond, "OCO1注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (first != "0") {
-        out += Restriction(master, "OCO1注文の");
-    }
-    if (std::string line = CodeRule(master, second, texts.oco2ExecCond, "OCO2注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (second != "1") {
-        out += Restriction(master, "OCO2注文の");
-    }
+    out += ExecutionRule(master, first, texts.oco1ExecCond, "OCO1注文の", first == "0");
+    out += ExecutionRule(master, second, texts.oco2ExecCond, "OCO2注文の", second == "1");
     if (first == "0") {
         out += PriceChain(master, firstLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
                           "OCO1注文の価格");
@@ -486,24 +476,9 @@ std::string CheckIfDoneOcoOrder(const CMasterManager& master, const tagRSS_ORDER
     const std::string ifExecution = GetRssText(block.orderType);
     const std::string first = GetRssText(block.orderType2);
     const std::string second = GetRssText(block.orderType3);
-    if (std::string line = CodeRule(master, ifExecution, texts.ifExecCond, "If注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (ifExecution == "2") {
-        out += Restriction(master, "If注文の");
-    }
-    if (std::string line = CodeRule(master, first, texts.oco1ExecCond, "OCO1注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (first != "0") {
-        out += Restriction(master, "OCO1注文の");
-    }
-    if (std::string line = CodeRule(master, second, texts.oco2ExecCond, "OCO2注文の執行条件");
-        !line.empty()) {
-        out += line;
-    } else if (second != "1") {
-        out += Restriction(master, "OCO2注文の");
-    }
+    out += ExecutionRule(master, ifExecution, texts.ifExecCond, "If注文の", ifExecution != "2");
+    out += ExecutionRule(master, first, texts.oco1ExecCond, "OCO1注文の", first == "0");
+    out += ExecutionRule(master, second, texts.oco2ExecCond, "OCO2注文の", second == "1");
     if (ifExecution == "0" || ifExecution == "12") {
         out += PriceChain(master, ifLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
                           "If注文の価格");
