@@ -19,7 +19,11 @@ ControlFactory CurrencyDispFactory() {
     ControlFactory factory = SetupControlFactory();
     for (int32_t id : {kIdCurrencyHiddenList, kIdCurrencyShownList}) {
         factory.setCreator(id, [](QWidget* parent, const DialogItem&) {
-            return static_cast<QWidget*>(new ListBox(parent));
+            // One line of text a row, and the list is as wide as the longest name: the view
+            // sizes one row rather than each of the pair names when it lays them out.
+            auto* list = new ListBox(parent);
+            list->setUniformItemSizes(true);
+            return static_cast<QWidget*>(list);
         });
     }
     return factory;

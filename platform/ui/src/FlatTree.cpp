@@ -19,6 +19,9 @@ FlatTree::FlatTree(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text in the control's font: the view sizes one row, not each
+    // row's text, when it lays the rows out.
+    setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                 if (onSelection_ && current)
