@@ -509,6 +509,12 @@ class CallerLocator:
         self.index.pop(uid, None)
 
 
+# The one caller locator of this Calc process: Calc makes its own instance of the functions
+# component to call the functions, besides the one that serves the process's requests, and the
+# cell a formula write calculates must be seen by the call it makes.
+CALLERS = CallerLocator()
+
+
 # --- document load state --------------------------------------------------------------------
 
 LOAD_EVENTS = ("OnLoadFinished", "OnLoad", "OnCreate", "OnNew")
@@ -945,7 +951,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         self.ctx = ctx
         self.live = {}
         self.rates = {}
-        self.callers = CallerLocator()
+        self.callers = CALLERS
         self.documents = documents(ctx)
         self.async_callback = ctx.ServiceManager.createInstanceWithContext(
             "com.sun.star.awt.AsyncCallback", ctx)

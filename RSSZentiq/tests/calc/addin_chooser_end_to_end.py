@@ -18,7 +18,9 @@ order), fills it in as a person does (lists chosen, price and amount typed), pre
 登録. D2 then reads back as typed, and B1 set to TRUE orders once at the broker and is set back.
 Pictures of the chooser over the sheet and of the sheet.
 
-With --scenario expand (AddinCalcEndToEnd.Expand), against the demo customer's orders: D2 active,
+With --scenario expand (AddinCalcEndToEnd.Expand): first, not connected, the order inquiry form
+in item-cell mode over 800 item cells writes its 800 formulas in one go; then, against the demo
+customer's orders: D2 active,
 the order inquiry form with 注文番号, 通貨ペア and 売買 and display start B5 writes D2:F2, whose
 tables from B5, C5 and D5 equal the broker's working orders; H2 active, the rate-list form with
 縦方向 and 買気配, 売気配 writes H2:H3, live cells that show USD/JPY's prices; J2 active, the detail
@@ -236,7 +238,8 @@ END = "***END***"
 TABLE_POLL = 1.0
 SIDES = {"3": "買", "1": "売"}
 # The order, rate and detail forms' controls (entries 16, 2 and 18).
-ORDER_ITEM_LIST, ORDER_DISPLAY = 1150, 1151
+ORDER_ITEM_LIST, ORDER_DISPLAY, ORDER_CELL_RADIO, ORDER_CELL_EDIT = 1150, 1151, 1418, 1419
+MANY = 800
 RATE_ITEM_LIST, RATE_DOWNWARD = 1165, 1163
 DETAIL_NUMBER, DETAIL_CATEGORY, DETAIL_ITEM_LIST, DETAIL_DISPLAY = 1548, 1546, 1551, 1555
 
@@ -268,8 +271,10 @@ def register(addin, doc, pictures, name, sheet_png):
         check(addin.seen("picture ", out), "no picture: %r" % addin.seen("control "))
     closed = len(addin.seen("closed " + CHOOSER))
     addin.control("press %d" % REGISTER)
-    wait_for("the chooser to close", lambda: len(addin.seen("closed " + CHOOSER)) > closed)
-    check(addin.seen("closed " + CHOOSER)[-1] == "closed %s 1" % CHOOSER,
+    wait_for("the chooser to close or a box",
+             lambda: len(addin.seen("closed " + CHOOSER)) > closed or addin.seen("message "),
+             PROGRAM_TIMEOUT)
+    check(addin.seen("closed " + CHOOSER)[-1:] == ["closed %s 1" % CHOOSER],
           "the chooser ended %r; boxes %r" % (addin.seen("closed "), addin.seen("message ")))
 
 
@@ -294,6 +299,23 @@ def run_expand(args, folder, broker):
         office.start()
         addin = AddInProcess(args.addin)
         doc = office.new_sheet()
+        sheet = doc.Sheets.getByIndex(0)
+
+        # Before the connection (the calls end at once): 800 items in item-cell mode, the first
+        # expansion in this Calc, are all written in the one request's time.
+        names = sheet.getCellRangeByPosition(0, 29, 0, 29 + MANY - 1)
+        names.setDataArray(tuple(("注文番号",) for _ in range(MANY)))
+        open_form(office, doc, addin, "C30", 16)
+        addin.control("press %d" % ORDER_CELL_RADIO)
+        addin.control("type %d A30:A%d" % (ORDER_CELL_EDIT, 29 + MANY))
+        addin.control("type %d C32" % ORDER_DISPLAY)
+        register(addin, doc, None, "many", sheet_png)
+        many = sheet.getCellRangeByPosition(2, 29, 2 + MANY - 1, 29)
+        check(all(f.startswith("=") for f in many.getFormulaArray()[0]),
+              "the %d formulas are not all held" % MANY)
+        many.clearContents(1 | 2 | 4 | 16)
+        names.clearContents(1 | 2 | 4 | 16)
+
         say("open")
         wait_for("the program's broker",
                  lambda: os.path.exists(os.path.join(args.talk, "broker")), PROGRAM_TIMEOUT)
