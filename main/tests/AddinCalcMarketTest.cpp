@@ -230,12 +230,13 @@ TEST_F(AddinCalcEndToEnd, Market) {
     ASSERT_TRUE(today.isValid()) << now << failure;
     std::ofstream(driver.talk().file("tables.part"))
         << today.toString("yyyy/MM/dd").toStdString() << " "
-        << today.addDays(-1).toString("yyyy/MM/dd").toStdString() << "\n";
+        << today.addDays(-1).toString("yyyy/MM/dd").toStdString() << " "
+        << today.addDays(-14).toString("yyyy/MM/dd").toStdString() << "\n";
     std::filesystem::rename(driver.talk().file("tables.part"), driver.talk().file("tables"));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("history "); }, 240000))
         << driver.output();
     const std::size_t orderLists = broker_->Requests("reference/GetOrderList").size();
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("tables-done"); }, 120000))
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("tables-done"); }, 300000))
         << driver.output();
 
     const brokertest::LastBar day =
@@ -255,6 +256,12 @@ TEST_F(AddinCalcEndToEnd, Market) {
     EXPECT_FALSE(refusal.empty());
     EXPECT_EQ(LastSaid(driver, "refused "), refusal);
     EXPECT_EQ(broker_->Requests("reference/GetOrderList").size(), orderLists);
+    // FXMARKETINFO2AUTO: a forced tick asks again while its sheet is active ("tick 1 asked 1"),
+    // the table written anew over the mark in its first cell; none while another sheet is.
+    EXPECT_FALSE(LastSaid(driver, "auto ").empty()) << driver.output();
+    const std::string active = LastSaid(driver, "auto-active ");
+    EXPECT_EQ(active.rfind("tick 1 asked 1 | ", 0), 0u) << driver.output();
+    EXPECT_EQ(LastSaid(driver, "auto-hidden "), "tick 1 asked 0 | x") << driver.output();
 
     std::ofstream(driver.talk().file("done")) << "done\n";
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();

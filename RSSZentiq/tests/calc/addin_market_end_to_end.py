@@ -35,6 +35,7 @@ SHEET_POLL = 0.1
 TABLE_POLL = 1.0
 TABLE_ROWS = 5000
 END = "***END***"
+DOCUMENT = []  # the test's document, for the steps that switch its sheets
 # (name, label, formula) from row 1 down: label in column A, formula in column B.
 CELLS = [
     ("market", "USD/JPY 買気配", '=FXMARKETINFO("USD/JPY";"買気配")'),
@@ -72,7 +73,7 @@ def rssnumber(value):
     return str(int(value)) if float(value).is_integer() else repr(float(value))
 
 
-def run_tables(addin, sheet, today, yesterday):
+def run_tables(addin, sheet, today, yesterday, since):
     """The history and market tables: the daily closes, today's orders, and a reversed range."""
     sheet.getCellRangeByName("D1").setFormula(
         '=FXHISTORICALRATEDATA("USD/JPY";"日足";"約定値";"終値";D2)')
@@ -94,7 +95,50 @@ def run_tables(addin, sheet, today, yesterday):
              and addin.seen("message "), PROGRAM_TIMEOUT, TABLE_POLL)
     say("refused " + addin.seen("message ")[-1][len("message "):])
     addin.control("answer 1")
+    run_auto(addin, sheet, since, today)
     say("tables-done")
+
+
+def tick(addin):
+    """Every running automatic-refresh timer ticks now; the process's "tick <timers> asked <n>"."""
+    count = len(addin.seen("tick "))
+    addin.control("tick")
+    wait_for("the tick", lambda: len(addin.seen("tick ")) > count)
+    return addin.seen("tick ")[-1]
+
+
+def run_auto(addin, sheet, since, today):
+    """FXMARKETINFO2AUTO: a tick rewrites its table while its sheet is the active one, and not
+    while another sheet is. Its interval is 60 seconds, so its own timer never ticks between the
+    forced ticks of a run (a tick of its own would leave the forced one nothing to do)."""
+    sheet.getCellRangeByName("J1").setFormula(
+        '=FXMARKETINFO2AUTO("USD/JPY";"%s";"%s";"60秒";"約定値";J2)' % (since, today))
+    rows = wait_for("the automatic table", lambda: column(sheet, "J1", "J2", ""),
+                    PROGRAM_TIMEOUT, TABLE_POLL)
+    say("auto %d %s" % (len(rows) - 1, rows[0]))
+    first = sheet.getCellRangeByName("J2")
+
+    # Its sheet is active: a tick asks again and the table is written anew. (The cell is not read
+    # before the tick: its call would cross the tick on the way to the process.)
+    first.setString("x")
+    line = tick(addin)
+    wait_for("the table written anew",
+             lambda: sheet.getCellRangeByName("J1").getString() is not None
+             and first.getString() not in ("x", ""), PROGRAM_TIMEOUT, TABLE_POLL)
+    say("auto-active %s | %s" % (line, first.getString()))
+
+    # Another sheet is active: a tick asks nothing and the table stays as it is.
+    controller = DOCUMENT[0].getCurrentController()
+    sheets = DOCUMENT[0].Sheets
+    if not sheets.hasByName("Other"):
+        sheets.insertNewByName("Other", sheets.getCount())
+    controller.setActiveSheet(sheets.getByName("Other"))
+    addin.control("shown")
+    wait_for("the process to see the other sheet", lambda: addin.seen("shown Other"))
+    first.setString("x")
+    line = tick(addin)
+    say("auto-hidden %s | %s" % (line, first.getString()))
+    controller.setActiveSheet(sheet)
 
 
 def picture(doc, path):
@@ -102,7 +146,7 @@ def picture(doc, path):
     page, each column as wide as its texts."""
     sheet = doc.Sheets.getByIndex(0)
     sheet.Columns.OptimalWidth = True
-    shown_area = sheet.getCellRangeByName("A1:H24").getRangeAddress()
+    shown_area = sheet.getCellRangeByName("A1:K24").getRangeAddress()
     sheet.setPrintAreas((shown_area,))
     style = doc.StyleFamilies.getByName("PageStyles").getByName(sheet.PageStyle)
     if not style.IsLandscape:
@@ -149,8 +193,9 @@ def run(args, folder):
                     say("%s %s" % (name, text))
             time.sleep(SHEET_POLL)
         with open(tables, encoding="utf-8") as f:
-            today, yesterday = f.read().split()
-        run_tables(addin, sheet, today, yesterday)
+            today, yesterday, since = f.read().split()
+        DOCUMENT.append(doc)
+        run_tables(addin, sheet, today, yesterday, since)
         wait_for("the test's end", lambda: os.path.exists(os.path.join(args.talk, "done")),
                  PROGRAM_TIMEOUT)
         if args.pictures:
