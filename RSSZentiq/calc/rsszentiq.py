@@ -922,6 +922,10 @@ def rate_value(text):
     return None if text is None else rssrate.cell_value(text)
 
 
+# The rate server's items the cells show, one per (service, topic, item) in this Calc process,
+# whichever instance of the functions component made it and whichever applies what is heard.
+RATE_RESULTS = {}
+
 # The rate server's conversations; what they hear is applied on Calc's main thread.
 RATES = rssrate.RateServers(lambda service, topic, item, value: LINK.push(
     "rate", {"key": (service, topic, item), "value": value}))
@@ -950,7 +954,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
     def __init__(self, ctx):
         self.ctx = ctx
         self.live = {}
-        self.rates = {}
+        self.rates = RATE_RESULTS
         self.callers = CALLERS
         self.documents = documents(ctx)
         self.async_callback = ctx.ServiceManager.createInstanceWithContext(
