@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include "KXBizManager/forms/OrderFormSteps.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -22,6 +25,39 @@ namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The screen-choice file as last read, kept while the file stays as it was: every order screen
+// and the settings dialog's order page fill their screen choices from it as they open. A file
+// replaced or rewritten (another inode, size, or change time) is read again.
+platform::IniFile::Reading ReadScreenChoices(const std::string& path) {
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Stamp& o) const {
+            return device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    static std::mutex guard;
+    static std::string cachedPath;
+    static Stamp cachedStamp;
+    static platform::IniFile::Reading cached;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return platform::IniFile(path).Read();
+    const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    const std::lock_guard<std::mutex> lock(guard);
+    if (cachedPath != path || !(cachedStamp == stamp)) {
+        cached = platform::IniFile(path).Read();
+        cachedPath = path;
+        cachedStamp = stamp;
+    }
+    return cached;
 }
 
 std::string PairOf(const QComboBox& combo, int index) {
@@ -174,8 +210,7 @@ void SetOrderScreenCombo(QComboBox* combo, const std::string& section, int32_t s
     combo->clear();
     // One reading of the file for the count and every entry.
     const platform::IniFile::Reading file =
-        platform::IniFile(platform::JoinPath(platform::GetAppPath(), "Data", "OrderScreen.ini"))
-            .Read();
+        ReadScreenChoices(platform::JoinPath(platform::GetAppPath(), "Data", "OrderScreen.ini"));
     const int32_t count = file.GetInt(section, "COUNT", 0);
     for (int32_t i = 0; i < count; ++i) {
         const std::string entry = file.GetString(section, std::to_string(i), "", 128);

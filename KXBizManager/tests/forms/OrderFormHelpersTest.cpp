@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cstdio>
 #include <fstream>
 
 #include "KXBizManager/forms/OrderFormHelpers.h"
@@ -191,6 +192,18 @@ TEST_F(OrderFormHelpers, ScreenChoiceCombo) {
 
     SetOrderScreenCombo(&combo, "NONE", 0);
     EXPECT_EQ(0, combo.count());
+
+    // The file as it is at each fill: rewritten in place, then replaced by another file.
+    std::ofstream(app.file("Data/OrderScreen.ini")) << "[ORDERSCREEN_2]\nCOUNT=1\n0=D:2003\n";
+    SetOrderScreenCombo(&combo, "ORDERSCREEN_2", 2003);
+    ASSERT_EQ(1, combo.count());
+    EXPECT_EQ("D", combo.itemText(0).toStdString());
+    std::ofstream(app.file("Data/OrderScreen.ini.new")) << "[ORDERSCREEN_2]\nCOUNT=1\n0=E:2004\n";
+    ASSERT_EQ(0, std::rename(app.file("Data/OrderScreen.ini.new").c_str(),
+                             app.file("Data/OrderScreen.ini").c_str()));
+    SetOrderScreenCombo(&combo, "ORDERSCREEN_2", 2004);
+    ASSERT_EQ(1, combo.count());
+    EXPECT_EQ("E", combo.itemText(0).toStdString());
 }
 
 TEST_F(OrderFormHelpers, ExpiryControlsAndDates) {
