@@ -13,9 +13,12 @@
 #include "COCOOrderDlg.h"
 #include "CStreamingOrderDlg.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OrderEntryFixture.h"
 #include "kxtest/DialogScreens.h"
+#include "kxtest/LayoutChecks.h"
 #include "kxtest/WindowInput.h"
 
 namespace ordertest {
@@ -111,6 +114,66 @@ protected:
         EXPECT_EQ(before + 1, Count(path));
     }
 
+    // Each page filled as a user fills it for a limit order the broker accepts.
+    COneOrderDlg& FillSingle(const std::string& price) {
+        COneOrderDlg& f = Single();
+        f.ResetForm();
+        Click(f.SideButtons()[0]);
+        Click(f.NewSettleButtons()[0]);
+        Click(f.ConditionButtons()[0]);
+        f.PriceEdit()->SetWindowText(price);
+        f.QuantityEdit()->SetWindowText("2");
+        Click(f.ExpiryButtons()[0]);
+        return f;
+    }
+    CIFDoneOrderDlg& FillIfDone(double bid) {
+        auto& f = *static_cast<CIFDoneOrderDlg*>(form_->Form(Scr2001Form::kTabIfDone));
+        f.ResetForm();
+        Click(f.SideButtons(0)[0]);
+        Click(f.ConditionButtons(0)[0]);
+        Click(f.ConditionButtons(1)[0]);
+        f.PriceEdit(0)->SetWindowText(Fixed(bid - 1.0));
+        f.PriceEdit(1)->SetWindowText(Fixed(bid + 1.0));
+        f.QuantityEdit()->SetWindowText("1");
+        Click(f.ExpiryButtons(0)[0]);
+        Click(f.ExpiryButtons(1)[2]);
+        return f;
+    }
+    COCOOrderDlg& FillOco(double ask) {
+        auto& f = *static_cast<COCOOrderDlg*>(form_->Form(Scr2001Form::kTabOco));
+        f.ResetForm();
+        Click(f.SideButtons(0)[0]);
+        Click(f.NewSettleButtons(1)[0]);
+        f.PriceEdit(0)->SetWindowText(Fixed(ask - 1.0));
+        f.PriceEdit(1)->SetWindowText(Fixed(ask + 1.0));
+        f.QuantityEdit()->SetWindowText("1");
+        Click(f.ExpiryButtons()[2]);
+        return f;
+    }
+    CIFDOCOOrderDlg& FillIfDoneOco(double ask) {
+        auto& f = *static_cast<CIFDOCOOrderDlg*>(form_->Form(Scr2001Form::kTabIfDoneOco));
+        f.ResetForm();
+        Click(f.SideButtons(CIFDOCOOrderDlg::kLegIf)[0]);
+        Click(f.IfConditionButtons()[0]);
+        f.IfLimitEdit()->SetWindowText(Fixed(ask - 1.0));
+        f.Oco1PriceEdit()->SetWindowText(Fixed(ask + 1.0));
+        f.Oco2PriceEdit()->SetWindowText(Fixed(ask - 2.0));
+        f.QuantityEdit()->SetWindowText("1");
+        Click(f.ExpiryButtons(0)[0]);
+        Click(f.ExpiryButtons(1)[2]);
+        return f;
+    }
+
+    // The faults of a shown dialog screen: its form's controls against the form, the form
+    // against the dialog.
+    static std::vector<std::string> DialogFaults(CKXDialogWnd& dialog) {
+        CKXFormView& form = *dialog.GetForm();
+        std::vector<std::string> faults = kxtest::LayoutFaults(form, form.rect());
+        if (!dialog.rect().contains(form.geometry()))
+            faults.push_back("the form leaves the dialog");
+        return faults;
+    }
+
     kxtest::DialogScreenFrame dialogs_;
 };
 
@@ -118,13 +181,7 @@ TEST_F(OrderEntryDialogsTest, SingleOrderConfirmedThenItsReceiptLeadsToTheOrderL
     Open(Scr2001Form::kTabSingle);
     const std::string price = Fixed(std::atof(form_->Bid().c_str()) - 1.0);
     COneOrderDlg& f = Single();
-    f.ResetForm();
-    Click(f.SideButtons()[0]);
-    Click(f.NewSettleButtons()[0]);
-    Click(f.ConditionButtons()[0]);
-    f.PriceEdit()->SetWindowText(price);
-    f.QuantityEdit()->SetWindowText("2");
-    Click(f.ExpiryButtons()[0]);
+    FillSingle(price);
     Round("2008", "2009", "order/neworder/NewOrderSingle", {"USD/JPY", "買", price, "2枚"},
           f.ConfirmButton(), kSecondButton, "注文一覧へ");
     EXPECT_EQ((std::vector<std::string>{"3003", "3003"}), ActivatedScreens());
@@ -134,16 +191,7 @@ TEST_F(OrderEntryDialogsTest, SingleOrderConfirmedThenItsReceiptLeadsToTheOrderL
 TEST_F(OrderEntryDialogsTest, IfDoneOrderConfirmedThenItsReceiptClosesWithNothingBroughtForward) {
     Open(Scr2001Form::kTabIfDone);
     const double bid = std::atof(form_->Bid().c_str());
-    auto& f = *static_cast<CIFDoneOrderDlg*>(form_->Form(Scr2001Form::kTabIfDone));
-    f.ResetForm();
-    Click(f.SideButtons(0)[0]);
-    Click(f.ConditionButtons(0)[0]);
-    Click(f.ConditionButtons(1)[0]);
-    f.PriceEdit(0)->SetWindowText(Fixed(bid - 1.0));
-    f.PriceEdit(1)->SetWindowText(Fixed(bid + 1.0));
-    f.QuantityEdit()->SetWindowText("1");
-    Click(f.ExpiryButtons(0)[0]);
-    Click(f.ExpiryButtons(1)[2]);
+    auto& f = FillIfDone(bid);
     Round("2010", "2011", "order/neworder/NewOrderIfd",
           {"－　If注文　－", Fixed(bid - 1.0), Fixed(bid + 1.0)}, f.ConfirmButton(), kOkButton,
           "閉じる");
@@ -153,14 +201,7 @@ TEST_F(OrderEntryDialogsTest, IfDoneOrderConfirmedThenItsReceiptClosesWithNothin
 TEST_F(OrderEntryDialogsTest, OcoOrderConfirmedThenItsReceiptLeadsToThePositionList) {
     Open(Scr2001Form::kTabOco);
     const double ask = std::atof(form_->Ask().c_str());
-    auto& f = *static_cast<COCOOrderDlg*>(form_->Form(Scr2001Form::kTabOco));
-    f.ResetForm();
-    Click(f.SideButtons(0)[0]);
-    Click(f.NewSettleButtons(1)[0]);
-    f.PriceEdit(0)->SetWindowText(Fixed(ask - 1.0));
-    f.PriceEdit(1)->SetWindowText(Fixed(ask + 1.0));
-    f.QuantityEdit()->SetWindowText("1");
-    Click(f.ExpiryButtons()[2]);
+    auto& f = FillOco(ask);
     Round("2012", "2013", "order/neworder/NewOrderOco",
           {"－　OCO1　－", Fixed(ask - 1.0), Fixed(ask + 1.0)}, f.ConfirmButton(), kThirdButton,
           "建玉一覧へ");
@@ -170,20 +211,69 @@ TEST_F(OrderEntryDialogsTest, OcoOrderConfirmedThenItsReceiptLeadsToThePositionL
 TEST_F(OrderEntryDialogsTest, IfDoneOcoOrderConfirmedWithItsThreeLegs) {
     Open(Scr2001Form::kTabIfDoneOco);
     const double ask = std::atof(form_->Ask().c_str());
-    auto& f = *static_cast<CIFDOCOOrderDlg*>(form_->Form(Scr2001Form::kTabIfDoneOco));
-    f.ResetForm();
-    Click(f.SideButtons(CIFDOCOOrderDlg::kLegIf)[0]);
-    Click(f.IfConditionButtons()[0]);
-    f.IfLimitEdit()->SetWindowText(Fixed(ask - 1.0));
-    f.Oco1PriceEdit()->SetWindowText(Fixed(ask + 1.0));
-    f.Oco2PriceEdit()->SetWindowText(Fixed(ask - 2.0));
-    f.QuantityEdit()->SetWindowText("1");
-    Click(f.ExpiryButtons(0)[0]);
-    Click(f.ExpiryButtons(1)[2]);
+    auto& f = FillIfDoneOco(ask);
     Round("2014", "2015", "order/neworder/NewOrderIfdOco",
           {"－　Done注文　－", Fixed(ask - 1.0), Fixed(ask + 1.0), Fixed(ask - 2.0)},
           f.ConfirmButton(), kSecondButton, "注文一覧へ");
     EXPECT_EQ((std::vector<std::string>{"3003", "3003"}), ActivatedScreens());
+}
+
+// Every confirmation and receipt the order pages open, as they open them with the order the user
+// filled in, at every font size in both themes: each control inside its form, no sibling
+// overlapped, each text fitting its control (kxtest/LayoutChecks.h). With KX_SCREEN_PICTURES set
+// the dialogs are kept there as pictures.
+TEST_F(OrderEntryDialogsTest, EveryConfirmationAndReceiptFitsAtEveryFontSizeInBothThemes) {
+    ASSERT_EQ(4, FontManager()->GetCount());
+    for (const int theme : {0, 1}) {
+        for (int font = 0; font < FontManager()->GetCount(); ++font) {
+            const std::string label =
+                "_font" + std::to_string(font) + "_theme" + std::to_string(theme);
+            SCOPED_TRACE(label);
+            ThemeManager()->ChangeThemeImage(theme);
+            ThemeManager()->ChangeTheme(theme);
+            FontManager()->ChangeFont(font);
+            // Each kind of order from a screen opened on its tab, as a trader opens it.
+            const std::vector<std::pair<int32_t, std::function<CKXButton*(double, double)>>> pages =
+                {
+                    {Scr2001Form::kTabSingle,
+                     [&](double bid, double) {
+                         return FillSingle(Fixed(bid - 1.0)).ConfirmButton();
+                     }},
+                    {Scr2001Form::kTabIfDone,
+                     [&](double bid, double) { return FillIfDone(bid).ConfirmButton(); }},
+                    {Scr2001Form::kTabOco,
+                     [&](double, double ask) { return FillOco(ask).ConfirmButton(); }},
+                    {Scr2001Form::kTabIfDoneOco,
+                     [&](double, double ask) { return FillIfDoneOco(ask).ConfirmButton(); }},
+                };
+            for (const auto& [tab, fill] : pages) {
+                CloseScreen();
+                ASSERT_NO_FATAL_FAILURE(Open(tab));
+                form_->ChangeFont(font, false);
+                form_->ChangeTheme(theme);
+                CKXButton* confirm =
+                    fill(std::atof(form_->Bid().c_str()), std::atof(form_->Ask().c_str()));
+                const size_t opened = dialogs_.Opened().size();
+                for (int shown = 0; shown < 2; ++shown) {
+                    dialogs_.Then([&](CKXDialogWnd& dialog) {
+                        const std::string name = dialog.params().screenNo + label;
+                        SCOPED_TRACE(name);
+                        kxtest::KeepPicture(dialog.grab().toImage(), "dialog_" + name);
+                        const std::vector<std::string> faults = DialogFaults(dialog);
+                        EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+                        Press(dialog, kOkButton);
+                    });
+                }
+                Press(confirm);
+                ASSERT_TRUE(kxtest::PumpUntil(
+                    [&] { return dialogs_.Opened().size() == opened + 2; }, 15000))
+                    << "tab " << tab << ::testing::PrintToString(Boxes());
+            }
+        }
+    }
+    ThemeManager()->ChangeThemeImage(0);
+    ThemeManager()->ChangeTheme(0);
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
 }
 
 // A streaming order has no confirmation: the click sends it, and its receipt "2016" leads to
