@@ -35,6 +35,10 @@
 //                                  socket as fast as they are taken (for at most 8 s, retrying
 //                                  while the listener's backlog is full), holds them MS
 //                                  milliseconds without reading or sending, then closes them
+//   waitfile PATH [ms=T]           runs the event loop until the file PATH exists, for at most T
+//                                  ms (default 20 s), as a spreadsheet between requests does
+//   stamp                          prints the monotonic clock's time, for timing a send from the
+//                                  client's side
 //   quit                           ends (also at the end of the script)
 // and prints one line per event:
 //   READY broker=<hex>
@@ -48,6 +52,8 @@
 //   SENTFLOOD kind=<k> sent=<n> busy=<n> ms=<time taken>
 //   SHRINK area=<name> result=<done|refused>
 //   CONNFLOODED opened=<n> ms=<time taken to open them>
+//   WAITEDFILE ok=<0|1>
+//   STAMP ns=<CLOCK_MONOTONIC in nanoseconds>
 //   (a request sent from a reply handler prints its SENT line with in=<sequence replied>
 //   ms=<time the send took>)
 //   ERROR <text>
@@ -276,6 +282,22 @@ public:
             } else if (command == "connflood" && plain.size() >= 2) {
                 connFlood(std::strtoul(plain[0].c_str(), nullptr, 10),
                           std::chrono::milliseconds(std::atoi(plain[1].c_str())));
+            } else if (command == "waitfile" && !plain.empty()) {
+                const std::string path = plain[0];
+                const bool ok = platform::RunEventLoopUntil(
+                    [&] { return ::access(path.c_str(), F_OK) == 0; },
+                    std::chrono::milliseconds(std::strtol(
+                        options.count("ms") ? options["ms"].c_str() : "20000", nullptr, 10)));
+                std::printf("WAITEDFILE ok=%d\n", ok ? 1 : 0);
+                std::fflush(stdout);
+            } else if (command == "stamp") {
+                // steady_clock is CLOCK_MONOTONIC here, the clock other processes stamp with.
+                std::printf(
+                    "STAMP ns=%lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count()));
+                std::fflush(stdout);
             } else if (command == "pump" && !plain.empty()) {
                 platform::RunEventLoopUntil([] { return false; },
                                             std::chrono::milliseconds(std::atoi(plain[0].c_str())));

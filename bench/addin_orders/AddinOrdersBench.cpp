@@ -1,0 +1,299 @@
+// Orders from spreadsheet cells: 100 single-order cells triggered one after another in a headless
+// Calc, timed from setting the input cell until the program's request reached the simulated
+// broker, against kx-addin-client sending the same 100 new-order blocks (built by the add-in
+// core's FillOneOrder from the cells' arguments) to the same program in the same run.
+//
+// Ours: the program logged in against the simulated broker in this process serves the add-in
+// channel; bench/addin_orders/calc_orders.py runs Calc with the extension and the add-in process,
+// writes the cells and, at each "go-<i>", stamps CLOCK_MONOTONIC and sets B<i> to 1.
+// Reference: kx-addin-client, registered on the same channel while the add-in process stays
+// connected, stamps CLOCK_MONOTONIC at each "client-go-<i>" and sends request kind 2 with the
+// block.
+// Both sides end at the same point: a thread of this process watching the broker's request
+// record (gateway.jsonl) stamps each new-order request as it appears. The program sends one
+// request of a path per 600 ms: both sides are given their next go only 650 ms after the last
+// request was recorded, so no request waits for the pacing. Both sides' requests must reach the
+// broker with the same order fields (checked), every one of them.
+//
+// Prints the medians of both sides, their ratio (goal <= 2) and the load average.
+
+#include "AddinCalcDriver.h"
+#include "ProgramBrokerFixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KXBizManager/addin/CCommManager.h"
+#include "RSSZentiq/core/CMasterManager.h"
+#include "RSSZentiq/core/OrderBlocks.h"
+#include "app/KXMainApp.h"
+#include "frame/MainFrame.h"
+#include "kxtest/TestApp.h"
+#include "startup/CInitProgressDialog.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kOrders = 100;
+constexpr const char* kNewOrderPath = "order/neworder/NewOrderSingle";
+// Past the program's pacing of one request of a path per 600 ms.
+constexpr auto kPacingGap = std::chrono::milliseconds(650);
+
+using Clock = std::chrono::steady_clock;
+
+// The price text of order i, as calc_orders.py writes it.
+std::string Price(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 140 + i / 100.0);
+    return text;
+}
+
+// Stamps each new-order request line as the broker appends it to its record.
+class RequestWatch {
+public:
+    explicit RequestWatch(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~RequestWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return seen_.size();
+    }
+    // The stamp and the line of request n (0-based).
+    std::pair<Clock::time_point, std::string> at(std::size_t n) {
+        std::lock_guard lock(mutex_);
+        return seen_.at(n);
+    }
+
+private:
+    void run() {
+        std::string pending;
+        off_t offset = 0;
+        while (!stop_) {
+            struct stat info {};
+            if (::stat(path_.c_str(), &info) == 0 && info.st_size > offset) {
+                std::ifstream in(path_, std::ios::binary);
+                in.seekg(offset);
+                std::string chunk(static_cast<std::size_t>(info.st_size - offset), '\0');
+                in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                chunk.resize(static_cast<std::size_t>(in.gcount()));
+                offset += static_cast<off_t>(chunk.size());
+                const auto now = Clock::now();
+                pending += chunk;
+                for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                    const std::string line = pending.substr(0, end);
+                    pending.erase(0, end + 1);
+                    if (line.find("\"ev\": \"request\"") != std::string::npos &&
+                        line.find(std::string("\"type\": \"") + kNewOrderPath + "\"") !=
+                            std::string::npos) {
+                        std::lock_guard lock(mutex_);
+                        seen_.emplace_back(now, line);
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, std::string>> seen_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// kx-addin-client run on a script file, its output in a file; killed if still running at the end.
+class Client {
+public:
+    Client(const std::string& script, const std::string& folder) : output_(folder + "/client.txt") {
+        const std::string scriptFile = folder + "/script.txt";
+        std::ofstream(scriptFile) << script;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::string program = KX_ADDIN_CLIENT, flag = "--out", out = folder;
+        char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Client() {
+        if (pid_ > 0 && !ended()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ended() { return ended_ = ended_ || ::waitpid(pid_, nullptr, WNOHANG) == pid_; }
+    std::string output() const { return addintest::ReadAll(output_); }
+
+private:
+    std::string output_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+std::string Hex(std::span<const unsigned char> bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// A request line without what differs from send to send (its time and the program's ids).
+std::string OrderFields(const std::string& line) {
+    static const std::regex volatileFields(
+        R"re("(t|time|ts|seq|id|requestId|clOrdId|clientOrderId|orderId|reqId)": ("[^"]*"|[0-9.]+))re");
+    return std::regex_replace(line, volatileFields, "");
+}
+
+double MedianMs(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+using AddinOrdersBench = programtest::ProgramBrokerTest;
+
+TEST_F(AddinOrdersBench, CellsAgainstClient) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+
+    addintest::CalcDriver driver(
+        KX_BENCH_DIR "/calc_orders.py", KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE,
+        {"--orders", std::to_string(kOrders), "--calc-dir", KX_RSS_CALC_DRIVERS});
+    ASSERT_TRUE(driver.started());
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
+    ASSERT_FALSE(driver.ended()) << driver.output();
+    CommManager();
+    std::ofstream(driver.talk().file("broker")) << "up\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("ready"); }, 300000)) << driver.output();
+    ASSERT_FALSE(driver.ended()) << driver.output();
+
+    RequestWatch watch(app_.file("gateway.jsonl"));
+    // One side's orders: go-file i given, then its request recorded (and the side done with it),
+    // then the pacing gap from that request on. The index of each side's first request.
+    const auto side = [&](const std::string& go, const std::function<bool(int)>& done,
+                          const std::function<std::string()>& output) {
+        const std::size_t first = watch.count();
+        for (int i = 1; i <= kOrders; ++i) {
+            std::ofstream(driver.talk().file(go + std::to_string(i))) << "\n";
+            const bool sent = kxtest::PumpUntil(
+                [&] { return watch.count() >= first + static_cast<std::size_t>(i) && done(i); },
+                60000);
+            EXPECT_TRUE(sent) << go << i << " not sent\n" << output();
+            if (!sent) {
+                return first;
+            }
+            const auto recorded = watch.at(first + i - 1).first;
+            kxtest::PumpUntil([&] { return Clock::now() >= recorded + kPacingGap; }, 5000);
+        }
+        return first;
+    };
+    const std::size_t calcFirst = side(
+        "go-", [&](int i) { return static_cast<int>(driver.lines("done ").size()) >= i; },
+        [&] { return driver.output(); });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(watch.count(), calcFirst + kOrders) << "more orders than the cells sent";
+
+    // The reference's blocks, built from the cells' arguments.
+    rss::CMasterManager master;
+    master.SetProgramFolder(KX_RESOURCES_DIR);
+    master.ReloadMasterFiles();
+    std::string script = "register\n";
+    for (int i = 1; i <= kOrders; ++i) {
+        const std::string price = Price(i);
+        const rss::OrderRequest request = rss::FillOneOrder(
+            master, {}, {"USD/JPY", "買", "新規", "指値", price, "", "", "", "当日", "", "1"},
+            false);
+        std::vector<unsigned char> payload(request.blockBytes().begin(),
+                                           request.blockBytes().end());
+        payload.insert(payload.end(), request.rowBytes().begin(), request.rowBytes().end());
+        script += "waitfile " + driver.talk().file("client-go-" + std::to_string(i)) +
+                  " ms=120000\nstamp\nreq 2 hex=" + Hex(payload) + "\n";
+    }
+    script += "pump 500\nquit\n";
+    kxtest::TempDir clientFolder;
+    Client client(script, clientFolder.path());
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return client.output().find("READY") != std::string::npos; }, 30000))
+        << client.output();
+    const std::size_t clientFirst = side(
+        "client-go-",
+        [&](int i) {
+            return static_cast<int>(addintest::LinesStarting(client.output(), "SENT ").size()) >= i;
+        },
+        [&] { return client.output(); });
+    ASSERT_FALSE(HasFailure());
+    kxtest::PumpUntil([&] { return client.ended(); }, 10000);
+    std::ofstream(driver.talk().file("finish")) << "\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 60000)) << driver.output();
+    EXPECT_TRUE(driver.passed()) << driver.output();
+
+    // The stamps of both sides, matched to their requests in order.
+    const auto calcSets = driver.lines("set ");
+    const auto clientStamps = addintest::LinesStarting(client.output(), "STAMP ns=");
+    ASSERT_EQ(calcSets.size(), static_cast<std::size_t>(kOrders)) << driver.output();
+    ASSERT_EQ(clientStamps.size(), static_cast<std::size_t>(kOrders)) << client.output();
+    std::vector<double> calcMs, clientMs;
+    for (int i = 0; i < kOrders; ++i) {
+        const auto [calcAt, calcLine] = watch.at(calcFirst + i);
+        const auto [clientAt, clientLine] = watch.at(clientFirst + i);
+        EXPECT_EQ(OrderFields(calcLine), OrderFields(clientLine)) << "order " << i + 1;
+        const long long calcSet = std::stoll(calcSets[i].substr(calcSets[i].rfind(' ') + 1));
+        const long long clientSet = std::stoll(clientStamps[i].substr(9));
+        const auto ns = [](Clock::time_point at) {
+            return static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch())
+                    .count());
+        };
+        calcMs.push_back((ns(calcAt) - calcSet) / 1e6);
+        clientMs.push_back((ns(clientAt) - clientSet) / 1e6);
+    }
+    const double calcMedian = MedianMs(calcMs);
+    const double clientMedian = MedianMs(clientMs);
+    std::printf(
+        "add-in orders: %d single-order cells in Calc against kx-addin-client's %d kind-2 "
+        "requests, to the request at the broker\n",
+        kOrders, kOrders);
+    std::printf("  Calc cell, median:        %8.2f ms (min %.2f, max %.2f)\n", calcMedian,
+                *std::min_element(calcMs.begin(), calcMs.end()),
+                *std::max_element(calcMs.begin(), calcMs.end()));
+    std::printf("  kx-addin-client, median:  %8.2f ms (min %.2f, max %.2f)\n", clientMedian,
+                *std::min_element(clientMs.begin(), clientMs.end()),
+                *std::max_element(clientMs.begin(), clientMs.end()));
+    std::printf("  ratio %.2f (goal <= 2); load average %s", calcMedian / clientMedian,
+                addintest::ReadAll("/proc/loadavg").c_str());
+    std::printf("  boxes the user met: %s\n", ::testing::PrintToString(user_.seen).c_str());
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

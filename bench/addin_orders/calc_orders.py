@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""The Calc side of the add-in order benchmark (bench/addin_orders): run by the benchmark program
+while it runs the program against the simulated broker and serves the add-in channel.
+
+    calc_orders.py --oxt RSSZentiq.oxt --addin RSSZentiq --soffice soffice --talk <folder>
+                   --orders N [--calc-dir <folder of calc_office.py>]
+
+Starts headless Calc with the extension and the add-in process, prints "open" and waits for the
+file "broker"; connects, enables ordering and writes N single-order cells A1..AN, each with its
+input cell B1..BN at 0 (prices 140.01, 140.02, ...: the benchmark builds the same blocks for its
+reference). Prints "ready", then for each i waits for the file "go-<i>", prints
+"set <i> <CLOCK_MONOTONIC ns>", sets B<i> to 1 as a person does, reads A<i> as Calc's view would
+(a formula whose argument changed is calculated when read), and waits until the call set B<i>
+back to 0 ("done <i>"). After the last one it waits for the file "finish" (the reference runs
+meanwhile with the same add-in process still connected), then prints "passed". Every wait has a
+deadline.
+"""
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+PROGRAM_TIMEOUT = 120.0
+SHEET_POLL = 0.05
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def price(i):
+    return "%.2f" % (140 + i / 100)
+
+
+def run(args, folder, calc_office):
+    Office, AddInProcess = calc_office.Office, calc_office.AddInProcess
+    cell, shown, wait_for = calc_office.cell, calc_office.shown, calc_office.wait_for
+    office = Office(args.soffice, folder, args.oxt)
+    addin = AddInProcess(args.addin)
+
+    def state_of(command):
+        addin.control("state")
+        words = addin.seen("state ")[-1].split()
+        return dict(zip(words[1::2], words[2::2])).get(command)
+
+    def talk(name):
+        return os.path.exists(os.path.join(args.talk, name))
+
+    try:
+        office.start()
+        doc = office.new_sheet()
+        say("open")
+        wait_for("the program's broker", lambda: talk("broker"), PROGRAM_TIMEOUT)
+        office.dispatch(doc, "vnd.zentiq.rss:ConnectionStatus")
+        wait_for("the connection", lambda: state_of("ConnectionStatus") == "1", PROGRAM_TIMEOUT)
+        enabled = calc_office.listen_to(doc, "SetOrderEnable")
+        wait_for("the order-enable state in Calc", lambda: False in enabled.states)
+        office.dispatch(doc, "vnd.zentiq.rss:SetOrderEnable")
+        wait_for("order enable on", lambda: state_of("SetOrderEnable") == "1")
+
+        for i in range(1, args.orders + 1):
+            cell(doc, "B%d" % i).setValue(0)
+            cell(doc, "A%d" % i).setFormula(
+                '=FXONEORDER("USD/JPY";"買";"新規";"指値";"%s";"";"";"";"当日";"";"1";"0";"0";"";'
+                'B%d)' % (price(i), i))
+        for i in range(1, args.orders + 1):
+            wait_for("A%d's call text" % i, lambda: shown(cell(doc, "A%d" % i)) == "FXONEORDER()")
+        say("ready")
+
+        for i in range(1, args.orders + 1):
+            wait_for("go-%d" % i, lambda: talk("go-%d" % i), PROGRAM_TIMEOUT, 0.001)
+            target, caller = cell(doc, "B%d" % i), cell(doc, "A%d" % i)
+            say("set %d %d" % (i, time.monotonic_ns()))
+            target.setValue(1)
+            shown(caller)
+            wait_for("B%d set back to 0" % i,
+                     lambda: (shown(caller) is not None and target.getType().value == "VALUE"
+                              and target.getValue() == 0), PROGRAM_TIMEOUT, SHEET_POLL)
+            say("done %d" % i)
+        boxes = addin.seen("message ")
+        calc_office.check(not boxes, "boxes shown: %r" % boxes)
+        wait_for("finish", lambda: talk("finish"), 600.0, 0.1)
+    except AssertionError:
+        say("add-in process said:")
+        for line in addin.lines[-40:]:
+            say("  " + line[:300])
+        raise
+    finally:
+        office.kill()
+        addin.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--addin", required=True)
+    parser.add_argument("--soffice", required=True)
+    parser.add_argument("--talk", required=True)
+    parser.add_argument("--orders", type=int, default=100)
+    parser.add_argument("--calc-dir", required=True)
+    args = parser.parse_args()
+    sys.path.insert(0, args.calc_dir)
+    import calc_office
+
+    folder = tempfile.mkdtemp(prefix="rss-bench-orders-")
+    try:
+        run(args, folder, calc_office)
+    except AssertionError as failure:
+        say("FAILED: %s" % failure)
+        return 1
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    say("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
