@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +59,7 @@ using Clock = std::chrono::steady_clock;
 // The price text of order i, as calc_orders.py writes it.
 std::string Price(int i) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.2f", 140 + i / 100.0);
+    std::snprintf(text, sizeof text, "%.3f", 4 + i / 1000.0);
     return text;
 }
 
@@ -162,11 +161,11 @@ std::string Hex(std::span<const unsigned char> bytes) {
     return text;
 }
 
-// A request line without what differs from send to send (its time and the program's ids).
+// The order a request line carries: its body (the head holds the request's own serial number
+// and time).
 std::string OrderFields(const std::string& line) {
-    static const std::regex volatileFields(
-        R"re("(t|time|ts|seq|id|requestId|clOrdId|clientOrderId|orderId|reqId)": ("[^"]*"|[0-9.]+))re");
-    return std::regex_replace(line, volatileFields, "");
+    const std::size_t body = line.find("\"body\": ");
+    return body == std::string::npos ? line : line.substr(body);
 }
 
 double MedianMs(std::vector<double> values) {
@@ -206,7 +205,12 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
             const bool sent = kxtest::PumpUntil(
                 [&] { return watch.count() >= first + static_cast<std::size_t>(i) && done(i); },
                 60000);
-            EXPECT_TRUE(sent) << go << i << " not sent\n" << output();
+            if (!sent) {
+                // The driver says what its add-in process did before it gives up.
+                kxtest::PumpUntil([&] { return driver.ended(); }, 40000);
+            }
+            EXPECT_TRUE(sent) << go << i << " not sent\n"
+                              << output() << ::testing::PrintToString(user_.seen);
             if (!sent) {
                 return first;
             }
@@ -229,7 +233,7 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     for (int i = 1; i <= kOrders; ++i) {
         const std::string price = Price(i);
         const rss::OrderRequest request = rss::FillOneOrder(
-            master, {}, {"USD/JPY", "買", "新規", "指値", price, "", "", "", "当日", "", "1"},
+            master, {}, {"TRY/JPY", "買", "新規", "指値", price, "", "", "", "当日", "", "1"},
             false);
         std::vector<unsigned char> payload(request.blockBytes().begin(),
                                            request.blockBytes().end());
@@ -260,7 +264,9 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     const auto clientStamps = addintest::LinesStarting(client.output(), "STAMP ns=");
     ASSERT_EQ(calcSets.size(), static_cast<std::size_t>(kOrders)) << driver.output();
     ASSERT_EQ(clientStamps.size(), static_cast<std::size_t>(kOrders)) << client.output();
-    std::vector<double> calcMs, clientMs;
+    const auto reads = driver.lines("read ");
+    ASSERT_EQ(reads.size(), static_cast<std::size_t>(kOrders)) << driver.output();
+    std::vector<double> calcMs, clientMs, readMs;
     for (int i = 0; i < kOrders; ++i) {
         const auto [calcAt, calcLine] = watch.at(calcFirst + i);
         const auto [clientAt, clientLine] = watch.at(clientFirst + i);
@@ -273,6 +279,7 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
                     .count());
         };
         calcMs.push_back((ns(calcAt) - calcSet) / 1e6);
+        readMs.push_back((std::stoll(reads[i].substr(reads[i].rfind(' ') + 1)) - calcSet) / 1e6);
         clientMs.push_back((ns(clientAt) - clientSet) / 1e6);
     }
     const double calcMedian = MedianMs(calcMs);
@@ -287,6 +294,8 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     std::printf("  kx-addin-client, median:  %8.2f ms (min %.2f, max %.2f)\n", clientMedian,
                 *std::min_element(clientMs.begin(), clientMs.end()),
                 *std::max_element(clientMs.begin(), clientMs.end()));
+    std::printf("  of which Calc's cell set, calculated and read back, median: %8.2f ms\n",
+                MedianMs(readMs));
     std::printf("  ratio %.2f (goal <= 2); load average %s", calcMedian / clientMedian,
                 addintest::ReadAll("/proc/loadavg").c_str());
     std::printf("  boxes the user met: %s\n", ::testing::PrintToString(user_.seen).c_str());

@@ -7,10 +7,11 @@ while it runs the program against the simulated broker and serves the add-in cha
 
 Starts headless Calc with the extension and the add-in process, prints "open" and waits for the
 file "broker"; connects, enables ordering and writes N single-order cells A1..AN, each with its
-input cell B1..BN at 0 (prices 140.01, 140.02, ...: the benchmark builds the same blocks for its
-reference). Prints "ready", then for each i waits for the file "go-<i>", prints
-"set <i> <CLOCK_MONOTONIC ns>", sets B<i> to 1 as a person does, reads A<i> as Calc's view would
-(a formula whose argument changed is calculated when read), and waits until the call set B<i>
+input cell B1..BN at 0: TRY/JPY limit buys of 1 lot at 4.001, 4.002, ... (the demo customer's
+margin holds 200 of them; the benchmark builds the same blocks for its reference). Prints
+"ready", then for each i waits for the file "go-<i>", prints "set <i> <CLOCK_MONOTONIC ns>",
+sets B<i> to 1 as a person does, reads A<i> as Calc's view would (a formula whose argument changed is calculated when read), prints "read <i> <ns>" once that
+read returned, and waits until the call set B<i>
 back to 0 ("done <i>"). After the last one it waits for the file "finish" (the reference runs
 meanwhile with the same add-in process still connected), then prints "passed". Every wait has a
 deadline.
@@ -24,6 +25,8 @@ import time
 
 PROGRAM_TIMEOUT = 120.0
 SHEET_POLL = 0.05
+# Below the benchmark's own wait for a request, so that a call that never ends says why.
+CALL_TIMEOUT = 30.0
 
 
 def say(line):
@@ -31,7 +34,7 @@ def say(line):
 
 
 def price(i):
-    return "%.2f" % (140 + i / 100)
+    return "%.3f" % (4 + i / 1000)
 
 
 def run(args, folder, calc_office):
@@ -63,7 +66,7 @@ def run(args, folder, calc_office):
         for i in range(1, args.orders + 1):
             cell(doc, "B%d" % i).setValue(0)
             cell(doc, "A%d" % i).setFormula(
-                '=FXONEORDER("USD/JPY";"買";"新規";"指値";"%s";"";"";"";"当日";"";"1";"0";"0";"";'
+                '=FXONEORDER("TRY/JPY";"買";"新規";"指値";"%s";"";"";"";"当日";"";"1";"0";"0";"";'
                 'B%d)' % (price(i), i))
         for i in range(1, args.orders + 1):
             wait_for("A%d's call text" % i, lambda: shown(cell(doc, "A%d" % i)) == "FXONEORDER()")
@@ -75,16 +78,25 @@ def run(args, folder, calc_office):
             say("set %d %d" % (i, time.monotonic_ns()))
             target.setValue(1)
             shown(caller)
+            # Calc has calculated the cell and the call has returned its value.
+            say("read %d %d" % (i, time.monotonic_ns()))
             wait_for("B%d set back to 0" % i,
                      lambda: (shown(caller) is not None and target.getType().value == "VALUE"
-                              and target.getValue() == 0), PROGRAM_TIMEOUT, SHEET_POLL)
-            say("done %d" % i)
+                              and target.getValue() == 0), CALL_TIMEOUT, SHEET_POLL)
+            # How many calls Calc made so far: one a trigger when it calculates only that cell.
+            say("done %d calls %d" % (i, len(addin.seen("calc "))))
         boxes = addin.seen("message ")
         calc_office.check(not boxes, "boxes shown: %r" % boxes)
+        escaped = [l for l in addin.lines if "\\x" in l]
+        if escaped:
+            say("the add-in process wrote bytes that are not UTF-8: %d lines, the first: %s"
+                % (len(escaped), escaped[0][:300]))
         wait_for("finish", lambda: talk("finish"), 600.0, 0.1)
     except AssertionError:
         say("add-in process said:")
-        for line in addin.lines[-40:]:
+        calls = addin.seen("calc ")
+        say("  %d calls, the last: %s" % (len(calls), calls[-1][:300] if calls else "-"))
+        for line in [l for l in addin.lines if not l.startswith("calc ")][-60:]:
             say("  " + line[:300])
         raise
     finally:

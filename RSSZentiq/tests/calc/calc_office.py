@@ -56,8 +56,11 @@ class AddInProcess:
         command = [program, "--test-control"]
         if socket_path is not None:
             command += ["--socket", socket_path]
+        # A byte that is not UTF-8 is shown escaped: a reader that stopped on it would leave the
+        # process blocked on its full output pipe.
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
+                                     stderr=subprocess.STDOUT, text=True, bufsize=1, env=env,
+                                     errors="backslashreplace")
         self.lines = []
         self.lock = threading.Lock()
         threading.Thread(target=self._read, daemon=True).start()
