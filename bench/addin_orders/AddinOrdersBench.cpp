@@ -298,7 +298,10 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
                 MedianMs(readMs));
     std::printf("  ratio %.2f (goal <= 2); load average %s", calcMedian / clientMedian,
                 addintest::ReadAll("/proc/loadavg").c_str());
-    std::printf("  boxes the user met: %s\n", ::testing::PrintToString(user_.seen).c_str());
+    const auto boxes = driver.lines("boxes ");
+    std::printf("  add-in process's %s\n  program's dialogs: %s\n",
+                boxes.empty() ? "boxes: ?" : boxes.front().c_str(),
+                ::testing::PrintToString(user_.seen).c_str());
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);
