@@ -1,12 +1,14 @@
 #include "setup/SetupGridFit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "KXGridEx/grid/CKXGrid.h"
@@ -26,8 +28,10 @@ constexpr int32_t kTextInsetY = 0;
 constexpr int kPageMargin = 4;
 // The left and right frame of a window not yet framed, when no framed window tells it.
 constexpr int kGuessedFrame = 16;
-// Where each control of a page stood as the page's template placed it.
-constexpr const char* kDesignGeometry = "kxSetupDesignGeometry";
+// Where each control of a window (and the window itself) stood as its template placed it, kept
+// by the window: one lookup of the table per arrangement, where a property on each control would
+// cost a property event for each.
+constexpr const char* kDesignTable = "kxSetupDesignTable";
 
 int32_t ContentWidth(const platform::grid::GridCore& core) {
     int32_t width = 0;
@@ -43,12 +47,36 @@ int32_t ContentHeight(const platform::grid::GridCore& core) {
     return height;
 }
 
-QRect DesignGeometry(QWidget& control) {
-    const QVariant stored = control.property(kDesignGeometry);
-    if (stored.isValid())
-        return stored.toRect();
-    control.setProperty(kDesignGeometry, control.geometry());
-    return control.geometry();
+class DesignTable final : public QObject {
+public:
+    using QObject::QObject;
+
+    // The control's geometry when first asked for (a control that went and left its address to
+    // another counts as new).
+    QRect of(QWidget& control) {
+        Entry& entry = entries_[&control];
+        if (entry.control.isNull()) {
+            entry.control = &control;
+            entry.design = control.geometry();
+        }
+        return entry.design;
+    }
+
+private:
+    struct Entry {
+        QPointer<QWidget> control;
+        QRect design;
+    };
+    std::unordered_map<QWidget*, Entry> entries_;
+};
+
+// The table of window, made (as its child) on first use.
+DesignTable& DesignTableOf(QWidget& window) {
+    if (auto* table = qvariant_cast<QObject*>(window.property(kDesignTable)))
+        return *static_cast<DesignTable*>(table);
+    auto* table = new DesignTable(&window);
+    window.setProperty(kDesignTable, QVariant::fromValue(static_cast<QObject*>(table)));
+    return *table;
 }
 
 // The settings dialog around a page: the page lies in the dialog's page frame.
@@ -80,7 +108,7 @@ int AllowedGrowth(QWidget& dialog) {
                                                      : kGuessedFrame;
     }
     frame = std::max(frame, 0);
-    const int design = DesignGeometry(dialog).width();
+    const int design = DesignTableOf(dialog).of(dialog).width();
     return std::max(0, screen->availableGeometry().width() - frame - design);
 }
 
@@ -93,11 +121,12 @@ void WidenSetupDialog(QWidget& dialog, int growth) {
             frame = child;
     if (frame == nullptr)
         return;
-    const QRect design = DesignGeometry(dialog);
-    const QRect frameDesign = DesignGeometry(*frame);
+    DesignTable& designs = DesignTableOf(dialog);
+    const QRect design = designs.of(dialog);
+    const QRect frameDesign = designs.of(*frame);
     // The frame widens; the buttons under it keep their place from the dialog's right edge.
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect was = DesignGeometry(*child);
+        const QRect was = designs.of(*child);
         QRect now = was;
         if (child == frame)
             now.setWidth(was.width() + growth);
@@ -126,14 +155,15 @@ void ArrangeSetupPage(QWidget& page) {
         QWidget* control;
         QRect design;
     };
+    DesignTable& designs = DesignTableOf(page);
     std::vector<Placed> controls;
     for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        controls.push_back({child, DesignGeometry(*child)});
+        controls.push_back({child, designs.of(*child)});
 
     // Columns that do not fit their grid widen the page (and the settings dialog around it, up
     // to its screen's work area): a grid takes what its columns need, the controls right of it
     // move over by that, and the page by the most any row of them needs.
-    const QRect pageDesign = DesignGeometry(page);
+    const QRect pageDesign = designs.of(page);
     const auto rightBound = [&](const Placed& placed) {
         int right = pageDesign.width() - kPageMargin;
         for (const Placed& other : controls) {
