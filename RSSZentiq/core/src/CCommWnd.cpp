@@ -406,6 +406,7 @@ bool CCommWnd::DecodeImmediate(PendingRequest& request) {
                 for (_tag_PositionInfo& row : positions_) {
                     KeepPositionRow(row);
                 }
+                ++positionsVersion_;
             }
             return true;
         case RSS_REQ_RELAY_ORDERS:
@@ -440,6 +441,7 @@ bool CCommWnd::IsAutoNetting() const {
 void CCommWnd::ClearPositions() {
     positions_.clear();
     sums_.clear();
+    ++positionsVersion_;
 }
 
 const _tag_PositionSumInfo* CCommWnd::FindPositionSum(std::string_view symbol) const {
@@ -454,6 +456,7 @@ const _tag_PositionSumInfo* CCommWnd::FindPositionSum(std::string_view symbol) c
 void CCommWnd::AddPositionRow(const _tag_PositionInfo& row) {
     positions_.push_back(row);
     KeepPositionRow(positions_.back());
+    ++positionsVersion_;
 }
 
 void CCommWnd::KeepPositionRow(_tag_PositionInfo& row) {

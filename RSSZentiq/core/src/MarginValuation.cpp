@@ -77,6 +77,23 @@ void ValueOwnPair(_tag_PositionInfo& row, const CMasterManager& master,
     PutText(row.valuation, Decimal(yen));
 }
 
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+const PositionIndex::Rows& RowsOf(const std::map<std::string, PositionIndex::Rows, std::less<>>& by,
+                                  std::string_view key) {
+    static const PositionIndex::Rows kNone;
+    const auto found = by.find(key);
+    return found == by.end() ? kNone : found->second;
+}
+
 }  // namespace
 
 int64_t BaseValuation(const _tag_PositionInfo& row) {
@@ -102,8 +119,28 @@ int64_t ConvertByRate(int64_t valuation, std::string_view rate,
     return ScaleRound(valuation, ScaledRate(rate, digits), PowerOfTen(digits));
 }
 
+void PositionIndex::Rebuild(std::span<const _tag_PositionInfo> positions) {
+    own.clear();
+    converted.clear();
+    ownUpper.clear();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::string_view pair = FieldText(positions[i].currencyPair);
+        own[std::string(pair)].push_back(i);
+        ownUpper[UpperCase(pair)].push_back(i);
+        converted[std::string(FieldText(positions[i].quoteCurrency))].push_back(i);
+    }
+}
+
 void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager& master,
                     const PriceEntries& prices, std::string_view symbol, std::string_view mid) {
+    PositionIndex index;
+    index.Rebuild(positions);
+    ValuePositions(positions, index, master, prices, symbol, mid);
+}
+
+void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex& index,
+                    const CMasterManager& master, const PriceEntries& prices,
+                    std::string_view symbol, std::string_view mid) {
     const tagRSS_MASTER_INFO* info = master.GetCurrencyInfo(symbol);
     if (info == nullptr) {
         return;
@@ -113,12 +150,14 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager
     if (scaledMid == 0) {
         return;
     }
-    for (_tag_PositionInfo& row : positions) {
-        if (FieldText(row.currencyPair) == symbol) {
-            ValueOwnPair(row, master, *info, scaledMid);
-            continue;
-        }
-        if (FieldText(row.quoteCurrency) != symbol ||
+    // Each row's valuation depends on its own fields and the kept prices only, so the rows of
+    // the pair and those it converts are valued apart.
+    for (const std::size_t i : RowsOf(index.own, symbol)) {
+        ValueOwnPair(positions[i], master, *info, scaledMid);
+    }
+    for (const std::size_t i : RowsOf(index.converted, symbol)) {
+        _tag_PositionInfo& row = positions[i];
+        if (FieldText(row.currencyPair) == symbol ||
             ScaledRate(FieldText(row.conversionPrice), digits) == scaledMid) {
             continue;
         }
@@ -206,12 +245,17 @@ bool ReadMarginReply(std::span<const unsigned char> reply, MarginBook& book) {
 
 void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
                               std::string_view symbol) {
+    PositionIndex index;
+    index.Rebuild(positions);
+    UpdateMarginProductTotal(book, positions, index, symbol);
+}
+
+void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
+                              const PositionIndex& index, std::string_view symbol) {
     const auto totalOf = [&](std::string_view pair) {
         int64_t total = 0;
-        for (const _tag_PositionInfo& row : positions) {
-            if (EqualsIgnoringCase(FieldText(row.currencyPair), pair)) {
-                total = AddSaturating(total, TextToInt64(FieldText(row.valuation)));
-            }
+        for (const std::size_t i : RowsOf(index.ownUpper, UpperCase(pair))) {
+            total = AddSaturating(total, TextToInt64(FieldText(positions[i].valuation)));
         }
         return total;
     };

@@ -336,6 +336,18 @@ void ReplyHandling::OnAllPrices(PendingRequest& request) {
     allPricesRequested_ = false;
 }
 
+const PositionIndex& ReplyHandling::IndexedPositions() {
+    const std::vector<_tag_PositionInfo>& rows = window_.Positions();
+    if (indexedVersion_ != window_.PositionsVersion() || indexedRows_ != rows.data() ||
+        indexedCount_ != rows.size()) {
+        positionIndex_.Rebuild(rows);
+        indexedVersion_ = window_.PositionsVersion();
+        indexedRows_ = rows.data();
+        indexedCount_ = rows.size();
+    }
+    return positionIndex_;
+}
+
 void ReplyHandling::RevalueMargin() {
     // Let go of the prices the margin held (those the market values do not hold too).
     std::map<std::string, std::string> held;
@@ -350,7 +362,8 @@ void ReplyHandling::RevalueMargin() {
             return false;
         }
         const std::string mid(KeptMidText(*entry));
-        ValuePositions(window_.Positions(), master_, window_.PriceEntries(), symbol, mid);
+        ValuePositions(window_.Positions(), IndexedPositions(), master_, window_.PriceEntries(),
+                       symbol, mid);
         return true;
     };
     for (const std::string& code : margin_.productCodes) {
@@ -361,7 +374,7 @@ void ReplyHandling::RevalueMargin() {
             value(ConversionPairOf(code));
         }
         if (value(code)) {
-            UpdateMarginProductTotal(margin_, window_.Positions(), code);
+            UpdateMarginProductTotal(margin_, window_.Positions(), IndexedPositions(), code);
         }
     }
     if (margin_.valid()) {
@@ -502,9 +515,25 @@ void ReplyHandling::PublishPrice(const PriceEntry& entry, std::size_t first, std
 
 void ReplyHandling::PublishMargin(bool blankFirst) {
     const std::string key = window_.LoginId();
+    // An item whose field is as it was at the last publish to the same key is not published
+    // again, unless its topic has no value yet (a cell that has just asked for it).
+    const bool sameAsLast =
+        published_.has_value() && published_->key == key && published_->blankFirst == blankFirst;
+    const auto* before =
+        reinterpret_cast<const unsigned char*>(sameAsLast ? &published_->record : &margin_.record);
+    const auto* now = reinterpret_cast<const unsigned char*>(&margin_.record);
     for (std::size_t p = kMarginItemsFirst; p <= kMarginItemsLast; ++p) {
         const DataDictionaryItem* item = GetDictionaryEntry(dictionary_, p);
         if (item == nullptr) {
+            continue;
+        }
+        const bool inRecord =
+            item->offset >= 0 && item->length > 0 &&
+            static_cast<std::size_t>(item->offset + item->length) <= sizeof margin_.record;
+        if (sameAsLast && inRecord &&
+            std::memcmp(before + item->offset, now + item->offset,
+                        static_cast<std::size_t>(item->length)) == 0 &&
+            output_.HasTopicValue(key, item->itemNo)) {
             continue;
         }
         std::string text = DictionaryFieldText(*item, &margin_.record, sizeof margin_.record);
@@ -513,6 +542,7 @@ void ReplyHandling::PublishMargin(bool blankFirst) {
         }
         output_.Publish(key, item->itemNo, RSS_REQ_MARGIN_STATUS, text);
     }
+    published_ = PublishedMargin{key, blankFirst, margin_.record};
 }
 
 void ReplyHandling::OnNotice(uint64_t wParam, int64_t lParam) {
@@ -583,6 +613,9 @@ void ReplyHandling::OnPriceNotice(bool trade) {
         unsigned char* mine = reinterpret_cast<unsigned char*>(&entry->record) + item->offset;
         const unsigned char* theirs =
             reinterpret_cast<const unsigned char*>(&record) + item->offset;
+        if (std::memcmp(mine, theirs, static_cast<std::size_t>(item->length)) == 0) {
+            continue;  // the same bytes read as the same text
+        }
         const std::string text = DictionaryFieldText(*item, &record, kPriceSize);
         if (DictionaryFieldText(*item, &entry->record, kPriceSize) == text ||
             (trade && text.empty())) {
@@ -596,8 +629,9 @@ void ReplyHandling::OnPriceNotice(bool trade) {
     }
     const std::string mid(KeptMidText(*entry));
     if (NonZero(mid)) {
-        ValuePositions(window_.Positions(), master_, window_.PriceEntries(), symbol, mid);
-        UpdateMarginProductTotal(margin_, window_.Positions(), symbol);
+        const PositionIndex& index = IndexedPositions();
+        ValuePositions(window_.Positions(), index, master_, window_.PriceEntries(), symbol, mid);
+        UpdateMarginProductTotal(margin_, window_.Positions(), index, symbol);
     }
     if (margin_.valid()) {
         ReconcileMarginRecord(margin_);

@@ -281,6 +281,46 @@ TEST_F(ReplyHandlingTest, MarginThenPricesRevalueThroughTheYenPairFirst) {
     EXPECT_EQ(output.published, std::vector<std::string>{"USD/JPY/13=151.5"});
 }
 
+TEST_F(ReplyHandlingTest, NoticesValueTheListAsLastLoadedAndRepublishOnlyWhatChanged) {
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_MARGIN_STATUS), Margin({{"USD/JPY", "0"}})));
+    ASSERT_TRUE(Deliver(PendingOf(RSS_REQ_ALL_LATEST_PRICES),
+                        Prices({Price("USD/JPY", "150.00", "150.01")})));
+    const auto notice = [&](const std::string& bid, const std::string& mid) {
+        output.published.clear();
+        RssRealPriceRecord record = Price("USD/JPY", bid, "152.50");
+        Put(record.midPrice, mid);
+        std::memcpy(broker->real().data(), &record, sizeof record);
+        handling->OnNotice(RSS_NOTICE_PRICE, 1);
+        for (const std::string& line : output.published) {  // the cells hold what was published
+            output.topicsWithValues.insert(line.substr(0, line.find('=')));
+        }
+    };
+    notice("151.00", "151.010");
+    EXPECT_EQ(handling->Margin().Field(12), "9100");  // (151.010 - 150.100) x 10000
+    // The list loaded again with a sell of 2 lots more: the next notice values it too.
+    broker->AddPosition("P3", "USD/JPY", "1", 2).executionPrice = "151.00";
+    ASSERT_TRUE(Send(RSS_REQ_POSITIONS).ok());
+    ASSERT_EQ(window->Positions().size(), 3u);
+    notice("152.00", "152.010");
+    EXPECT_EQ(std::string(FieldText(window->Positions()[2].valuation)), "-20200");
+    EXPECT_EQ(handling->Margin().byProduct[0].second, "-1100");  // 19100 - 20200
+    EXPECT_EQ(handling->Margin().Field(12), "-1100");
+    EXPECT_TRUE(output.Has("demo001/33=-1100"));
+    // The same prices again: nothing changed, nothing published.
+    notice("152.00", "152.010");
+    EXPECT_EQ(output.published, std::vector<std::string>{});
+    // A new mid: the margin items that changed, and an unchanged one whose cell has no value yet.
+    output.topicsWithValues.erase("demo001/22");
+    notice("152.00", "152.000");
+    EXPECT_TRUE(output.Has("demo001/33=-1000"));  // 19000 - 20000
+    EXPECT_TRUE(output.Has("demo001/22=" + handling->Margin().Field(1)));
+    EXPECT_EQ(std::count_if(output.published.begin(), output.published.end(),
+                            [](const std::string& line) { return line.ends_with("=500000"); }),
+              0)
+        << "the unchanged required margin is not published again";
+}
+
 TEST_F(ReplyHandlingTest, ALatestPriceMakesItsEntryHoldsItAndPublishes) {
     handling->SetSinglePriceRequested(true);
     const auto sent = Send(RSS_REQ_LATEST_PRICE, "EUR/JPY");

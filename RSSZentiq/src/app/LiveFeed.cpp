@@ -70,7 +70,7 @@ bool LiveFeed::publish(std::string_view keyText, int32_t itemNo, int32_t dataKin
     } else {
         state.pending = ToCellValue(value);
         state.waiting = true;
-        arm();
+        armFor(state.lastSent + kMinInterval);
     }
     return true;
 }
@@ -117,7 +117,21 @@ void LiveFeed::arm() {
         timer_.stop();
         return;
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
+    start(*due);
+}
+
+void LiveFeed::armFor(Clock::time_point due) {
+    // The timer already runs for this topic's time or sooner: the flush then arms it again for
+    // whatever still waits.
+    if (timer_.isActive() && armedFor_ <= due) {
+        return;
+    }
+    start(due);
+}
+
+void LiveFeed::start(Clock::time_point due) {
+    armedFor_ = due;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
     timer_.start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));
 }
 

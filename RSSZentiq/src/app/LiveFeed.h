@@ -56,13 +56,18 @@ private:
 
     void send(const std::string& topic, Topic& state, platform::sheet::CellValue value);
     void flushDue();
+    // Arms the timer for the earliest waiting topic (walks the topics).
     void arm();
+    // Arms the timer for one topic that has just begun to wait, unless it runs for earlier.
+    void armFor(Clock::time_point due);
+    void start(Clock::time_point due);
 
     platform::sheet::SheetHost& host_;
     RtdTopicTable& table_;
     std::function<void(const std::string&)> releaseKey_;
     std::map<std::string, Topic> topics_;  // by topic key
     QTimer timer_;
+    Clock::time_point armedFor_{};
 };
 
 }  // namespace rss

@@ -205,6 +205,9 @@ public:
     void ClearRelayOrders() { relayOrders_.clear(); }
     // One position row as an answer of kind 23 gives it (see Rules).
     void AddPositionRow(const _tag_PositionInfo& row);
+    // Counts the changes of the position list (rows loaded, added or cleared), so that what is
+    // kept about its rows (their index by pair) knows when to rebuild.
+    uint64_t PositionsVersion() const { return positionsVersion_; }
 
     // ---- price entries (one per symbol, kept across connections) ----
     PriceEntry* FindPriceEntry(std::string_view symbol);
@@ -267,6 +270,7 @@ private:
     RssAccountRecord account_{};
     std::vector<_tag_OrderInfo> orders_;
     std::vector<_tag_PositionInfo> positions_;
+    uint64_t positionsVersion_ = 0;
     std::vector<_tag_RelayOrderInfo> relayOrders_;
     std::vector<_tag_PositionSumInfo> sums_;
     std::map<std::string, std::unique_ptr<PriceEntry>> prices_;

@@ -47,11 +47,28 @@ int64_t ConvertByRate(int64_t valuation, std::string_view rate,
 
 using PriceEntries = std::map<std::string, std::unique_ptr<PriceEntry>>;
 
+// The rows of a position list by pair, so that a price touches only the rows it values: the
+// rows of each pair, the rows whose conversion pair it is, and the rows of each pair by its
+// upper-case name (the margin products are matched without regard to case). Row numbers, in
+// list order; built again whenever the list's rows are loaded, added or removed.
+struct PositionIndex {
+    using Rows = std::vector<std::size_t>;
+    std::map<std::string, Rows, std::less<>> own;
+    std::map<std::string, Rows, std::less<>> converted;
+    std::map<std::string, Rows, std::less<>> ownUpper;
+
+    void Rebuild(std::span<const _tag_PositionInfo> positions);
+};
+
 // Revalues the positions at the mid price of the symbol: those of the symbol itself, and those
 // whose conversion pair it is. Nothing for a symbol without master record or a mid price of 0.
 // The bid and ask are not used: both sides are valued at the mid price.
 void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager& master,
                     const PriceEntries& prices, std::string_view symbol, std::string_view mid);
+// The same with the list's index (built from these very rows).
+void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex& index,
+                    const CMasterManager& master, const PriceEntries& prices,
+                    std::string_view symbol, std::string_view mid);
 
 // The margin record the channel window keeps (kind 26), its per-product unsettled profits, and
 // the symbols whose prices the margin valuation holds.
@@ -82,6 +99,8 @@ bool ReadMarginReply(std::span<const unsigned char> reply, MarginBook& book);
 // pair the elements quoted in its first currency are summed again too.
 void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
                               std::string_view symbol);
+void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
+                              const PositionIndex& index, std::string_view symbol);
 
 // The margin fields after the unsettled profit changed by the difference.
 void AdjustMarginRecord(MarginBook& book, int64_t difference);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,8 @@ private:
     // values and its fields published; otherwise its mid price is worked out.
     PriceEntry* TakePriceRecord(const RssRealPriceRecord& record, bool market);
     void RevalueMargin();
+    // The index of the window's position rows, built again when the list changed.
+    const PositionIndex& IndexedPositions();
     void PublishPrice(const PriceEntry& entry, std::size_t first, std::size_t last);
     void PublishMargin(bool blankFirst);
     void OnPriceNotice(bool trade);
@@ -141,6 +144,17 @@ private:
     TaskLists& tasks_;
     IReplyOutput& output_;
     MarginBook margin_;
+    // The margin record as last published, with the key and blank rule it was published under.
+    struct PublishedMargin {
+        std::string key;
+        bool blankFirst = false;
+        RssMarginRecord record{};
+    };
+    std::optional<PublishedMargin> published_;
+    PositionIndex positionIndex_;
+    std::optional<uint64_t> indexedVersion_;
+    const void* indexedRows_ = nullptr;
+    std::size_t indexedCount_ = 0;
     ListRefresh refresh_;
     bool singlePriceRequested_ = false;
     bool allPricesRequested_ = false;
