@@ -20,6 +20,7 @@
 #   answer is cached until that cell's formula changes.
 # - Every line read from the process is bounded (MAX_LINE); a longer one ends the connection.
 
+import collections
 import functools
 import itertools
 import json
@@ -347,42 +348,44 @@ def cell_value(cell):
     return {"kind": "number", "value": cell.getValue()}
 
 
+# What an error cell adds to a block's line at most: its object in place of its value.
+ERROR_SIZE = len(json.dumps({"kind": "error"}))
+
+
 def block_values(sheet, address, rows, columns, budget=MAX_LINE // 4):
-    """The values of rows x columns cells from address as rows of the wire's typed values, read
-    with one getDataArray (a formula gives its result, an empty cell and an empty text both read
-    as empty). As many whole rows as keep the answer within budget bytes (at least one row while
-    that stays below half the line limit): the process asks again for the rest."""
+    """The values of rows x columns cells from address as rows of plain values: a number, a text,
+    "" for an empty cell (an empty cell and an empty text read alike) and {"kind": "error"} for a
+    formula's error, read with one getDataArray (a formula gives its result). As many whole rows as
+    keep the answer within budget bytes (at least one row while that stays below half the line
+    limit): the process asks again for the rest."""
     if rows <= 0 or columns <= 0:
         return []
     start = sheet.getCellRangeByName(address).getCellAddress()
     block = sheet.getCellRangeByPosition(start.Column, start.Row, start.Column + columns - 1,
                                          start.Row + rows - 1)
-    errors = set()
+    errors = []
     found = block.queryFormulaCells(4)  # com.sun.star.sheet.FormulaResult.ERROR
     cells = found.getCells().createEnumeration()
     while cells.hasMoreElements():
         at = cells.nextElement().getCellAddress()
-        errors.add((at.Row - start.Row, at.Column - start.Column))
-    lines, size = [], 0
-    for r, row in enumerate(block.getDataArray()):
-        line = []
-        # The size of the line as JSON, reckoned without writing it: a text's characters at their
-        # longest escape (6 bytes), a number at its longest (24), the kind around each.
-        line_size = 2
-        for c, value in enumerate(row):
-            if (r, c) in errors:
-                line.append({"kind": "error"})
-                line_size += 20
-            elif isinstance(value, str):
-                line.append({"kind": "text", "value": value} if value else {"kind": "empty"})
-                line_size += 36 + 6 * len(value)
-            else:
-                line.append({"kind": "number", "value": float(value)})
-                line_size += 50
-        size += line_size
-        if size > budget and (lines or size > MAX_LINE // 2):
-            break
-        lines.append(line)
+        errors.append((at.Row - start.Row, at.Column - start.Column))
+    data = block.getDataArray()
+    # The size as JSON with every text at its longest escape (what the line takes at most) and
+    # each error's object added: a block within budget, the usual one, is sent as Calc gave it
+    # without a Python step per cell; a larger one is cut at the last whole row that fits.
+    if len(json.dumps(data)) + ERROR_SIZE * len(errors) <= budget:
+        lines = list(map(list, data))
+    else:
+        per_row = collections.Counter(r for r, _ in errors)
+        lines, size = [], 0
+        for r, row in enumerate(data):
+            size += len(json.dumps(row)) + 2 + ERROR_SIZE * per_row[r]
+            if size > budget and (lines or size > MAX_LINE // 2):
+                break
+            lines.append(list(row))
+    for r, c in errors:
+        if r < len(lines):
+            lines[r][c] = {"kind": "error"}
     return lines
 
 

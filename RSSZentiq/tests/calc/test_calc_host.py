@@ -285,6 +285,29 @@ def run(args, folder):
                        if '"readblock"' in line]
         check(len(block_reads) == 1, "the block was asked for in %r" % block_reads)
         wait_for("the block probe's input reset", lambda: cell(reopened, "B3").getValue() == 0)
+        # A block larger than one answer's share of the line (long texts of three-byte
+        # characters, an error among them) comes over several answers in whole rows and is
+        # read whole, in its order.
+        long_text = "あ" * 1000
+        rows = [(long_text + str(r), "r%d" % r) for r in range(100)]
+        cell(reopened, "C20:D119").setDataArray(tuple(rows))
+        cell(reopened, "D110").setFormula("=1/0")
+        cell(reopened, "A4").setFormula("=RSSBLOCKPROBE(C20:D119;B4)")
+        asked_before = len(addin.seen("calc ", '"asked"'))
+        cell(reopened, "B4").setValue(1)
+        check(shown(cell(reopened, "A4")) == "RSSBLOCKPROBE()", "the long block probe shows %r"
+              % shown(cell(reopened, "A4")))
+        wait_for("the long block's read", lambda: len(addin.seen("block ")) == 2)
+        expected = "block " + "/".join(
+            "'%s|%s" % (text, "#VALUE!" if r == 90 else "'" + mark)
+            for r, (text, mark) in enumerate(rows))
+        check(addin.seen("block ")[1] == expected,
+              "the long block read %r" % addin.seen("block ")[1][:300])
+        block_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
+                       if '"readblock"' in line]
+        check(len(block_reads) >= 2, "the long block was asked for in %d" % len(block_reads))
+        wait_for("the long block probe's input reset",
+                 lambda: cell(reopened, "B4").getValue() == 0)
         # The frame window the process's windows stand over: a headless Calc has none, and says
         # so at once rather than leaving the question to time out.
         asked_before = len(addin.seen("calc ", '"asked"'))
