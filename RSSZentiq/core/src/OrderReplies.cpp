@@ -4,6 +4,7 @@
 
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
+#include "platform/core/Text.h"
 
 namespace rss {
 
@@ -38,7 +39,8 @@ std::string OrderReplyErrorText(const char* replyHead, const CMasterManager& mas
     }
     std::string text = master.GetErrorMessage(code);
     if (text.empty()) {
-        text = std::string(
+        // The program writes the message in the channel's CP932, as every text of the areas.
+        text = platform::Cp932ToUtf8Lossy(
             HeadText(replyHead, offsetof(_tag_Response_Data_Info, errorMessage), kHead));
     }
     return text;

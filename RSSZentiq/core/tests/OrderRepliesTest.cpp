@@ -9,12 +9,14 @@
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/OrderReplies.h"
+#include "platform/core/Text.h"
 
 namespace order_replies_test {
 
 using namespace rss;
 
-// A pending request as the order functions send it, with the reply head the program wrote.
+// A pending request as the order functions send it, with the reply head the program wrote (its
+// texts in the channel's CP932).
 PendingRequest Answered(uint32_t kind, const char* status, bool receipt,
                         const std::string& method = "0", const std::string& execution = "0",
                         bool confirm = false, const std::string& code = "",
@@ -25,7 +27,8 @@ PendingRequest Answered(uint32_t kind, const char* status, bool receipt,
     request.record.confirmFlag = confirm ? 1 : 0;
     std::memcpy(request.record.replyCopy, status, std::strlen(status));
     std::memcpy(request.record.replyCopy + 12, code.data(), code.size());
-    std::memcpy(request.record.replyCopy + 25, message.data(), message.size());
+    const std::string written = platform::Utf8ToCp932Lossy(message);
+    std::memcpy(request.record.replyCopy + 25, written.data(), written.size());
     if (kind == RSS_REQ_NEW_ORDER || kind == RSS_REQ_QUICK_ORDER) {
         tagRSS_ORDER_REQUEST block{};
         std::memcpy(block.compositeType, method.data(), method.size());
