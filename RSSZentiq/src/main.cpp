@@ -405,8 +405,13 @@ int main(int argc, char** argv) {
         program->attachReplies(
             app.dictionary(), replyOutput,
             {[&app] { return app.messageShow(); },
-             [](const std::string& text) {
-                 platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+             // Shown once the answer's handling has returned: a box waiting for the user inside
+             // it held back the channel's later records, the program's closing notice among
+             // them, so a process whose program ended kept running behind the box.
+             [&application](const std::string& text) {
+                 QTimer::singleShot(0, &application, [text] {
+                     platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
+                 });
              },
              [&windows](const std::string& screen, const rss::ScreenLinkItems& items) {
                  return windows.OpenScreenDialog(screen, items);
