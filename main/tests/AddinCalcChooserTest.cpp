@@ -32,29 +32,14 @@ using AddinCalcEndToEnd = programtest::ProgramBrokerTest;
 // record, until it ends.
 void RunScenario(addintest::CalcDriver& driver,
                  const std::function<std::string(const std::string&, std::string*)>& admin) {
-    ASSERT_TRUE(driver.started());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
-    ASSERT_FALSE(driver.ended()) << driver.output();
-    CommManager();
-    std::ofstream(driver.talk().file("broker")) << "up\n";
-
+    ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
     const std::string customer = R"({"loginId": ")" + LoginInfoManager()->GetLoginID() + R"("})";
-    std::set<std::string> answered;
-    auto serve = [&] {
-        for (const std::string& line : driver.lines("ask-state ")) {
-            const std::string number = line.substr(10);
-            if (!answered.insert(number).second) {
-                continue;
-            }
-            std::string error;
-            const std::string state = admin(customer, &error);
-            EXPECT_EQ(error, "");
-            std::ofstream(driver.talk().file("state-" + number)) << state;
-            std::ofstream(driver.talk().file("state-" + number + ".done")) << "\n";
-        }
-        return driver.ended();
-    };
-    ASSERT_TRUE(kxtest::PumpUntil(serve, 600000)) << driver.output();
+    ASSERT_TRUE(addintest::ServeStatesUntilEnded(driver, [&] {
+        std::string error;
+        const std::string state = admin(customer, &error);
+        EXPECT_EQ(error, "");
+        return state;
+    })) << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output();
 }
 #endif

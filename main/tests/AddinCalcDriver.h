@@ -15,7 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "KXBizManager/addin/CCommManager.h"
 #include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
 
 extern char** environ;
 
@@ -100,5 +107,35 @@ private:
     bool ended_ = false;
     int status_ = 0;
 };
+
+// The start every scenario shares: once the driver has Calc open, the program's add-in channel
+// is made and serves, and the driver is told so (the file "broker" in talk()).
+inline ::testing::AssertionResult OpenWithTheProgramServing(CalcDriver& driver) {
+    if (!driver.started())
+        return ::testing::AssertionFailure() << "the driver did not start";
+    if (!kxtest::PumpUntil([&] { return driver.said("open"); }, 240000) || driver.ended())
+        return ::testing::AssertionFailure() << "Calc did not open\n" << driver.output();
+    CommManager();
+    std::ofstream(driver.talk().file("broker")) << "up\n";
+    return ::testing::AssertionSuccess();
+}
+
+// Answers each "ask-state <n>" of the driver with state() (the broker's record) in the file
+// state-<n>, then state-<n>.done, until the driver ends; false when it outlives ten minutes.
+inline bool ServeStatesUntilEnded(CalcDriver& driver, const std::function<std::string()>& state) {
+    std::set<std::string> answered;
+    return kxtest::PumpUntil(
+        [&] {
+            for (const std::string& line : driver.lines("ask-state ")) {
+                const std::string number = line.substr(10);
+                if (!answered.insert(number).second)
+                    continue;
+                std::ofstream(driver.talk().file("state-" + number)) << state();
+                std::ofstream(driver.talk().file("state-" + number + ".done")) << "\n";
+            }
+            return driver.ended();
+        },
+        600000);
+}
 
 }  // namespace addintest

@@ -100,15 +100,10 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
 
     addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE);
-    ASSERT_TRUE(driver.started());
     auto output = [&] { return driver.output(); };
     auto said = [&](const std::string& prefix) { return driver.said(prefix); };
-
     // The process opened before the program's add-in broker served: 未接続. Now it serves.
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << output();
-    ASSERT_FALSE(driver.ended()) << output();
-    CommManager();
-    std::ofstream(driver.talk().file("broker")) << "up\n";
+    ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
 
     // 接続: the process holds the program's account, products, orders, positions and relay
     // orders.
@@ -272,15 +267,11 @@ TEST_F(AddinCalcEndToEnd, Tables) {
 
     addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE,
                                  {"--scenario", "tables"});
-    ASSERT_TRUE(driver.started());
     auto output = [&] { return driver.output(); };
     auto said = [&](const std::string& prefix, size_t times = 1) {
         return LinesStarting(output(), prefix).size() >= times || driver.ended();
     };
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return said("open"); }, 240000)) << output();
-    ASSERT_FALSE(driver.ended()) << output();
-    CommManager();
-    std::ofstream(driver.talk().file("broker")) << "up\n";
+    ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
 
     const std::string login = LoginInfoManager()->GetLoginID();
     auto state = [&] {

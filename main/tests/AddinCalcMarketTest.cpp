@@ -161,10 +161,7 @@ TEST_F(AddinCalcEndToEnd, Market) {
 
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_market_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
-    ASSERT_TRUE(driver.started());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
-    CommManager();
-    std::ofstream(driver.talk().file("broker")) << "up\n";
+    ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
     const auto shows = [&](const std::string& name, const std::function<bool(double)>& wanted) {
         return kxtest::PumpUntil(
             [&] { return driver.ended() || wanted(Shown(LastSaid(driver, name + " "))); }, 120000);

@@ -43,29 +43,14 @@ TEST_F(AddinCalcEndToEnd, Orders) {
 
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_orders_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
-    ASSERT_TRUE(driver.started());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("open"); }, 240000)) << driver.output();
-    ASSERT_FALSE(driver.ended()) << driver.output();
-    CommManager();
-    std::ofstream(driver.talk().file("broker")) << "up\n";
-
+    ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
     const std::string customer = R"({"loginId": ")" + LoginInfoManager()->GetLoginID() + R"("})";
-    std::set<std::string> answered;
-    auto serve = [&] {
-        for (const std::string& line : driver.lines("ask-state ")) {
-            const std::string number = line.substr(10);
-            if (!answered.insert(number).second) {
-                continue;
-            }
-            std::string error;
-            const std::string state = broker_->Admin("state", customer, &error);
-            EXPECT_EQ(error, "");
-            std::ofstream(driver.talk().file("state-" + number)) << state;
-            std::ofstream(driver.talk().file("state-" + number + ".done")) << "\n";
-        }
-        return driver.ended();
-    };
-    ASSERT_TRUE(kxtest::PumpUntil(serve, 600000)) << driver.output();
+    ASSERT_TRUE(addintest::ServeStatesUntilEnded(driver, [&] {
+        std::string error;
+        const std::string state = broker_->Admin("state", customer, &error);
+        EXPECT_EQ(error, "");
+        return state;
+    })) << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output() << ::testing::PrintToString(user_.seen);
 
     app.GetMainFrame()->ExitProgram();
