@@ -29,16 +29,12 @@ Each form is pictured over the sheet, and the sheet at the end.
 
 Prints "passed" at the end; every wait has a deadline.
 """
-import argparse
 import json
 import os
-import shutil
-import sys
-import tempfile
 
 from addin_end_to_end import picture
-from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, prop, shown,
-                         wait_for)
+from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, prop, shown, wait_for,
+                         driver_arguments, driver_main, in_throwaway_folder, say)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's writes.
@@ -52,10 +48,6 @@ PRODUCT, SIDE, NEW_CLOSE, CONDITION, PRICE, AMOUNT = 1186, 1176, 1181, 1175, 118
 CONFIRM, RECEIPT, DONE_CELL, DONE_PICK = 1187, 1188, 1191, 1192
 REFERENCE_FIELD = 1001
 PRICE_TYPED = "148.5"
-
-
-def say(line):
-    print(line, flush=True)
 
 
 class Broker:
@@ -399,34 +391,19 @@ def run_expand(args, folder, broker):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--addin", required=True)
-    parser.add_argument("--soffice", required=True)
-    parser.add_argument("--talk", required=True)
-    parser.add_argument("--pictures", default=None)
-    parser.add_argument("--scenario", choices=("order", "expand"), default="order")
-    args = parser.parse_args()
+    args = driver_arguments(scenarios=("order", "expand"))
     broker = Broker(args.talk)
-    try:
+
+    def scenario():
         if args.scenario == "expand":
-            folder = tempfile.mkdtemp(prefix="rss-expand-")
-            try:
-                run_expand(args, folder, broker)
-            finally:
-                shutil.rmtree(folder, ignore_errors=True)
-        for number, separator in enumerate((",", ";") if args.scenario == "order" else ()):
-            folder = tempfile.mkdtemp(prefix="rss-chooser-")
-            try:
-                run_profile(args, folder, separator, broker, number == 0)
-            finally:
-                shutil.rmtree(folder, ignore_errors=True)
-    except AssertionError as failure:
-        say("FAILED: %s" % failure)
-        return 1
-    say("passed")
-    return 0
+            in_throwaway_folder("rss-expand-", lambda folder: run_expand(args, folder, broker))
+            return
+        for number, separator in enumerate((",", ";")):
+            in_throwaway_folder("rss-chooser-", lambda folder: run_profile(
+                args, folder, separator, broker, number == 0))
+
+    driver_main(scenario)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -26,14 +26,10 @@ both tables again. Then FXORDERINFODETAIL of a working order writes its history 
 ("refused <text>"), before it prints "passed".
 """
 import json
-import argparse
 import os
-import shutil
-import sys
-import tempfile
 
-from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown,
-                         wait_for)
+from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
+                         driver_arguments, driver_main, in_throwaway_folder, say)
 
 PROGRAM_TIMEOUT = 120.0
 END = "***END***"
@@ -42,10 +38,6 @@ END = "***END***"
 TABLE_POLL = 2.0
 POSITION_ITEMS = ("通貨ペア", "売買", "建玉数量", "建玉番号", "約定価格")
 ORDER_ITEMS = ("通貨ペア", "売買", "注文数量", "注文番号", "注文価格", "新規決済")
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def state_of(addin, command):
@@ -275,25 +267,10 @@ def run(args, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--addin", required=True)
-    parser.add_argument("--soffice", required=True)
-    parser.add_argument("--talk", required=True)
-    parser.add_argument("--pictures", default=None)
-    parser.add_argument("--scenario", choices=("connect", "tables"), default="connect")
-    args = parser.parse_args()
-    folder = tempfile.mkdtemp(prefix="rss-e2e-")
-    try:
-        (run_tables if args.scenario == "tables" else run)(args, folder)
-    except AssertionError as failure:
-        say("FAILED: %s" % failure)
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    say("passed")
-    return 0
+    args = driver_arguments(scenarios=("connect", "tables"))
+    body = run_tables if args.scenario == "tables" else run
+    driver_main(lambda: in_throwaway_folder("rss-e2e-", lambda folder: body(args, folder)))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -17,15 +17,12 @@ and a reversed range, whose message box it prints ("refused <text>") and closes;
 "tables-done". At the file "done" the sheet is exported to PNG. Prints "passed" at the end; every
 wait has a deadline.
 """
-import argparse
 import json
 import os
-import shutil
-import sys
-import tempfile
 import time
 
-from calc_office import AddInProcess, Office, check, export_png, wait_for
+from calc_office import (AddInProcess, Office, check, export_png, wait_for, driver_arguments,
+                         driver_main, in_throwaway_folder, say)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's pushes.
@@ -42,10 +39,6 @@ CELLS = [
     ("margin", "有効証拠金", '=FXMARGININFO("有効証拠金")'),
     ("product", "USD/JPY 取引単位", '=FXPRODUCTINFO("USD/JPY";"取引単位")'),
 ]
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def state_of(addin, command):
@@ -213,24 +206,9 @@ def run(args, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--addin", required=True)
-    parser.add_argument("--soffice", required=True)
-    parser.add_argument("--talk", required=True)
-    parser.add_argument("--pictures", default=None)
-    args = parser.parse_args()
-    folder = tempfile.mkdtemp(prefix="rss-market-")
-    try:
-        run(args, folder)
-    except AssertionError as failure:
-        say("FAILED: %s" % failure)
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    say("passed")
-    return 0
+    args = driver_arguments()
+    driver_main(lambda: in_throwaway_folder("rss-market-", lambda folder: run(args, folder)))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

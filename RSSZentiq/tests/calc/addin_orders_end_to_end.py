@@ -15,23 +15,15 @@ confirmation is declined. Each step checks what the broker holds. The sheet is e
 each window's cells are printed ("shown <screen> {json}"). Prints "passed" at the end; every wait
 has a deadline.
 """
-import argparse
 import json
 import os
-import shutil
-import sys
-import tempfile
 
-from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown,
-                         wait_for)
+from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
+                         driver_arguments, driver_main, in_throwaway_folder, say)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's writes.
 SHEET_POLL = 0.25
-
-
-def say(line):
-    print(line, flush=True)
 
 
 class Broker:
@@ -246,24 +238,9 @@ def run(args, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--addin", required=True)
-    parser.add_argument("--soffice", required=True)
-    parser.add_argument("--talk", required=True)
-    parser.add_argument("--pictures", default=None)
-    args = parser.parse_args()
-    folder = tempfile.mkdtemp(prefix="rss-orders-")
-    try:
-        run(args, folder)
-    except AssertionError as failure:
-        say("FAILED: %s" % failure)
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    say("passed")
-    return 0
+    args = driver_arguments()
+    driver_main(lambda: in_throwaway_folder("rss-orders-", lambda folder: run(args, folder)))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

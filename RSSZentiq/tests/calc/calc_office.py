@@ -7,12 +7,15 @@ afterwards), starts headless soffice on it and reaches it over UNO from the test
 outside program as a user's script would be. AddInProcess runs the add-in process under test
 control and keeps what it prints. Every wait has a deadline; kill() ends what was started.
 """
+import argparse
 import json
 import os
 import pwd
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -267,3 +270,41 @@ def listen_to(doc, command):
     dispatcher.addStatusListener(listener, url)
     listener.remove = lambda: dispatcher.removeStatusListener(listener, url)
     return listener
+
+
+def say(line):
+    """A line to the test that runs the driver, at once."""
+    print(line, flush=True)
+
+
+def driver_arguments(scenarios=(), addin_required=True):
+    """The command line every end-to-end driver takes (and --scenario where it has several)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--oxt", required=True)
+    parser.add_argument("--addin", required=addin_required, default=None)
+    parser.add_argument("--soffice", required=True)
+    parser.add_argument("--talk", required=True)
+    parser.add_argument("--pictures", default=None)
+    if scenarios:
+        parser.add_argument("--scenario", choices=scenarios, default=scenarios[0])
+    return parser.parse_args()
+
+
+def in_throwaway_folder(prefix, body):
+    """body(folder) in a fresh temporary folder, removed afterwards whatever happens."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        return body(folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def driver_main(body):
+    """Runs body(); a failed check prints "FAILED: <why>" and exits 1, else "passed" and 0."""
+    try:
+        body()
+    except AssertionError as failure:
+        say("FAILED: %s" % failure)
+        sys.exit(1)
+    say("passed")
+    sys.exit(0)

@@ -13,21 +13,14 @@ cell calls the rate function and none shows an error, and then prints "bid <text
 USD/JPY bid cell shows another value, reading it as a visible sheet would, until the file "done"
 appears. The sheet is exported to PNG. Prints "passed" at the end; every wait has a deadline.
 """
-import argparse
 import os
-import shutil
-import sys
-import tempfile
 import time
 
-from calc_office import Office, check, export_png, wait_for
+from calc_office import (Office, check, export_png, wait_for, driver_arguments, driver_main,
+                         in_throwaway_folder, say)
 
 PROGRAM_TIMEOUT = 120.0
 FUNCTION = "COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def value_cells(sheet):
@@ -85,24 +78,9 @@ def run(args, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--oxt", required=True)
-    parser.add_argument("--addin", default=None)
-    parser.add_argument("--soffice", required=True)
-    parser.add_argument("--talk", required=True)
-    parser.add_argument("--pictures", default=None)
-    args = parser.parse_args()
-    folder = tempfile.mkdtemp(prefix="rss-ratesheet-")
-    try:
-        run(args, folder)
-    except AssertionError as failure:
-        say("FAILED: %s" % failure)
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    say("passed")
-    return 0
+    args = driver_arguments(addin_required=False)
+    driver_main(lambda: in_throwaway_folder("rss-ratesheet-", lambda folder: run(args, folder)))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
