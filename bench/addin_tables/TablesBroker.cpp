@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
                 WriteRssMasterList(area, 0, productList);
                 break;
             case RSS_REQ_POSITIONS:
-                WriteRssPositionList(area, noPositions,
-                                     [](const std::string&) { return nullptr; });
+                WriteRssPositionList(area, noPositions, [](const std::string&) { return nullptr; });
                 break;
             case RSS_REQ_WORKING_ORDERS:
                 WriteRssWorkingOrders(area, orderList);
