@@ -409,7 +409,7 @@ int main(int argc, char** argv) {
              // it held back the channel's later records, the program's closing notice among
              // them, so a process whose program ended kept running behind the box.
              [&application](const std::string& text) {
-                 QTimer::singleShot(0, &application, [text] {
+                 QTimer::singleShot(1, &application, [text] {
                      platform::ui::ShowMessageBox(nullptr, text, "", platform::ui::kMessageBoxOk);
                  });
              },

@@ -22,6 +22,9 @@ bool ProgramChannel::OpenChannel() {
         return false;
     }
     master_.SetProgramFolder(window_.ProgramFolder());
+    if (window_.BrokerWindow() != 0) {
+        programProcess_ = platform::ProcessOfWindow(window_.BrokerWindow());
+    }
     return true;
 }
 
@@ -90,8 +93,13 @@ void ProgramChannel::OnCellQueue() {
 }
 
 void ProgramChannel::onProcessClosed(uint32_t processId) {
-    if (window_.IsOpen() && window_.BrokerWindow() != 0 &&
-        platform::ProcessOfWindow(window_.BrokerWindow()) == processId && brokerClosed_) {
+    // The program as last connected: a channel closed by a refused answer (the program answers
+    // what is pending so as it ends) leaves no broker window, but the program's end is still its
+    // end for the process's lifetime.
+    const uint32_t program = window_.IsOpen() && window_.BrokerWindow() != 0
+                                 ? platform::ProcessOfWindow(window_.BrokerWindow())
+                                 : programProcess_;
+    if (program != 0 && program == processId && brokerClosed_) {
         brokerClosed_();
     }
 }

@@ -110,6 +110,7 @@ private:
     // The receipt and confirm flags of each settle-all that waits for its timer, by timer.
     std::map<std::uintptr_t, std::pair<uint8_t, uint8_t>> settleWaits_;
     std::function<void()> brokerClosed_;
+    uint32_t programProcess_ = 0;  // the program's process id as the channel last opened
     std::string lastError_;
     platform::ListenerList<platform::IpcProcessListener>::Registration processClosed_;
 };
