@@ -50,7 +50,9 @@ platform::sheet::Argument ArgumentFromWire(const QJsonObject& value,
 
 class CalcSheetHost final : public platform::sheet::SheetHost {
 public:
-    static constexpr int kRequestTimeoutMs = 3000;
+    // Calc answers on its main thread, which a loaded machine can keep busy for seconds; a
+    // question given up too soon loses the table call that asked it.
+    static constexpr int kRequestTimeoutMs = 10000;
     // A block write is sent in pieces of whole rows of about this many bytes at most.
     static constexpr qint64 kMaxBlockPieceBytes = CalcLink::kMaxLine / 4;
 
