@@ -132,9 +132,18 @@ class Office:
                 for name in dirs + files:
                     os.lchown(os.path.join(root, name), 0, 0)
             os.chmod(self.folder, 0o700)
-        if result.returncode != 0:
+        # unopkg now and then crashes as it ends, after the extension is in place: what counts
+        # is whether the profile holds the extension.
+        if result.returncode != 0 and not self.holds_extension(oxt):
             raise AssertionError("unopkg failed (%d): %s%s" % (result.returncode, result.stdout,
                                                                result.stderr))
+
+    def holds_extension(self, oxt):
+        name = os.path.basename(oxt)
+        for root, dirs, files in os.walk(os.path.join(self.profile, "user", "uno_packages")):
+            if name in dirs or name in files:
+                return True
+        return False
 
     def start(self, socket_path=None):
         # Without a socket path the extension finds the process where the program's channels
