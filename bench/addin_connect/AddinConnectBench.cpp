@@ -27,9 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "KXBizManager/addin/AddinChannel.h"
-#include "KXBizManager/addin/AddinDispatchRows.h"
-#include "KXBizManager/addin/AddinOrderRows.h"
+#include "AddinBrokerBook.h"
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "Rounds.h"
@@ -44,7 +42,6 @@ namespace {
 
 constexpr int kOrders = 1000;
 constexpr int kPositions = 1000;
-constexpr int kProducts = 20;
 constexpr int kRelays = 10;
 constexpr uint32_t kConnectKinds[] = {RSS_REQ_ACCOUNT, RSS_REQ_PRODUCT_MASTER, RSS_REQ_POSITIONS,
                                       RSS_REQ_WORKING_ORDERS, RSS_REQ_RELAY_ORDERS};
@@ -53,13 +50,7 @@ int g_argc = 1;
 char g_arg0[] = "bench-addin-connect";
 char* g_argv[] = {g_arg0, nullptr};
 
-std::string Pair(int i) {
-    static const char* const pairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD",
-                                        "GBP/USD", "AUD/USD", "NZD/JPY", "CAD/JPY", "CHF/JPY",
-                                        "ZAR/JPY", "TRY/JPY", "MXN/JPY", "NZD/USD", "USD/CHF",
-                                        "EUR/GBP", "EUR/AUD", "SGD/JPY", "HKD/JPY", "NOK/JPY"};
-    return pairs[i % kProducts];
-}
+using benchaddin::Pair;
 
 // ---- the broker (child) ----
 
@@ -73,44 +64,10 @@ int RunBroker(int ready) {
         std::fprintf(stderr, "broker: no channel or areas: %s\n", error.text.c_str());
         return 1;
     }
-    CAccountInfo account;
-    account.loginId = "bench001";
-    account.isFifo = "0";
-    std::vector<std::unique_ptr<tagMASTER_INFO>> products;
-    MasterInfoList productList;
-    for (int i = 0; i < kProducts; ++i) {
-        auto product = std::make_unique<tagMASTER_INFO>();
-        product->productId = "SPOT_" + Pair(i);
-        product->currencyPair = Pair(i);
-        product->productName = Pair(i);
-        product->priceDecimals = Pair(i).ends_with("JPY") ? 3 : 5;
-        product->tradeRuleTradeUnit = "10000";
-        product->tickPrice = Pair(i).ends_with("JPY") ? "0.001" : "0.00001";
-        product->maxOrderQty = "100";
-        productList.push_back(product.get());
-        products.push_back(std::move(product));
-    }
-    std::vector<std::unique_ptr<COrderInfo>> orders;
-    RssOrderList orderList;
+    benchaddin::BrokerBook book;
     for (int i = 0; i < kOrders; ++i) {
-        auto order = std::make_unique<COrderInfo>();
-        order->cOrderId = "ORD" + std::to_string(100000 + i);
-        order->version = "1";
-        order->orderStatusType = "0";
-        order->compositeType = "0";
-        order->currencyPair = Pair(i);
-        order->buySellType = i % 2 == 0 ? "3" : "1";
-        order->isCloseOrder = "0";
-        order->orderType = "0";
-        order->orderPrice = "150.123";
-        order->orderAmount = "2";
-        order->orderDatetime = "2026/01/02 03:04:05";
-        order->isCancelable = "1";
-        orderList.push_back(order.get());
-        orders.push_back(std::move(order));
+        book.AddOrder(i, "ORD" + std::to_string(100000 + i), "2");
     }
-    std::vector<std::unique_ptr<CPositionData>> positions;
-    std::vector<const CPositionData*> positionList;
     for (int i = 0; i < kPositions; ++i) {
         auto position = std::make_unique<CPositionData>();
         position->cContractId = "CON" + std::to_string(200000 + i);
@@ -123,18 +80,16 @@ int RunBroker(int ready) {
         position->possibleOrderAmount = 1 + i % 7;
         position->executionPrice = "150.100";
         position->quoteCurrency = Pair(i).ends_with("JPY") ? "" : Pair(i).substr(4);
-        positionList.push_back(position.get());
-        positions.push_back(std::move(position));
+        book.positionList.push_back(position.get());
+        book.positions.push_back(std::move(position));
     }
-    std::vector<std::unique_ptr<CRelayOrderInfo>> relays;
-    std::vector<CRelayOrderInfo*> relayList;
     for (int i = 0; i < kRelays; ++i) {
         auto relay = std::make_unique<CRelayOrderInfo>();
         relay->searchRelayOrderId = "R" + std::to_string(i);
         relay->cOrderId = "RLY" + std::to_string(i);
         relay->currencyPair = Pair(i);
-        relayList.push_back(relay.get());
-        relays.push_back(std::move(relay));
+        book.relayList.push_back(relay.get());
+        book.relays.push_back(std::move(relay));
     }
 
     RssReplyArea area(*areas->reply());
@@ -149,30 +104,8 @@ int RunBroker(int ready) {
         // As the program's broker: a checked snapshot of the request, the answer written by the
         // program's row writers, then WM_RSS_REPLY without waiting, other sends held meanwhile.
         const RssRequest request = TakeRssRequest(*areas->request());
-        switch (request.kind()) {
-            case RSS_REQ_REGISTER:
-                area.writeHead("OK", "", "");
-                break;
-            case RSS_REQ_ACCOUNT: {
-                const RssAccountRecord record = MakeRssAccountRecord(account);
-                area.write(0, &record, sizeof record);
-                break;
-            }
-            case RSS_REQ_PRODUCT_MASTER:
-                WriteRssMasterList(area, 0, productList);
-                break;
-            case RSS_REQ_POSITIONS:
-                WriteRssPositionList(area, positionList,
-                                     [](const std::string&) { return nullptr; });
-                break;
-            case RSS_REQ_WORKING_ORDERS:
-                WriteRssWorkingOrders(area, orderList);
-                break;
-            case RSS_REQ_RELAY_ORDERS:
-                WriteRssRelayOrders(area, relayList);
-                break;
-            default:
-                return 0;
+        if (!book.Answer(area, request)) {
+            return 0;
         }
         channel->sendAsync(
             request.replyWindow(), WM_RSS_REPLY, request.sequence(), 0,
@@ -328,8 +261,8 @@ int main() {
         if (exitCode == 0 &&
             (window.Orders().size() != kOrders || window.Positions().size() != kPositions ||
              window.RelayOrders().size() != kRelays ||
-             master.GetAllCurrencyInfo().size() != kProducts || window.LoginId() != "bench001" ||
-             !window.Pending().empty())) {
+             master.GetAllCurrencyInfo().size() != benchaddin::kProducts ||
+             window.LoginId() != "bench001" || !window.Pending().empty())) {
             std::fprintf(stderr, "the caches are not filled: %zu orders, %zu positions\n",
                          window.Orders().size(), window.Positions().size());
             exitCode = 1;
@@ -357,7 +290,7 @@ int main() {
                 "ours: the add-in process's channel window connecting until its caches are "
                 "filled; reference: the same six requests through the same channel, rows copied "
                 "with memcpy (%d orders, %d positions, %d products, %d relay orders)\n",
-                kOrders, kPositions, kProducts, kRelays);
+                kOrders, kPositions, benchaddin::kProducts, kRelays);
             rounds.print();
             const double ratio = rounds.printRatio("ours", "reference");
             std::printf("  goal: at most 1.5 -> %s\n", ratio <= 1.5 ? "met" : "NOT met");
