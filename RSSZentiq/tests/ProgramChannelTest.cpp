@@ -42,6 +42,7 @@ using platform::sheet::CellValue;
 struct QuietOutput : IReplyOutput {
     void Publish(std::string_view, int32_t, int32_t, std::string_view) override {}
     bool HasTopicValue(std::string_view, int32_t) const override { return false; }
+    bool HasTopic(std::string_view, int32_t) const override { return false; }
     bool CellHoldsFunction(const CApiRequestTask&) override { return true; }
     std::optional<std::vector<CellValue>> ReadColumn(const std::string&, const std::string&,
                                                      std::size_t, bool) override {
@@ -536,6 +537,81 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
         EXPECT_EQ(engine.value(At(cell)), notAvailable) << cell;
     }
     EXPECT_EQ(asked(), before);
+}
+
+// The program tells of a margin change after every execution, and refuses requests past its
+// queue: a margin-changed notice asks for the margin only while a cell shows a margin item, and
+// never while a margin request is on its way (a burst asks once more, when the answer comes).
+TEST_F(InquiryFunctionsTest, MarginNoticesAskOnlyForAShownMarginOneRequestAtATime) {
+    // The notices as the program posts them, followed by an orders-changed notice: once the
+    // orders are asked for again, the burst before it has been handled.
+    const auto burst = [&](int notices) {
+        const std::size_t orders = Taken(RSS_REQ_WORKING_ORDERS);
+        for (int i = 0; i < notices; ++i) {
+            ASSERT_TRUE(broker->Notify(RSS_NOTICE_DATA_CHANGED, 2));
+        }
+        ASSERT_TRUE(broker->Notify(RSS_NOTICE_DATA_CHANGED, 0));
+        ASSERT_TRUE(platform::RunEventLoopUntil(
+            [&] { return Taken(RSS_REQ_WORKING_ORDERS) > orders; }, 10s));
+    };
+    // The program's answer to the newest pending request of the kind.
+    const auto answer = [&](uint32_t kind, const char* status, const void* data, std::size_t size) {
+        uint32_t sequence = 0;
+        for (const auto& pending : channel->window().Pending()) {
+            sequence = pending->kind() == kind ? pending->sequence() : sequence;
+        }
+        ASSERT_NE(sequence, 0u) << kind;
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), status, 2);
+        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, data, size);
+        broker->DeliverReply(channel->window().Handle(), sequence);
+        ASSERT_TRUE(platform::RunEventLoopUntil(
+            [&] { return channel->window().FindRequest(sequence) == nullptr; }, 10s));
+    };
+    RssMarginRecord margin{};
+    PutRssText(margin.effectiveMargin, "1234567");
+
+    // Nothing shows the margin: a burst asks nothing.
+    burst(20);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 0u);
+
+    // A margin cell asks; a burst meanwhile adds nothing until the answer, then one request.
+    Enter("A1", R"(=FXMARGININFO("EffectiveMargin"))");
+    ASSERT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 1u);
+    burst(20);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 1u);
+    answer(RSS_REQ_MARGIN_STATUS, "OK", &margin, sizeof margin);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 2u);
+    EXPECT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 1u);  // the answer's follow-up
+    answer(RSS_REQ_ALL_LATEST_PRICES, "OK", "0000", 4);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return engine.value(At("A1")) == CellValue::Number(1234567); }, 10s))
+        << engine.value(At("A1")).asText();
+    // Its answer, refused, asks nothing more; it ended the request, so the next notice asks.
+    answer(RSS_REQ_MARGIN_STATUS, "NG", "", 0);
+    burst(0);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 2u);
+    burst(1);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 3u);
+    PutRssText(margin.effectiveMargin, "1200000");
+    answer(RSS_REQ_MARGIN_STATUS, "OK", &margin, sizeof margin);
+    answer(RSS_REQ_ALL_LATEST_PRICES, "OK", "0000", 4);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return engine.value(At("A1")) == CellValue::Number(1200000); }, 10s));
+
+    // The cell gone, notices ask nothing; a margin cell entered later asks for the margin that
+    // changed meanwhile rather than showing the old one.
+    Enter("A1", "");
+    burst(3);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 3u);
+    Enter("A2", R"(=FXMARGININFO("EffectiveMargin"))");
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 4u);
+    PutRssText(margin.effectiveMargin, "1100000");
+    answer(RSS_REQ_MARGIN_STATUS, "OK", &margin, sizeof margin);
+    EXPECT_TRUE(platform::RunEventLoopUntil(
+        [&] { return engine.value(At("A2")) == CellValue::Number(1100000); }, 10s))
+        << engine.value(At("A2")).asText();
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), 4u);
 }
 
 // The rate-list form of the function chooser, with 縦方向 and two items chosen, writes two live

@@ -71,10 +71,9 @@ void RefreshLiveValues(LiveCallContext& context) {
         }
     }
     MarginBook& margin = handling.Margin();
-    char& requested = margin.record.reserved[MarginBook::kRequestedByte];
-    if (requested == 0 && !margin.valid() &&
+    if (margin.record.reserved[MarginBook::kRequestedByte] == 0 && !margin.valid() &&
         HasTopicOf(context, context.window.LoginId(), kMarginItemsFirst, kMarginItemsLast)) {
-        requested = SendKind(context.window, RSS_REQ_MARGIN_STATUS) ? 1 : 0;
+        handling.SendMarginRequest();
     }
     if (!handling.ProductRequested()) {
         for (const auto& record : context.master.GetAllCurrencyInfo()) {
@@ -141,9 +140,8 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
                     keyText, itemNo, static_cast<int32_t>(kind),
                     DictionaryFieldText(*entry, &margin.record, sizeof margin.record));
             }
-            char& requested = margin.record.reserved[MarginBook::kRequestedByte];
-            if (requested == 0 && !margin.valid()) {
-                requested = SendKind(context.window, kind) ? 1 : 0;
+            if (margin.record.reserved[MarginBook::kRequestedByte] == 0 && !margin.valid()) {
+                context.handling.SendMarginRequest();
             }
             break;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CMasterManager.h"
@@ -140,7 +141,7 @@ void ReplyHandling::CopyHead(PendingRequest& request) const {
     std::memcpy(request.record.replyCopy, reply.data(), std::min(reply.size(), kHeadSize));
 }
 
-void ReplyHandling::Send(uint32_t kind, std::span<const unsigned char> payload, bool followUp,
+bool ReplyHandling::Send(uint32_t kind, std::span<const unsigned char> payload, bool followUp,
                          uint64_t wParam) {
     CCommWnd::Request request;
     request.kind = kind;
@@ -152,6 +153,7 @@ void ReplyHandling::Send(uint32_t kind, std::span<const unsigned char> payload, 
     if (!sent) {
         output_.Log("request kind " + std::to_string(kind) + " not sent: " + sent.error().message);
     }
+    return sent.ok();
 }
 
 void ReplyHandling::OnReply(PendingRequest& request) {
@@ -250,17 +252,70 @@ void ReplyHandling::OnProducts(PendingRequest& request) {
 
 void ReplyHandling::OnMargin(PendingRequest& request) {
     CopyHead(request);
-    if (!ReplyIsOk()) {
-        return;
+    bool taken = false;
+    if (ReplyIsOk()) {
+        taken = ReadMarginReply(Reply(), margin_);
+        if (!taken) {
+            output_.Log("margin answer: the product count does not fit the reply area");
+        }
     }
-    if (!ReadMarginReply(Reply(), margin_)) {
-        output_.Log("margin answer: the product count does not fit the reply area");
-        return;
-    }
-    PublishMargin(false);
+    // Any answer ends the request, a refused one too: otherwise no later margin request would go
+    // out. Ended (and the record valid) before the publish, which may let the host calculate the
+    // margin cells, and before the follow-up, whose send may let a notice in that asks anew.
     margin_.record.reserved[MarginBook::kRequestedByte] = 0;
-    margin_.record.reserved[MarginBook::kValidByte] = 1;
-    Send(RSS_REQ_ALL_LATEST_PRICES, {}, true);
+    if (taken) {
+        margin_.record.reserved[MarginBook::kValidByte] = 1;
+        PublishMargin(false);
+        Send(RSS_REQ_ALL_LATEST_PRICES, {}, true);
+    }
+    AskMarginAgainIfMarked();
+}
+
+void ReplyHandling::MarginRequestEnded() {
+    margin_.record.reserved[MarginBook::kRequestedByte] = 0;
+    AskMarginAgainIfMarked();
+}
+
+void ReplyHandling::AskMarginAgainIfMarked() {
+    if (std::exchange(marginAskAgain_, false)) {
+        OnMarginChanged();
+    }
+}
+
+bool ReplyHandling::MarginListened() const {
+    const std::string key = window_.LoginId();
+    for (std::size_t p = kMarginItemsFirst; p <= kMarginItemsLast; ++p) {
+        const DataDictionaryItem* item = GetDictionaryEntry(dictionary_, p);
+        if (item != nullptr && output_.HasTopic(key, item->itemNo)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplyHandling::OnMarginChanged() {
+    if (!MarginListened()) {
+        // Nothing shows the margin: the program is not asked (a burst of notices would fill its
+        // queue and be refused), and the record, now out of date, counts as not valid, so the
+        // next cell that listens to it asks.
+        InvalidateMargin();
+        return;
+    }
+    if (margin_.record.reserved[MarginBook::kRequestedByte] != 0) {
+        marginAskAgain_ = true;
+        return;
+    }
+    SendMarginRequest();
+}
+
+bool ReplyHandling::SendMarginRequest() {
+    // Marked before the send: its answer may be handled while the send waits.
+    margin_.record.reserved[MarginBook::kRequestedByte] = 1;
+    if (!Send(RSS_REQ_MARGIN_STATUS)) {
+        margin_.record.reserved[MarginBook::kRequestedByte] = 0;
+        return false;
+    }
+    return true;
 }
 
 void ReplyHandling::OnLatestPrice(PendingRequest& request) {
@@ -437,6 +492,10 @@ void ReplyHandling::OnTable(PendingRequest& request) {
 }
 
 void ReplyHandling::OnRequestExpired(const PendingRequest& request) {
+    if (request.kind() == RSS_REQ_MARGIN_STATUS) {
+        MarginRequestEnded();
+        return;
+    }
     if (const CApiRequestTask* task = tasks_.FindTaskBySequence(request.sequence())) {
         auto_.AnswerLost(*task);
         tasks_.RemoveTaskBySequence(request.sequence());
@@ -554,7 +613,7 @@ void ReplyHandling::OnNotice(uint64_t wParam, int64_t lParam) {
             if (lParam == 0 || lParam == 1 || lParam == 3) {
                 refresh_.OnListChanged(static_cast<CachedList>(lParam));
             } else if (lParam == 2) {
-                Send(RSS_REQ_MARGIN_STATUS);
+                OnMarginChanged();
             }
             return;
         case RSS_NOTICE_PRICE:

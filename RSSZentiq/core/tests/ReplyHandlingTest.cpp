@@ -48,6 +48,12 @@ struct Output : IReplyOutput {
     bool HasTopicValue(std::string_view key, int32_t itemNo) const override {
         return topicsWithValues.count(std::string(key) + "/" + std::to_string(itemNo)) != 0;
     }
+    // Topics cells listen to, with or without a value ("key/item").
+    std::set<std::string> listened{"demo001/22"};
+    bool HasTopic(std::string_view key, int32_t itemNo) const override {
+        const std::string topic = std::string(key) + "/" + std::to_string(itemNo);
+        return listened.count(topic) != 0 || topicsWithValues.count(topic) != 0;
+    }
     // Cells ("[book]sheet$A$1") that no longer hold their function; whether sheets are shown.
     std::set<std::string> emptied;
     bool sheetsShown = true;
@@ -604,6 +610,33 @@ TEST_F(ReplyHandlingTest, AnUnansweredTableQuestionIsAskedAgainAfterItsDeadline)
     EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Joined);
     ASSERT_TRUE(platform::RunEventLoopUntil([&] { return tasks.Requests().empty(); }, 10s));
     EXPECT_EQ(ServeInquiry(tasks, *window, call, question, false), InquiryOutcome::Sent);
+}
+
+// A margin request whose answer never comes ends with its deadline: a margin notice that came
+// meanwhile then asks again, once.
+TEST_F(ReplyHandlingTest, AnUnansweredMarginRequestEndsWithItsDeadline) {
+    ChannelLimits limits;
+    limits.pendingLimit = 100ms;
+    handling.reset();
+    window = std::make_unique<CCommWnd>(*process.channel(), master, &events, limits);
+    handling = std::make_unique<ReplyHandling>(*window, master, dictionary, tasks, output);
+    events.handling = handling.get();
+    ASSERT_TRUE(window->OpenChannel().ok());
+    ASSERT_TRUE(Send(RSS_REQ_ACCOUNT).ok());
+    const auto margins = [&] {
+        return std::count_if(broker->received.begin(), broker->received.end(),
+                             [](const RssRequest& r) { return r.kind() == RSS_REQ_MARGIN_STATUS; });
+    };
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    EXPECT_EQ(margins(), 1);
+    // The program never answers kind 26 here: the first request expires, the second goes out.
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return margins() == 2; }, 10s));
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return window->Pending().empty(); }, 10s));
+    EXPECT_EQ(margins(), 2);
+    handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 2);
+    EXPECT_EQ(margins(), 3);
 }
 
 // An orders-changed notice asks for the orders again and rewrites the open FXORDERINFO columns

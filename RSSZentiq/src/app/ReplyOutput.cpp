@@ -47,6 +47,10 @@ bool ReplyOutput::HasTopicValue(std::string_view keyText, int32_t itemNo) const 
     return topics_.GetValue(keyText, itemNo, &value) && value.kind != RtdValue::Kind::NotAvailable;
 }
 
+bool ReplyOutput::HasTopic(std::string_view keyText, int32_t itemNo) const {
+    return topics_.FindTopic(keyText, itemNo, nullptr);
+}
+
 bool ReplyOutput::SheetShown(const CApiRequestTask& task) {
     const std::optional<CellRef> cell = CellOf(task.sheetRef, "A1");
     if (!cell) {

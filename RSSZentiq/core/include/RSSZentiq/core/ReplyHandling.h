@@ -15,6 +15,10 @@
 // - A table task ends with its answer; the next waiting table request is then sent
 //   (SendWaitingTasks), and an expired request ends its task the same way (OnRequestExpired).
 // - Prices are valued as MarginValuation says.
+// - A margin-changed notice asks for the margin record only while a cell listens to one of its
+//   items, and never while a margin request is on its way: the notice then asks again once, when
+//   that answer (or its expiry) comes. With nobody listening the record counts as not valid, so
+//   the next cell that listens asks for it.
 // UI thread only (the channel window's messages; nested sends are expected).
 //
 // Layer: Qt-free (RSSZentiq-core).
@@ -50,6 +54,8 @@ public:
     // Whether the live topic exists with a value (a product item is published when it does not,
     // or when its text changed).
     virtual bool HasTopicValue(std::string_view keyText, int32_t itemNo) const = 0;
+    // Whether a cell listens to the live topic (with or without a value yet).
+    virtual bool HasTopic(std::string_view keyText, int32_t itemNo) const = 0;
     // Before a notice rewrites several tables: each task's cell and its column of that many rows
     // will be read next; a host may ask for them all at once and answer the following
     // CellHoldsFunction and ReadColumn calls for them from that one read. Each is answered from
@@ -83,6 +89,9 @@ public:
     // The channel window's timers that are not the channel's own; false when not one of ours.
     bool OnTimer(std::uintptr_t id);
 
+    // Sends a margin request (kind 26) and marks it on its way until its answer or expiry; false
+    // when it did not go out.
+    bool SendMarginRequest();
     // The Refresh command: the margin record counts as not valid until the next margin answer.
     void InvalidateMargin() { margin_.record.reserved[MarginBook::kValidByte] = 0; }
 
@@ -111,6 +120,13 @@ private:
     void CopyHead(PendingRequest& request) const;
     void OnProducts(PendingRequest& request);
     void OnMargin(PendingRequest& request);
+    // A margin-changed notice (see Rules).
+    void OnMarginChanged();
+    // The margin request on its way was answered or expired.
+    void MarginRequestEnded();
+    // The notice that came while the request was on its way, handled now.
+    void AskMarginAgainIfMarked();
+    bool MarginListened() const;
     void OnLatestPrice(PendingRequest& request);
     void OnAllPrices(PendingRequest& request);
     void OnTable(PendingRequest& request);
@@ -124,7 +140,7 @@ private:
     void PublishPrice(const PriceEntry& entry, std::size_t first, std::size_t last);
     void PublishMargin(bool blankFirst);
     void OnPriceNotice(bool trade);
-    void Send(uint32_t kind, std::span<const unsigned char> payload = {}, bool followUp = false,
+    bool Send(uint32_t kind, std::span<const unsigned char> payload = {}, bool followUp = false,
               uint64_t wParam = 0);
 
     // The channel window's timers.
@@ -159,6 +175,8 @@ private:
     bool singlePriceRequested_ = false;
     bool allPricesRequested_ = false;
     bool productRequested_ = false;
+    // A margin-changed notice came while a margin request was on its way.
+    bool marginAskAgain_ = false;
     WindowClock windowClock_{window_};
     AutoRefresh auto_;
 };
