@@ -25,6 +25,7 @@ void Add(DialogTemplate& t, int32_t id, ControlKind kind, int32_t x, int32_t y, 
 
 DialogTemplate Fibonacci() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = 5083;
     t.caption = "一般設定";
     t.cx = 200;
@@ -39,6 +40,7 @@ DialogTemplate Fibonacci() {
 
 DialogTemplate AutoTrend() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = 8210;
     t.caption = "パラメータ設定";
     t.cx = 220;

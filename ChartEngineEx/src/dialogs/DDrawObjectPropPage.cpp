@@ -24,6 +24,7 @@ constexpr COLORREF kWhite = 0x00FFFFFF;
 
 DialogTemplate MakeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = dop::kTemplateId;
     t.caption = "チャート画面設定";
     t.cx = 220;
@@ -44,7 +45,7 @@ DialogTemplate MakeTemplate() {
     add(dop::kColourLabel, ControlKind::Static, 10, 66, 40, 10, "カラ－", "", kStyleNone);
     add(dop::kColour, ControlKind::Custom, 54, 64, 44, 13, "", "CColourPicker");
     add(dop::kEffect, ControlKind::CheckBox, 104, 65, 60, 10, "陰影効果");
-    add(dop::kWidthLabel, ControlKind::Static, 10, 84, 40, 10, "ラインサイズ", "", kStyleNone);
+    add(dop::kWidthLabel, ControlKind::Static, 10, 84, 43, 10, "ラインサイズ", "", kStyleNone);
     add(dop::kWidth, ControlKind::Custom, 54, 82, 50, 13, "", "CLineStyleCombo");
     add(dop::kBackLabel, ControlKind::Static, 10, 106, 40, 10, "背景色", "", kStyleNone);
     add(dop::kBackColour, ControlKind::Custom, 54, 104, 44, 13, "", "CColourPicker");
@@ -251,6 +252,7 @@ namespace draw_object_aux_detail {
 
 DialogTemplate MakeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = doa::kTemplateId;
     t.caption = "その他設定";
     t.cx = 240;

@@ -20,6 +20,7 @@ namespace att_detail {
 
 DialogTemplate MakeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = ja::kTemplateId;
     t.caption = "スタイル設定";
     t.cx = 220;

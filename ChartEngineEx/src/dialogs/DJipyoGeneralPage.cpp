@@ -20,6 +20,7 @@ namespace general_detail {
 
 DialogTemplate MakeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = jg::kTemplateId;
     t.caption = "パラメータ設定";
     t.cx = 220;

@@ -23,6 +23,7 @@ struct Builder {
     Builder(int32_t id, const char* caption, int32_t cx, int32_t cy) {
         t.id = id;
         t.caption = caption;
+        t.followsFontSize = true;
         t.cx = cx;
         t.cy = cy;
     }
@@ -30,8 +31,9 @@ struct Builder {
              const char* text = "", const char* className = "", uint32_t style = kStyleTabStop) {
         t.items.push_back({id, kind, x, y, cx, cy, style, text, className});
     }
-    void label(int32_t x, int32_t y, const char* text, int32_t id = -1) {
-        add(id, ControlKind::Static, x, y + 2, 70, 10, text, "", kStyleNone);
+    // A label ends short of the controls that start 70 units right of the labels' column.
+    void label(int32_t x, int32_t y, const char* text, int32_t id = -1, int32_t cx = 58) {
+        add(id, ControlKind::Static, x, y + 2, cx, 10, text, "", kStyleNone);
     }
     void picker(int32_t id, int32_t x, int32_t y) {
         add(id, ControlKind::Custom, x, y, 44, 13, "", "CColourPicker");
@@ -102,7 +104,7 @@ DialogTemplate ZigZag() {
     Builder b(5060, "Dialog", 190, 104);
     b.label(10, 10, "転換比率(%)");
     b.number(di::kZigZagRate, di::kChangeSpin, 80, 10);
-    b.label(134, 10, "/100 [%]");
+    b.label(134, 10, "/100 [%]", -1, 50);
     b.label(10, 28, "ラインサイズ");
     b.width(di::kWidth, 80, 28);
     b.label(10, 46, "上昇色");

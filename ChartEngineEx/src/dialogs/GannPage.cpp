@@ -24,6 +24,7 @@ namespace gann_detail {
 
 DialogTemplate MakeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = gi::kTemplateId;
     t.caption = "ギャン特性";
     t.cx = 200;

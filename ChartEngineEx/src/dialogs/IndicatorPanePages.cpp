@@ -21,6 +21,7 @@ namespace pane_pages_detail {
 
 struct Builder {
     DialogTemplate t;
+    Builder() { t.followsFontSize = true; }
     void add(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t cx, int32_t cy,
              const char* text = "", const char* className = "", uint32_t style = kStyleTabStop) {
         t.items.push_back({id, kind, x, y, cx, cy, style, text, className});
@@ -44,8 +45,10 @@ DialogTemplate BaseTemplate() {
     b.t.cy = 170;
     const char* headers[] = {"使用", "表示", "値", "カラー", "サイズ"};
     const int32_t columns[] = {6, 26, 90, 134, 182};
+    // Each header ends short of the next column's.
+    const int32_t widths[] = {18, 60, 40, 44, 40};
     for (int32_t c = 0; c < 5; ++c)
-        b.label(-1, columns[c], 4, 40, headers[c]);
+        b.label(-1, columns[c], 4, widths[c], headers[c]);
     for (int32_t r = 0; r < jb::kRows; ++r) {
         const int32_t y = 20 + r * 18;
         b.add(jb::kUse[r], ControlKind::CheckBox, 8, y + 1, 10, 10);

@@ -57,6 +57,7 @@ void AddStatic(DialogTemplate& t, int32_t id, int32_t x, int32_t y, int32_t cx, 
 
 DialogTemplate OrderLineTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = li::kOrderLineTemplate;
     t.caption = "注文制御";
     t.cx = 268;
@@ -90,6 +91,7 @@ DialogTemplate OrderLineTemplate() {
 
 DialogTemplate ContractLineTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = li::kContractLineTemplate;
     t.caption = "建玉制御";
     t.cx = 268;
@@ -136,11 +138,13 @@ DialogTemplate StyleTemplate(int32_t id, const char* caption,
                              const std::array<const char*, N / 2>& groups,
                              const std::array<const char*, 2>& columns) {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = id;
     t.caption = caption;
     t.cx = 268;
     t.cy = 150;
-    constexpr int32_t kLeft = 70, kColumn = 46, kGroup = 2 * kColumn + 6;
+    // The row captions end short of the first group box (kLeft - 4).
+    constexpr int32_t kLeft = 74, kColumn = 46, kGroup = 2 * kColumn + 6;
     for (std::size_t g = 0; g < N / 2; ++g) {
         const int32_t x = kLeft + static_cast<int32_t>(g) * kGroup;
         Add(t, kNone, ControlKind::GroupBox, x - 4, 4, kGroup - 2, 138, groups[g], kStyleNone);
@@ -148,11 +152,11 @@ DialogTemplate StyleTemplate(int32_t id, const char* caption,
             Add(t, kNone, ControlKind::Static, x + c * kColumn, 18, kColumn - 4, 10, columns[c],
                 kStyleCenter);
     }
-    AddStatic(t, kNone, 8, 36, 60, "ライン");
-    AddStatic(t, kNone, 8, 72, 32, "Tooltip");
-    AddStatic(t, kNone, 40, 72, 30, "背景色");
-    AddStatic(t, kNone, 40, 92, 30, "文字色");
-    AddStatic(t, kNone, 8, 114, 60, "フォント");
+    AddStatic(t, kNone, 8, 36, 56, "ライン");
+    AddStatic(t, kNone, 8, 72, 30, "Tooltip");
+    AddStatic(t, kNone, 40, 72, 28, "背景色");
+    AddStatic(t, kNone, 40, 92, 28, "文字色");
+    AddStatic(t, kNone, 8, 114, 56, "フォント");
     for (std::size_t s = 0; s < N; ++s) {
         const int32_t x =
             kLeft + static_cast<int32_t>(s / 2) * kGroup + static_cast<int32_t>(s % 2) * kColumn;

@@ -29,6 +29,7 @@ void Add(DialogTemplate& t, int32_t id, ControlKind kind, int32_t x, int32_t y, 
 
 DialogTemplate Template() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = th::kTemplate;
     t.caption = "保存トレンドライン管理";
     t.cx = 330;

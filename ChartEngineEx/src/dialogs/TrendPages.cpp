@@ -39,6 +39,7 @@ void Add(DialogTemplate& t, int32_t id, ControlKind kind, int32_t x, int32_t y, 
 
 DialogTemplate TextTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = ti::kTextTemplate;
     t.caption = "TEXT INPUT";
     t.cx = 200;
@@ -54,6 +55,7 @@ DialogTemplate TextTemplate() {
 
 DialogTemplate InfoTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = ti::kInfoTemplate;
     t.caption = "TREND LINE INFO";
     t.cx = 220;
@@ -83,6 +85,7 @@ DialogTemplate InfoTemplate() {
 
 DialogTemplate StyleTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = ti::kStyleTemplate;
     t.caption = "TREND LINE STYLE";
     t.cx = 160;

@@ -30,6 +30,7 @@ void AddOkCancel(DialogTemplate& t, int32_t y) {
 
 DialogTemplate ColourSetTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = vd::kColourSetTemplate;
     t.caption = "出来高色";
     t.cx = 150;
@@ -47,6 +48,7 @@ DialogTemplate ColourSetTemplate() {
 
 DialogTemplate VolumeTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = vd::kVolumeTemplate;
     t.caption = "VOLUME PROPERTY";
     t.cx = 200;
@@ -70,6 +72,7 @@ DialogTemplate VolumeTemplate() {
 
 DialogTemplate IndexTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = vd::kIndexTemplate;
     t.caption = "INDEX OPTION";
     t.cx = 170;

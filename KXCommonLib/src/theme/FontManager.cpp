@@ -2,6 +2,7 @@
 
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/Files.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/LogicalFont.h"
 #include "platform/ui/MessageBox.h"
 
@@ -106,6 +107,11 @@ void CFontManager::ChangeFont(int entry) {
     }
     m_curFontIndex = entry;
     m_curFontRate = RoundFontRatio(GetFontRate(entry));
+    // The dialogs built from templates that follow the font size take the entry's size against
+    // the reference entry's.
+    if (const CFontData* reference = EntryOf(m_regularFonts, kReferenceFontEntry))
+        platform::ui::SetTemplateFontSize(
+            m_regularFonts[static_cast<std::size_t>(entry)]->pointSize, reference->pointSize);
 }
 
 CFontManager* FontManager() {

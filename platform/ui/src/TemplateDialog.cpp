@@ -113,7 +113,7 @@ TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
     : QDialog(parent), template_(std::move(dialogTemplate)) {
     setWindowTitle(Q(template_.caption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(ResolveFont(LogicalFont::fromPoints(template_.fontFace, template_.fontPoints)).font);
+    setFont(ResolveFont(template_.font()).font);
     const Size client = template_.clientSize();
     resize(client.cx, client.cy);
 

@@ -13,6 +13,7 @@ namespace {
 
 DialogTemplate PositionSetupTemplate() {
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = CPostionSetupDlg::kTemplateId;
     t.caption = "注文・建玉表示設定";
     t.cx = 293;

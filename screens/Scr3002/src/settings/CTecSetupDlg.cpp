@@ -99,6 +99,7 @@ DialogItem TecItem(int32_t id, ControlKind kind, int32_t x, int32_t y, int32_t c
 platform::ui::DialogTemplate MakeTemplate() {
     using namespace platform::ui;
     DialogTemplate t;
+    t.followsFontSize = true;
     t.id = CTecSetupDlg::kTemplateId;
     t.caption = "テクニカル設定";
     t.cx = 430;

@@ -11,6 +11,7 @@
 
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LogicalFont.h"
 
 namespace platform::ui {
 
@@ -69,9 +70,15 @@ struct DialogTemplate {
     int32_t cx = 0, cy = 0;  // client size in dialog units
     std::string fontFace = "MS UI Gothic";
     int32_t fontPoints = 9;
+    // Whether the dialog takes the user's font size (SetTemplateFontSize): its font and every
+    // rectangle grow and shrink by the chosen size against the reference size.
+    bool followsFontSize = false;
     std::vector<DialogItem> items;
 
     DialogBaseUnits baseUnits() const { return BaseUnitsFor(fontFace, fontPoints); }
+    // The dialog's font as it is shown: fontPoints, at the user's font size when the template
+    // follows it.
+    LogicalFont font() const;
     // The dialog's client size in pixels.
     Size clientSize() const;
     // An item's rectangle in pixels in the dialog's client area (for a combo box: with the
@@ -80,5 +87,11 @@ struct DialogTemplate {
     // The first item with the id; null when none.
     const DialogItem* find(int32_t id) const;
 };
+
+// The user's font size in points against the reference size the templates were designed at (both
+// 0: no size chosen, templates keep their own). Set by the program's font manager when the user
+// picks a size; the templates that follow the font size take it when a dialog is next made. UI
+// thread only.
+void SetTemplateFontSize(int32_t points, int32_t referencePoints);
 
 }  // namespace platform::ui
