@@ -83,19 +83,21 @@ void LiveFeed::send(const std::string& topic, Topic& state, CellValue value) {
 }
 
 void LiveFeed::flushDue() {
-    // The due topics first: handing a value to the host may recalculate cells, and a cell that
-    // stops listening removes its topic from the map.
+    // The due topics are handed to the host as one update, so their cells are recalculated once
+    // for all of them. They are taken out of the map's state first: handing values to the host
+    // may recalculate cells, and a cell that stops listening removes its topic from the map.
     const Clock::time_point now = Clock::now();
-    std::vector<std::string> due;
-    for (const auto& [topic, state] : topics_) {
+    std::vector<std::pair<std::string, CellValue>> due;
+    for (auto& [topic, state] : topics_) {
         if (state.waiting && now - state.lastSent >= kMinInterval) {
-            due.push_back(topic);
+            state.lastSent = now;
+            state.sentOnce = true;
+            state.waiting = false;
+            due.emplace_back(topic, std::move(state.pending));
         }
     }
-    for (const std::string& topic : due) {
-        if (auto found = topics_.find(topic); found != topics_.end() && found->second.waiting) {
-            send(topic, found->second, std::move(found->second.pending));
-        }
+    if (!due.empty()) {
+        host_.publishTopics(std::move(due));
     }
     arm();
 }

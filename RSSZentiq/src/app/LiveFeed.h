@@ -10,7 +10,8 @@
 //   host at most once per topic every kMinInterval: a value published sooner waits, and only the
 //   latest of the values that waited is handed on when the interval has passed, so a burst of
 //   prices costs one recalculation of the topic's cells per interval and the cells end with the
-//   last price.
+//   last price. The values that come due together are handed on as one update (publishTopics),
+//   so the host recalculates once for all of them.
 //
 // UI thread only (the host's thread).
 

@@ -987,6 +987,16 @@ void HeadlessEngine::publishTopic(const std::string& topic, CellValue value) {
     }
 }
 
+void HeadlessEngine::publishTopics(std::vector<std::pair<std::string, CellValue>> values) {
+    // One round of the deferred work takes them all: one recalculation.
+    for (auto& [topic, value] : values) {
+        deferredPublishes_.emplace_back(std::move(topic), std::move(value));
+    }
+    if (!calculating_) {
+        finishCalculation();
+    }
+}
+
 void HeadlessEngine::setTopicHandlers(TopicHandlers handlers) {
     topicHandlers_ = std::move(handlers);
 }

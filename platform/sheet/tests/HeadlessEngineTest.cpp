@@ -333,6 +333,31 @@ TEST_F(EngineTest, ATopicUpdateRecalculatesItsCells) {
     EXPECT_EQ(liveCalls, 0);
 }
 
+// Topics published together are one update: the cells (here volatile, as the add-in's live
+// functions are) are recalculated once for all of them, not once per topic.
+TEST_F(EngineTest, TopicsPublishedTogetherRecalculateOnce) {
+    int liveCalls = 0;
+    engine.registerFunction({"LIVE", {ArgumentKind::Text}, Volatility::Volatile},
+                            [&](const CallContext& call) {
+                                ++liveCalls;
+                                return engine.listenTopic(call.arguments[0].text);
+                            });
+    Enter("A1", "=LIVE(\"a\")");
+    Enter("A2", "=LIVE(\"b\")");
+    Enter("A3", "=LIVE(\"c\")");
+    liveCalls = 0;
+    engine.publishTopics({{"a", CellValue::Number(1)}, {"b", CellValue::Number(2)}});
+    EXPECT_EQ(liveCalls, 3);
+    EXPECT_EQ(Show(engine.value(At("A1"))), "1");
+    EXPECT_EQ(Show(engine.value(At("A2"))), "2");
+    EXPECT_EQ(Show(engine.value(At("A3"))), "#N/A");
+    liveCalls = 0;
+    engine.publishTopic("a", CellValue::Number(3));
+    engine.publishTopic("b", CellValue::Number(4));
+    EXPECT_EQ(liveCalls, 6);  // one at a time: every volatile cell for each
+    EXPECT_EQ(Show(engine.value(At("A2"))), "4");
+}
+
 TEST_F(EngineTest, APublishInsideACalculationWaitsForItsEnd) {
     engine.registerFunction({"LIVE", {ArgumentKind::Text}}, [&](const CallContext& call) {
         return engine.listenTopic(call.arguments[0].text);

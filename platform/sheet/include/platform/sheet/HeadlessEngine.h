@@ -107,6 +107,7 @@ public:
     void setEventHandler(std::function<void(const SheetEvent&)> handler) override;
     CellValue listenTopic(const std::string& topic) override;
     void publishTopic(const std::string& topic, CellValue value) override;
+    void publishTopics(std::vector<std::pair<std::string, CellValue>> values) override;
     void setTopicHandlers(TopicHandlers handlers) override;
     // A sheet's selection starts as its cell A1; selectRange is also how a test selects as a
     // user does (the watcher hears it). A document given empty is the workbook last activated.

@@ -62,6 +62,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sheet/FunctionCall.h"
@@ -238,6 +239,14 @@ public:
     // Stores the topic's value and recalculates the cells listening to it (after the running
     // calculation when one runs). A topic nobody listens to keeps the value for its first cell.
     virtual void publishTopic(const std::string& topic, CellValue value) = 0;
+    // Several topics' values at once, as one update: a host that recalculates on a publish
+    // recalculates once for all of them (as a spreadsheet's live-data refresh takes every topic
+    // that changed since the last one). By default each is published in turn.
+    virtual void publishTopics(std::vector<std::pair<std::string, CellValue>> values) {
+        for (auto& [topic, value] : values) {
+            publishTopic(topic, std::move(value));
+        }
+    }
     virtual void setTopicHandlers(TopicHandlers handlers) = 0;
 
     // The function chooser's reach into the sheets. A document given empty is the document of
