@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -55,6 +56,13 @@ private:
 IconvHandle& ToCp932() {
     thread_local IconvHandle handle("CP932", "UTF-8");
     return handle;
+}
+
+// Whether every byte is below 0x80: CP932 reads those bytes as ASCII, so the text is its own
+// UTF-8 and needs no conversion (most of what the peers send is digits and Latin letters).
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 IconvHandle& FromCp932() {
@@ -262,6 +270,9 @@ std::string Utf8ToCp932Lossy(std::string_view utf8) {
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     if (FromCp932().Convert(cp932, out) != IconvHandle::Stop::Done) {
@@ -271,6 +282,9 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     while (FromCp932().Convert(cp932, out) != IconvHandle::Stop::Done) {
