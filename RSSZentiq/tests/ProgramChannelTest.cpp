@@ -41,7 +41,7 @@ using platform::sheet::CellValue;
 // Live values and columns are not what these tests look at.
 struct QuietOutput : IReplyOutput {
     void Publish(std::string_view, int32_t, int32_t, std::string_view) override {}
-    bool HasTopicValue(std::string_view, int32_t) const override { return false; }
+    bool TopicWaitsForValue(std::string_view, int32_t) const override { return false; }
     bool HasTopic(std::string_view, int32_t) const override { return false; }
     bool CellHoldsFunction(const CApiRequestTask&) override { return true; }
     std::optional<std::vector<CellValue>> ReadColumn(const std::string&, const std::string&,

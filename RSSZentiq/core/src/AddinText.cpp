@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "KXCommonLib/text/KXCommonUtil.h"
@@ -182,8 +183,33 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 int64_t TextToInt64(std::string_view text) {
-    const std::string copy(text);
-    return std::strtoll(copy.c_str(), nullptr, 10);
+    // As strtoll reads it in base 10 (the text ends at its first NUL), without a copy: this runs
+    // for every position row on every price.
+    std::size_t at = 0;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < text.size() && blank(text[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    uint64_t value = 0;
+    bool over = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const auto digit = static_cast<uint64_t>(text[at] - '0');
+        if (over || value > (limit - digit) / 10) {
+            over = true;
+            continue;
+        }
+        value = value * 10 + digit;
+    }
+    if (over) {
+        return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
 }  // namespace rss

@@ -49,10 +49,16 @@ std::string_view KeptMid(const PriceEntry& entry) {
     return {mid, strnlen(mid, 18)};
 }
 
+// The pair's trade unit as a position's valuation takes it.
+int32_t TradeUnitOf(const tagRSS_MASTER_INFO& info) {
+    return ClampToInt32(TextToInt64(FieldText(info.tradeUnit)));
+}
+
 // Values a position of the pair at the scaled mid price: its base valuation in the quote
-// currency, and its yen valuation at the conversion rate the row keeps.
-void ValueOwnPair(_tag_PositionInfo& row, const CMasterManager& master,
-                  const tagRSS_MASTER_INFO& info, int64_t scaledMid) {
+// currency, and its yen valuation at the conversion rate the row keeps (also into yen). The
+// unit is the pair's trade unit (TradeUnitOf). Nothing for a row that is neither buy nor sell.
+void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, const CMasterManager& master,
+                  const tagRSS_MASTER_INFO& info, int32_t unit, int64_t scaledMid) {
     const std::string_view side = FieldText(row.buySellType);
     if (side != "3" && side != "1") {
         return;
@@ -61,7 +67,6 @@ void ValueOwnPair(_tag_PositionInfo& row, const CMasterManager& master,
     const int64_t scale = PowerOfTen(digits);
     const int64_t executed = ScaledRate(FieldText(row.executionPrice), digits);
     const int32_t lots = ClampToInt32(TextToInt64(FieldText(row.noSettledAmount)));
-    const int32_t unit = ClampToInt32(TextToInt64(FieldText(info.tradeUnit)));
     const int64_t base = PositionProfitAt(scaledMid, executed, lots, unit, scale, side == "3");
     SetBaseValuation(row, base);
     int64_t yen = base;
@@ -75,6 +80,7 @@ void ValueOwnPair(_tag_PositionInfo& row, const CMasterManager& master,
         }
     }
     PutText(row.valuation, Decimal(yen));
+    yenOut = yen;
 }
 
 std::string UpperCase(std::string_view text) {
@@ -129,6 +135,18 @@ void PositionIndex::Rebuild(std::span<const _tag_PositionInfo> positions) {
         ownUpper[UpperCase(pair)].push_back(i);
         converted[std::string(FieldText(positions[i].quoteCurrency))].push_back(i);
     }
+    yen.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        yen[i] = TextToInt64(FieldText(positions[i].valuation));
+    }
+}
+
+int64_t PositionIndex::PairTotal(std::string_view pair) const {
+    int64_t total = 0;
+    for (const std::size_t i : RowsOf(ownUpper, UpperCase(pair))) {
+        total = AddSaturating(total, yen[i]);
+    }
+    return total;
 }
 
 void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager& master,
@@ -138,7 +156,7 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager
     ValuePositions(positions, index, master, prices, symbol, mid);
 }
 
-void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex& index,
+void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index,
                     const CMasterManager& master, const PriceEntries& prices,
                     std::string_view symbol, std::string_view mid) {
     const tagRSS_MASTER_INFO* info = master.GetCurrencyInfo(symbol);
@@ -152,8 +170,9 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex&
     }
     // Each row's valuation depends on its own fields and the kept prices only, so the rows of
     // the pair and those it converts are valued apart.
+    const int32_t unit = TradeUnitOf(*info);
     for (const std::size_t i : RowsOf(index.own, symbol)) {
-        ValueOwnPair(positions[i], master, *info, scaledMid);
+        ValueOwnPair(positions[i], index.yen[i], master, *info, unit, scaledMid);
     }
     for (const std::size_t i : RowsOf(index.converted, symbol)) {
         _tag_PositionInfo& row = positions[i];
@@ -163,7 +182,8 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex&
         }
         PutText(row.conversionPrice, mid.substr(0, 17));
         if (BaseValuation(row) != 0) {
-            PutText(row.valuation, Decimal(ConvertByRate(BaseValuation(row), mid, *info)));
+            index.yen[i] = ConvertByRate(BaseValuation(row), mid, *info);
+            PutText(row.valuation, Decimal(index.yen[i]));
             continue;
         }
         // The own pair was not valued yet: value it from its kept mid price as its own price
@@ -176,7 +196,7 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex&
         }
         const int64_t ownMid = ScaledRate(KeptMid(*entry->second), ownInfo->priceDecimals + 1);
         if (ownMid != 0) {
-            ValueOwnPair(row, master, *ownInfo, ownMid);
+            ValueOwnPair(row, index.yen[i], master, *ownInfo, TradeUnitOf(*ownInfo), ownMid);
         }
     }
 }
@@ -247,29 +267,24 @@ void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInf
                               std::string_view symbol) {
     PositionIndex index;
     index.Rebuild(positions);
-    UpdateMarginProductTotal(book, positions, index, symbol);
+    UpdateMarginProductTotal(book, index, symbol);
 }
 
-void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
-                              const PositionIndex& index, std::string_view symbol) {
-    const auto totalOf = [&](std::string_view pair) {
-        int64_t total = 0;
-        for (const std::size_t i : RowsOf(index.ownUpper, UpperCase(pair))) {
-            total = AddSaturating(total, TextToInt64(FieldText(positions[i].valuation)));
-        }
-        return total;
-    };
+void UpdateMarginProductTotal(MarginBook& book, const PositionIndex& index,
+                              std::string_view symbol) {
     for (auto& [code, value] : book.byProduct) {
         if (code == symbol) {
-            value = Decimal(totalOf(symbol));
+            value = Decimal(index.PairTotal(symbol));
         }
     }
-    if (symbol.size() < 3 || symbol.substr(symbol.size() - 3) != "JPY") {
+    // A yen pair "XXX/JPY" also revalues the products quoted in XXX (their codes end in XXX).
+    if (symbol.size() != 7 || !symbol.ends_with("/JPY")) {
         return;
     }
+    const std::string_view quoted = symbol.substr(0, 3);
     for (auto& [code, value] : book.byProduct) {
-        if (code.size() >= 3 && code.substr(code.size() - 3) + "/JPY" == symbol) {
-            value = Decimal(totalOf(code));
+        if (std::string_view(code).ends_with(quoted)) {
+            value = Decimal(index.PairTotal(code));
         }
     }
 }

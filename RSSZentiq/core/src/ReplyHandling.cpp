@@ -238,7 +238,7 @@ void ReplyHandling::OnProducts(PendingRequest& request) {
                 continue;
             }
             const std::string text = DictionaryFieldText(*item, &row, kRow);
-            if (old == nullptr || !output_.HasTopicValue(pair, item->itemNo) ||
+            if (old == nullptr || output_.TopicWaitsForValue(pair, item->itemNo) ||
                 DictionaryFieldText(*item, old, kRow) != text) {
                 output_.Publish(pair, item->itemNo, RSS_REQ_MARGIN_MASTER, text);
             }
@@ -391,7 +391,7 @@ void ReplyHandling::OnAllPrices(PendingRequest& request) {
     allPricesRequested_ = false;
 }
 
-const PositionIndex& ReplyHandling::IndexedPositions() {
+PositionIndex& ReplyHandling::IndexedPositions() {
     const std::vector<_tag_PositionInfo>& rows = window_.Positions();
     if (indexedVersion_ != window_.PositionsVersion() || indexedRows_ != rows.data() ||
         indexedCount_ != rows.size()) {
@@ -429,7 +429,7 @@ void ReplyHandling::RevalueMargin() {
             value(ConversionPairOf(code));
         }
         if (value(code)) {
-            UpdateMarginProductTotal(margin_, window_.Positions(), IndexedPositions(), code);
+            UpdateMarginProductTotal(margin_, IndexedPositions(), code);
         }
     }
     if (margin_.valid()) {
@@ -575,7 +575,7 @@ void ReplyHandling::PublishPrice(const PriceEntry& entry, std::size_t first, std
 void ReplyHandling::PublishMargin(bool blankFirst) {
     const std::string key = window_.LoginId();
     // An item whose field is as it was at the last publish to the same key is not published
-    // again, unless its topic has no value yet (a cell that has just asked for it).
+    // again, unless its topic waits for its first value (a cell that has just asked for it).
     const bool sameAsLast =
         published_.has_value() && published_->key == key && published_->blankFirst == blankFirst;
     const auto* before =
@@ -592,7 +592,7 @@ void ReplyHandling::PublishMargin(bool blankFirst) {
         if (sameAsLast && inRecord &&
             std::memcmp(before + item->offset, now + item->offset,
                         static_cast<std::size_t>(item->length)) == 0 &&
-            output_.HasTopicValue(key, item->itemNo)) {
+            !output_.TopicWaitsForValue(key, item->itemNo)) {
             continue;
         }
         std::string text = DictionaryFieldText(*item, &margin_.record, sizeof margin_.record);
@@ -688,9 +688,9 @@ void ReplyHandling::OnPriceNotice(bool trade) {
     }
     const std::string mid(KeptMidText(*entry));
     if (NonZero(mid)) {
-        const PositionIndex& index = IndexedPositions();
+        PositionIndex& index = IndexedPositions();
         ValuePositions(window_.Positions(), index, master_, window_.PriceEntries(), symbol, mid);
-        UpdateMarginProductTotal(margin_, window_.Positions(), index, symbol);
+        UpdateMarginProductTotal(margin_, index, symbol);
     }
     if (margin_.valid()) {
         ReconcileMarginRecord(margin_);

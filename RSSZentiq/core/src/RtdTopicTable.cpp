@@ -77,6 +77,12 @@ bool RtdTopicTable::GetValue(std::string_view keyText, int32_t itemNo, RtdValue*
     return true;
 }
 
+bool RtdTopicTable::WaitsForValue(std::string_view keyText, int32_t itemNo) const {
+    std::lock_guard guard(lock_);
+    const auto found = topics_.find(Key(std::string(keyText), itemNo));
+    return found != topics_.end() && !found->second.hasValue;
+}
+
 bool RtdTopicTable::SetValue(std::string_view keyText, int32_t itemNo, int32_t dataKind,
                              std::string_view text, RtdValue* out) {
     std::lock_guard guard(lock_);

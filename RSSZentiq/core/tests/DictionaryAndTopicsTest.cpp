@@ -226,12 +226,15 @@ TEST(RtdTopics, TableAndListeners) {
     rss::RtdValue value = rss::RtdValue::Text("unset");
     EXPECT_FALSE(table.GetValue("USD/JPY", 9, &value));
     EXPECT_FALSE(table.SetValue("USD/JPY", 9, 27, "150.1")) << "no cell uses it: dropped";
+    EXPECT_FALSE(table.WaitsForValue("USD/JPY", 9)) << "no topic waits";
 
     // The host's first listener: a new topic without a value yet.
     EXPECT_FALSE(table.ConnectTopic("USD/JPY/9"));
     EXPECT_TRUE(table.GetValue("USD/JPY", 9, &value));
     EXPECT_EQ(value, rss::RtdValue::NotAvailable());
+    EXPECT_TRUE(table.WaitsForValue("USD/JPY", 9));
     EXPECT_TRUE(table.SetValue("USD/JPY", 9, 27, "150.125", &value));
+    EXPECT_FALSE(table.WaitsForValue("USD/JPY", 9));
     EXPECT_EQ(value, rss::RtdValue::Number(150.125));
     EXPECT_TRUE(table.ConnectTopic("USD/JPY/9")) << "it has a value now";
     table.AddTopic("USD/JPY", 10);
@@ -243,6 +246,7 @@ TEST(RtdTopics, TableAndListeners) {
     rss::RtdTopic topic;
     ASSERT_TRUE(table.FindTopic("USD/JPY", 10, &topic));
     EXPECT_TRUE(topic.hasValue);
+    EXPECT_FALSE(table.WaitsForValue("USD/JPY", 10)) << "given its (empty) value";
     // No dictionary item for the kind: text.
     table.AddTopic("USD/JPY", 11);
     EXPECT_TRUE(table.SetValue("USD/JPY", 11, 27, "3", &value));

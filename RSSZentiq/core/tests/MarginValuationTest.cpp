@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "KXBizManager/addin/AddinDispatchRows.h"
+#include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/ListQueries.h"
@@ -67,6 +69,33 @@ TEST(MarginValuation, ScaleRoundRoundsHalfAwayFromZero) {
     EXPECT_EQ(ScaleRound(-3, 5, 2), -8);
     EXPECT_EQ(ScaleRound(0, 5, 2), 0);
     EXPECT_EQ(ScaleRound(INT64_MAX, 3, 1), INT64_MAX);  // held, not wrapped
+}
+
+TEST(MarginValuation, IntegerTextsReadAsTheCLibraryReadsThem) {
+    // Quantities, units and valuations are read without a copy; the value must stay strtoll's.
+    const std::string texts[] = {"",
+                                 "0",
+                                 "42",
+                                 "-42",
+                                 "+7",
+                                 "  \t\n12",
+                                 "12abc",
+                                 "1.5",
+                                 "-",
+                                 "+-3",
+                                 " - 3",
+                                 "0012",
+                                 "9223372036854775807",
+                                 "9223372036854775808",
+                                 "-9223372036854775808",
+                                 "-9223372036854775809",
+                                 "123456789012345678901234567890",
+                                 "-123456789012345678901234567890x",
+                                 std::string{'1', '2', '\0', '3', '4'},
+                                 std::string{'\x8f', '1', '2'}};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(TextToInt64(text), std::strtoll(text.c_str(), nullptr, 10)) << text;
+    }
 }
 
 TEST(MarginValuation, PositionsOfThePairAsATable) {

@@ -36,23 +36,24 @@ void Put(char (&field)[N], const std::string& text) {
 
 // The process's side: live values, cells and logs as records.
 struct Output : IReplyOutput {
-    std::vector<std::string> published;  // "key/item=text"
-    std::set<std::string> topicsWithValues;
+    std::vector<std::string> published;   // "key/item=text"
+    std::set<std::string> waitingTopics;  // "key/item" of topics a cell has just made
     std::vector<std::string> writes;
     std::vector<std::string> logs;
     int held = 0;
     void Publish(std::string_view key, int32_t itemNo, int32_t, std::string_view text) override {
-        published.push_back(std::string(key) + "/" + std::to_string(itemNo) + "=" +
-                            std::string(text));
+        const std::string topic = std::string(key) + "/" + std::to_string(itemNo);
+        published.push_back(topic + "=" + std::string(text));
+        waitingTopics.erase(topic);
     }
-    bool HasTopicValue(std::string_view key, int32_t itemNo) const override {
-        return topicsWithValues.count(std::string(key) + "/" + std::to_string(itemNo)) != 0;
+    bool TopicWaitsForValue(std::string_view key, int32_t itemNo) const override {
+        return waitingTopics.count(std::string(key) + "/" + std::to_string(itemNo)) != 0;
     }
     // Topics cells listen to, with or without a value ("key/item").
     std::set<std::string> listened{"demo001/22"};
     bool HasTopic(std::string_view key, int32_t itemNo) const override {
         const std::string topic = std::string(key) + "/" + std::to_string(itemNo);
-        return listened.count(topic) != 0 || topicsWithValues.count(topic) != 0;
+        return listened.count(topic) != 0 || waitingTopics.count(topic) != 0;
     }
     // Cells ("[book]sheet$A$1") that no longer hold their function; whether sheets are shown.
     std::set<std::string> emptied;
@@ -298,9 +299,6 @@ TEST_F(ReplyHandlingTest, NoticesValueTheListAsLastLoadedAndRepublishOnlyWhatCha
         Put(record.midPrice, mid);
         std::memcpy(broker->real().data(), &record, sizeof record);
         handling->OnNotice(RSS_NOTICE_PRICE, 1);
-        for (const std::string& line : output.published) {  // the cells hold what was published
-            output.topicsWithValues.insert(line.substr(0, line.find('=')));
-        }
     };
     notice("151.00", "151.010");
     EXPECT_EQ(handling->Margin().Field(12), "9100");  // (151.010 - 150.100) x 10000
@@ -316,8 +314,8 @@ TEST_F(ReplyHandlingTest, NoticesValueTheListAsLastLoadedAndRepublishOnlyWhatCha
     // The same prices again: nothing changed, nothing published.
     notice("152.00", "152.010");
     EXPECT_EQ(output.published, std::vector<std::string>{});
-    // A new mid: the margin items that changed, and an unchanged one whose cell has no value yet.
-    output.topicsWithValues.erase("demo001/22");
+    // A new mid: the margin items that changed, and an unchanged one whose cell has just asked.
+    output.waitingTopics.insert("demo001/22");
     notice("152.00", "152.000");
     EXPECT_TRUE(output.Has("demo001/33=-1000"));  // 19000 - 20000
     EXPECT_TRUE(output.Has("demo001/22=" + handling->Margin().Field(1)));
@@ -425,8 +423,7 @@ TEST_F(ReplyHandlingTest, FailedAndOddAnswersChangeNothingTheyShouldNot) {
 
 TEST_F(ReplyHandlingTest, AProductAnswerPublishesWhatChanged) {
     tagRSS_MASTER_INFO row = *master.GetCurrencyInfo("USD/JPY");
-    output.topicsWithValues = {"USD/JPY/0", "USD/JPY/1", "USD/JPY/2", "USD/JPY/3",
-                               "USD/JPY/4", "USD/JPY/5", "USD/JPY/6"};  // 7 has none yet
+    output.waitingTopics = {"USD/JPY/7"};  // a cell has just asked for 7; 0 to 6 show theirs
     Put(row.tradeUnit, "1000");
     std::vector<unsigned char> bytes(KX_RSS_SYNC_ROWS_OFFSET + 2 * 203);
     std::memcpy(bytes.data(), "0002", 4);

@@ -41,10 +41,9 @@ void ReplyOutput::Publish(std::string_view keyText, int32_t itemNo, int32_t data
     feed_.publish(keyText, itemNo, dataKind, text);
 }
 
-bool ReplyOutput::HasTopicValue(std::string_view keyText, int32_t itemNo) const {
+bool ReplyOutput::TopicWaitsForValue(std::string_view keyText, int32_t itemNo) const {
     // A topic a cell has just asked for exists without a value (#N/A) until one is published.
-    RtdValue value;
-    return topics_.GetValue(keyText, itemNo, &value) && value.kind != RtdValue::Kind::NotAvailable;
+    return topics_.WaitsForValue(keyText, itemNo);
 }
 
 bool ReplyOutput::HasTopic(std::string_view keyText, int32_t itemNo) const {

@@ -43,7 +43,7 @@ public:
 
     void Publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
                  std::string_view text) override;
-    bool HasTopicValue(std::string_view keyText, int32_t itemNo) const override;
+    bool TopicWaitsForValue(std::string_view keyText, int32_t itemNo) const override;
     bool HasTopic(std::string_view keyText, int32_t itemNo) const override;
     bool CellHoldsFunction(const CApiRequestTask& task) override;
     bool SheetShown(const CApiRequestTask& task) override;

@@ -50,14 +50,20 @@ using PriceEntries = std::map<std::string, std::unique_ptr<PriceEntry>>;
 // The rows of a position list by pair, so that a price touches only the rows it values: the
 // rows of each pair, the rows whose conversion pair it is, and the rows of each pair by its
 // upper-case name (the margin products are matched without regard to case). Row numbers, in
-// list order; built again whenever the list's rows are loaded, added or removed.
+// list order; built again whenever the list's rows are loaded, added or removed. It also holds
+// each row's yen valuation as an integer (read from the rows when built, kept with the text by
+// ValuePositions), so that a pair's total is a sum of integers rather than of texts.
 struct PositionIndex {
     using Rows = std::vector<std::size_t>;
     std::map<std::string, Rows, std::less<>> own;
     std::map<std::string, Rows, std::less<>> converted;
     std::map<std::string, Rows, std::less<>> ownUpper;
+    std::vector<int64_t> yen;  // by row: the value of its valuation text
 
     void Rebuild(std::span<const _tag_PositionInfo> positions);
+    // The saturating sum, in list order, of the yen valuations of the pair's rows (the pair's
+    // name matched without regard to case).
+    int64_t PairTotal(std::string_view pair) const;
 };
 
 // Revalues the positions at the mid price of the symbol: those of the symbol itself, and those
@@ -65,8 +71,8 @@ struct PositionIndex {
 // The bid and ask are not used: both sides are valued at the mid price.
 void ValuePositions(std::span<_tag_PositionInfo> positions, const CMasterManager& master,
                     const PriceEntries& prices, std::string_view symbol, std::string_view mid);
-// The same with the list's index (built from these very rows).
-void ValuePositions(std::span<_tag_PositionInfo> positions, const PositionIndex& index,
+// The same with the list's index (built from these very rows), whose yen valuations follow.
+void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index,
                     const CMasterManager& master, const PriceEntries& prices,
                     std::string_view symbol, std::string_view mid);
 
@@ -99,8 +105,8 @@ bool ReadMarginReply(std::span<const unsigned char> reply, MarginBook& book);
 // pair the elements quoted in its first currency are summed again too.
 void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
                               std::string_view symbol);
-void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInfo> positions,
-                              const PositionIndex& index, std::string_view symbol);
+void UpdateMarginProductTotal(MarginBook& book, const PositionIndex& index,
+                              std::string_view symbol);
 
 // The margin fields after the unsettled profit changed by the difference.
 void AdjustMarginRecord(MarginBook& book, int64_t difference);

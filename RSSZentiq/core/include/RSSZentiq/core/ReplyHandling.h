@@ -51,9 +51,11 @@ public:
     // Publishes a live value (key text, item number, data kind 21, 26 or 27).
     virtual void Publish(std::string_view keyText, int32_t itemNo, int32_t dataKind,
                          std::string_view text) = 0;
-    // Whether the live topic exists with a value (a product item is published when it does not,
-    // or when its text changed).
-    virtual bool HasTopicValue(std::string_view keyText, int32_t itemNo) const = 0;
+    // Whether the live topic exists and has been given no value since it was made (a cell has
+    // just asked for it). A margin or product item whose text did not change is published only
+    // to such a topic: a topic that no cell made would drop it, and one that was given the text
+    // shows it already.
+    virtual bool TopicWaitsForValue(std::string_view keyText, int32_t itemNo) const = 0;
     // Whether a cell listens to the live topic (with or without a value yet).
     virtual bool HasTopic(std::string_view keyText, int32_t itemNo) const = 0;
     // Before a notice rewrites several tables: each task's cell and its column of that many rows
@@ -136,7 +138,7 @@ private:
     PriceEntry* TakePriceRecord(const RssRealPriceRecord& record, bool market);
     void RevalueMargin();
     // The index of the window's position rows, built again when the list changed.
-    const PositionIndex& IndexedPositions();
+    PositionIndex& IndexedPositions();
     void PublishPrice(const PriceEntry& entry, std::size_t first, std::size_t last);
     void PublishMargin(bool blankFirst);
     void OnPriceNotice(bool trade);

@@ -72,6 +72,9 @@ public:
     bool FindTopic(std::string_view keyText, int32_t itemNo, RtdTopic* out) const;
     // False when the topic does not exist; else its value (#N/A while it has none).
     bool GetValue(std::string_view keyText, int32_t itemNo, RtdValue* out) const;
+    // Whether the topic exists and no value has been set since it was added (an empty text set
+    // counts as set: the topic shows #N/A for it).
+    bool WaitsForValue(std::string_view keyText, int32_t itemNo) const;
     // Publishes the text into the topic (see Rules); false when the topic does not exist.
     bool SetValue(std::string_view keyText, int32_t itemNo, int32_t dataKind, std::string_view text,
                   RtdValue* out = nullptr);
