@@ -274,7 +274,9 @@ int main() {
             std::memcpy(real.data(), &record, sizeof record);
             handling.OnNotice(RSS_NOTICE_PRICE, 1);
         }
-        Pump([&] { return !feed.waiting(); }, 10s);
+        // The last values are handed to the cells by the feed's timer, an event of this thread:
+        // the wait for it must not cost CPU time of its own (no polling).
+        platform::RunEventLoopUntilOwnEvent([&] { return !feed.waiting(); }, 10s);
         return std::chrono::duration<double, std::micro>(kxtest::ThreadCpuTime() - start).count();
     };
     const auto floor = [&] {

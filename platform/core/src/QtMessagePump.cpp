@@ -76,4 +76,15 @@ bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseco
     return done();
 }
 
+bool RunEventLoopUntilOwnEvent(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeLimit) {
+    QTimer limit;  // its timeout is an event too: it ends the wait at the time limit
+    limit.setSingleShot(true);
+    limit.start(timeLimit);
+    while (!done() && limit.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
 }  // namespace platform

@@ -32,6 +32,13 @@ private:
 // Returns done(). Meant for tests and for start-up code that waits on the whole program.
 bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit);
 
+// The same for a condition that only the calling thread's own event handling changes (its timers
+// and posted events, not another thread): done() is checked after each event handled instead of
+// every 2 ms, so the wait itself costs no CPU time. For benchmarks that time by the thread's CPU
+// time; a condition another thread changes may be seen only at the time limit.
+bool RunEventLoopUntilOwnEvent(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeLimit);
+
 }  // namespace platform
 
 #pragma GCC visibility pop
