@@ -255,6 +255,11 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 }
 
 std::string Utf8ToCp932Lossy(std::string_view utf8) {
+    // ASCII is the same bytes in CP932: most texts (codes, numbers, dates) need no conversion,
+    // which costs far more than the copy for a list of a thousand rows of such fields.
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
+    }
     // ReplacementChar has a CP932 form, so iconv converts the replacements too.
     const std::string clean = ReplaceIllFormedUtf8(utf8);
     std::string out;

@@ -54,6 +54,16 @@ TEST(Text, Cp932DecodingAgreesWithPythonOnEveryCharacter) {
     EXPECT_GT(rows, 9000u);
 }
 
+// ASCII is taken over as it stands; iconv's CP932 agrees for every character.
+TEST(Text, AsciiIsItsOwnCp932) {
+    for (int c = 1; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(platform::Utf8ToCp932Lossy(one), one) << c;
+        EXPECT_EQ(platform::Utf8ToCp932(one), one) << c;
+        EXPECT_EQ(platform::Utf8ToCp932Lossy(one + "円"), platform::Utf8ToCp932(one + "円")) << c;
+    }
+}
+
 TEST(Text, ConvertsBetweenUtf8Cp932AndUtf16) {
     const std::string utf8 = "ドル円 USD/JPY ｱｲｳ ①";
     const auto cp932 = platform::Utf8ToCp932(utf8);
