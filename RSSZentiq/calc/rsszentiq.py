@@ -46,6 +46,9 @@ from com.sun.star.view import XSelectionChangeListener
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization, XServiceInfo, XServiceName
 from com.sun.star.sheet import XVolatileResult
+# Taken once: an import inside a function goes through the UNO import hook at every call, which
+# costs about as much as reading the cell itself.
+from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT, VALUE
 from com.zentiq.rss import XZentiqFunctions
 
 MAX_LINE = 1 << 20
@@ -330,10 +333,11 @@ def block_rows(rows):
                  for row in rows)
 
 
-def cell_value(cell):
-    """The value of one cell as the wire's typed value (a formula gives its result)."""
-    from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT
-    kind = cell.getType()
+def cell_value(cell, kind=None):
+    """The value of one cell as the wire's typed value (a formula gives its result); kind is
+    the cell's content type when the caller has it already."""
+    if kind is None:
+        kind = cell.getType()
     if kind == EMPTY:
         return {"kind": "empty"}
     if kind == FORMULA:
@@ -387,6 +391,33 @@ def block_values(sheet, address, rows, columns, budget=MAX_LINE // 4):
         if r < len(lines):
             lines[r][c] = {"kind": "error"}
     return lines
+
+
+def side_by_side(wires):
+    """The blocks of a readmany that Calc can read as one: groups of indices into wires whose
+    blocks lie on one sheet, start on one row and follow each other column by column (a table
+    rewrite's columns, usually). A block alone, or one whose address is not an A1 cell ("B2" or
+    "$B$2"), makes a group of its own."""
+    runs, alone = {}, []
+    for i, wire in enumerate(wires):
+        plain = PLAIN_CELL.match(wire.get("address", "").replace("$", ""))
+        if not plain or int(wire.get("rows", 0)) <= 0 or int(wire.get("columns", 0)) <= 0:
+            alone.append([i])
+            continue
+        key = (wire.get("sheet", ""), int(plain.group(2)))
+        runs.setdefault(key, []).append((column_index(plain.group(1)), i))
+    groups = []
+    for starts in runs.values():
+        starts.sort()
+        group, end = [], None
+        for column, i in starts:
+            if group and column != end:
+                groups.append(group)
+                group = []
+            group.append(i)
+            end = column + int(wires[i]["columns"])
+        groups.append(group)
+    return groups + alone
 
 
 def column_name(index):
@@ -658,7 +689,6 @@ def select_range(model, sheet_name, address):
 def write_formula(model, sheet_name, address, formula):
     """Sets a cell's API formula; one Calc cannot compile, or whose function it does not know, is
     taken back (the cell keeps what it held) and answers False."""
-    from com.sun.star.table.CellContentType import EMPTY, FORMULA, TEXT, VALUE
     if not model.Sheets.hasByName(sheet_name):
         return False
     sheet = model.Sheets.getByName(sheet_name)
@@ -682,7 +712,6 @@ def write_formula(model, sheet_name, address, formula):
 
 def held_contents(cell):
     """What a cell holds, to be put back by restore_contents."""
-    from com.sun.star.table.CellContentType import FORMULA, TEXT, VALUE
     kind = cell.getType()
     if kind == FORMULA:
         return (kind, cell.getFormula())
@@ -692,7 +721,6 @@ def held_contents(cell):
 
 
 def restore_contents(cell, held):
-    from com.sun.star.table.CellContentType import FORMULA, TEXT, VALUE
     kind, content = held
     if kind == FORMULA:
         cell.setFormula(content)
@@ -709,7 +737,6 @@ def write_formulas(model, cells, callers):
     are taken, or, when Calc cannot compile one or does not know its function, every cell written
     gets back what it held and the answer is False. Each cell is the caller of what it calls
     while it is calculated here (callers, the CallerLocator)."""
-    from com.sun.star.table.CellContentType import FORMULA
     sheets = model.Sheets
     uid = runtime_uid(model)
     written = []
@@ -1041,10 +1068,10 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             if not sheets.hasByName(wire.get("sheet", "")):
                 return {"found": False}
             cell = sheets.getByName(wire["sheet"]).getCellRangeByName(wire["address"])
-            from com.sun.star.table.CellContentType import FORMULA
-            formula = cell.getPropertyValue("FormulaLocal") if cell.getType() == FORMULA else ""
-            return {"found": True, "value": cell_value(cell), "formula": formula,
-                    "array": bool(cell.getArrayFormula())}
+            kind = cell.getType()
+            formula = cell.getPropertyValue("FormulaLocal") if kind == FORMULA else ""
+            return {"found": True, "value": cell_value(cell, kind), "formula": formula,
+                    "array": kind == FORMULA and bool(cell.getArrayFormula())}
 
         def read_block(wire, budget=MAX_LINE // 4):
             if not sheets.hasByName(wire.get("sheet", "")):
@@ -1053,6 +1080,30 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             return {"found": True,
                     "rows": block_values(sheet, wire["address"], int(wire.get("rows", 0)),
                                          int(wire.get("columns", 0)), budget)}
+
+        def read_side_by_side(wires, budget):
+            # Blocks side by side are read with one getDataArray (one call into Calc instead of
+            # one per block) and cut apart again; the group shares its blocks' budgets.
+            answers = [None] * len(wires)
+            for group in side_by_side(wires):
+                if len(group) == 1:
+                    answers[group[0]] = read_block(wires[group[0]], budget)
+                    continue
+                first = wires[group[0]]
+                heights = [int(wires[i]["rows"]) for i in group]
+                widths = [int(wires[i]["columns"]) for i in group]
+                whole = read_block({"sheet": first.get("sheet", ""),
+                                    "address": first["address"], "rows": max(heights),
+                                    "columns": sum(widths)}, budget * len(group))
+                at = 0
+                for i, height, width in zip(group, heights, widths):
+                    if whole["found"]:
+                        answers[i] = {"found": True, "rows": [
+                            row[at:at + width] for row in whole["rows"][:height]]}
+                    else:
+                        answers[i] = whole
+                    at += width
+            return answers
 
         if op == "read":
             return read(message)
@@ -1064,7 +1115,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             blocks = message.get("blocks", [])
             budget = MAX_LINE // 2 // max(1, len(blocks))
             return {"cells": [read(wire) for wire in message.get("cells", [])],
-                    "blocks": [read_block(wire, budget) for wire in blocks]}
+                    "blocks": read_side_by_side(blocks, budget)}
         if op == "find":
             text = message.get("text", "").upper()
             cells = []
