@@ -48,7 +48,8 @@ struct QuietOutput : IReplyOutput {
                                                      std::size_t, bool) override {
         return std::nullopt;
     }
-    void WriteColumn(const std::string&, const std::string&, std::vector<CellValue>) override {}
+    void WriteColumn(const std::string&, const std::string&, std::vector<CellValue>,
+                     std::size_t) override {}
 };
 
 class ProgramChannelTest : public ::testing::Test {

@@ -376,10 +376,23 @@ std::size_t WriteTable(IColumnHost& host, CApiRequestTask& task, TaskLists& list
         if (cell != nullptr) {
             cell->rowsWritten = static_cast<uint32_t>(values.size());
         }
-        const bool same = current->size() == values.size() &&
-                          std::equal(values.begin(), values.end(), current->begin(), SameCellValue);
-        if (!same) {
-            host.WriteColumn(column->sheetRef, column->displayAddress, std::move(values));
+        // Only the rows from the first to the last that differ are written (one block): Calc
+        // takes a block in time by its size, and a notice usually changes a row or two.
+        std::size_t first = 0;
+        std::size_t end = values.size();
+        const auto held = [&](std::size_t i) {
+            return i < current->size() && SameCellValue(values[i], (*current)[i]);
+        };
+        while (first < end && held(first)) {
+            ++first;
+        }
+        while (end > first && held(end - 1)) {
+            --end;
+        }
+        if (first < end) {
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(end), values.end());
+            values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(first));
+            host.WriteColumn(column->sheetRef, column->displayAddress, std::move(values), first);
             ++written;
         }
     }

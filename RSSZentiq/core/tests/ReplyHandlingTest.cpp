@@ -78,8 +78,9 @@ struct Output : IReplyOutput {
         return std::vector<CellValue>(rows);
     }
     void WriteColumn(const std::string& sheet, const std::string& address,
-                     std::vector<CellValue> values) override {
-        std::string line = sheet + address + ":";
+                     std::vector<CellValue> values, std::size_t fromRow) override {
+        std::string line =
+            sheet + address + (fromRow != 0 ? "+" + std::to_string(fromRow) : "") + ":";
         for (const CellValue& value : values) {
             line += " " + value.asText();
         }
@@ -655,7 +656,8 @@ TEST_F(ReplyHandlingTest, AnOrdersNoticeRewritesTheOpenOrderColumns) {
     broker->orders.erase(broker->orders.begin());  // the first order was filled
     handling->OnNotice(RSS_NOTICE_DATA_CHANGED, 0);
     ASSERT_EQ(output.writes.size(), 2u);
-    EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END*** ");
+    // (This output reads every cell as empty, so the old third row needs no blanking here.)
+    EXPECT_EQ(output.writes[1], "[Book1]Sheet1$B$1: 1000000002 ***END***");
     // Each rewrite read the order tables' cells and columns ahead, at the rows the new table
     // covers (the earlier, longer table's included); the position table not.
     EXPECT_EQ(output.ahead, (std::vector<std::string>{"$A$1 $B$1 3", "$A$1 $B$1 3"}));

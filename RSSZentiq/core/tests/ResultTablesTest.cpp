@@ -210,13 +210,16 @@ public:
         return values;
     }
     void WriteColumn(const std::string& sheetRef, const std::string& address,
-                     std::vector<CellValue> values) override {
+                     std::vector<CellValue> values, std::size_t fromRow) override {
         writes.push_back(sheetRef + address);
+        spans.push_back({fromRow, values.size()});
         const auto [column, row] = Split(address);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            cells[sheetRef + "!" + column][row + static_cast<int>(i)] = values[i];
+            cells[sheetRef + "!" + column][row + static_cast<int>(fromRow + i)] = values[i];
         }
     }
+    // Each write's first row below the address and its number of rows.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::vector<std::string> Column(const std::string& at, int from, int to) {
         std::vector<std::string> texts;
         for (int row = from; row <= to; ++row) {
@@ -333,6 +336,14 @@ TEST_F(ResultTablesTest, OrderColumnsFilterTerminateAndBlankTheOldRows) {
     const std::size_t writes = sheets.writes.size();
     EXPECT_EQ(Show(orders, {"EUR/JPY", "", "", ""}, "OrderNum", "$A$1", "$B$2"), 0u);
     EXPECT_EQ(sheets.writes.size(), writes);
+    // One order's price changed: only its row is written, the rows above and below stay.
+    Show(orders, {"", "", "", ""}, "OrderPrice", "$A$7", "$J$2");
+    std::vector<_tag_OrderInfo> moved = orders;
+    Put(moved[2].orderPrice, "149.95");
+    EXPECT_EQ(Show(moved, {"", "", "", ""}, "OrderPrice", "$A$7", "$J$2"), 1u);
+    EXPECT_EQ(sheets.spans.back(), (std::pair<std::size_t, std::size_t>{2, 1}));
+    EXPECT_EQ(sheets.Column("[Book1]Sheet1!J", 2, 6),
+              (std::vector<std::string>{"#150.123", "#160.5", "#149.95", "#150", "***END***"}));
     // An empty list: "***END***" first.
     EXPECT_EQ(Show({}, {"", "", "", ""}, "OrderNum", "$A$3", "$D$2"), 1u);
     EXPECT_EQ(sheets.Column("[Book1]Sheet1!D", 2, 2), (std::vector<std::string>{"***END***"}));

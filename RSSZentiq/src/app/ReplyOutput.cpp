@@ -190,12 +190,16 @@ std::optional<std::vector<CellValue>> ReplyOutput::ReadColumn(const std::string&
 }
 
 void ReplyOutput::WriteColumn(const std::string& sheetRef, const std::string& address,
-                              std::vector<CellValue> values) {
+                              std::vector<CellValue> values, std::size_t fromRow) {
     std::optional<CellRef> cell = CellOf(sheetRef, address);
     if (!cell || values.empty()) {
         return;
     }
     aheadColumns_.erase({sheetRef, address});
+    if (fromRow > static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row)) {
+        return;  // below the sheet's last row
+    }
+    cell->row += static_cast<int32_t>(fromRow);
     const std::size_t room = static_cast<std::size_t>(platform::sheet::kMaxRow - cell->row) + 1;
     if (values.size() > room) {
         values.resize(room);  // nothing is written past the sheet's last row

@@ -57,7 +57,7 @@ public:
                                                      const std::string& address, std::size_t rows,
                                                      bool activeOnly) override;
     void WriteColumn(const std::string& sheetRef, const std::string& address,
-                     std::vector<CellValue> values) override;
+                     std::vector<CellValue> values, std::size_t fromRow = 0) override;
 
 private:
     platform::sheet::SheetHost& host_;

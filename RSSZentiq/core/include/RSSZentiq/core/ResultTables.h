@@ -94,8 +94,10 @@ public:
     virtual std::optional<std::vector<CellValue>> ReadColumn(const std::string& sheetRef,
                                                              const std::string& address,
                                                              std::size_t rows, bool activeOnly) = 0;
+    // Writes the values as one block into the column, from `fromRow` rows below the address
+    // down.
     virtual void WriteColumn(const std::string& sheetRef, const std::string& address,
-                             std::vector<CellValue> values) = 0;
+                             std::vector<CellValue> values, std::size_t fromRow = 0) = 0;
 };
 
 // Writes the task's column and those of its children from the rows (each with its own item;
