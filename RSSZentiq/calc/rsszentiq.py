@@ -460,9 +460,10 @@ def absolute_address(column, row):
     return "$%s$%d" % (column_name(column), row + 1)
 
 
-def encode_reference(document, cell_range):
+def encode_reference(cell_range):
     address = cell_range.getRangeAddress()
-    sheet = document.Sheets.getByIndex(address.Sheet).Name
+    # The range's own sheet: one call into Calc where the document's sheet list takes three.
+    sheet = cell_range.getSpreadsheet().getName()
     text = absolute_address(address.StartColumn, address.StartRow)
     if address.EndColumn != address.StartColumn or address.EndRow != address.StartRow:
         text += ":" + absolute_address(address.EndColumn, address.EndRow)
@@ -506,18 +507,18 @@ class CallerLocator:
             for row, column, formula in sorted(found):
                 for function in sorted(set(re.findall(re.escape(PROGRAMMATIC_PREFIX) + r"(\w+)\(",
                                                       formula.upper()))):
-                    for written in rssconvert.calls_in(formula, PROGRAMMATIC_PREFIX + function,
-                                                       name):
+                    for written in written_calls(formula, PROGRAMMATIC_PREFIX + function, name):
                         calls.setdefault(function, []).append(
                             (name, absolute_address(column, row), written))
         self.index[uid] = calls
 
     def _still_calls(self, document, sheet, address, function, passed):
-        if not document.Sheets.hasByName(sheet):
+        try:
+            formula = document.Sheets.getByName(sheet).getCellRangeByName(address).getFormula()
+        except NoSuchElementException:
             return False
-        formula = document.Sheets.getByName(sheet).getCellRangeByName(address).getFormula()
         return any(rssconvert.call_matches(w, passed)
-                   for w in rssconvert.calls_in(formula, PROGRAMMATIC_PREFIX + function, sheet))
+                   for w in written_calls(formula, PROGRAMMATIC_PREFIX + function, sheet))
 
     def _lookup(self, document, uid, function, passed):
         for sheet, address, written in self.index.get(uid, {}).get(function, ()):
@@ -541,6 +542,14 @@ class CallerLocator:
 
     def forget(self, uid):
         self.index.pop(uid, None)
+
+
+@functools.lru_cache(maxsize=1024)
+def written_calls(formula, function, sheet):
+    """rssconvert.calls_in, kept per formula text: a calling cell is checked against its formula
+    on every call it makes, and its formula seldom changes between them. The lists are shared:
+    read them, never change them."""
+    return rssconvert.calls_in(formula, function, sheet)
 
 
 # The one caller locator of this Calc process: Calc makes its own instance of the functions
@@ -1212,7 +1221,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         encoded, passed = [], []
         for arg, value in zip(spec["args"], args):
             if arg["type"] == "reference" and value is not None:
-                reference = encode_reference(document, value)
+                reference = encode_reference(value)
                 passed.append(("ref", (reference["sheet"], reference["address"])))
                 encoded.append(reference)
                 continue
