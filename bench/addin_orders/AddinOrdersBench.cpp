@@ -5,7 +5,10 @@
 //
 // Ours: the program logged in against the simulated broker in this process serves the add-in
 // channel; bench/addin_orders/calc_orders.py runs Calc with the extension and the add-in process,
-// writes the cells and, at each "go-<i>", stamps CLOCK_MONOTONIC and sets B<i> to 1.
+// writes the cells and, at each "go-<i>", has Calc set B<i> to 1 and read A<i> (a script inside
+// Calc that stamps CLOCK_MONOTONIC before the set: the driver's own request to Calc over the UNO
+// bridge is no part of an entry, and the reference has no such hop), and asks nothing more of
+// Calc until it is told "sent-<i>" (the request reached the broker).
 // Reference: kx-addin-client, registered on the same channel while the add-in process stays
 // connected, stamps CLOCK_MONOTONIC at each "client-go-<i>" and sends request kind 2 with the
 // block.
@@ -21,9 +24,12 @@
 #include "ProgramBrokerFixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,7 @@
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TestApp.h"
+#include "platform/core/QtMessagePump.h"
 #include "startup/CInitProgressDialog.h"
 
 extern char** environ;
@@ -63,14 +70,25 @@ std::string Price(int i) {
     return text;
 }
 
-// Stamps each new-order request line as the broker appends it to its record.
+// Stamps each new-order request line as the broker appends it to its record: woken by the
+// file's change (inotify), so that it neither lags the append nor takes the processor from the
+// processes it times.
 class RequestWatch {
 public:
-    explicit RequestWatch(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    explicit RequestWatch(std::string path)
+        : path_(std::move(path)),
+          notify_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
+          watch_(notify_ >= 0 ? ::inotify_add_watch(notify_, path_.c_str(), IN_MODIFY) : -1),
+          thread_([this] { run(); }) {}
     ~RequestWatch() {
         stop_ = true;
         thread_.join();
+        if (notify_ >= 0) {
+            ::close(notify_);
+        }
     }
+    // Whether the record is watched (else nothing is stamped).
+    bool watching() const { return watch_ >= 0; }
     std::size_t count() {
         std::lock_guard lock(mutex_);
         return seen_.size();
@@ -85,7 +103,14 @@ private:
     void run() {
         std::string pending;
         off_t offset = 0;
-        while (!stop_) {
+        while (!stop_ && watch_ >= 0) {
+            // A bounded wait, so that the end of the run is seen; every change wakes it at once.
+            pollfd changed{notify_, POLLIN, 0};
+            if (::poll(&changed, 1, 50) > 0) {
+                char events[4096];
+                while (::read(notify_, events, sizeof events) > 0) {
+                }
+            }
             struct stat info {};
             if (::stat(path_.c_str(), &info) == 0 && info.st_size > offset) {
                 std::ifstream in(path_, std::ios::binary);
@@ -107,7 +132,6 @@ private:
                     }
                 }
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
 
@@ -115,6 +139,8 @@ private:
     std::mutex mutex_;
     std::vector<std::pair<Clock::time_point, std::string>> seen_;
     std::atomic<bool> stop_{false};
+    int notify_ = -1;
+    int watch_ = -1;
     std::thread thread_;
 };
 
@@ -195,16 +221,28 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     ASSERT_FALSE(driver.ended()) << driver.output();
 
     RequestWatch watch(app_.file("gateway.jsonl"));
-    // One side's orders: go-file i given, then its request recorded (and the side done with it),
-    // then the pacing gap from that request on. The index of each side's first request.
-    const auto side = [&](const std::string& go, const std::function<bool(int)>& done,
+    ASSERT_TRUE(watch.watching()) << "the broker's record cannot be watched";
+    // While an order is timed the program waits in its event loop as it does in use, asleep
+    // until its channel or a timer wakes it (kxtest::PumpUntil keeps the thread busy, which takes
+    // a processor from the processes being timed).
+    const auto wait = [](const std::function<bool()>& done, int ms) {
+        return platform::RunEventLoopUntil(done, std::chrono::milliseconds(ms));
+    };
+    // One side's orders: go-file i given, then its request recorded (told to the side by the file
+    // sent-i when it names one) and the side done with it, then the pacing gap from that request
+    // on. The index of each side's first request.
+    const auto side = [&](const std::string& go, const std::string& told,
+                          const std::function<bool(int)>& done,
                           const std::function<std::string()>& output) {
         const std::size_t first = watch.count();
         for (int i = 1; i <= kOrders; ++i) {
             std::ofstream(driver.talk().file(go + std::to_string(i))) << "\n";
-            const bool sent = kxtest::PumpUntil(
-                [&] { return watch.count() >= first + static_cast<std::size_t>(i) && done(i); },
-                60000);
+            const bool arrived =
+                wait([&] { return watch.count() >= first + static_cast<std::size_t>(i); }, 60000);
+            if (arrived && !told.empty()) {
+                std::ofstream(driver.talk().file(told + std::to_string(i))) << "\n";
+            }
+            const bool sent = arrived && wait([&] { return done(i); }, 60000);
             if (!sent) {
                 // The driver says what its add-in process did before it gives up.
                 kxtest::PumpUntil([&] { return driver.ended(); }, 40000);
@@ -215,12 +253,12 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
                 return first;
             }
             const auto recorded = watch.at(first + i - 1).first;
-            kxtest::PumpUntil([&] { return Clock::now() >= recorded + kPacingGap; }, 5000);
+            wait([&] { return Clock::now() >= recorded + kPacingGap; }, 5000);
         }
         return first;
     };
     const std::size_t calcFirst = side(
-        "go-", [&](int i) { return static_cast<int>(driver.lines("done ").size()) >= i; },
+        "go-", "sent-", [&](int i) { return static_cast<int>(driver.lines("done ").size()) >= i; },
         [&] { return driver.output(); });
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(watch.count(), calcFirst + kOrders) << "more orders than the cells sent";
@@ -248,7 +286,7 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
         [&] { return client.output().find("READY") != std::string::npos; }, 30000))
         << client.output();
     const std::size_t clientFirst = side(
-        "client-go-",
+        "client-go-", "",
         [&](int i) {
             return static_cast<int>(addintest::LinesStarting(client.output(), "SENT ").size()) >= i;
         },

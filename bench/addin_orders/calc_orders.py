@@ -9,12 +9,16 @@ Starts headless Calc with the extension and the add-in process, prints "open" an
 file "broker"; connects, enables ordering and writes N single-order cells A1..AN, each with its
 input cell B1..BN at 0: TRY/JPY limit buys of 1 lot at 4.001, 4.002, ... (the demo customer's
 margin holds 200 of them; the benchmark builds the same blocks for its reference). Prints
-"ready", then for each i waits for the file "go-<i>", prints "set <i> <CLOCK_MONOTONIC ns>",
-sets B<i> to 1 as a person does, reads A<i> as Calc's view would (a formula whose argument changed is calculated when read), prints "read <i> <ns>" once that
-read returned, and waits until the call set B<i>
-back to 0 ("done <i>"). After the last one it waits for the file "finish" (the reference runs
-meanwhile with the same add-in process still connected), then prints "passed". Every wait has a
-deadline.
+"ready", then for each i waits for the file "go-<i>" and has Calc itself set B<i> to 1, as a
+person's entry does, and read A<i>, as Calc's view does when it shows the cell again (a formula
+whose argument changed is calculated when read): a script in the throw-away profile
+(SET_AND_READ) does both inside Calc and stamps CLOCK_MONOTONIC before the set and after the read,
+so the time starts where Calc has the entry, not where this program's request to Calc over the
+UNO bridge starts (the reference has no such hop either). Prints "set <i> <ns>" and "read <i>
+<ns>" with those stamps, waits for the file "sent-<i>" (the request reached the broker) and then
+until the call set B<i> back to 0 ("done <i>"). After the last one it waits for the file "finish"
+(the reference runs meanwhile with the same add-in process still connected), then prints
+"passed". Every wait has a deadline.
 """
 import argparse
 import os
@@ -27,6 +31,22 @@ PROGRAM_TIMEOUT = 120.0
 SHEET_POLL = 0.05
 # Below the benchmark's own wait for a request, so that a call that never ends says why.
 CALL_TIMEOUT = 30.0
+# Run inside Calc by the script provider (the profile's user scripts): the entry and the read
+# with no process boundary between the two stamps and Calc's own work.
+SET_AND_READ = '''import time
+
+
+def set_and_read(target, caller):
+    start = time.monotonic_ns()
+    target.setValue(1)
+    caller.getString()
+    return "%d %d" % (start, time.monotonic_ns())
+
+
+g_exportedScripts = (set_and_read,)
+'''
+SET_AND_READ_URI = ("vnd.sun.star.script:rss_bench_orders.py$set_and_read"
+                    "?language=Python&location=user")
 
 
 def say(line):
@@ -41,6 +61,10 @@ def run(args, folder, calc_office):
     Office, AddInProcess = calc_office.Office, calc_office.AddInProcess
     cell, shown, wait_for = calc_office.cell, calc_office.shown, calc_office.wait_for
     office = Office(args.soffice, folder, args.oxt)
+    scripts = os.path.join(office.profile, "user", "Scripts", "python")
+    os.makedirs(scripts, exist_ok=True)
+    with open(os.path.join(scripts, "rss_bench_orders.py"), "w", encoding="utf-8") as script:
+        script.write(SET_AND_READ)
     addin = AddInProcess(args.addin)
 
     def state_of(command):
@@ -70,16 +94,22 @@ def run(args, folder, calc_office):
                 'B%d)' % (price(i), i))
         for i in range(1, args.orders + 1):
             wait_for("A%d's call text" % i, lambda: shown(cell(doc, "A%d" % i)) == "FXONEORDER()")
+        set_and_read = office.smgr.createInstanceWithContext(
+            "com.sun.star.script.provider.MasterScriptProviderFactory",
+            office.ctx).createScriptProvider("").getScript(SET_AND_READ_URI)
         say("ready")
 
         for i in range(1, args.orders + 1):
             wait_for("go-%d" % i, lambda: talk("go-%d" % i), PROGRAM_TIMEOUT, 0.001)
             target, caller = cell(doc, "B%d" % i), cell(doc, "A%d" % i)
-            say("set %d %d" % (i, time.monotonic_ns()))
-            target.setValue(1)
-            shown(caller)
+            stamps = set_and_read.invoke((target, caller), (), ())[0].split()
+            say("set %d %s" % (i, stamps[0]))
             # Calc has calculated the cell and the call has returned its value.
-            say("read %d %d" % (i, time.monotonic_ns()))
+            say("read %d %s" % (i, stamps[1]))
+            # Nothing is asked of Calc until the benchmark has seen the request at the broker: the
+            # reference has no one watching its sends either.
+            wait_for("the request of %d at the broker" % i, lambda: talk("sent-%d" % i),
+                     CALL_TIMEOUT, 0.01)
             wait_for("B%d set back to 0" % i,
                      lambda: (shown(caller) is not None and target.getType().value == "VALUE"
                               and target.getValue() == 0), CALL_TIMEOUT, SHEET_POLL)
