@@ -60,11 +60,12 @@ void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
                 orderOk.kind == Argument::Kind::Reference &&
                 orderOk.value.kind == CellValue::Kind::Number && orderOk.value.number != 0) {
                 const platform::sheet::RangeRef& cells = range.reference;
-                std::string seen = "block";
-                if (auto block = host.readBlock(cells.first, cells.lastRow - cells.first.row + 1,
-                                                cells.lastColumn - cells.first.column + 1)) {
-                    for (const auto& row : *block) {
-                        seen += row.data() == block->front().data() ? " " : "/";
+                const int32_t rows = cells.lastRow - cells.first.row + 1;
+                const int32_t columns = cells.lastColumn - cells.first.column + 1;
+                const auto shown = [](const std::vector<std::vector<CellValue>>& block) {
+                    std::string seen;
+                    for (const auto& row : block) {
+                        seen += row.data() == block.front().data() ? " " : "/";
                         for (const CellValue& value : row) {
                             seen += &value == row.data() ? "" : "|";
                             switch (value.kind) {
@@ -83,10 +84,27 @@ void RegisterSelfCheckFunctions(platform::sheet::SheetHost& host,
                             }
                         }
                     }
-                } else {
-                    seen += " none";
+                    return seen;
+                };
+                const auto block = host.readBlock(cells.first, rows, columns);
+                report("block" + (block ? shown(*block) : std::string(" none")));
+                // The same cells as their columns, each a block of its own, in one many-read.
+                std::vector<platform::sheet::SheetHost::BlockRead> parts;
+                for (int32_t c = 0; c < columns; ++c) {
+                    platform::sheet::CellRef top = cells.first;
+                    top.column += c;
+                    parts.push_back({top, rows, 1});
                 }
-                report(seen);
+                const platform::sheet::SheetHost::ManyRead many = host.readMany({}, parts);
+                std::vector<std::vector<CellValue>> joined(static_cast<size_t>(rows));
+                bool whole = many.blocks.size() == parts.size();
+                for (size_t c = 0; whole && c < parts.size(); ++c) {
+                    whole = many.blocks[c] && many.blocks[c]->size() == joined.size();
+                    for (size_t r = 0; whole && r < joined.size(); ++r) {
+                        joined[r].push_back((*many.blocks[c])[r].at(0));
+                    }
+                }
+                report("columns" + (whole ? shown(joined) : std::string(" none")));
                 host.deferWrite(platform::sheet::CellWrite::Value(orderOk.reference.first,
                                                                   CellValue::Number(0)));
             }

@@ -11,7 +11,9 @@
 //   RSSBLOCKPROBE(range, ok)   when its input-complete cell is set, reads the range's values in
 //                              one block read and reports "block <row>/<row>..." (cells by "|":
 //                              a number as it reads, a text after "'", "-" for empty, an error's
-//                              text), then resets the cell to 0
+//                              text), then reads it again as its columns side by side in one
+//                              many-read and reports them as rows the same way ("columns ..."),
+//                              then resets the cell to 0
 // Layer: view (registered on the Calc host of the process's UI thread).
 
 #include <functional>

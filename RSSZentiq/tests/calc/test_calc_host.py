@@ -284,6 +284,12 @@ def run(args, folder):
         block_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
                        if '"readblock"' in line]
         check(len(block_reads) == 1, "the block was asked for in %r" % block_reads)
+        # Its columns, read as blocks side by side in one many-read, are the same cells.
+        columns = wait_for("the block probe's columns", lambda: addin.seen("columns "))
+        check(columns == ["columns 1.5|'abc/-|3/'xy|#VALUE!"], "the columns read %r" % columns)
+        many_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
+                      if '"readmany"' in line]
+        check(len(many_reads) == 1, "the columns were asked for in %r" % many_reads)
         wait_for("the block probe's input reset", lambda: cell(reopened, "B3").getValue() == 0)
         # A block larger than one answer's share of the line (long texts of three-byte
         # characters, an error among them) comes over several answers in whole rows and is
@@ -306,6 +312,10 @@ def run(args, folder):
         block_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
                        if '"readblock"' in line]
         check(len(block_reads) >= 2, "the long block was asked for in %d" % len(block_reads))
+        # Its columns too, though the many-read's answer holds only part of them: each is read on.
+        wait_for("the long block's columns", lambda: len(addin.seen("columns ")) == 2)
+        check(addin.seen("columns ")[1] == "columns" + expected[len("block"):],
+              "the long block's columns read %r" % addin.seen("columns ")[1][:300])
         wait_for("the long block probe's input reset",
                  lambda: cell(reopened, "B4").getValue() == 0)
         # The frame window the process's windows stand over: a headless Calc has none, and says
