@@ -1092,25 +1092,33 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
 
         def read_side_by_side(wires, budget):
             # Blocks side by side are read with one getDataArray (one call into Calc instead of
-            # one per block) and cut apart again; the group shares its blocks' budgets.
+            # one per block) and cut apart again; the group shares its blocks' budgets. A block
+            # one column wide is answered as that column's values ("column"), which takes no
+            # list per cell on either side.
             answers = [None] * len(wires)
             for group in side_by_side(wires):
-                if len(group) == 1:
-                    answers[group[0]] = read_block(wires[group[0]], budget)
-                    continue
                 first = wires[group[0]]
-                heights = [int(wires[i]["rows"]) for i in group]
-                widths = [int(wires[i]["columns"]) for i in group]
+                heights = [int(wires[i].get("rows", 0)) for i in group]
+                widths = [int(wires[i].get("columns", 0)) for i in group]
                 whole = read_block({"sheet": first.get("sheet", ""),
-                                    "address": first["address"], "rows": max(heights),
+                                    "address": first.get("address", ""), "rows": max(heights),
                                     "columns": sum(widths)}, budget * len(group))
+                if not whole["found"]:
+                    for i in group:
+                        answers[i] = whole
+                    continue
+                rows = whole["rows"]
+                columns = list(zip(*rows))
                 at = 0
                 for i, height, width in zip(group, heights, widths):
-                    if whole["found"]:
-                        answers[i] = {"found": True, "rows": [
-                            row[at:at + width] for row in whole["rows"][:height]]}
+                    if width == 1:
+                        values = list(columns[at][:height]) if columns else []
+                        answers[i] = {"found": True, "column": values}
+                    elif width == sum(widths):
+                        answers[i] = {"found": True, "rows": rows[:height]}
                     else:
-                        answers[i] = whole
+                        answers[i] = {"found": True,
+                                      "rows": [row[at:at + width] for row in rows[:height]]}
                     at += width
             return answers
 

@@ -334,6 +334,19 @@ CellValue BlockCellFromWire(const QJsonValue& wire) {
     return wire.isObject() ? CellValueFromWire(wire.toObject()) : CellValue::Empty();
 }
 
+// A block one column wide, sent as the column's values.
+std::vector<std::vector<CellValue>> ColumnFromWire(const QJsonArray& values, int32_t rows) {
+    std::vector<std::vector<CellValue>> block;
+    block.reserve(static_cast<size_t>(std::min<qsizetype>(values.size(), rows)));
+    for (const QJsonValue& wire : values) {
+        if (static_cast<int32_t>(block.size()) == rows) {
+            break;
+        }
+        block.push_back({BlockCellFromWire(wire)});
+    }
+    return block;
+}
+
 std::vector<std::vector<CellValue>> BlockFromWire(const QJsonArray& lines, int32_t rows,
                                                   int32_t columns) {
     std::vector<std::vector<CellValue>> block;
@@ -417,7 +430,9 @@ platform::sheet::SheetHost::ManyRead CalcSheetHost::readMany(
             read.blocks.emplace_back();
             continue;
         }
-        auto block = BlockFromWire(one.value("rows").toArray(), rows, columns);
+        auto block = columns == 1 && one.contains("column")
+                         ? ColumnFromWire(one.value("column").toArray(), rows)
+                         : BlockFromWire(one.value("rows").toArray(), rows, columns);
         if (static_cast<int32_t>(block.size()) < rows) {
             CellRef rest = blocks[i].first;
             rest.row += static_cast<int32_t>(block.size());

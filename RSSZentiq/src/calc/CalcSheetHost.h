@@ -14,7 +14,8 @@
 //   after the calculation; a write for a document that has closed (or none) is dropped;
 // - a state button's state is pushed to Calc on every change and whenever Calc asks ("states");
 // - reenterFormulas is one request that Calc carries out in one pass (the Refresh command);
-// - readMany is one request for its cells and blocks when they are of one document;
+// - readMany is one request for its cells and blocks when they are of one document (a block
+//   one column wide may come back as the column's values);
 // - readBlock is one request for the whole rectangle (Calc answers with getDataArray); only an
 //   answer that would pass the line limit comes back in more than one, each of whole rows;
 // - readCell, readBlock, findFormulas, findCall and the sheets are asked of Calc and waited for (at
