@@ -58,6 +58,7 @@
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardMessageBox.h"
 #include "platform/ui/WindowOps.h"
 #include "startup/CInitProgressDialog.h"
 #include "startup/StartupLoad.h"
@@ -475,7 +476,12 @@ TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
         << confirm->isEnabled() << " " << ::testing::PrintToString(user_.seen);
     const platform::ui::MessageBoxRequest& box = boxes_.shown().back().request;
     EXPECT_NE(box.text.find("数量を入力してください。"), std::string::npos) << box.text;
-    EXPECT_EQ(box.caption, "Quorvex Zentiq");
+    // Titled as every standard box of the program that asks nothing: with the program's name,
+    // not "エラー".
+    EXPECT_EQ(platform::ui::StandardMessageBox(box).windowTitle(),
+              QStringLiteral("Quorvex Zentiq"));
+    EXPECT_EQ(platform::ui::MessageBoxDefaultCaption(platform::ui::kMessageBoxOk),
+              "Quorvex Zentiq");
 
     app.GetMainFrame()->ExitProgram();
     EXPECT_TRUE(ended);

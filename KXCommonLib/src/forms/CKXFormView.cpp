@@ -6,7 +6,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -463,10 +462,9 @@ int32_t CKXFormView::KXMessageBox(QWidget* owner, const std::string& text,
         (IsInDialog() && kxview::IsDesktopModeChildFrame(m_pOpenerFrame))) {
         return KXMessageBoxEx(owner, text, caption, style);
     }
-    // The standard box centres itself on its owner inside the work area and carries the
-    // program's name as its title (the caption given is for the program's own box only).
-    return platform::ui::ShowMessageBox(
-        owner, text, QGuiApplication::applicationDisplayName().toStdString(), style);
+    // The standard box centres itself on its owner inside the work area; the caption is for the
+    // program's own box only (the standard one is titled as every standard box is).
+    return platform::ui::ShowMessageBox(owner, text, std::string(), style);
 }
 
 void CKXFormView::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,

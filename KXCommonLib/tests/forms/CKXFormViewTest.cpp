@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -23,6 +21,7 @@
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardMessageBox.h"
 #include "platform/ui/WindowOps.h"
 
 using formtest::LogForm;
@@ -398,14 +397,14 @@ TEST_F(FormViewTest, ScreensOutsideTheMainWindowUseTheProgramsOwnMessageBox) {
     frame.Create("frame", 0x40CF0000, platform::ui::Rect{0, 0, 300, 200});
 
     frame.SetDesktopMode(false);
-    const QString name = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName("Quorvex Zentiq");
+    platform::ui::SetMessageBoxProgramName("Quorvex Zentiq");
     form->KXMessageBox(&frame, "inside", "caption", platform::ui::kMessageBoxOk);
-    QGuiApplication::setApplicationDisplayName(name);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].request.owner.data(), &frame);
-    EXPECT_EQ(boxes.shown()[0].request.caption, "Quorvex Zentiq")
+    EXPECT_EQ(platform::ui::StandardMessageBox(boxes.shown()[0].request).windowTitle(),
+              QStringLiteral("Quorvex Zentiq"))
         << "the standard box carries the program's name";
+    platform::ui::SetMessageBoxProgramName("");
     EXPECT_TRUE(dialogs.titles().empty());
 
     frame.SetDesktopMode(true);

@@ -99,6 +99,7 @@ CKXMainApp::~CKXMainApp() = default;
 bool CKXMainApp::InitInstance() {
     // The title of the standard message boxes the screens show.
     QGuiApplication::setApplicationDisplayName(kProgramFileName);
+    platform::ui::SetMessageBoxProgramName(kProgramFileName);
     TakeOverProxySetting();
 
     if (!IsStartedByLauncher(m_arguments)) {

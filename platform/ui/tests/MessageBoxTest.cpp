@@ -101,6 +101,20 @@ TEST(StandardMessageBox, ABoxWithoutCaptionIsTitledByWhatItAsks) {
         request.style = c.style;
         EXPECT_EQ(QString::fromUtf8(c.title), StandardMessageBox(request).windowTitle()) << c.style;
     }
+    // With the program's name given, a box that asks nothing (an input check's message, an
+    // error, a notice) is titled with it, as the framework's standard box is; a question keeps
+    // its title.
+    SetMessageBoxProgramName("Quorvex Zentiq");
+    for (const auto& c : cases) {
+        MessageBoxRequest request;
+        request.text = "数量を入力してください。";
+        request.style = c.style;
+        const bool asks = std::string(c.title) == "確認";
+        EXPECT_EQ(QString::fromUtf8(asks ? "確認" : "Quorvex Zentiq"),
+                  StandardMessageBox(request).windowTitle())
+            << c.style;
+    }
+    SetMessageBoxProgramName("");
     MessageBoxRequest named;
     named.caption = "注文";
     named.style = kMessageBoxYesNo;

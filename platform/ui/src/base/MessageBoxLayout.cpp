@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -55,10 +56,25 @@ int32_t MessageBoxEscapeResult(int32_t style) {
     }
 }
 
-const char* MessageBoxDefaultCaption(int32_t style) {
+namespace {
+
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+
+}  // namespace
+
+void SetMessageBoxProgramName(std::string name) {
+    ProgramName() = std::move(name);
+}
+
+std::string MessageBoxDefaultCaption(int32_t style) {
     const bool asks = MessageBoxEscapeResult(style) != kIdOk ||
                       MessageBoxIconOf(style) == MessageBoxIcon::Question;
-    return asks ? "確認" : "エラー";
+    if (asks)
+        return "確認";
+    return ProgramName().empty() ? "エラー" : ProgramName();
 }
 
 int32_t MessageBoxTextWidthCap(const Rect& workArea) {

@@ -50,8 +50,13 @@ int32_t MessageBoxDefaultButton(int32_t style);
 int32_t MessageBoxEscapeResult(int32_t style);
 
 // The title of a box asked for without a caption: "確認" for a question (a box with Cancel or
-// No to answer, or the question icon), "エラー" for every other box.
-const char* MessageBoxDefaultCaption(int32_t style);
+// No to answer, or the question icon); for every other box (an input check's message, an error,
+// a notice) the program's name (SetMessageBoxProgramName), as the framework's standard box is
+// titled, or "エラー" in a process that gave none.
+std::string MessageBoxDefaultCaption(int32_t style);
+// The program's name for the title of the standard boxes asked for without a caption; set once
+// by the program at its start (empty: none). UI thread only.
+void SetMessageBoxProgramName(std::string name);
 
 // Fixed sizes of the standard box, in pixels.
 struct MessageBoxMetrics {
