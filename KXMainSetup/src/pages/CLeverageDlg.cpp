@@ -6,6 +6,7 @@
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "setup/CMainSetupDlg.h"
@@ -200,7 +201,7 @@ void CLeverageDlg::ShowMargin() {
         return;
     const CShokokinJyokyoData& margin = setup->GetMarginStatus();
     m_pStatusGrid->SetCellValue(0, 1, RatioText(margin.netAssetRatio));
-    m_pStatusGrid->SetCellValue(0, 3, margin.effectiveMargin);
+    m_pStatusGrid->SetCellValue(0, 3, GetCommaString(margin.effectiveMargin));
     FitGrids();
 }
 
@@ -273,7 +274,7 @@ void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
         if (alert.selected == "1") {
             m_nAlertSel = m_pAlertCombo->count() - 1;
             m_pAlertCombo->setCurrentIndex(m_nAlertSel);
-            m_pStatusGrid->SetCellValue(1, 1, alert.line);
+            m_pStatusGrid->SetCellValue(1, 1, GetCommaString(alert.line));
         }
         m_Alerts.push_back(std::move(alert));
     });
@@ -286,7 +287,7 @@ void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
         if (cut.selected == "1") {
             m_nLossCutSel = m_pLossCutCombo->count() - 1;
             m_pLossCutCombo->setCurrentIndex(m_nLossCutSel);
-            m_pStatusGrid->SetCellValue(1, 3, cut.line);
+            m_pStatusGrid->SetCellValue(1, 3, GetCommaString(cut.line));
         }
         m_LossCuts.push_back(std::move(cut));
     });

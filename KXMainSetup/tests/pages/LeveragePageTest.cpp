@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
@@ -17,6 +18,17 @@ constexpr const char* kBases = "account/GetLosscutAlertBaseList";
 struct Course {
     std::string id, name, selected, ratio;
 };
+
+// A whole amount as a trader reads it: the digits in groups of three ("4915305" -> "4,915,305").
+std::string Grouped(const std::string& digits) {
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-')
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
 
 class LeveragePageTest : public SetupDialogTest {
 protected:
@@ -74,10 +86,16 @@ TEST_F(LeveragePageTest, TheGridsShowTheBrokersMarginAndCourses) {
         std::snprintf(ratio, sizeof ratio, "%.2f%%",
                       std::stod(margin.value("ratio").toString().toStdString()) * 100);
         EXPECT_EQ(ratio, status->GetCellValue(0, 1));
-        EXPECT_EQ(std::to_string(margin.value("effective").toInteger()),
+        // The amounts read with their thousands separators.
+        EXPECT_EQ(Grouped(std::to_string(margin.value("effective").toInteger())),
                   status->GetCellValue(0, 3));
-        EXPECT_FALSE(status->GetCellValue(1, 1).empty());
-        EXPECT_EQ(std::string::npos, status->GetCellValue(1, 1).find('.'));
+        const std::string alert = status->GetCellValue(1, 1);
+        EXPECT_FALSE(alert.empty());
+        EXPECT_EQ(std::string::npos, alert.find('.'));
+        std::string alertDigits = alert;
+        std::erase(alertDigits, ',');
+        EXPECT_EQ(Grouped(alertDigits), alert);
+        EXPECT_GT(alertDigits.size(), 3u) << alert;
 
         // Only the four courses an individual account may choose, the current one selected.
         QComboBox* combo = Combo(dialog, kCourseCombo);
