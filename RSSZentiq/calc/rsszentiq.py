@@ -139,8 +139,13 @@ class Link:
         threading.Thread(target=self._read, args=(sock, self.epoch), daemon=True).start()
         return True
 
+    @staticmethod
+    def encode(message):
+        """A message as the line that goes over the link."""
+        return (json.dumps(message, ensure_ascii=False) + "\n").encode("utf-8")
+
     def _send_locked(self, message):
-        data = (json.dumps(message, ensure_ascii=False) + "\n").encode("utf-8")
+        data = message if isinstance(message, bytes) else Link.encode(message)
         try:
             self.sock.sendall(data)
             return True
@@ -163,7 +168,8 @@ class Link:
         self.pushed.append(("down", {}))
 
     def send(self, message):
-        """Sends without waiting; False when there is no connection."""
+        """Sends without waiting (a message, or a line made by encode); False when there is no
+        connection."""
         with self.lock:
             if not self._connect_locked():
                 return False
@@ -361,7 +367,7 @@ def block_values(sheet, address, rows, columns, budget=MAX_LINE // 4):
     "" for an empty cell (an empty cell and an empty text read alike) and {"kind": "error"} for a
     formula's error, read with one getDataArray (a formula gives its result). As many whole rows as
     keep the answer within budget bytes (at least one row while that stays below half the line
-    limit): the process asks again for the rest."""
+    limit): the process asks again for the rest. Without a budget, every row."""
     if rows <= 0 or columns <= 0:
         return []
     start = sheet.getCellRangeByName(address).getCellAddress()
@@ -377,7 +383,7 @@ def block_values(sheet, address, rows, columns, budget=MAX_LINE // 4):
     # The size as JSON with every text at its longest escape (what the line takes at most) and
     # each error's object added: a block within budget, the usual one, is sent as Calc gave it
     # without a Python step per cell; a larger one is cut at the last whole row that fits.
-    if len(json.dumps(data)) + ERROR_SIZE * len(errors) <= budget:
+    if budget is None or len(json.dumps(data)) + ERROR_SIZE * len(errors) <= budget:
         lines = list(map(list, data))
     else:
         per_row = collections.Counter(r for r, _ in errors)
@@ -1030,14 +1036,22 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         elif op == "state":
             COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
         elif op in REQUESTS:
-            answer = {}
+            answer, line = {}, None
             try:
                 answer = self.answer(op, message) or {}
+                if op == "readmany" and "id" in message:
+                    # Read whole, the answer is made into its line once and sent as it is when
+                    # it fits (the usual case, known exactly rather than reckoned block by
+                    # block); otherwise it is read again with the blocks cut.
+                    answer["reply"] = message["id"]
+                    line = Link.encode(answer)
+                    if len(line) >= MAX_LINE:
+                        answer, line = self.answer(op, message, cut=True) or {}, None
             except Exception:
-                answer = {}
+                answer, line = {}, None
             if "id" in message:
                 answer["reply"] = message["id"]
-                LINK.send(answer)
+                LINK.send(line if line is not None else answer)
         elif op == "watchselection":
             SELECTIONS.watch(self.ctx, bool(message.get("on")))
         elif op == "down":
@@ -1067,7 +1081,9 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                 return model
         return None
 
-    def answer(self, op, message):
+    def answer(self, op, message, cut=False):
+        """What Calc answers to a request of the process. A readmany reads its blocks whole
+        unless cut is set (see apply_one)."""
         model = self.document(message.get("document"))
         if model is None:
             return {}
@@ -1102,7 +1118,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                 widths = [int(wires[i].get("columns", 0)) for i in group]
                 whole = read_block({"sheet": first.get("sheet", ""),
                                     "address": first.get("address", ""), "rows": max(heights),
-                                    "columns": sum(widths)}, budget * len(group))
+                                    "columns": sum(widths)},
+                                   None if budget is None else budget * len(group))
                 if not whole["found"]:
                     for i in group:
                         answers[i] = whole
@@ -1127,10 +1144,10 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         if op == "readblock":
             return read_block(message)
         if op == "readmany":
-            # The blocks share half the line limit (their sizes are reckoned at the longest);
-            # one cut short is read on by the process.
+            # Cut, the blocks share half the line limit (their sizes are reckoned at the
+            # longest); one cut short is read on by the process.
             blocks = message.get("blocks", [])
-            budget = MAX_LINE // 2 // max(1, len(blocks))
+            budget = MAX_LINE // 2 // max(1, len(blocks)) if cut else None
             return {"cells": [read(wire) for wire in message.get("cells", [])],
                     "blocks": read_side_by_side(blocks, budget)}
         if op == "find":

@@ -295,10 +295,10 @@ def run(args, folder):
         # characters, an error among them) comes over several answers in whole rows and is
         # read whole, in its order.
         long_text = "あ" * 1000
-        rows = [(long_text + str(r), "r%d" % r) for r in range(100)]
-        cell(reopened, "C20:D119").setDataArray(tuple(rows))
+        rows = [(long_text + str(r), "r%d" % r) for r in range(400)]
+        cell(reopened, "C20:D419").setDataArray(tuple(rows))
         cell(reopened, "D110").setFormula("=1/0")
-        cell(reopened, "A4").setFormula("=RSSBLOCKPROBE(C20:D119;B4)")
+        cell(reopened, "A4").setFormula("=RSSBLOCKPROBE(C20:D419;B4)")
         asked_before = len(addin.seen("calc ", '"asked"'))
         cell(reopened, "B4").setValue(1)
         check(shown(cell(reopened, "A4")) == "RSSBLOCKPROBE()", "the long block probe shows %r"
@@ -312,7 +312,8 @@ def run(args, folder):
         block_reads = [line for line in addin.seen("calc ", '"asked"')[asked_before:]
                        if '"readblock"' in line]
         check(len(block_reads) >= 2, "the long block was asked for in %d" % len(block_reads))
-        # Its columns too, though the many-read's answer holds only part of them: each is read on.
+        # Its columns too, though they are more than one line holds: the many-read's answer
+        # holds part of each, and each is read on.
         wait_for("the long block's columns", lambda: len(addin.seen("columns ")) == 2)
         check(addin.seen("columns ")[1] == "columns" + expected[len("block"):],
               "the long block's columns read %r" % addin.seen("columns ")[1][:300])
