@@ -105,8 +105,9 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
     const auto itemNo = static_cast<int32_t>(itemNumber);
     const DataDictionaryItem* entry =
         FindDictionaryItemByNumber(context.dictionary, static_cast<int32_t>(kind), itemNo);
-    RtdValue value;
-    const bool isNew = !context.topics.GetValue(keyText, itemNo, &value);
+    // Every recalculation of a live cell runs this: whether the topic exists is asked without
+    // copying its value out.
+    const bool isNew = !context.topics.FindTopic(keyText, itemNo, nullptr);
     if (isNew) {
         context.topics.AddTopic(keyText, itemNo);
     }

@@ -1,6 +1,7 @@
 #include "RSSZentiq/core/MarginValuation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,11 +55,24 @@ int32_t TradeUnitOf(const tagRSS_MASTER_INFO& info) {
     return ClampToInt32(TextToInt64(FieldText(info.tradeUnit)));
 }
 
+// A position's unsettled quantity as its valuation takes it.
+int32_t LotsOf(const _tag_PositionInfo& row) {
+    return ClampToInt32(TextToInt64(FieldText(row.noSettledAmount)));
+}
+
+// The valuation field holds the value in decimal, as std::to_string writes it.
+void PutDecimal(char (&field)[sizeof(_tag_PositionInfo::valuation)], int64_t value) {
+    static_assert(sizeof field > 20, "room for any 64-bit value and its sign");
+    std::memset(field, 0, sizeof field);
+    std::to_chars(field, field + sizeof field - 1, value);
+}
+
 // Values a position of the pair at the scaled mid price: its base valuation in the quote
 // currency, and its yen valuation at the conversion rate the row keeps (also into yen). The
-// unit is the pair's trade unit (TradeUnitOf). Nothing for a row that is neither buy nor sell.
+// unit is the pair's trade unit (TradeUnitOf), lots the row's quantity (LotsOf). Nothing for a
+// row that is neither buy nor sell.
 void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, const CMasterManager& master,
-                  const tagRSS_MASTER_INFO& info, int32_t unit, int64_t scaledMid) {
+                  const tagRSS_MASTER_INFO& info, int32_t unit, int32_t lots, int64_t scaledMid) {
     const std::string_view side = FieldText(row.buySellType);
     if (side != "3" && side != "1") {
         return;
@@ -66,7 +80,6 @@ void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, const CMasterManager&
     const int32_t digits = info.priceDecimals + 1;
     const int64_t scale = PowerOfTen(digits);
     const int64_t executed = ScaledRate(FieldText(row.executionPrice), digits);
-    const int32_t lots = ClampToInt32(TextToInt64(FieldText(row.noSettledAmount)));
     const int64_t base = PositionProfitAt(scaledMid, executed, lots, unit, scale, side == "3");
     SetBaseValuation(row, base);
     int64_t yen = base;
@@ -79,7 +92,7 @@ void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, const CMasterManager&
             }
         }
     }
-    PutText(row.valuation, Decimal(yen));
+    PutDecimal(row.valuation, yen);
     yenOut = yen;
 }
 
@@ -136,8 +149,10 @@ void PositionIndex::Rebuild(std::span<const _tag_PositionInfo> positions) {
         converted[std::string(FieldText(positions[i].quoteCurrency))].push_back(i);
     }
     yen.resize(positions.size());
+    lots.resize(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
         yen[i] = TextToInt64(FieldText(positions[i].valuation));
+        lots[i] = LotsOf(positions[i]);
     }
 }
 
@@ -172,7 +187,7 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index
     // the pair and those it converts are valued apart.
     const int32_t unit = TradeUnitOf(*info);
     for (const std::size_t i : RowsOf(index.own, symbol)) {
-        ValueOwnPair(positions[i], index.yen[i], master, *info, unit, scaledMid);
+        ValueOwnPair(positions[i], index.yen[i], master, *info, unit, index.lots[i], scaledMid);
     }
     for (const std::size_t i : RowsOf(index.converted, symbol)) {
         _tag_PositionInfo& row = positions[i];
@@ -183,7 +198,7 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index
         PutText(row.conversionPrice, mid.substr(0, 17));
         if (BaseValuation(row) != 0) {
             index.yen[i] = ConvertByRate(BaseValuation(row), mid, *info);
-            PutText(row.valuation, Decimal(index.yen[i]));
+            PutDecimal(row.valuation, index.yen[i]);
             continue;
         }
         // The own pair was not valued yet: value it from its kept mid price as its own price
@@ -196,7 +211,8 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index
         }
         const int64_t ownMid = ScaledRate(KeptMid(*entry->second), ownInfo->priceDecimals + 1);
         if (ownMid != 0) {
-            ValueOwnPair(row, index.yen[i], master, *ownInfo, TradeUnitOf(*ownInfo), ownMid);
+            ValueOwnPair(row, index.yen[i], master, *ownInfo, TradeUnitOf(*ownInfo), index.lots[i],
+                         ownMid);
         }
     }
 }
@@ -219,7 +235,11 @@ void MarginBook::SetField(std::size_t index, std::string_view text) {
 }
 
 int64_t MarginBook::FieldValue(std::size_t index) const {
-    return TextToInt64(Field(index));
+    if (index >= kMarginFields) {
+        return 0;
+    }
+    const char* field = reinterpret_cast<const char*>(&record) + index * kMarginFieldWidth;
+    return TextToInt64(std::string_view(field, strnlen(field, kMarginFieldWidth)));
 }
 
 int64_t MarginBook::ProductTotal() const {

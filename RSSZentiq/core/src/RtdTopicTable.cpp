@@ -1,8 +1,10 @@
 #include "RSSZentiq/core/RtdTopicTable.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace rss {
 
@@ -16,8 +18,15 @@ RtdValue MakeRtdValue(std::string_view text, int32_t valueType) {
     if (text.empty()) {
         return RtdValue::Empty();
     }
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
+    // A plain decimal (a price or an amount as the program writes it) is read without a copy;
+    // anything else as strtod reads it (leading blanks, a plus sign, text after the number). The
+    // process reads numbers with a dot (UseDotDecimalNumbers), where both read the same value.
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        const std::string copy(text);
+        value = std::strtod(copy.c_str(), nullptr);
+    }
     return RtdValue::Number(std::isfinite(value) ? value : 0.0);
 }
 
@@ -50,6 +59,7 @@ void RtdTopicTable::AddTopic(std::string_view keyText, int32_t itemNo) {
         topic.key = key.first;
         topic.itemNo = itemNo;
         topics_.emplace(std::move(key), std::move(topic));
+        ++waiting_;
     }
 }
 
@@ -79,6 +89,9 @@ bool RtdTopicTable::GetValue(std::string_view keyText, int32_t itemNo, RtdValue*
 
 bool RtdTopicTable::WaitsForValue(std::string_view keyText, int32_t itemNo) const {
     std::lock_guard guard(lock_);
+    if (waiting_ == 0) {
+        return false;  // the usual answer, without a search
+    }
     const auto found = topics_.find(Key(std::string(keyText), itemNo));
     return found != topics_.end() && !found->second.hasValue;
 }
@@ -91,6 +104,9 @@ bool RtdTopicTable::SetValue(std::string_view keyText, int32_t itemNo, int32_t d
         return false;
     }
     RtdTopic& topic = found->second;
+    if (!topic.hasValue) {
+        --waiting_;
+    }
     topic.hasValue = true;
     topic.text.assign(text);
     if (text.empty()) {
@@ -109,7 +125,19 @@ bool RtdTopicTable::SetValue(std::string_view keyText, int32_t itemNo, int32_t d
 
 bool RtdTopicTable::RemoveTopic(std::string_view keyText, int32_t itemNo) {
     std::lock_guard guard(lock_);
-    return topics_.erase(Key(std::string(keyText), itemNo)) > 0;
+    const auto found = topics_.find(Key(std::string(keyText), itemNo));
+    if (found == topics_.end()) {
+        return false;
+    }
+    Erase(found);
+    return true;
+}
+
+void RtdTopicTable::Erase(std::map<Key, RtdTopic, std::less<>>::iterator topic) {
+    if (!topic->second.hasValue) {
+        --waiting_;
+    }
+    topics_.erase(topic);
 }
 
 std::size_t RtdTopicTable::CountTopics(std::string_view keyText) const {
@@ -146,9 +174,11 @@ RtdTopicTable::Disconnected RtdTopicTable::DisconnectTopic(std::string_view topi
         return Disconnected::NotATopic;
     }
     std::lock_guard guard(lock_);
-    if (topics_.erase(Key(keyText, itemNo)) == 0) {
+    const auto found = topics_.find(Key(keyText, itemNo));
+    if (found == topics_.end()) {
         return Disconnected::NotATopic;
     }
+    Erase(found);
     const auto next = topics_.lower_bound(Key(keyText, INT32_MIN));
     const bool others = next != topics_.end() && next->first.first == keyText;
     if (keyTextOut != nullptr) {

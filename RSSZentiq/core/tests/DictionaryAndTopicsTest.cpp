@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -216,6 +218,17 @@ TEST(RtdTopics, KeysAndValues) {
                            Value{"12.5", 1, V::Text("12.5")}, Value{"", 2, V::Empty()},
                            Value{"abc", 2, V::Number(0)}, Value{"7", 0, V::Text("7")}}) {
         EXPECT_EQ(rss::MakeRtdValue(c.text, c.type), c.value) << c.text << " " << c.type;
+    }
+    // A number type reads its text as strtod does, to the last bit.
+    for (const char* text :
+         {"150.125", "-0.5", "0.1", "123456789.123456789", "1e3", " 12", "+3", "12abc", ".5", "5.",
+          "-", "1e999", "nan", "0x10", "0.30000000000000004", "99999999999999999999999"}) {
+        const double expected = std::strtod(text, nullptr);
+        EXPECT_EQ(rss::MakeRtdValue(text, 2),
+                  std::string_view(text) == "-"
+                      ? V::Text("-")
+                      : V::Number(std::isfinite(expected) ? expected : 0.0))
+            << text;
     }
 }
 

@@ -58,7 +58,8 @@ struct PositionIndex {
     std::map<std::string, Rows, std::less<>> own;
     std::map<std::string, Rows, std::less<>> converted;
     std::map<std::string, Rows, std::less<>> ownUpper;
-    std::vector<int64_t> yen;  // by row: the value of its valuation text
+    std::vector<int64_t> yen;   // by row: the value of its valuation text
+    std::vector<int32_t> lots;  // by row: its unsettled quantity (the list's rows keep it)
 
     void Rebuild(std::span<const _tag_PositionInfo> positions);
     // The saturating sum, in list order, of the yen valuations of the pair's rows (the pair's

@@ -95,9 +95,12 @@ public:
 
 private:
     using Key = std::pair<std::string, int32_t>;
+    void Erase(std::map<Key, RtdTopic, std::less<>>::iterator topic);
+
     mutable std::mutex lock_;
     const DataDictionary* dictionary_;
     std::map<Key, RtdTopic, std::less<>> topics_;
+    std::size_t waiting_ = 0;  // topics without a value set since they were added
 };
 
 }  // namespace rss
