@@ -421,7 +421,7 @@ TEST(FunctionTableTest, TheCompiledTableDeclaresTheHostsKinds) {
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(ToFunctionSpec(*history).arguments[4], ArgumentKind::Date);
     EXPECT_EQ(ToFunctionSpec(*FindTableFunction(table, "FXMARKETINFO")).volatility,
-              platform::sheet::Volatility::Volatile);
+              platform::sheet::Volatility::Stable);
     std::string error;
     EXPECT_FALSE(ReadRegistrationTable(R"({"functions":[{"name":"X","kind":"odd"}]})", &error));
     EXPECT_NE(error.find("odd"), std::string::npos);

@@ -107,9 +107,10 @@ platform::sheet::FunctionSpec ToFunctionSpec(const TableFunction& function) {
         }
         spec.arguments.push_back(kind);
     }
-    spec.volatility = function.kind == TableFunction::Kind::Live
-                          ? platform::sheet::Volatility::Volatile
-                          : platform::sheet::Volatility::Stable;
+    // No function is volatile, the live ones neither: a live cell is calculated again when its
+    // arguments change or its topic is published (the host's listeners), as Calc does for a
+    // volatile result, not by every calculation of the sheet.
+    spec.volatility = platform::sheet::Volatility::Stable;
     return spec;
 }
 
