@@ -244,7 +244,13 @@ int64_t MarginBook::FieldValue(std::size_t index) const {
 
 int64_t MarginBook::ProductTotal() const {
     int64_t total = 0;
-    for (const auto& [code, value] : byProduct) {
+    if (productValues.size() == byProduct.size()) {
+        for (const int64_t value : productValues) {
+            total = AddSaturating(total, value);
+        }
+        return total;
+    }
+    for (const auto& [code, value] : byProduct) {  // texts set without their values
         total = AddSaturating(total, TextToInt64(value));
     }
     return total;
@@ -271,12 +277,14 @@ bool ReadMarginReply(std::span<const unsigned char> reply, MarginBook& book) {
     book.record = record;
     book.productCodes.clear();
     book.byProduct.clear();
+    book.productValues.clear();
     const std::size_t valuesAt = kListsAt + count * KX_RSS_MARGIN_PAIR_WIDTH;
     for (std::size_t i = 0; i < count; ++i) {
         std::string code = text(kListsAt + i * KX_RSS_MARGIN_PAIR_WIDTH, KX_RSS_MARGIN_PAIR_WIDTH);
         if (!code.empty()) {
             book.byProduct.emplace_back(
                 code, text(valuesAt + i * KX_RSS_MARGIN_PL_WIDTH, KX_RSS_MARGIN_PL_WIDTH));
+            book.productValues.push_back(TextToInt64(book.byProduct.back().second));
         }
         book.productCodes.push_back(std::move(code));
     }
@@ -292,9 +300,16 @@ void UpdateMarginProductTotal(MarginBook& book, std::span<const _tag_PositionInf
 
 void UpdateMarginProductTotal(MarginBook& book, const PositionIndex& index,
                               std::string_view symbol) {
-    for (auto& [code, value] : book.byProduct) {
-        if (code == symbol) {
-            value = Decimal(index.PairTotal(symbol));
+    const bool kept = book.productValues.size() == book.byProduct.size();
+    const auto set = [&](std::size_t i, int64_t total) {
+        book.byProduct[i].second = Decimal(total);
+        if (kept) {
+            book.productValues[i] = total;
+        }
+    };
+    for (std::size_t i = 0; i < book.byProduct.size(); ++i) {
+        if (book.byProduct[i].first == symbol) {
+            set(i, index.PairTotal(symbol));
         }
     }
     // A yen pair "XXX/JPY" also revalues the products quoted in XXX (their codes end in XXX).
@@ -302,9 +317,9 @@ void UpdateMarginProductTotal(MarginBook& book, const PositionIndex& index,
         return;
     }
     const std::string_view quoted = symbol.substr(0, 3);
-    for (auto& [code, value] : book.byProduct) {
-        if (std::string_view(code).ends_with(quoted)) {
-            value = Decimal(index.PairTotal(code));
+    for (std::size_t i = 0; i < book.byProduct.size(); ++i) {
+        if (std::string_view(book.byProduct[i].first).ends_with(quoted)) {
+            set(i, index.PairTotal(book.byProduct[i].first));
         }
     }
 }

@@ -88,10 +88,10 @@ bool RtdTopicTable::GetValue(std::string_view keyText, int32_t itemNo, RtdValue*
 }
 
 bool RtdTopicTable::WaitsForValue(std::string_view keyText, int32_t itemNo) const {
-    std::lock_guard guard(lock_);
-    if (waiting_ == 0) {
-        return false;  // the usual answer, without a search
+    if (waiting_.load(std::memory_order_relaxed) == 0) {
+        return false;  // the usual answer, without the lock or a search
     }
+    std::lock_guard guard(lock_);
     const auto found = topics_.find(Key(std::string(keyText), itemNo));
     return found != topics_.end() && !found->second.hasValue;
 }

@@ -86,14 +86,17 @@ struct MarginBook {
     RssMarginRecord record{};
     std::vector<std::string> productCodes;  // as the reply lists them (empty ones too)
     std::vector<std::pair<std::string, std::string>> byProduct;  // code, value text
-    std::map<std::string, std::string> symbols;                  // symbol -> "1"
+    // The value of each byProduct text, kept with it by ReadMarginReply and
+    // UpdateMarginProductTotal, so that the total is a sum of integers.
+    std::vector<int64_t> productValues;
+    std::map<std::string, std::string> symbols;  // symbol -> "1"
 
     bool valid() const { return record.reserved[kValidByte] != 0; }
     // The text of field 0..16.
     std::string Field(std::size_t index) const;
     void SetField(std::size_t index, std::string_view text);
     int64_t FieldValue(std::size_t index) const;
-    // The sum of the per-product value texts.
+    // The sum of the per-product values (saturating, in list order).
     int64_t ProductTotal() const;
 };
 

@@ -21,6 +21,7 @@
 //
 // Layer: Qt-free (RSSZentiq-core).
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -100,7 +101,9 @@ private:
     mutable std::mutex lock_;
     const DataDictionary* dictionary_;
     std::map<Key, RtdTopic, std::less<>> topics_;
-    std::size_t waiting_ = 0;  // topics without a value set since they were added
+    // Topics without a value set since they were added; changed under the lock, read without it
+    // by WaitsForValue's shortcut.
+    std::atomic<std::size_t> waiting_{0};
 };
 
 }  // namespace rss
