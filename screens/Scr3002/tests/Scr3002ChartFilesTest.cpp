@@ -12,6 +12,7 @@
 #include "ChartEngineEx/canvas/ChartLog.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr3002Form.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -31,6 +32,11 @@ void LogIn(const std::string& loginId) {
 struct ChartFilesInstall {
     ChartFilesInstall() {
         kxtest::TestApp();
+        // The process-wide theme manager reads its colours and pictures from the install folder
+        // it is first made in: the built one, which outlives this folder (made here, it kept
+        // reading pictures from a folder gone after the test, and later tests' buttons had none).
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         for (const char* folder : {"Config", "Data", "Image"})
             fs::create_symlink(fs::path(KX_DIST_DIR) / folder, fs::path(app.path()) / folder);
         platform::SetAppPathForTesting(app.path());
