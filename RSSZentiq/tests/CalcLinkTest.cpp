@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "kxtest/CpuTime.h"
 #include "kxtest/TempDir.h"
 
 namespace rss::calc {
@@ -211,6 +212,34 @@ TEST_F(LinkTest, AnOverlongOrMalformedLineEndsThatConnectionOnly) {
     send(calc, R"({"op":"call","id":3,"function":"TWICE","args":[{"kind":"number","value":1}]})"
                "\n");
     EXPECT_EQ(receive(calc).value("reply").toInt(), 3);
+}
+
+// Every call of Calc's comes as one line: reading it costs what the line holds, not the line
+// limit (a read that set the limit's megabyte aside for each line took about 0.5 ms a line, on
+// the way of every order a cell places).
+TEST_F(LinkTest, ALineCostsItsOwnSizeToRead) {
+    constexpr int kCalls = 200;
+    QByteArray lines;
+    for (int i = 0; i < kCalls; ++i) {
+        lines += R"({"op":"call","id":)" + QByteArray::number(i) +
+                 R"(,"function":"TWICE","args":[{"kind":"number","value":1}]})"
+                 "\n";
+    }
+    int answered = 0;
+    bool all = false;
+    const auto cpu = kxtest::ThreadCpuTimeOf([&] {
+        send(calc, lines);
+        all = loop.runUntil([&] {
+            while (calc.canReadLine()) {
+                answered += calc.readLine().contains("\"reply\"") ? 1 : 0;
+            }
+            return answered == kCalls;
+        });
+    });
+    ASSERT_TRUE(all) << answered << " of " << kCalls << " answered";
+    EXPECT_LT(cpu, std::chrono::milliseconds(50))
+        << std::chrono::duration_cast<std::chrono::microseconds>(cpu).count() / kCalls
+        << " us a call";
 }
 
 TEST_F(LinkTest, ASecondProcessOnTheSameSocketIsRefused) {

@@ -89,8 +89,11 @@ void CalcLink::accept() {
 
 void CalcLink::read(QLocalSocket* socket) {
     while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kMaxLine + 1);
-        if (!line.endsWith('\n')) {
+        // Read without a size: given one, QIODevice sets aside that much for every line (about
+        // 0.5 ms of work a line for the limit's megabyte). The socket holds at most kMaxLine + 1
+        // bytes, so a whole line is no longer than that.
+        const QByteArray line = socket->readLine();
+        if (line.size() > kMaxLine || !line.endsWith('\n')) {
             drop(socket);  // longer than the limit
             return;
         }
