@@ -216,6 +216,42 @@ TEST_F(AddinAppTest, LiveValuesReachTheirCellsAtMostEvery200Ms) {
     EXPECT_FALSE(feed.publish("USD/JPY", 9, 27, "151"));
 }
 
+// Two topics first shown a few milliseconds apart: their next values, published at once, come
+// due that far apart, and reach the cells as one update (the later one's time), so from then on
+// they go on together.
+TEST_F(AddinAppTest, ValuesDueWithinTheGatherWindowReachTheCellsAsOneUpdate) {
+    open();
+    // A window wide enough for a loaded machine; the feed's own is a few milliseconds.
+    LiveFeed feed(engine, app->topics(), {}, std::chrono::seconds(1));
+    int pairCalls = 0;
+    engine.registerFunction({"BOTHBIDS", {}, platform::sheet::Volatility::Stable},
+                            [&](const platform::sheet::CallContext&) {
+                                ++pairCalls;
+                                const CellValue a = engine.listenTopic("USD/JPY/9");
+                                const CellValue b = engine.listenTopic("EUR/JPY/9");
+                                return a.kind == CellValue::Kind::Number &&
+                                               b.kind == CellValue::Kind::Number
+                                           ? CellValue::Number(a.number + b.number)
+                                           : CellValue::Error(SheetError::NotAvailable);
+                            });
+    ASSERT_TRUE(engine.enter(At("C1"), "=BOTHBIDS()"));
+    ASSERT_TRUE(feed.publish("USD/JPY", 9, 27, "150"));  // each shown at once
+    const auto first = std::chrono::steady_clock::now();
+    // The scenario: the second topic's first value comes at least 5 ms after the first's (waits
+    // on the clock, not on work to finish).
+    while (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(5)) {
+    }
+    ASSERT_TRUE(feed.publish("EUR/JPY", 9, 27, "160"));
+    EXPECT_EQ(engine.value(At("C1")), CellValue::Number(310));
+    pairCalls = 0;
+    EXPECT_TRUE(feed.publish("USD/JPY", 9, 27, "151"));  // both wait for their intervals
+    EXPECT_TRUE(feed.publish("EUR/JPY", 9, 27, "161"));
+    EXPECT_EQ(pairCalls, 0);
+    ASSERT_TRUE(loop.runUntil([&] { return !feed.waiting(); }));
+    EXPECT_EQ(engine.value(At("C1")), CellValue::Number(312));
+    EXPECT_EQ(pairCalls, 1) << "one update for both";
+}
+
 // The flags come from ToolbarEnv.ini and go back to it at every change, in a folder made for
 // this user alone when it is missing (without it nothing was ever saved).
 TEST_F(AddinAppTest, ToolbarFlagsAreReadAndSavedAtEveryChange) {

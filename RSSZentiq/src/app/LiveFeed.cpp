@@ -9,8 +9,9 @@ namespace rss {
 using platform::sheet::CellValue;
 
 LiveFeed::LiveFeed(platform::sheet::SheetHost& host, RtdTopicTable& table,
-                   std::function<void(const std::string&)> releaseKey)
-    : host_(host), table_(table), releaseKey_(std::move(releaseKey)) {
+                   std::function<void(const std::string&)> releaseKey,
+                   std::chrono::milliseconds gatherWindow)
+    : host_(host), table_(table), releaseKey_(std::move(releaseKey)), gatherWindow_(gatherWindow) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { flushDue(); });
@@ -108,30 +109,45 @@ bool LiveFeed::waiting() const {
 }
 
 void LiveFeed::arm() {
-    std::optional<Clock::time_point> due;
+    std::optional<Clock::time_point> earliest;
     for (const auto& [topic, state] : topics_) {
         if (state.waiting) {
             const Clock::time_point at = state.lastSent + kMinInterval;
-            due = due ? std::min(*due, at) : at;
+            earliest = earliest ? std::min(*earliest, at) : at;
         }
     }
-    if (!due) {
+    if (!earliest) {
         timer_.stop();
         return;
     }
-    start(*due);
+    Clock::time_point last = *earliest;
+    for (const auto& [topic, state] : topics_) {
+        const Clock::time_point at = state.lastSent + kMinInterval;
+        if (state.waiting && at > last && at <= *earliest + gatherWindow_) {
+            last = at;
+        }
+    }
+    start(*earliest, last);
 }
 
 void LiveFeed::armFor(Clock::time_point due) {
-    // The timer already runs for this topic's time or sooner: the flush then arms it again for
-    // whatever still waits.
-    if (timer_.isActive() && armedFor_ <= due) {
+    if (timer_.isActive() && due >= earliest_) {
+        // Due by the armed time: the flush takes it. Due within the window: the timer waits for
+        // it. Later: the flush arms the timer again for whatever still waits.
+        if (due > armedFor_ && due <= earliest_ + gatherWindow_) {
+            start(earliest_, due);
+        }
         return;
     }
-    start(due);
+    if (timer_.isActive()) {
+        arm();  // due before the armed topics
+        return;
+    }
+    start(due, due);
 }
 
-void LiveFeed::start(Clock::time_point due) {
+void LiveFeed::start(Clock::time_point earliest, Clock::time_point due) {
+    earliest_ = earliest;
     armedFor_ = due;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
     timer_.start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));

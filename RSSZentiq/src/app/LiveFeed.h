@@ -11,7 +11,9 @@
 //   latest of the values that waited is handed on when the interval has passed, so a burst of
 //   prices costs one recalculation of the topic's cells per interval and the cells end with the
 //   last price. The values that come due together are handed on as one update (publishTopics),
-//   so the host recalculates once for all of them.
+//   so the host recalculates once for all of them; values that come due within the gather window
+//   of the first of them wait for the last one (at most that much longer), so topics published
+//   at about the same time go on together from then on rather than one wake-up and update each.
 //
 // UI thread only (the host's thread).
 
@@ -30,10 +32,12 @@ namespace rss {
 class LiveFeed {
 public:
     static constexpr std::chrono::milliseconds kMinInterval{200};
+    static constexpr std::chrono::milliseconds kGatherWindow{50};
 
     // The table and the host must outlive the feed; the feed takes the host's topic handlers.
     LiveFeed(platform::sheet::SheetHost& host, RtdTopicTable& table,
-             std::function<void(const std::string& keyText)> releaseKey = {});
+             std::function<void(const std::string& keyText)> releaseKey = {},
+             std::chrono::milliseconds gatherWindow = kGatherWindow);
     ~LiveFeed();
     LiveFeed(const LiveFeed&) = delete;
     LiveFeed& operator=(const LiveFeed&) = delete;
@@ -57,17 +61,21 @@ private:
 
     void send(const std::string& topic, Topic& state, platform::sheet::CellValue value);
     void flushDue();
-    // Arms the timer for the earliest waiting topic (walks the topics).
+    // Arms the timer for the earliest waiting topic and those due within the gather window after
+    // it (walks the topics).
     void arm();
-    // Arms the timer for one topic that has just begun to wait, unless it runs for earlier.
+    // Arms the timer for one topic that has just begun to wait: it joins the armed time when it is
+    // due by then or within the window after the armed topics' earliest.
     void armFor(Clock::time_point due);
-    void start(Clock::time_point due);
+    void start(Clock::time_point earliest, Clock::time_point due);
 
     platform::sheet::SheetHost& host_;
     RtdTopicTable& table_;
     std::function<void(const std::string&)> releaseKey_;
     std::map<std::string, Topic> topics_;  // by topic key
+    const std::chrono::milliseconds gatherWindow_;
     QTimer timer_;
+    Clock::time_point earliest_{};  // the earliest due time of the topics the timer is armed for
     Clock::time_point armedFor_{};
 };
 
