@@ -74,7 +74,6 @@ CMainSetupDlg::CMainSetupDlg(int32_t pageId, QWidget* parent)
               OnBnClickedCancel();
           return platform::MessageResult(0);
       }) {
-    m_Controls = ControlsById(*this);
     m_pTree = dynamic_cast<CTreeCtrlEx*>(Control(kIdSetupTree));
 }
 
@@ -93,11 +92,14 @@ void CMainSetupDlg::onInitDialog() {
     for (const tagMENU_INFO* entry : pages.entries)
         m_pTree->insertItem(entry->menuText, reinterpret_cast<int64_t>(entry));
 
-    QWidget* title = Control(kIdSetupTitle);
-    QFont bold(QStringLiteral("MS UI Gothic"));
-    bold.setPixelSize(13);
-    bold.setWeight(QFont::Bold);
-    title->setFont(bold);
+    // The title's font, made once for the program.
+    static const QFont bold = [] {
+        QFont font(QStringLiteral("MS UI Gothic"));
+        font.setPixelSize(13);
+        font.setWeight(QFont::Bold);
+        return font;
+    }();
+    Control(kIdSetupTitle)->setFont(bold);
 
     m_pTree->setOnSelectionChanged([this](int32_t index) { OnTvnSelchangedTree(index); });
     if (pages.selected >= 0)
@@ -256,11 +258,6 @@ void CMainSetupDlg::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&
                               void* user) {
     CVodavoZeverWnd::onTimeout(request, user);
     ShowSetupText(this, MasterManager()->GetErrorMessage(kSetupTimeoutCode));
-}
-
-QWidget* CMainSetupDlg::Control(int32_t id) const {
-    const auto found = m_Controls.find(id);
-    return found == m_Controls.end() ? nullptr : found->second;
 }
 
 void CMainSetupDlg::SetButtonVisible(int32_t id, bool visible) {

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "KXBizManager/records/CShokokinJyokyoData.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
@@ -78,14 +77,13 @@ private:
     void ApplyTheme();
     void SetButtonVisible(int32_t id, bool visible);
     void SetButtonEnabled(int32_t id, bool enabled);
-    QWidget* Control(int32_t id) const;
+    QWidget* Control(int32_t id) const { return control(id); }
 
     int32_t m_nCurrentPageId = 0;
     // The theme the dialog is coloured in (-1 before the start).
     int32_t m_nTheme = -1;
     std::unique_ptr<CSetupBaseDlg> m_pCurrentPage;
     CShokokinJyokyoData m_MarginStatus;
-    std::unordered_map<int32_t, QWidget*> m_Controls;
     CTreeCtrlEx* m_pTree = nullptr;
     platform::ui::MessageWindowBinding m_Binding;
 };

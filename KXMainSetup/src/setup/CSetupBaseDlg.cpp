@@ -12,13 +12,7 @@
 CSetupBaseDlg::CSetupBaseDlg(platform::ui::DialogTemplate dialogTemplate,
                              const platform::ui::ControlFactory& factory)
     : TemplateDialog(std::move(dialogTemplate), nullptr, factory),
-      m_Binding(this, [this](platform::Message& message) { return OnPageMessage(message); }),
-      m_Controls(ControlsById(*this)) {}
-
-QWidget* CSetupBaseDlg::Control(int32_t id) const {
-    const auto found = m_Controls.find(id);
-    return found == m_Controls.end() ? nullptr : found->second;
-}
+      m_Binding(this, [this](platform::Message& message) { return OnPageMessage(message); }) {}
 
 CSetupBaseDlg::~CSetupBaseDlg() {
     // Nothing of this page may answer once it is gone.

@@ -88,7 +88,7 @@ struct SetupRoom {
 SetupRoom RoomOf(QWidget& page) {
     QWidget* frame = page.parentWidget();
     QWidget* dialog = frame != nullptr ? frame->parentWidget() : nullptr;
-    if (dialog == nullptr || platform::ui::ControlIdOf(frame) != kIdSetupFrame)
+    if (dialog == nullptr || platform::ui::ChildWindowById(dialog, kIdSetupFrame) != frame)
         return {};
     return {frame, dialog};
 }
@@ -115,10 +115,7 @@ int AllowedGrowth(QWidget& dialog) {
 }  // namespace
 
 void WidenSetupDialog(QWidget& dialog, int growth) {
-    QWidget* frame = nullptr;
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (platform::ui::ControlIdOf(child) == kIdSetupFrame)
-            frame = child;
+    QWidget* frame = platform::ui::ChildWindowById(&dialog, kIdSetupFrame);
     if (frame == nullptr)
         return;
     DesignTable& designs = DesignTableOf(dialog);
@@ -332,6 +329,7 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
         const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
         int32_t excess =
             ContentWidth(core) - (inner.width() - (ContentHeight(core) > inner.height() ? bar : 0));
+        bool gave = false;
         for (int32_t c = core.colCount(); c >= 1 && excess > 0 && !fillLast; --c) {
             if (core.isColHidden(c))
                 continue;
@@ -340,9 +338,12 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
             if (give > 0) {
                 core.setColWidth(c, c, core.colWidth(c) - give);
                 excess -= give;
+                gave = true;
             }
         }
-        ArrangeSetupPage(*page);
+        // Narrower columns arrange the page again; else it stands as arranged.
+        if (gave)
+            ArrangeSetupPage(*page);
     }
     if (fillLast) {
         const int32_t others = ContentWidth(core) - core.shownColWidth(last);

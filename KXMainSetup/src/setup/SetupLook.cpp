@@ -26,16 +26,6 @@ QColor SetupThemeColor(int16_t index) {
 
 }  // namespace
 
-std::unordered_map<int32_t, QWidget*> ControlsById(const QWidget& dialog) {
-    std::unordered_map<int32_t, QWidget*> controls;
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const int32_t id = ControlIdOf(child);
-        if (id != 0)
-            controls.emplace(id, child);
-    }
-    return controls;
-}
-
 ControlFactory SetupControlFactory() {
     ControlFactory factory;
     factory.setKindCreator(ControlKind::PushButton, [](QWidget* parent, const DialogItem& item) {

@@ -7,13 +7,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 
 #include "platform/ui/TemplateDialog.h"
-
-// The dialog's own controls by id, found in one pass over its children (looking each one up by
-// id walks the children every time).
-std::unordered_map<int32_t, QWidget*> ControlsById(const QWidget& dialog);
 
 // A control factory whose push buttons are the themed buttons.
 platform::ui::ControlFactory SetupControlFactory();

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -152,7 +153,32 @@ TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
 }
 
 QWidget* TemplateDialog::control(int32_t id) const {
-    return ChildWindowById(this, id);
+    for (const auto& [controlId, control] : controlIds_) {
+        if (controlId == id)
+            return control;
+    }
+    // A control that had its id before it came to the dialog is found by a walk.
+    for (QObject* child : children()) {
+        if (child->isWidgetType() && ControlIdOf(static_cast<QWidget*>(child)) == id)
+            return static_cast<QWidget*>(child);
+    }
+    return nullptr;
+}
+
+void TemplateDialog::noteControlId(QWidget* control, int32_t id) {
+    std::erase_if(controlIds_, [control](const auto& entry) { return entry.second == control; });
+    if (id != 0)
+        controlIds_.emplace_back(id, control);
+}
+
+void TemplateDialog::childEvent(QChildEvent* event) {
+    if (event->removed()) {
+        QObject* child = event->child();
+        std::erase_if(controlIds_, [child](const auto& entry) {
+            return static_cast<QObject*>(entry.second) == child;
+        });
+    }
+    QDialog::childEvent(event);
 }
 
 int32_t TemplateDialog::runModal() {

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <utility>
 
+#include "platform/ui/TemplateDialog.h"
+
 namespace platform::ui {
 
 namespace {
@@ -62,8 +64,12 @@ Rect RectOf(const QRect& rect) {
 }
 
 void SetControlId(QWidget* widget, int32_t id) {
-    if (widget)
-        widget->setProperty(kControlIdProperty, id);
+    if (!widget)
+        return;
+    widget->setProperty(kControlIdProperty, id);
+    // A template dialog keeps its own controls by id.
+    if (auto* dialog = dynamic_cast<TemplateDialog*>(widget->parentWidget()))
+        dialog->noteControlId(widget, id);
 }
 
 int32_t ControlIdOf(const QWidget* widget) {
@@ -85,9 +91,13 @@ std::vector<QWidget*> ChildWindows(const QWidget* parent) {
 }
 
 QWidget* ChildWindowById(const QWidget* parent, int32_t id) {
-    // Walks the children in place: forms look controls up by id once per control they lay out.
     if (!parent)
         return nullptr;
+    // A template dialog answers from its table of its own controls.
+    if (const auto* dialog = dynamic_cast<const TemplateDialog*>(parent))
+        return dialog->control(id);
+    // Else walks the children in place: forms look controls up by id once per control they lay
+    // out.
     for (QObject* child : parent->children()) {
         if (child->isWidgetType() && ControlIdOf(static_cast<QWidget*>(child)) == id)
             return static_cast<QWidget*>(child);

@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "platform/ui/TemplateDialog.h"
@@ -73,9 +72,9 @@ protected:
         return platform::MessageResult(0);
     }
 
-    // The page's control of the template id; null when the template has none. Looked up in a
-    // table made once with the page.
-    QWidget* Control(int32_t id) const;
+    // The page's control of the template id; null when the template has none (the dialog's
+    // table of its controls, TemplateDialog::control).
+    QWidget* Control(int32_t id) const { return control(id); }
 
     // The shared request routine with this page as the bridge and the owner of its boxes.
     bool SendSetupRequest(const MessagePtr& request);
@@ -95,7 +94,6 @@ private:
     QWidget* m_pParent = nullptr;
     CMainSetupDlg* m_pSetupDlg = nullptr;
     platform::ui::MessageWindowBinding m_Binding;
-    std::unordered_map<int32_t, QWidget*> m_Controls;
 };
 
 #pragma GCC visibility pop

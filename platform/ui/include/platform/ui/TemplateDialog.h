@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -47,7 +49,9 @@ public:
                    const ControlFactory& factory = {});
 
     const DialogTemplate& dialogTemplate() const { return template_; }
-    // The control made for the id; null when the template has none.
+    // The control made for the id; null when the template has none. Looked up in the dialog's
+    // table of its own controls by id (see controlIds_); the children are walked only for an id
+    // the table does not have.
     QWidget* control(int32_t id) const;
 
     // Runs the dialog modally through the current runner; returns the end code. The controls
@@ -78,9 +82,18 @@ protected:
     // the dialog only when that succeeded; Cancel ends it.
     virtual void onCommand(int32_t id);
     void keyPressEvent(QKeyEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
+    friend void SetControlId(QWidget* widget, int32_t id);
+    // SetControlId gave one of the dialog's own controls the id.
+    void noteControlId(QWidget* control, int32_t id);
+
     DialogTemplate template_;
+    // The dialog's own controls that carry an id, in the order they were given it (the first of
+    // two with one id answers, as the walk over the children would): SetControlId enters a
+    // control, and a control that is deleted or moves to another parent leaves.
+    std::vector<std::pair<int32_t, QWidget*>> controlIds_;
     int32_t endCode_ = 0;
     bool childPage_ = false;
 };
