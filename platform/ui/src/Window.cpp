@@ -2,12 +2,11 @@
 
 #include <unordered_map>
 
+#include "WidgetTags.h"
+
 namespace platform::ui {
 
 namespace {
-
-// The property that carries a widget's handle, so a widget finds its handle without a lookup.
-constexpr const char* kHandleProperty = "kxWindowHandle";
 
 std::unordered_map<platform::WindowHandle, QPointer<QWidget>>& WindowRegistry() {
     static std::unordered_map<platform::WindowHandle, QPointer<QWidget>> registry;
@@ -24,7 +23,7 @@ MessageWindowBinding::MessageWindowBinding(QWidget* widget, platform::MessageHan
         return;
     WindowRegistry()[handle_] = widget;
     if (widget)
-        widget->setProperty(kHandleProperty, QVariant::fromValue<qulonglong>(handle_));
+        detail::WidgetTagOf(widget).handle = handle_;
 }
 
 MessageWindowBinding::~MessageWindowBinding() {
@@ -33,14 +32,12 @@ MessageWindowBinding::~MessageWindowBinding() {
     queue_.destroyWindow(handle_);
     WindowRegistry().erase(handle_);
     if (widget_ && HandleOfWidget(widget_) == handle_)
-        widget_->setProperty(kHandleProperty, QVariant());
+        detail::WidgetTagOf(widget_).handle = 0;
 }
 
 platform::WindowHandle HandleOfWidget(const QWidget* widget) {
-    if (!widget)
-        return 0;
-    const QVariant value = widget->property(kHandleProperty);
-    return value.isValid() ? static_cast<platform::WindowHandle>(value.toULongLong()) : 0;
+    const detail::WidgetTag* tag = detail::FindWidgetTag(widget);
+    return tag != nullptr ? tag->handle : 0;
 }
 
 QWidget* WidgetOfHandle(platform::WindowHandle handle) {

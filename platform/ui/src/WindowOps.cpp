@@ -6,13 +6,13 @@
 #include <QScreen>
 #include <utility>
 
+#include "WidgetTags.h"
 #include "platform/ui/TemplateDialog.h"
 
 namespace platform::ui {
 
 namespace {
 
-constexpr const char* kControlIdProperty = "kxControlId";
 // Placement of a child widget that its frame keeps (its own maximise inside the main window).
 constexpr const char* kNormalRectProperty = "kxNormalRect";
 constexpr const char* kShowStateProperty = "kxShowState";
@@ -66,17 +66,15 @@ Rect RectOf(const QRect& rect) {
 void SetControlId(QWidget* widget, int32_t id) {
     if (!widget)
         return;
-    widget->setProperty(kControlIdProperty, id);
+    detail::WidgetTagOf(widget).controlId = id;
     // A template dialog keeps its own controls by id.
     if (auto* dialog = dynamic_cast<TemplateDialog*>(widget->parentWidget()))
         dialog->noteControlId(widget, id);
 }
 
 int32_t ControlIdOf(const QWidget* widget) {
-    if (!widget)
-        return 0;
-    const QVariant value = widget->property(kControlIdProperty);
-    return value.isValid() ? value.toInt() : 0;
+    const detail::WidgetTag* tag = detail::FindWidgetTag(widget);
+    return tag != nullptr ? tag->controlId : 0;
 }
 
 std::vector<QWidget*> ChildWindows(const QWidget* parent) {

@@ -82,6 +82,39 @@ TEST(TemplateDialog, ControlsComeFromTheTableAndThePerIdFactory) {
     EXPECT_EQ(nullptr, dialog.control(4242));
 }
 
+// The dialog's table of its controls follows them: a deleted control, one moved to another
+// parent or given another id is no longer found under its old id, one given an id or moved in
+// with one is found, and of two with one id the first answers.
+TEST(TemplateDialog, ControlsByIdFollowDeletionsMovesAndNewIds) {
+    kxtest::TestApp();
+    TemplateDialog dialog(OrderSettingsTemplate(), nullptr);
+    delete dialog.control(1000);
+    EXPECT_EQ(nullptr, dialog.control(1000));
+    EXPECT_EQ(nullptr, ChildWindowById(&dialog, 1000));
+
+    QWidget elsewhere;
+    QWidget* edit = dialog.control(1001);
+    edit->setParent(&elsewhere);
+    EXPECT_EQ(nullptr, dialog.control(1001));
+    auto* incoming = new QLabel(&elsewhere);
+    SetControlId(incoming, 1001);
+    incoming->setParent(&dialog);
+    EXPECT_EQ(incoming, dialog.control(1001));
+
+    QWidget* check = dialog.control(1005);
+    SetControlId(check, 1006);
+    EXPECT_EQ(nullptr, dialog.control(1005));
+    EXPECT_EQ(check, dialog.control(1006));
+    auto* added = new QLabel(&dialog);
+    SetControlId(added, 1007);
+    EXPECT_EQ(added, ChildWindowById(&dialog, 1007));
+    auto* twin = new QLabel(&dialog);
+    SetControlId(twin, 1007);
+    EXPECT_EQ(added, dialog.control(1007));
+    delete added;
+    EXPECT_EQ(twin, dialog.control(1007));
+}
+
 // The dialog whose OK button is pressed by a scripted step instead of a person.
 class SettingsDialog : public TemplateDialog {
 public:

@@ -88,6 +88,41 @@ TEST(WindowOps, ChildrenByIdAndSiblingWalks) {
     EXPECT_EQ(nullptr, ChildWindowById(nullptr, 1));
 }
 
+// Ids and handles belong to the widget they were given to: a widget made later at the address of
+// a destroyed one has neither, and the widgets alive keep theirs however many come and go.
+TEST(WindowOps, IdsAndHandlesLiveAndDieWithTheirWidget) {
+    kxtest::TestApp();
+    QWidget form;
+    auto* kept = new MessageWidget(&form);
+    SetControlId(kept, 1001);
+    const platform::WindowHandle keptHandle = kept->handle();
+    int reused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto* gone = new MessageWidget(&form);
+        SetControlId(gone, 2000 + i);
+        const void* address = gone;
+        delete gone;
+        auto* next = new MessageWidget(&form);
+        if (static_cast<const void*>(next) == address) {
+            ++reused;
+            EXPECT_EQ(0, ControlIdOf(next));
+        }
+        EXPECT_NE(0u, HandleOfWidget(next));
+        delete next;
+    }
+    // The allocator hands the freed block to the next widget of the same size.
+    EXPECT_GT(reused, 0);
+    auto* plain = new QLabel(&form);
+    EXPECT_EQ(0, ControlIdOf(plain));
+    EXPECT_EQ(0u, HandleOfWidget(plain));
+    EXPECT_EQ(1001, ControlIdOf(kept));
+    EXPECT_EQ(keptHandle, HandleOfWidget(kept));
+    EXPECT_EQ(kept, ChildWindowById(&form, 1001));
+    SetControlId(kept, 0);
+    EXPECT_EQ(0, ControlIdOf(kept));
+    EXPECT_EQ(nullptr, ChildWindowById(&form, 1001));
+}
+
 TEST(WindowOps, RectanglesMappingAndPlacementOfAChild) {
     kxtest::TestApp();
     QWidget top;
