@@ -2,7 +2,8 @@
 // Comparisons run round by round. In every round each side does its work once, in turn (ours,
 // the reference, ours, the reference ...), so a slow spell of the machine, a warming cache or a
 // neighbour's build falls on both sides alike instead of on whichever ran second. Every round's
-// figure is kept; the report gives min, median and max of each side and the ratio of the medians.
+// figure is kept; the report gives min, median and max of each side, the load average it ran under
+// and the ratio of the medians.
 //
 //   kxbench::Rounds rounds("per lookup pass", "us", 1e6);
 //   rounds.add("ours", kxbench::Timed(200, [&] { RunOurs(); }));
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -142,6 +144,10 @@ public:
             width = std::max(width, side.name.size());
         for (const Side& side : sides_)
             PrintSpread(side.name, SpreadOf(side.figures), scale_, unit_, width);
+        // The machine's load says how far the figures are to be trusted.
+        double load[3] = {0, 0, 0};
+        if (::getloadavg(load, 3) == 3)
+            std::printf("  load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     }
 
     // "ratio of medians a/b: x"; returns x.
