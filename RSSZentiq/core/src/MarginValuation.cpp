@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "KXBizManager/positions/PositionValuation.h"
 #include "RSSZentiq/core/AddinText.h"
@@ -332,8 +333,15 @@ void AdjustMarginRecord(MarginBook& book, int64_t difference) {
     } else {
         const double ratio =
             std::trunc(static_cast<double>(f(1)) / static_cast<double>(f(10)) * 10000.0) / 100.0;
+        // Two decimals as "%.2f" writes them (to_chars' fixed form is printf's).
         char text[64];
-        std::snprintf(text, sizeof text, "%.2f", ratio);
+        const auto [end, error] =
+            std::to_chars(text, text + sizeof text - 1, ratio, std::chars_format::fixed, 2);
+        if (error == std::errc()) {
+            *end = '\0';
+        } else {
+            std::snprintf(text, sizeof text, "%.2f", ratio);
+        }
         book.SetField(0, text);
     }
     book.SetField(3, Decimal(AddSaturating(f(3), difference)));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -238,6 +240,19 @@ TEST(MarginValuation, ProductTotalsAndTheMarginFields) {
     };
     for (const auto& [field, text] : expected) {
         EXPECT_EQ(book.Field(field), text) << field;
+    }
+    // The ratio's two decimals are printf's "%.2f" of the truncated ratio, for any sizes.
+    for (const auto& [assets, required] : std::vector<std::pair<int64_t, int64_t>>{
+             {1, 3}, {-5, 7}, {2, 3}, {123456789, 1000}, {INT64_MAX, 1}, {-7, 40000}}) {
+        book.SetField(1, std::to_string(assets));
+        book.SetField(10, std::to_string(required));
+        AdjustMarginRecord(book, 0);
+        char printed[64];
+        std::snprintf(
+            printed, sizeof printed, "%.2f",
+            std::trunc(static_cast<double>(assets) / static_cast<double>(required) * 10000.0) /
+                100.0);
+        EXPECT_EQ(book.Field(0), std::string(printed).substr(0, 20)) << assets << "/" << required;
     }
     book.SetField(10, "0");
     AdjustMarginRecord(book, 0);

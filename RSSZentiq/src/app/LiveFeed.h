@@ -21,8 +21,8 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "RSSZentiq/core/RtdTopicTable.h"
 #include "platform/sheet/SheetHost.h"
@@ -72,7 +72,7 @@ private:
     platform::sheet::SheetHost& host_;
     RtdTopicTable& table_;
     std::function<void(const std::string&)> releaseKey_;
-    std::map<std::string, Topic> topics_;  // by topic key
+    std::unordered_map<std::string, Topic> topics_;  // by topic key (found on every publish)
     const std::chrono::milliseconds gatherWindow_;
     QTimer timer_;
     Clock::time_point earliest_{};  // the earliest due time of the topics the timer is armed for
