@@ -73,9 +73,15 @@ TEST_F(AddinCalcEndToEnd, Expand) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
 #else
-    // The demo customer's positions and working orders, played into the broker.
+    // The demo customer's positions and working orders, played into the broker. The broker
+    // answers an order's history late, as a busy one does: the history reaches the sheet after
+    // Calc has calculated the detail cell, whose call the driver still sees.
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
+    ASSERT_EQ(failure, "");
+    broker_->Admin("script", R"({"replies": {"reference/GetOrderStateHistory": [
+        {"simulate": true, "delay_ms": 1500}]}})",
+                   &failure);
     ASSERT_EQ(failure, "");
     InitProgress progress;
     CKXMainApp app({"/OK"});

@@ -361,11 +361,15 @@ def run_expand(args, folder, broker):
         addin.control("choose %d 履歴" % DETAIL_CATEGORY)
         addin.control("mark %d イベント" % DETAIL_ITEM_LIST)
         addin.control("type %d N5" % DETAIL_DISPLAY)
+        # Counted before 登録: Calc calculates the formula as it writes it (the write checks the
+        # cell for an error), so its call can be in the log by the time the chooser has closed.
+        # Counted after, that call would be missed, and reading J2 makes no new one until the
+        # history (late from a busy broker) has changed N5.
+        calls = len(addin.calls("FXORDERINFODETAIL"))
         register(addin, doc, args.pictures, "detail", sheet_png)
         local = cell(doc, "J2").getPropertyValue("FormulaLocal")
         check(local == '=FXORDERINFODETAIL("%s","履歴","イベント",N5)' % rows[0][0],
               "J2 reads %r" % local)
-        calls = len(addin.calls("FXORDERINFODETAIL"))
         shown(cell(doc, "J2"))
         wait_for("the detail call", lambda: len(addin.calls("FXORDERINFODETAIL")) > calls)
         wait_for("the order's history", lambda: table_of(doc, "N", 5) not in (None, []),
