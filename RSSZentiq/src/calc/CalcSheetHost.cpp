@@ -149,6 +149,9 @@ CalcSheetHost::CalcSheetHost()
               handle(message, std::move(reply));
           })) {
     link_->setDropped([this] {
+        if (trace_) {
+            trace_(R"({"ended":"link"})");
+        }
         // The Calc that subscribed is gone: its results no longer listen.
         if (link_->connectionCount() == 0) {
             std::vector<QString> keys;
@@ -285,7 +288,15 @@ std::optional<QJsonObject> CalcSheetHost::ask(QJsonObject message) const {
                    .toJson(QJsonDocument::Compact)
                    .toStdString());
     }
-    return link_->request(std::move(message), kRequestTimeoutMs);
+    const QString op = message.value("op").toString();
+    auto answer = link_->request(std::move(message), kRequestTimeoutMs);
+    if (!answer && trace_) {
+        // One line a request Calc did not answer (time-out or link ended), JSON as the others.
+        trace_(QJsonDocument(QJsonObject{{"unanswered", op}})
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString());
+    }
+    return answer;
 }
 
 namespace {
