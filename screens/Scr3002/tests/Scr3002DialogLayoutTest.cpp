@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QTabWidget>
 #include <functional>
@@ -28,11 +30,13 @@
 #include "ChartEngineEx/dialogs/IndicatorPanePages.h"
 #include "ChartEngineEx/dialogs/TrendPages.h"
 #include "ChartEngineEx/dialogs/VolumeDialogs.h"
+#include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartScreenOnBroker.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "kxtest/LayoutChecks.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
@@ -255,6 +259,24 @@ protected:
         ASSERT_NE(nullptr, button) << label;
         RunChecked([&] { kxtest::MouseClick(button, button->rect().center()); }, label);
     }
+    // Chooses the command from the chart's context menu over the middle of the price pane; the
+    // posted command opens its dialog once the loop runs.
+    void Choose(int32_t command, const std::string& label) {
+        RunChecked(
+            [&] {
+                platform::ui::ScriptedPopupMenuRunner menus;
+                platform::ui::ScopedPopupMenuRunner scopedMenus(menus);
+                menus.chooseNext(command);
+                const platform::ui::Rect pane = form_->Chart().GetRegion(0)->GetRealRegionRect();
+                const QPoint at = QRect(pane.left, pane.top, pane.width(), pane.height()).center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                        form_->Chart().mapToGlobal(at));
+                QApplication::sendEvent(&form_->Chart(), &event);
+                ASSERT_EQ(menus.shown().size(), 1u) << label;
+                kxtest::PumpUntil([] { return false; }, 100);
+            },
+            label);
+    }
 };
 
 TEST_F(ChartDialogLayoutTest, EveryDialogFitsAtEveryFontSizeInBothThemes) {
@@ -271,6 +293,8 @@ TEST_F(ChartDialogLayoutTest, EveryDialogFitsAtEveryFontSizeInBothThemes) {
             form_->Chart().SetActiveObjectInTopRegion(2, 0);
             Press(form_->TecButton(), "chart_technical" + suffix);
             Press(form_->PossetButton(), "chart_order_position" + suffix);
+            // The chart's menu: the saved trend lines' manager.
+            Choose(32824, "chart_trend_manager" + suffix);
             CheckChartEngineDialogs(suffix);
         }
     }

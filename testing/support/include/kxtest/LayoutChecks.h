@@ -257,8 +257,17 @@ inline void CheckTextFits(QWidget& widget, std::vector<std::string>& faults) {
             room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
                     style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
         }
-        if (metrics.horizontalAdvance(text) > room)
-            tooNarrow(text, metrics.horizontalAdvance(text), room);
+        // A caption of several lines is drawn line under line: each line must fit, and all of
+        // them the button's height.
+        const QStringList lines = text.split('\n');
+        for (const QString& line : lines)
+            if (metrics.horizontalAdvance(line) > room)
+                tooNarrow(line, metrics.horizontalAdvance(line), room);
+        if (lines.size() > 1 &&
+            static_cast<int>(lines.size()) * metrics.height() > button->height())
+            faults.push_back(ControlName(button) + " \"" + text.toStdString() +
+                             "\": " + std::to_string(lines.size()) + " lines in " +
+                             std::to_string(button->height()) + " px");
     } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
