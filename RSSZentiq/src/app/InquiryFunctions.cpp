@@ -166,6 +166,10 @@ CellValue RunHistoryOrRates(Inquiry inquiry, const TableCall& call, const CallCo
         std::fprintf(stderr, "RSSZentiq: %s at %s%s: the task lists are full, nothing asked\n",
                      call.functionName.c_str(), call.callerSheet.c_str(),
                      call.callerAddress.c_str());
+    } else if (outcome == InquiryOutcome::NotSent) {
+        std::fprintf(stderr, "RSSZentiq: %s at %s%s: the program did not take the request\n",
+                     call.functionName.c_str(), call.callerSheet.c_str(),
+                     call.callerAddress.c_str());
     }
     return shown;
 }
@@ -251,6 +255,9 @@ CellValue Run(Inquiry inquiry, const char* function, const CallContext& context,
         ServeInquiry(program.tasks(), program.window(), call, question, refreshing);
     if (outcome == InquiryOutcome::Dropped) {
         std::fprintf(stderr, "RSSZentiq: %s at %s%s: the task lists are full, nothing asked\n",
+                     function, call.callerSheet.c_str(), call.callerAddress.c_str());
+    } else if (outcome == InquiryOutcome::NotSent) {
+        std::fprintf(stderr, "RSSZentiq: %s at %s%s: the program did not take the request\n",
                      function, call.callerSheet.c_str(), call.callerAddress.c_str());
     }
     return shown;
