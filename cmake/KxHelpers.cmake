@@ -26,7 +26,7 @@ set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 # clean build does and a colliding name shows in everyone's build.
 option(KX_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
 # Source files per unity batch of a library.
-set(KX_UNITY_BATCH_SIZE 16)
+set(KX_UNITY_BATCH_SIZE 32)
 # Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: 32 files per
 # batch.
 set(KX_TEST_UNITY_BATCH_SIZE 32)

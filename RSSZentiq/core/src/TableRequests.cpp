@@ -39,10 +39,6 @@ std::vector<unsigned char> RequestBlockBytes(const Block& block) {
     return {bytes, bytes + sizeof block};
 }
 
-std::string Trimmed(std::string_view text) {
-    return std::string(TrimBlanks(text));
-}
-
 std::string RangeRefusal(const CMasterManager& master, int32_t fromDay, int32_t toDay) {
     return fromDay > toDay ? master.GetErrorMessage("0016") : std::string();
 }
@@ -151,7 +147,7 @@ InquiryQuestion AskOrderHistory(const CMasterManager& master, std::string_view s
                                 std::string_view side, int32_t fromDay, int32_t toDay) {
     InquiryQuestion question;
     question.kind = RSS_REQ_ORDER_HISTORY;
-    const std::string plain = Trimmed(symbol);
+    const std::string plain(TrimBlanks(symbol));
     question.arguments = {plain,
                           CodeArgument(master, "注文種別", orderType),
                           CodeArgument(master, "新規決済", newClose),
@@ -171,7 +167,7 @@ InquiryQuestion AskExecutionHistory(const CMasterManager& master, std::string_vi
                                     int32_t fromDay, int32_t toDay) {
     InquiryQuestion question;
     question.kind = RSS_REQ_EXECUTIONS;
-    const std::string plain = Trimmed(symbol);
+    const std::string plain(TrimBlanks(symbol));
     question.arguments = {plain, CodeArgument(master, "新規決済", openClose),
                           CodeArgument(master, "売買", side), DayText(fromDay), DayText(toDay)};
     question.refusal = CheckSymbol(master, plain, true);
@@ -186,7 +182,7 @@ InquiryQuestion AskDailyBars(const CMasterManager& master, std::string_view symb
                              int32_t toDay, std::optional<AutoArguments> automatic) {
     InquiryQuestion question;
     question.kind = RSS_REQ_DAILY_BARS;
-    const std::string plain = Trimmed(symbol);
+    const std::string plain(TrimBlanks(symbol));
     question.arguments = {plain, DayText(fromDay), DayText(toDay)};
     if (automatic) {
         question.arguments.emplace_back(automatic->interval);
@@ -213,7 +209,7 @@ InquiryQuestion AskChartBars(const CMasterManager& master, std::string_view symb
                              std::optional<AutoArguments> automatic) {
     InquiryQuestion question;
     question.kind = RSS_REQ_CHART_BARS;
-    const std::string plain = Trimmed(symbol);
+    const std::string plain(TrimBlanks(symbol));
     const std::string summary =
         summaryType.empty() ? std::string() : master.GetCodeToStr("サマリ種別", summaryType, true);
     const std::string rate =

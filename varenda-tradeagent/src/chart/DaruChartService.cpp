@@ -66,9 +66,9 @@ static_assert(Msg::CHART_REAL_SERVICE_RETRY_TIMER_ID < 14 && 14 < Msg::FIRST_REQ
 
 // How long past the feed's heartbeat interval a silent feed is still taken as live: a quarter of
 // the interval, at least this.
-constexpr std::chrono::milliseconds kMinHeartbeatGrace{1000};
+constexpr std::chrono::milliseconds kMinFeedHeartbeatGrace{1000};
 // How often a feed whose heartbeat interval is not known yet is looked at again.
-constexpr std::chrono::milliseconds kHeartbeatProbe{1000};
+constexpr std::chrono::milliseconds kFeedHeartbeatProbe{1000};
 
 int32_t propertyInt(const PropertySet& properties, const std::string& name, int32_t fallback) {
     const std::string text = properties.getProperty(name);
@@ -517,7 +517,7 @@ void DaruChartService::setupHeartbeatTimer() {
     lastHeartbeatTick_ = 0;
     heartbeatGaps_ = {};
     nextHeartbeatGap_ = 0;
-    armOverdueCheck(kHeartbeatProbe);
+    armOverdueCheck(kFeedHeartbeatProbe);
 }
 
 void DaruChartService::cancelHeartbeatTimer() {
@@ -555,12 +555,12 @@ void DaruChartService::onOverdueCheck() {
         interval = std::max(interval, gap);
     }
     if (!accepted_ || interval == 0) {
-        armOverdueCheck(kHeartbeatProbe);
+        armOverdueCheck(kFeedHeartbeatProbe);
         return;
     }
     const uint64_t limit =
         interval +
-        std::max<uint64_t>(interval / 4, static_cast<uint64_t>(kMinHeartbeatGrace.count()));
+        std::max<uint64_t>(interval / 4, static_cast<uint64_t>(kMinFeedHeartbeatGrace.count()));
     const uint64_t silence = platform::TickCount64() - lastReceiveTick_;
     if (silence < limit) {
         armOverdueCheck(std::chrono::milliseconds(limit - silence));

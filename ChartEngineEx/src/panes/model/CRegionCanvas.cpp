@@ -18,7 +18,7 @@ namespace regioncanvas {
 constexpr int32_t kRangeUnsetMax = CRegionCanvas::kUnsetMax;
 constexpr int32_t kRangeUnsetMin = CRegionCanvas::kUnsetMin;
 
-constexpr int32_t kNoValue = 99999999;  // an empty bar's value
+constexpr int32_t kEmptyBarValue = 99999999;  // an empty bar's value
 
 bool Sentinel(int32_t v) {
     return v == kRangeUnsetMax || v == kRangeUnsetMin;
@@ -633,7 +633,7 @@ void CRegionCanvas::SetIndexData(int32_t key) {
             }
         }
         const CProperties* o = m_pProperties;
-        if (Sentinel(c) || c == kNoValue) {
+        if (Sentinel(c) || c == kEmptyBarValue) {
             // The newest close is a marker too: there is no value to centre a range on, and the
             // range stays unset (a marker plus a margin is no price).
         } else if (o != nullptr && o->m_nUserYScale[1] != -1 && o->m_nUserYScale[2] != -1) {
