@@ -170,22 +170,42 @@ function(kx_add_tests libtarget)
     if(NOT sources OR NOT TARGET ${libtarget})
         return()
     endif()
+    set(gui_arg)
+    if(ARG_GUI)
+        set(gui_arg GUI)
+    endif()
     set(test_target ${libtarget}-tests)
-    add_executable(${test_target} ${sources})
+    kx_add_test_program(${test_target} ${gui_arg} SOURCES ${sources})
+    # The library's objects, not the library: tests reach internals it does not export.
+    target_link_libraries(${test_target} PRIVATE ${libtarget}-objects ${ARG_LINK})
+    target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
+        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
+endfunction()
+
+# kx_add_test_program(<test target> [GUI] [SOURCES <files...>])
+# The GoogleTest program itself, as kx_add_tests describes it: unity batches, no optimisation,
+# GoogleTest, GoogleMock and kx-test-support linked, the paths header, ctest's discovery. Sources
+# may also be added later (target_sources), as the screens' shared test program gets them.
+function(kx_add_test_program test_target)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES" ${ARGN})
+    add_executable(${test_target} ${ARG_SOURCES})
     kx_use_unity_batches(${test_target} BATCH_SIZE ${KX_TEST_UNITY_BATCH_SIZE})
     # Test code is compiled without optimisation even in the Release build (it is cheaper to
     # compile and runs about as fast: the time goes in the libraries, which stay optimised).
     target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
-    # The library's objects, not the library: tests reach internals it does not export.
+    # In the sanitizer build the test code itself is not instrumented, which halves its compile
+    # time: the libraries it drives are, and the program links the sanitizers' run-time, so a
+    # fault in library code a test reaches is still caught.
+    if(KX_SANITIZE)
+        target_compile_options(${test_target} PRIVATE -fno-sanitize=all)
+    endif()
     if(ARG_GUI)
         set(test_main kx-test-support-gui)
     else()
         set(test_main GTest::gtest_main)
     endif()
-    target_link_libraries(${test_target} PRIVATE ${libtarget}-objects GTest::gtest GTest::gmock
-        kx-test-support ${test_main} ${ARG_LINK})
-    target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
-        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
+    target_link_libraries(${test_target} PRIVATE GTest::gtest GTest::gmock kx-test-support
+        ${test_main})
     kx_test_definitions(${test_target}
         KX_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}"
         KX_PEERS_DIR "${KX_PEERS_DIR}"

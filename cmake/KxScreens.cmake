@@ -38,8 +38,13 @@ endfunction()
 
 # kx_add_screen_library(<ScrNNNN> [LINK <libs...>] [EXPORTS <names...>])
 # A screen library with tests: the sources of src/ are compiled once into <ScrNNNN>-objects,
-# which makes the plug-in and is what tests/*.cpp link (GUI test main), so tests reach the
-# screen's classes directly. Only where Qt Widgets are built.
+# which makes the plug-in and is linked into the screens' one test program, screens-tests (GUI
+# test main), with the screen's tests/*.cpp, so tests reach the screen's classes directly. One
+# program for every screen parses Qt Widgets and GoogleTest once per batch of test files rather
+# than once per screen; a screen folder adds what its tests need to it (if(TARGET screens-tests)).
+# The plug-in entry points every screen defines (CreateScreen, DestroyScreen) are weak for the
+# same reason: the test program holds them all, a plug-in one of each. Only where Qt Widgets are
+# built.
 function(kx_add_screen_library name)
     if(NOT KX_BUILD_GUI)
         return()
@@ -58,8 +63,21 @@ function(kx_add_screen_library name)
     endif()
     kx_add_screen(${name} SOURCES $<TARGET_OBJECTS:${name}-objects> LINK ${ARG_LINK}
         ${exports_args})
-    kx_add_gui_tests(${name})
-    if(TARGET ${name}-tests)
-        add_dependencies(${name}-tests ${name} dist_resources)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests AND TARGET screens-tests)
+        target_sources(screens-tests PRIVATE ${tests})
+        target_link_libraries(screens-tests PRIVATE ${name}-objects)
+        target_include_directories(screens-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        # The tests open the built plug-in as the program does.
+        add_dependencies(screens-tests ${name})
+    endif()
+endfunction()
+
+# kx_add_screens_test_program(): the screens' one test program (see kx_add_screen_library),
+# made before the screen folders add their tests to it. Its KX_SOURCE_DIR is the screens folder.
+function(kx_add_screens_test_program)
+    if(KX_BUILD_GUI)
+        kx_add_test_program(screens-tests GUI)
+        add_dependencies(screens-tests dist_resources)
     endif()
 endfunction()

@@ -4,8 +4,7 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2001Form.h"
 
-extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent, void** outScreen,
-                                                                   const char* parameter) {
+KX_SCREEN_ENTRY int CreateScreen(void* parent, void** outScreen, const char* parameter) {
     if (outScreen == nullptr)
         return 0;
     *outScreen = nullptr;
@@ -21,6 +20,6 @@ extern "C" __attribute__((visibility("default"))) int CreateScreen(void* parent,
     return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) int DestroyScreen(void* screen) {
+KX_SCREEN_ENTRY int DestroyScreen(void* screen) {
     return kxkit::DestroyScreenForm(screen);
 }

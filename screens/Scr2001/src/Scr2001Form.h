@@ -44,12 +44,6 @@ inline constexpr int32_t kIdPositionListButton = 15002;
 inline constexpr int32_t kIdOrderListButton = 15003;
 inline constexpr int32_t kIdOrderTab = 8022;
 
-// The result texts of a split-order part (read by the mass-order result screen "2035"): the
-// part's spareText3 and spareText4 hold them, empty while the part is unanswered.
-inline constexpr const char* kSplitResultSuccess = "成功";
-inline constexpr const char* kSplitResultFailure = "失敗";
-inline constexpr const char* kSplitResultUnknown = "不明";
-
 class Scr2001Form : public CKXFormView {
 public:
     enum Tab : int32_t {

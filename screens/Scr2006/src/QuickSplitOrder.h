@@ -24,10 +24,6 @@
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 #include "KXBizManager/submit/SplitOrderParts.h"
 
-inline constexpr const char* kSplitResultSuccess = "成功";
-inline constexpr const char* kSplitResultFailure = "失敗";
-inline constexpr const char* kSplitResultUnknown = "不明";
-
 // What became of a part: the gateway's reply accepted or refused it, or no reply came (a time-out
 // or a transport error) and whether the gateway took it is unknown.
 enum class SplitPartResult { Accepted, Refused, Unknown };

@@ -7,8 +7,7 @@
 KX_SCREEN_LIBRARY(Scr2006Form)
 
 // The function takes the interface's name, so the class is named with its class-key here.
-extern "C" __attribute__((visibility("default"))) class BoardHostedPanel* BoardHostedPanel(
-    void* screen) {
+KX_SCREEN_ENTRY class BoardHostedPanel* BoardHostedPanel(void* screen) {
     if (screen == nullptr)
         return nullptr;
     auto* form = dynamic_cast<Scr2006Form*>(static_cast<CKXFormView*>(screen));

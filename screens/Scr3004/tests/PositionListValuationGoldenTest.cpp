@@ -40,7 +40,7 @@ struct GoldenCase {
 std::vector<GoldenCase> ReadCases() {
     std::vector<GoldenCase> cases;
     std::ifstream in(std::string(KX_SOURCE_DIR) +
-                     "/../../KXBizManager/tests/data/valuation/profits.txt");
+                     "/../KXBizManager/tests/data/valuation/profits.txt");
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         GoldenCase c;

@@ -29,10 +29,10 @@
 #include "platform/ui/Window.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 
-namespace {
+namespace orderinquirytest {
 
 using namespace inquiryorders;
-constexpr const char* kPath = "reference/GetOrderList";
+constexpr const char* kOrderListPath = "reference/GetOrderList";
 
 struct OpenedDialog {
     std::string screenNo;
@@ -127,7 +127,7 @@ protected:
         std::string list;
         for (const std::string& order : orders)
             list += (list.empty() ? "" : ",") + order;
-        Script(std::string(R"({"replies":{")") + kPath +
+        Script(std::string(R"({"replies":{")") + kOrderListPath +
                R"(":[{"status":"OK","body":{"pageSize":"1000","pageNo":"0","totalCount":")" +
                std::to_string(orders.size()) + R"(","orderList":[)" + list + "]}}]}}");
     }
@@ -175,7 +175,7 @@ protected:
 
 TEST_F(OrderInquiryTest, TheEmptyStateAsksForEveryStateAndChosenFiltersAreSent) {
     Scr3005Form& form = OpenAndWait();
-    std::vector<QJsonObject> sent = Bodies(kPath);
+    std::vector<QJsonObject> sent = Bodies(kOrderListPath);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("99", StateSent(sent[0]));
     EXPECT_EQ(FrontDate(), sent[0]["fromOrderYmdDate"].toString().toStdString());
@@ -189,7 +189,7 @@ TEST_F(OrderInquiryTest, TheEmptyStateAsksForEveryStateAndChosenFiltersAreSent) 
     ASSERT_GT(usd, 0);
     Pick(form.PairCombo(), usd);
     ASSERT_NO_FATAL_FAILURE(ClickSearch());
-    sent = Bodies(kPath);
+    sent = Bodies(kOrderListPath);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ("0", StateSent(sent[1]));
     EXPECT_EQ("1", sent[1]["buySellType"].toString().toStdString());
@@ -199,7 +199,7 @@ TEST_F(OrderInquiryTest, TheEmptyStateAsksForEveryStateAndChosenFiltersAreSent) 
 TEST_F(OrderInquiryTest, TwoThousandFiveHundredOrdersComeInThreePages) {
     ASSERT_NO_FATAL_FAILURE(AddOrders(2500));
     Scr3005Form& form = OpenAndWait();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kOrderListPath);
     ASSERT_EQ(3u, sent.size());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(std::to_string(i),
@@ -305,16 +305,16 @@ TEST_F(OrderInquiryTest, APagingThatMakesNoProgressOrNoReplyEndsWithTheListsText
             // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
             ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
         }
-        Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + c.entry + "]}}");
-        const std::size_t before = Count(kPath);
+        Script(std::string(R"({"replies":{")") + kOrderListPath + R"(":[)" + c.entry + "]}}");
+        const std::size_t before = Count(kOrderListPath);
         const std::size_t boxesBefore = Boxes().size();
         Scr3005Form* form = Open<Scr3005Form>();
         frame_.show();
         ASSERT_TRUE(kxtest::PumpUntil(
             [&] { return form->FillCount() > 0 || Boxes().size() > boxesBefore; }, 15000))
-            << "requests: " << Count(kPath) - before;
+            << "requests: " << Count(kOrderListPath) - before;
         Settle(1500);  // room for a request that should not go
-        EXPECT_EQ(c.requests, Count(kPath) - before);
+        EXPECT_EQ(c.requests, Count(kOrderListPath) - before);
         EXPECT_EQ(c.shown, form->Displayed().size()) << "no page's rows twice";
         const std::vector<std::string> boxes = Boxes();
         EXPECT_EQ(c.boxes,
@@ -394,10 +394,10 @@ TEST_F(OrderInquiryTest, AFromDateAfterToIsRefusedWithoutARequest) {
     Scr3005Form& form = OpenAndWait();
     form.FromPicker()->setFocus();
     kxtest::KeyClick(form.FromPicker(), Qt::Key_Up);
-    const size_t before = Count(kPath);
+    const size_t before = Count(kOrderListPath);
     kxtest::MouseClick(form.SearchButton(), form.SearchButton()->rect().center());
     Settle();
-    EXPECT_EQ(before, Count(kPath));
+    EXPECT_EQ(before, Count(kOrderListPath));
     ASSERT_EQ(1u, Boxes().size());
     EXPECT_EQ(MasterManager()->GetErrorMessage("0016"), Boxes()[0]);
 }
@@ -408,7 +408,7 @@ TEST_F(OrderInquiryTest, ANewSearchDropsTheOlderOneStillPaging) {
     ASSERT_NO_FATAL_FAILURE(AddOrders(2500));
     Scr3005Form* form = Open<Scr3005Form>();
     frame_.show();
-    ASSERT_TRUE(WaitForRequests(kPath, 1));
+    ASSERT_TRUE(WaitForRequests(kOrderListPath, 1));
     Pick(form->StateCombo(), 3);  // 取消済: the broker has none
     kxtest::MouseClick(form->SearchButton(), form->SearchButton()->rect().center());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return form->FillCount() > 0; }, 15000));
@@ -435,9 +435,9 @@ TEST_F(OrderInquiryTest, DoubleClickingAPairHandsItOverOnlyWhileTheScreenOpens) 
     EXPECT_EQ(nullptr, left);
 }
 
-}  // namespace
+}  // namespace orderinquirytest
 
-namespace {
+namespace orderinquirytest {
 
 TEST_F(OrderInquiryTest, DrawsInBothThemes) {
     for (const int32_t theme : {0, 1}) {
@@ -481,4 +481,4 @@ TEST_F(OrderInquiryTest, DrawsInBothThemes) {
     ThemeManager()->ChangeThemeImage(0);
 }
 
-}  // namespace
+}  // namespace orderinquirytest

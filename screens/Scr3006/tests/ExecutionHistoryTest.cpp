@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kPath = "reference/GetExecutionList";
+constexpr const char* kExecutionHistoryPath = "reference/GetExecutionList";
 
 class ExecutionHistoryTest : public kxtest::ScreenOnBrokerTest {
 protected:
@@ -47,7 +47,7 @@ protected:
         frame_.resize(940, 420);
         form->resize(940, 420);
         frame_.show();
-        EXPECT_TRUE(WaitForRequests(kPath, 1));
+        EXPECT_TRUE(WaitForRequests(kExecutionHistoryPath, 1));
         Settle();
         return *form;
     }
@@ -62,9 +62,9 @@ protected:
     }
     // Clicks the search button as a person does and waits for count more requests and their end.
     void ClickSearch(size_t more) {
-        const size_t before = Count(kPath);
+        const size_t before = Count(kExecutionHistoryPath);
         kxtest::MouseClick(Form().SearchButton(), Form().SearchButton()->rect().center());
-        ASSERT_TRUE(WaitForRequests(kPath, before + more));
+        ASSERT_TRUE(WaitForRequests(kExecutionHistoryPath, before + more));
         Settle(500);
     }
     // Picks the combo box entry with the keyboard, as a person does.
@@ -86,7 +86,7 @@ protected:
         for (const std::string& body : bodies)
             replies += (replies.empty() ? "" : ",") + std::string(R"({"status":"OK","body":)") +
                        body + "}";
-        Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + replies + "]}}");
+        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + replies + "]}}");
     }
     void Answer(const std::string& body) { Answer(std::vector<std::string>{body}); }
     // Picks the product combo's entry of the pair with the keyboard.
@@ -104,7 +104,7 @@ protected:
 
 TEST_F(ExecutionHistoryTest, BlankCombosSendNoFiltersAndChosenOnesSendTheirCodes) {
     Scr3006Form& form = OpenAndWait();
-    std::vector<QJsonObject> sent = Bodies(kPath);
+    std::vector<QJsonObject> sent = Bodies(kExecutionHistoryPath);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("0", sent[0]["pageNo"].toString().toStdString());
     EXPECT_EQ("1000", sent[0]["pageSize"].toString().toStdString());
@@ -120,7 +120,7 @@ TEST_F(ExecutionHistoryTest, BlankCombosSendNoFiltersAndChosenOnesSendTheirCodes
     Pick(form.NewSettleCombo(), 1);  // 決済
     Pick(form.SideCombo(), 1);       // 買
     ASSERT_NO_FATAL_FAILURE(ClickSearch(1));
-    sent = Bodies(kPath);
+    sent = Bodies(kExecutionHistoryPath);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ("SPOT_" + form.SelectedPair(), sent[1]["productId"].toString().toStdString());
     EXPECT_FALSE(form.SelectedPair().empty());
@@ -131,7 +131,7 @@ TEST_F(ExecutionHistoryTest, BlankCombosSendNoFiltersAndChosenOnesSendTheirCodes
     Pick(form.NewSettleCombo(), 0);
     Pick(form.SideCombo(), 0);
     ASSERT_NO_FATAL_FAILURE(ClickSearch(1));
-    sent = Bodies(kPath);
+    sent = Bodies(kExecutionHistoryPath);
     for (const char* field : {"productId", "isCloseOrder", "buySellType"})
         EXPECT_TRUE(Unfiltered(sent[2], field)) << field << " after the blank entry was picked";
 }
@@ -139,13 +139,13 @@ TEST_F(ExecutionHistoryTest, BlankCombosSendNoFiltersAndChosenOnesSendTheirCodes
 TEST_F(ExecutionHistoryTest, AThousandExecutionsComeInOnePageAndOneMoreInTwo) {
     ASSERT_NO_FATAL_FAILURE(AddExecutions(1000));
     Scr3006Form& form = OpenAndWait();
-    EXPECT_EQ(1u, Count(kPath));
+    EXPECT_EQ(1u, Count(kExecutionHistoryPath));
     EXPECT_EQ(1000u, form.Records().size());
     EXPECT_EQ(1000, form.ListGrid()->GetDataCount(0));
 
     ASSERT_NO_FATAL_FAILURE(AddExecutions(1));
     ASSERT_NO_FATAL_FAILURE(ClickSearch(2));
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kExecutionHistoryPath);
     ASSERT_EQ(3u, sent.size());
     EXPECT_EQ("0", sent[1]["pageNo"].toString().toStdString());
     EXPECT_EQ("1", sent[2]["pageNo"].toString().toStdString());
@@ -160,7 +160,7 @@ TEST_F(ExecutionHistoryTest, TheLastPagesTotalsAreShown) {
         R"({"pageSize":"2","pageNo":"1","totalCount":"3","settlePlSummary":"-2500",
                 "swapPlSummary":"30","commissionAmountSummary":"0","executionList":[]})"});
     Scr3006Form& form = OpenAndWait();
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
+    ASSERT_TRUE(WaitForRequests(kExecutionHistoryPath, 2));
     Settle();
     EXPECT_EQ("-2500", form.TotalsGrid()->GetCellValue(0, 1));
     EXPECT_EQ("30", form.TotalsGrid()->GetCellValue(0, 3));
@@ -214,10 +214,10 @@ TEST_F(ExecutionHistoryTest, AFromDateAfterToIsRefusedWithoutARequest) {
     Scr3006Form& form = OpenAndWait();
     form.FromPicker()->setFocus();
     kxtest::KeyClick(form.FromPicker(), Qt::Key_Up);  // the year: one year after "To"
-    const size_t before = Count(kPath);
+    const size_t before = Count(kExecutionHistoryPath);
     kxtest::MouseClick(form.SearchButton(), form.SearchButton()->rect().center());
     Settle();
-    EXPECT_EQ(before, Count(kPath));
+    EXPECT_EQ(before, Count(kExecutionHistoryPath));
     ASSERT_EQ(1u, Boxes().size());
     EXPECT_EQ(MasterManager()->GetErrorMessage("0016"), Boxes()[0]);
 }
@@ -228,12 +228,12 @@ TEST_F(ExecutionHistoryTest, TheNextPageAsksForWhatTheFirstAskedFor) {
     ASSERT_NO_FATAL_FAILURE(AddExecutions(1001, "USD/JPY"));
     ASSERT_NO_FATAL_FAILURE(AddExecutions(5, "EUR/JPY"));
     Scr3006Form& form = OpenAndWait();
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
+    ASSERT_TRUE(WaitForRequests(kExecutionHistoryPath, 2));
     Settle(500);
     ASSERT_NO_FATAL_FAILURE(PickPair("USD/JPY"));
     Pick(form.SideCombo(), 1);
     ASSERT_NO_FATAL_FAILURE(ClickSearch(2));
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kExecutionHistoryPath);
     ASSERT_EQ(4u, sent.size());
     for (const char* field : {"productId", "buySellType", "fromExecutionYmdDate"}) {
         EXPECT_EQ(sent[2][field], sent[3][field]) << field;
@@ -263,15 +263,15 @@ TEST_F(ExecutionHistoryTest, NoReplyOrAPagingWithoutProgressEndsWithTheListsText
             // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
             ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
         }
-        Script(std::string(R"({"replies":{")") + kPath + R"(":[)" + c.entry + "]}}");
-        const std::size_t before = Count(kPath);
+        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + c.entry + "]}}");
+        const std::size_t before = Count(kExecutionHistoryPath);
         const std::size_t boxes = Boxes().size();
         Scr3006Form* form = Open<Scr3006Form>();
         frame_.show();
         ASSERT_TRUE(kxtest::PumpUntil([&] { return Boxes().size() > boxes; }, 15000))
-            << "requests: " << Count(kPath) - before;
+            << "requests: " << Count(kExecutionHistoryPath) - before;
         Settle(1500);  // room for a request that should not go
-        EXPECT_EQ(c.requests, Count(kPath) - before);
+        EXPECT_EQ(c.requests, Count(kExecutionHistoryPath) - before);
         ASSERT_EQ(boxes + 1, Boxes().size());
         EXPECT_EQ("最新の情報を取得できませんでした。", Boxes().back());
         EXPECT_TRUE(form->Records().empty());

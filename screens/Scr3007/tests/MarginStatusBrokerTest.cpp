@@ -198,7 +198,7 @@ TEST_F(MarginStatusTest, LiveFiguresFollowTheNoticesAsTheReferenceSays) {
                             {"initial", initialPrices},
                             {"notices", noticeMids}};
     const kxtest::PythonResult reference =
-        kxtest::runPython({std::string(KX_SOURCE_DIR) + "/tests/margin_reference.py"},
+        kxtest::runPython({std::string(KX_SOURCE_DIR) + "/Scr3007/tests/margin_reference.py"},
                           QJsonDocument(input).toJson(QJsonDocument::Compact).toStdString());
     ASSERT_EQ(0, reference.exitCode) << reference.errors;
     EXPECT_EQ(reference.output, actual.str());

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kPath = "asset/GetCashBalanceInfoList";
+constexpr const char* kCashHistoryPath = "asset/GetCashBalanceInfoList";
 
 std::string Movement(const std::string& side, const std::string& amount,
                      const std::string& type = "20", const std::string& day = "20240304") {
@@ -53,7 +53,7 @@ class CashHistoryTest : public kxtest::ScreenOnBrokerTest {
 protected:
     Scr3009Form* OpenAndWait(size_t requests = 1) {
         form = Open<Scr3009Form>();
-        EXPECT_TRUE(WaitForRequests(kPath, requests));
+        EXPECT_TRUE(WaitForRequests(kCashHistoryPath, requests));
         Settle();
         frame_.resize(form->size());
         frame_.show();
@@ -75,9 +75,9 @@ protected:
         kxtest::MouseClick(form->SearchButton(), form->SearchButton()->rect().center());
     }
     void SearchAndWait(const std::string& type, const std::string& side) {
-        const size_t before = Count(kPath);
+        const size_t before = Count(kCashHistoryPath);
         Search(type, side);
-        ASSERT_TRUE(WaitForRequests(kPath, before + 1));
+        ASSERT_TRUE(WaitForRequests(kCashHistoryPath, before + 1));
         Settle();
     }
     platform::ui::ColorRef TotalColour(uint32_t col) {
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(CashHistoryTest, OpensOnTheBusinessDateForEveryTypeAndSide) {
     OpenAndWait();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kCashHistoryPath);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(FrontDate(), sent[0]["fromEventYmdDate"].toString().toStdString());
     EXPECT_EQ(FrontDate(), sent[0]["toEventYmdDate"].toString().toStdString());
@@ -112,8 +112,8 @@ TEST_F(CashHistoryTest, EachTypeAsksForItselfAndItsPartnerOnEveryPage) {
     ASSERT_NE("", broker_->Admin("bulk", R"({"loginId":"tr01","kind":"cash","count":1500})"));
     OpenAndWait();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Rows() == 1500; }, 10000)) << Rows();
-    EXPECT_EQ((std::vector<std::string>{"0", "1"}), broker_->RequestedPages(kPath));
-    EXPECT_TRUE(Types(Bodies(kPath)[1]).empty()) << "the empty type stays empty on page 1";
+    EXPECT_EQ((std::vector<std::string>{"0", "1"}), broker_->RequestedPages(kCashHistoryPath));
+    EXPECT_TRUE(Types(Bodies(kCashHistoryPath)[1]).empty()) << "the empty type stays empty on page 1";
     EXPECT_EQ((std::vector<std::string>{"750000", "750000", "0"}), Totals());
 
     struct Case {
@@ -126,12 +126,12 @@ TEST_F(CashHistoryTest, EachTypeAsksForItselfAndItsPartnerOnEveryPage) {
     };
     for (const Case& c : cases) {
         SearchAndWait(c.type, "");
-        EXPECT_EQ(c.codes, Types(Bodies(kPath).back())) << c.type;
+        EXPECT_EQ(c.codes, Types(Bodies(kCashHistoryPath).back())) << c.type;
     }
     // The last search ("その他") read two pages, both with both codes.
-    ASSERT_TRUE(WaitForRequests(kPath, 9));
+    ASSERT_TRUE(WaitForRequests(kCashHistoryPath, 9));
     Settle();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kCashHistoryPath);
     EXPECT_EQ("1", sent.back()["pageNo"].toString().toStdString());
     EXPECT_EQ((std::vector<std::string>{"20", "21"}), Types(sent.back()));
     EXPECT_EQ(1500, Rows());
@@ -226,7 +226,7 @@ TEST_F(CashHistoryTest, AReversedRangeIsRefusedAndAnEmptyAnswerEmptiesTheList) {
     form->ToPicker()->setDate(QDate(2024, 3, 4));
     Search("", "");
     Settle();
-    EXPECT_EQ(1u, Count(kPath));
+    EXPECT_EQ(1u, Count(kCashHistoryPath));
     EXPECT_EQ(std::vector<std::string>{MasterManager()->GetErrorMessage("0016")}, Boxes());
     EXPECT_EQ(1, Rows()) << "a refused search keeps the list";
 
@@ -249,12 +249,12 @@ TEST_F(CashHistoryTest, ANewSearchDropsTheOlderSearchsPages) {
     form->FromPicker()->setDate(QDate(2024, 2, 1));
     form->ToPicker()->setDate(QDate(2024, 2, 29));
     Search("", "");
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
+    ASSERT_TRUE(WaitForRequests(kCashHistoryPath, 2));
     form->FromPicker()->setDate(QDate(2024, 3, 1));
     form->ToPicker()->setDate(QDate(2024, 3, 4));
     SearchAndWait("", "");
     Settle(2500);
-    EXPECT_EQ(3u, Count(kPath)) << "the older search asked for no further page";
+    EXPECT_EQ(3u, Count(kCashHistoryPath)) << "the older search asked for no further page";
     ASSERT_EQ(1, Rows());
     EXPECT_EQ((std::vector<std::string>{"30000", "0", "30000"}), Totals());
 }

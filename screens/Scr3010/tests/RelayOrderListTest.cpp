@@ -24,7 +24,7 @@
 #include "kxtest/WindowInput.h"
 #include "platform/ui/Window.h"
 
-namespace {
+namespace relayorderlisttest {
 
 using namespace relayorders;
 constexpr const char* kRelayPath = "order/neworder/GetRelayOrderList";
@@ -367,9 +367,9 @@ TEST_F(RelayOrderListTest, DoubleClickingAPairHandsItOverOnlyWhileTheScreenOpens
     EXPECT_EQ(nullptr, left);
 }
 
-}  // namespace
+}  // namespace relayorderlisttest
 
-namespace {
+namespace relayorderlisttest {
 
 TEST_F(RelayOrderListTest, DrawsInBothThemes) {
     ASSERT_NO_FATAL_FAILURE(LoadRelays(kChains));
@@ -394,4 +394,4 @@ TEST_F(RelayOrderListTest, DrawsInBothThemes) {
     ThemeManager()->ChangeThemeImage(0);
 }
 
-}  // namespace
+}  // namespace relayorderlisttest

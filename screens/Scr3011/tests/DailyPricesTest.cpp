@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kPath = "market/GetDailyBarDataList";
+constexpr const char* kDailyPricesPath = "market/GetDailyBarDataList";
 
 // A bar record of the reply.
 std::string Bar(const std::string& date, const std::string& pair, const std::string& open,
@@ -34,7 +34,7 @@ std::string Bar(const std::string& date, const std::string& pair, const std::str
 }
 
 // A scripted page answering the request whose fields match.
-std::string Page(const std::string& match, int total, const std::vector<std::string>& bars,
+std::string BarsPage(const std::string& match, int total, const std::vector<std::string>& bars,
                  int delayMs = 0) {
     std::string list;
     for (const std::string& bar : bars)
@@ -48,7 +48,7 @@ class DailyPricesTest : public kxtest::ScreenOnBrokerTest {
 protected:
     Scr3011Form* OpenAndWait(size_t requests = 1) {
         form = Open<Scr3011Form>();
-        EXPECT_TRUE(WaitForRequests(kPath, requests));
+        EXPECT_TRUE(WaitForRequests(kDailyPricesPath, requests));
         Settle();
         return form;
     }
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DailyPricesTest, OpensOnTheBusinessDateForAllProducts) {
     OpenAndWait();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kDailyPricesPath);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(FrontDate(), sent[0]["fromYmdDate"].toString().toStdString());
     EXPECT_EQ(FrontDate(), sent[0]["toYmdDate"].toString().toStdString());
@@ -104,15 +104,15 @@ TEST_F(DailyPricesTest, ReadsEveryPageOnceAndShowsThemTogether) {
     first[12] = Bar("20240301", "KRW/JPY", "1");
     first[13] = Bar("20240301", "CNY/JPY", "1");
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
-           Page(R"({"pageNo":"0","fromYmdDate":"20240201"})", 2000, first) + "," +
-           Page(R"({"pageNo":"1","fromYmdDate":"20240201"})", 2000, second) + "]}}");
+           BarsPage(R"({"pageNo":"0","fromYmdDate":"20240201"})", 2000, first) + "," +
+           BarsPage(R"({"pageNo":"1","fromYmdDate":"20240201"})", 2000, second) + "]}}");
     OpenAndWait();
     Show();
     Search(QDate(2024, 2, 1), QDate(2024, 3, 1));
-    ASSERT_TRUE(WaitForRequests(kPath, 3));
+    ASSERT_TRUE(WaitForRequests(kDailyPricesPath, 3));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Rows() == 1996; }, 10000)) << Rows();
     Settle(500);
-    EXPECT_EQ((std::vector<std::string>{"0", "0", "1"}), broker_->RequestedPages(kPath));
+    EXPECT_EQ((std::vector<std::string>{"0", "0", "1"}), broker_->RequestedPages(kDailyPricesPath));
     EXPECT_EQ(1996u, form->Rows().size());
     for (int r = 0; r < Rows(); ++r) {
         const std::string pair = Cell(r, Scr3011Form::kPairColumn);
@@ -122,7 +122,7 @@ TEST_F(DailyPricesTest, ReadsEveryPageOnceAndShowsThemTogether) {
     EXPECT_EQ("100.000", Cell(0, 3));
     EXPECT_EQ("EUR/JPY", Cell(996, Scr3011Form::kPairColumn));
     // The later pages ask with the answered request's dates.
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kDailyPricesPath);
     EXPECT_EQ("20240201", sent[2]["fromYmdDate"].toString().toStdString());
     EXPECT_EQ("20240301", sent[2]["toYmdDate"].toString().toStdString());
 }
@@ -130,7 +130,7 @@ TEST_F(DailyPricesTest, ReadsEveryPageOnceAndShowsThemTogether) {
 TEST_F(DailyPricesTest, ShowsPricesSwapsAndVolumesAsTheDayHasThem) {
     const std::string today = FrontDate();
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
-           Page("{}", 4,
+           BarsPage("{}", 4,
                 {Bar(today, "USD/JPY", "0", "0", "100"), Bar("20200102", "USD/JPY", "0"),
                  Bar("20200103", "USD/JPY", "150.1", "1.23456", ""),
                  Bar("20200106", "USD/JPY", "150.1", "-0.5", "1234567")}) +
@@ -165,12 +165,12 @@ TEST_F(DailyPricesTest, AChosenProductIsAskedForAndAReversedRangeIsRefused) {
     form->ProductCombo()->setCurrentIndex(1);
     const std::string pair = form->ProductCombo()->currentText().left(7).toStdString();
     Search(QDate(2024, 3, 1), QDate(2024, 3, 4));
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
-    EXPECT_EQ("SPOT_" + pair, Bodies(kPath)[1]["productId"].toString().toStdString());
+    ASSERT_TRUE(WaitForRequests(kDailyPricesPath, 2));
+    EXPECT_EQ("SPOT_" + pair, Bodies(kDailyPricesPath)[1]["productId"].toString().toStdString());
 
     Search(QDate(2024, 3, 5), QDate(2024, 3, 4));
     Settle();
-    EXPECT_EQ(2u, Count(kPath));
+    EXPECT_EQ(2u, Count(kDailyPricesPath));
     EXPECT_EQ(std::vector<std::string>{MasterManager()->GetErrorMessage("0016")}, Boxes());
 }
 
@@ -181,19 +181,19 @@ TEST_F(DailyPricesTest, ANewSearchDropsTheOlderSearchsPages) {
     for (int i = 0; i < 1000; ++i)
         older.push_back(Bar("20240201", "GBP/JPY", "190"));
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
-           Page(R"({"fromYmdDate":"20240201"})", 1500, older, 1500) + "," +
-           Page(R"({"fromYmdDate":"20240301"})", 2,
+           BarsPage(R"({"fromYmdDate":"20240201"})", 1500, older, 1500) + "," +
+           BarsPage(R"({"fromYmdDate":"20240301"})", 2,
                 {Bar("20240301", "USD/JPY", "150"), Bar("20240304", "USD/JPY", "151")}) +
            "]}}");
     OpenAndWait();
     Show();
     Search(QDate(2024, 2, 1), QDate(2024, 2, 29));
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
+    ASSERT_TRUE(WaitForRequests(kDailyPricesPath, 2));
     Search(QDate(2024, 3, 1), QDate(2024, 3, 4));
-    ASSERT_TRUE(WaitForRequests(kPath, 3));
+    ASSERT_TRUE(WaitForRequests(kDailyPricesPath, 3));
     // Long enough for the older page to have come and been dropped.
     Settle(2500);
-    EXPECT_EQ(3u, Count(kPath)) << "the older search asked for no further page";
+    EXPECT_EQ(3u, Count(kDailyPricesPath)) << "the older search asked for no further page";
     ASSERT_EQ(2, Rows());
     EXPECT_EQ("USD/JPY", Cell(0, Scr3011Form::kPairColumn));
     EXPECT_EQ("151.000", Cell(1, 3));
@@ -201,7 +201,7 @@ TEST_F(DailyPricesTest, ANewSearchDropsTheOlderSearchsPages) {
 
 TEST_F(DailyPricesTest, DoubleClickingAPairHandsItToTheOrderScreen) {
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
-           Page("{}", 1, {Bar("20240301", "EUR/JPY", "160")}) + "]}}");
+           BarsPage("{}", 1, {Bar("20240301", "EUR/JPY", "160")}) + "]}}");
     LoginInfoManager()->SetCurrencyDblClickOrderScreen(true, 2001);
     OpenAndWait();
     Show();
@@ -232,7 +232,7 @@ TEST_F(DailyPricesTest, DrawsInBothThemes) {
         // A week of every product.
         Search(QDate::fromString(QString::fromStdString(FrontDate()), "yyyyMMdd").addDays(-7),
                QDate::fromString(QString::fromStdString(FrontDate()), "yyyyMMdd"));
-        ASSERT_TRUE(WaitForRequests(kPath, static_cast<size_t>(theme) * 2 + 2));
+        ASSERT_TRUE(WaitForRequests(kDailyPricesPath, static_cast<size_t>(theme) * 2 + 2));
         Settle(500);
         const QImage shot = frame_.grab().toImage();
         if (const char* dir = std::getenv("KX_RENDER_DIR"))

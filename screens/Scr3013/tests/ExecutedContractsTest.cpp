@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kPath = "reference/GetOrderStateHistory";
+constexpr const char* kExecutedContractsPath = "reference/GetOrderStateHistory";
 
 class ExecutedContractsTest : public kxtest::ScreenOnBrokerTest {
 protected:
@@ -40,7 +40,7 @@ protected:
                R"("settledAmount":"0","possibleOrderAmount":"10000"})";
     }
     void Answer(const std::string& contracts) {
-        Script(std::string(R"({"replies":{")") + kPath +
+        Script(std::string(R"({"replies":{")") + kExecutedContractsPath +
                R"(":[{"status":"OK","body":{"contractList":[)" + contracts + "]}}]}}");
     }
     bool WaitFilled() {
@@ -56,7 +56,7 @@ TEST_F(ExecutedContractsTest, RowsShowEachContractAndADummyKeyKeepsItsRowEmpty) 
            Contract("C3", "202403051015", product) + "," + Contract("C4", "2024030", "無名"));
     OpenFor("A1", "3");
     ASSERT_TRUE(WaitFilled());
-    EXPECT_EQ("A1", Bodies(kPath)[0]["COrderId"].toString().toStdString());
+    EXPECT_EQ("A1", Bodies(kExecutedContractsPath)[0]["COrderId"].toString().toStdString());
     EXPECT_EQ("2024/03/05 10:15:00.123", Cell(0, 0));
     EXPECT_EQ("買", Cell(0, 1));
     EXPECT_EQ("3", Cell(0, 2));  // the manager has no order A1: the link block's quantity
@@ -86,11 +86,11 @@ TEST_F(ExecutedContractsTest, MoreThanFiveContractsGrowTheList) {
 TEST_F(ExecutedContractsTest, WithoutAnOrderNumberNothingIsSent) {
     OpenFor("", "1");
     Settle();
-    EXPECT_EQ(0u, Count(kPath));
+    EXPECT_EQ(0u, Count(kExecutedContractsPath));
 }
 
 TEST_F(ExecutedContractsTest, AFailedReplyShowsItsText) {
-    Script(std::string(R"({"replies":{")") + kPath +
+    Script(std::string(R"({"replies":{")") + kExecutedContractsPath +
            R"(":[{"status":"NG","errors":[{"errorLevelType":"2","errorCode":"XX-9999999",
               "errorMessage":"建玉がありません"}]}]}})");
     OpenFor("A1", "1");

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* kPath = "reference/GetFxECommMasterInfo";
+constexpr const char* kCommissionRankPath = "reference/GetFxECommMasterInfo";
 
 class CommissionRankTest : public kxtest::ScreenOnBrokerTest {
 protected:
     Scr3015Form* OpenAndWait() {
         Scr3015Form* form = Open<Scr3015Form>();
-        EXPECT_TRUE(WaitForRequests(kPath, 1));
+        EXPECT_TRUE(WaitForRequests(kCommissionRankPath, 1));
         Settle();
         return form;
     }
@@ -28,14 +28,14 @@ protected:
     CKXGrid& Groups() const { return *static_cast<Scr3015Form*>(form_.get())->GroupGrid(); }
     // One scripted answer with the body given (JSON object text).
     void Answer(const std::string& body, const std::string& status = "OK") {
-        Script(std::string(R"({"replies":{")") + kPath + R"(":[{"status":")" + status +
+        Script(std::string(R"({"replies":{")") + kCommissionRankPath + R"(":[{"status":")" + status +
                R"(","body":)" + body + "}]}}");
     }
 };
 
 TEST_F(CommissionRankTest, OpensOnTheBusinessDateWithTheBrokersRankAndGroups) {
     OpenAndWait();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kCommissionRankPath);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(FrontDate(), sent[0]["ymdFrontDate"].toString().toStdString());
 
@@ -89,7 +89,7 @@ TEST_F(CommissionRankTest, AReplyWithoutGroupsStillShowsTheSummary) {
 }
 
 TEST_F(CommissionRankTest, AFailedReplyShowsItsTextAndLeavesTheTablesEmpty) {
-    Script(std::string(R"({"replies":{")") + kPath +
+    Script(std::string(R"({"replies":{")") + kCommissionRankPath +
            R"(":[{"status":"NG","errors":[{"errorLevelType":"2","errorCode":"XX-9999999",
               "errorMessage":"集計できません"}]}]}})");
     OpenAndWait();

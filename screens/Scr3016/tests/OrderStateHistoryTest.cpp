@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kPath = "reference/GetOrderStateHistory";
+constexpr const char* kOrderStateHistoryPath = "reference/GetOrderStateHistory";
 
 class OrderStateHistoryTest : public kxtest::ScreenOnBrokerTest {
 protected:
@@ -47,7 +47,7 @@ protected:
                extra + "}";
     }
     void Answer(const std::string& entries) {
-        Script(std::string(R"({"replies":{")") + kPath +
+        Script(std::string(R"({"replies":{")") + kOrderStateHistoryPath +
                R"(":[{"status":"OK","body":{"orderHistoryInfoList":[{"currencyPair":"USD/JPY"}],)"
                R"("orderStatusHistList":[)" +
                entries + "]}}]}}");
@@ -71,9 +71,9 @@ TEST_F(OrderStateHistoryTest, AnOrderOfTheBrokerShowsItsHistory) {
     const std::string id = GetStringValue(reply, "cOrderId", true);
     ASSERT_FALSE(id.empty());
     OpenFor(id);
-    ASSERT_TRUE(WaitForRequests(kPath, 1));
+    ASSERT_TRUE(WaitForRequests(kOrderStateHistoryPath, 1));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !Form().History().empty(); }, 10000));
-    EXPECT_EQ(id, Bodies(kPath)[0]["COrderId"].toString().toStdString());
+    EXPECT_EQ(id, Bodies(kOrderStateHistoryPath)[0]["COrderId"].toString().toStdString());
     EXPECT_EQ("注文受付番号：" + id, Form().Caption()->GetWindowText());
     EXPECT_EQ("注文中", Cell(0, 2));
     EXPECT_EQ("149.500", Cell(0, 3));
@@ -124,13 +124,13 @@ TEST_F(OrderStateHistoryTest, TimesStatesAndQuantitiesShowAsTheListShowsThem) {
 TEST_F(OrderStateHistoryTest, WithoutALinkBlockNothingIsSent) {
     Open<Scr3016Form>();
     Settle();
-    EXPECT_EQ(0u, Count(kPath));
+    EXPECT_EQ(0u, Count(kOrderStateHistoryPath));
     EXPECT_EQ("注文受付番号：", Form().Caption()->GetWindowText());
     EXPECT_EQ(0, Form().Grid()->GetDataCount(0));
 }
 
 TEST_F(OrderStateHistoryTest, AFailedReplyShowsItsText) {
-    Script(std::string(R"({"replies":{")") + kPath +
+    Script(std::string(R"({"replies":{")") + kOrderStateHistoryPath +
            R"(":[{"status":"NG","errors":[{"errorLevelType":"2","errorCode":"XX-9999999",
               "errorMessage":"履歴がありません"}]}]}})");
     OpenFor("A1");
@@ -142,7 +142,7 @@ TEST_F(OrderStateHistoryTest, AFailedReplyShowsItsText) {
 // Guards the wait cursor that never ended on a redirect without a location (the error was
 // dropped): the cursor ends and the user is told that no answer came.
 TEST_F(OrderStateHistoryTest, ARedirectWithoutALocationEndsTheWaitAndShowsTheError) {
-    Script(std::string(R"({"replies":{")") + kPath + R"(":[{"http":302}]}})");
+    Script(std::string(R"({"replies":{")") + kOrderStateHistoryPath + R"(":[{"http":302}]}})");
     OpenFor("A1");
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !Boxes().empty(); }, 10000));
     EXPECT_EQ("サーバからの応答がありません。", Boxes()[0]);

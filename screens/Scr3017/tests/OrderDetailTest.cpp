@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kPath = "reference/GetOrderStateHistory";
+constexpr const char* kOrderDetailPath = "reference/GetOrderStateHistory";
 
 class OrderDetailTest : public kxtest::ScreenOnBrokerTest {
 protected:
@@ -37,7 +37,7 @@ protected:
     }
     // The history's order records (JSON objects), in reply order.
     void Answer(const std::string& records) {
-        Script(std::string(R"({"replies":{")") + kPath +
+        Script(std::string(R"({"replies":{")") + kOrderDetailPath +
                R"(":[{"status":"OK","body":{"orderHistoryInfoList":[)" + records + "]}}]}}");
     }
     static std::string Record(const std::string& id, const std::string& trail,
@@ -69,13 +69,13 @@ TEST_F(OrderDetailTest, ChildOrderNumbersFillOneRowEach) {
         Close();
     }
     Settle();
-    EXPECT_EQ(0u, Count(kPath));
+    EXPECT_EQ(0u, Count(kOrderDetailPath));
 }
 
 TEST_F(OrderDetailTest, AValueTheLinkHoldsShowsWithoutARequest) {
     OpenWith("トレール", "A1", "0.500");
     Settle();
-    EXPECT_EQ(0u, Count(kPath));
+    EXPECT_EQ(0u, Count(kOrderDetailPath));
     EXPECT_EQ("■トレール値幅", Form().Caption()->GetWindowText());
     EXPECT_EQ("0.500", Cell(0));
     EXPECT_EQ(1, Form().Grid()->GetBodyRows());
@@ -86,9 +86,9 @@ TEST_F(OrderDetailTest, AValueTheLinkHoldsShowsWithoutARequest) {
 TEST_F(OrderDetailTest, TheHistoryGivesTheValueOfTheKindShown) {
     Answer(Record("A1", "0.5", "-") + "," + Record("P1", "-", "149.0"));
     OpenWith("トレール");
-    ASSERT_TRUE(WaitForRequests(kPath, 1));
+    ASSERT_TRUE(WaitForRequests(kOrderDetailPath, 1));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Form().Answered(); }, 10000));
-    EXPECT_EQ("A1", Bodies(kPath)[0]["COrderId"].toString().toStdString());
+    EXPECT_EQ("A1", Bodies(kOrderDetailPath)[0]["COrderId"].toString().toStdString());
     EXPECT_EQ("0.500", Cell(0));
     Close();
 

@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr const char* kPath = "market/GetProdOpeCalendarListWithSwapAmount";
+constexpr const char* kTradingCalendarPath = "market/GetProdOpeCalendarListWithSwapAmount";
 
 class TradingCalendarTest : public kxtest::ScreenOnBrokerTest {
 protected:
     Scr3018Form* OpenAndWait(size_t requests = 1) {
         form = Open<Scr3018Form>();
-        EXPECT_TRUE(WaitForRequests(kPath, requests));
+        EXPECT_TRUE(WaitForRequests(kTradingCalendarPath, requests));
         Settle();
         return form;
     }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(TradingCalendarTest, OpensOnTheFirstProductAndTheBusinessMonthWithTodaySelected) {
     OpenAndWait();
-    const std::vector<QJsonObject> sent = Bodies(kPath);
+    const std::vector<QJsonObject> sent = Bodies(kTradingCalendarPath);
     ASSERT_EQ(1u, sent.size());
     const std::string front = FrontDate();
     const std::string first = MasterManager()->GetUserCurrencyInfo()->front()->currencyPair;
@@ -96,7 +96,7 @@ TEST_F(TradingCalendarTest, ShowsTheRequestedMonthsDaysAsTheyCame) {
           {"productId":"SPOT_USD/JPY","basisYmdDate":"","spotYmdDate":"20240401",
            "swapDayCount":"1","swapAmount":"0"}]}}]}})");
     form = Open<Scr3018Form>();
-    ASSERT_TRUE(WaitForRequests(kPath, 1));
+    ASSERT_TRUE(WaitForRequests(kTradingCalendarPath, 1));
     // March 2024, asked for with the combo boxes and the search button.
     form->YearCombo()->setCurrentText("2024");
     form->MonthCombo()->setCurrentText("03");
@@ -104,10 +104,10 @@ TEST_F(TradingCalendarTest, ShowsTheRequestedMonthsDaysAsTheyCame) {
     frame_.show();
     Settle(100);
     kxtest::MouseClick(form->SearchButton(), form->SearchButton()->rect().center());
-    ASSERT_TRUE(WaitForRequests(kPath, 2));
+    ASSERT_TRUE(WaitForRequests(kTradingCalendarPath, 2));
     Settle();
-    EXPECT_EQ("2024", Bodies(kPath)[1]["targetYear"].toString().toStdString());
-    EXPECT_EQ("03", Bodies(kPath)[1]["targetMonth"].toString().toStdString());
+    EXPECT_EQ("2024", Bodies(kTradingCalendarPath)[1]["targetYear"].toString().toStdString());
+    EXPECT_EQ("03", Bodies(kTradingCalendarPath)[1]["targetMonth"].toString().toStdString());
 
     ASSERT_EQ(3, Rows()) << "January and the day without a date are left out";
     const char* const expected[3][4] = {
@@ -151,7 +151,7 @@ TEST_F(TradingCalendarTest, WithoutAProductNothingIsAskedAndTheSearchSaysSo) {
     EXPECT_EQ(0, form->ProductCombo()->count());
     kxtest::MouseClick(form->SearchButton(), form->SearchButton()->rect().center());
     Settle();
-    EXPECT_EQ(0u, Count(kPath));
+    EXPECT_EQ(0u, Count(kTradingCalendarPath));
     EXPECT_EQ(std::vector<std::string>{MasterManager()->GetErrorMessage("7001", "商品") + "\n"},
               Boxes());
     EXPECT_TRUE(form->Grid()->hasFocus());

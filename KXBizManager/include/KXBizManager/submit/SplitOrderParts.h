@@ -16,6 +16,12 @@
 
 #pragma GCC visibility push(default)
 
+// The result texts of a split-order part (read by the mass-order result screen "2035"): the
+// part's spareText3 and spareText4 hold them, empty while the part is unanswered.
+inline constexpr const char* kSplitResultSuccess = "成功";
+inline constexpr const char* kSplitResultFailure = "失敗";
+inline constexpr const char* kSplitResultUnknown = "不明";
+
 struct SplitPart {
     int32_t quantity = 0;                    // lots
     std::vector<CCloseCondition> closeList;  // closing orders only

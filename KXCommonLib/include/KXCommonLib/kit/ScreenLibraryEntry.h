@@ -49,11 +49,15 @@ inline int DestroyScreenForm(void* screen) {
 
 }  // namespace kxkit
 
-#define KX_SCREEN_LIBRARY(FormClass)                                                    \
-    extern "C" __attribute__((visibility("default"))) int CreateScreen(                 \
-        void* parent, void** outScreen, const char* /*parameter*/) {                    \
-        return ::kxkit::CreateScreenForm<FormClass>(parent, outScreen);                 \
-    }                                                                                   \
-    extern "C" __attribute__((visibility("default"))) int DestroyScreen(void* screen) { \
-        return ::kxkit::DestroyScreenForm(screen);                                      \
+// The entry points are weak: a plug-in holds one of each, and the screens' test program, which
+// links every screen's objects, holds them all without a clash (it opens the plug-ins to call
+// them).
+#define KX_SCREEN_ENTRY extern "C" __attribute__((weak, visibility("default")))
+
+#define KX_SCREEN_LIBRARY(FormClass)                                                              \
+    KX_SCREEN_ENTRY int CreateScreen(void* parent, void** outScreen, const char* /*parameter*/) { \
+        return ::kxkit::CreateScreenForm<FormClass>(parent, outScreen);                           \
+    }                                                                                             \
+    KX_SCREEN_ENTRY int DestroyScreen(void* screen) {                                             \
+        return ::kxkit::DestroyScreenForm(screen);                                                \
     }
