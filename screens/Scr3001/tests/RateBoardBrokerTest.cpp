@@ -59,6 +59,8 @@ TEST_F(RateBoardBrokerTest, TheVolumeOfATradeNoticeIsShownOnceFormatted) {
     frame_.show();
     board->LoadScreenData(app_.file("Scr3001.ini"), "DATA");  // no saved data: display 1
     ASSERT_TRUE(kxtest::PumpUntil([&] { return board->IsSubscribed(); }, 10000));
+    // A trade notice the broker sends before the channel's subscription reaches it is lost.
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return broker_->PushSubscribed({"tradeprice"}); }, 10000));
 
     // (display, grid, volume row offset, volume column)
     const struct {
