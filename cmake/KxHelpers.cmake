@@ -196,8 +196,11 @@ function(kx_add_test_program test_target)
     # In the sanitizer build the test code itself is not instrumented, which halves its compile
     # time: the libraries it drives are, and the program links the sanitizers' run-time, so a
     # fault in library code a test reaches is still caught.
+    # KX_SANITIZED tells the tests they run under the sanitizers (whose allocator keeps freed
+    # memory a while and whose checks slow the libraries), as __SANITIZE_ADDRESS__ no longer does.
     if(KX_SANITIZE)
         target_compile_options(${test_target} PRIVATE -fno-sanitize=all)
+        target_compile_definitions(${test_target} PRIVATE KX_SANITIZED)
     endif()
     if(ARG_GUI)
         set(test_main kx-test-support-gui)

@@ -571,7 +571,7 @@ namespace {
 // take (its own receive buffer is kept small) and then reads nothing; its second connection
 // behaves.
 TEST_F(ChartServiceTest, FloodingPeerStopsTheSessionOnceAndTheRetryHolds) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef KX_SANITIZED
     // The client must answer tens of thousands of flood messages before its socket's send buffer
     // fills and the send time-out can fire; under the sanitizer that alone takes longer than the
     // 600 ms windows this test measures, so it runs in the optimised build only.

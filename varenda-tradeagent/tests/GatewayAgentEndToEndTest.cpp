@@ -339,7 +339,7 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
         int code;
         std::string text;
     };
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+#if defined(NDEBUG) && !defined(KX_SANITIZED)
     constexpr bool kOptimisedBuild = true;
 #else
     constexpr bool kOptimisedBuild = false;
@@ -388,7 +388,7 @@ TEST(GatewayAgentEndToEnd, HostileRepliesEndInAnErrorAndTheAgentRecovers) {
         // Bounds far above what a sound client needs (a few hundred ms and tens of MB in an
         // optimised build), far below what the faults cost (tens of seconds and gigabytes). An
         // unoptimised or sanitizer build is slower, and its quarantine keeps freed memory.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+#if defined(NDEBUG) && !defined(KX_SANITIZED)
         EXPECT_LT(pumped.longestStall, 2s) << c.mount << ": the UI thread stalled";
         const long grownKb = statusKb("VmHWM") - residentBefore;
         EXPECT_LT(grownKb, 300 * 1024) << c.mount << ": peak memory grew by " << grownKb << " kB";

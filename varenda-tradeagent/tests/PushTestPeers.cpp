@@ -283,7 +283,7 @@ long PeakMemory::growth() const {
 }
 
 bool PeakMemory::meaningful() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KX_SANITIZED)
     return false;
 #else
     return true;

@@ -365,7 +365,7 @@ TEST(CanvasHoverTest, HoveringNeverRecomposesThePicture) {
     const platform::ui::Point last = chart.canvas.GetCrossPoint();
     chart.canvas.DrawCrossCursor(last, 0, 1);
     EXPECT_EQ(chart.canvas.FrontSurface().image(), before);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(KX_SANITIZED)
     EXPECT_LT(perMove, 8.0);
 #endif
 }

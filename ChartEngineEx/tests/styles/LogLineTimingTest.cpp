@@ -64,7 +64,7 @@ TEST(LogLineTimingTest, FiftyThousandBarsPaintWithinAFrame) {
                             chart.object.DrawChart(kTimingPlot, &surface.dc(), 1, 0, 0, 0);
                         }));
     }
-#ifndef __SANITIZE_ADDRESS__
+#ifndef KX_SANITIZED
     // The bound holds for the optimised library; the sanitizer build checks the picture only.
     EXPECT_LT(best, std::chrono::milliseconds(16))
         << std::chrono::duration<double, std::milli>(best).count() << " ms";

@@ -168,7 +168,7 @@ TEST(CanvasIndicatorsTest, OneTickOnALongChartWithItsIndicatorsFitsAFrame) {
             kxtest::ThreadCpuTimeOf([&] { ASSERT_EQ(canvas.AddRealData(price, values, 4, 0), 1); });
         worst = std::max(worst, spent);
     }
-#ifndef __SANITIZE_ADDRESS__
+#ifndef KX_SANITIZED
     // The bound holds for the optimised library; the sanitizer build checks the work only.
     EXPECT_LT(worst, std::chrono::milliseconds(16))
         << std::chrono::duration<double, std::milli>(worst).count() << " ms";

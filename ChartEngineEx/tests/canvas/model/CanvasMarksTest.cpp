@@ -258,7 +258,7 @@ TEST(CanvasMarksTest, TwoHundredOrdersAndPositionsAtOneBarDrawWithinAFrame) {
     chart.Draw();
     // CPU time of this thread, so other work on the machine does not count against the frame.
     const auto spent = kxtest::ThreadCpuTimeOf([&] { chart.Draw(); });
-#ifndef __SANITIZE_ADDRESS__
+#ifndef KX_SANITIZED
     // The bound holds for the optimised library; the sanitizer build checks the drawing only.
     EXPECT_LT(spent, std::chrono::milliseconds(16))
         << std::chrono::duration<double, std::milli>(spent).count() << " ms";

@@ -93,7 +93,7 @@ TEST(IndicatorRealTimeTest, OneTickRecomputesEveryIndicatorWithinAFrame) {
     }
     // The five-bar average moved with the new close: the recompute read the update.
     EXPECT_NE(chart->indicators[1]->GetData()[0][newest], before);
-#ifndef __SANITIZE_ADDRESS__
+#ifndef KX_SANITIZED
     // The bound holds for the optimised library; the sanitizer build checks the recompute only.
     EXPECT_LT(worst, std::chrono::milliseconds(16))
         << std::chrono::duration<double, std::milli>(worst).count() << " ms";
