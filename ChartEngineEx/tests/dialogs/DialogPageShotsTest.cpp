@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ChartDialogCatalog.h"
 #include "ChartEngineEx/dialogs/ChoiceParameterPages.h"
 #include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
@@ -178,24 +179,8 @@ TEST(DialogPageShots, EveryPageAndDialogInBothThemes) {
             page.m_Attr.width = 2;
             ShotOfSheet(page, "trend_style", theme);
         }
-        std::unique_ptr<platform::ui::TemplateDialog> dialogs[] = {
-            std::make_unique<chartpages::DVolumeColorSet>(),
-            std::make_unique<chartpages::DVolumeDlg>(),
-            std::make_unique<chartpages::DIndexOption>(),
-            std::make_unique<chartpages::DMeamulSet>(),
-            std::make_unique<chartpages::DPFSet>(),
-            std::make_unique<chartpages::DRevclkSet>(),
-            std::make_unique<chartpages::DZigZagSet>(),
-            std::make_unique<chartpages::DKakiSwingSet>(),
-            std::make_unique<chartpages::DRenkoSet>(),
-            std::make_unique<chartpages::DSamsun>(),
-            std::make_unique<chartpages::DTextInputDLG>(),
-        };
-        const char* names[] = {"volume_colour", "volume",        "index_option", "volume_by_price",
-                               "point_figure",  "reverse_clock", "zigzag",       "kagi",
-                               "renko",         "three_line",    "text_input"};
-        for (size_t i = 0; i < std::size(dialogs); ++i)
-            ShotOfDialog(*dialogs[i], names[i], theme);
+        for (const auto& [name, dialog] : charttest::PlainChartDialogs())
+            ShotOfDialog(*dialog, name, theme);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartDialogCatalog.h"
 #include "ChartEngineEx/dialogs/ChoiceParameterPages.h"
 #include "ChartEngineEx/dialogs/DDrawObjectPropPage.h"
 #include "ChartEngineEx/dialogs/DJipyoGeneralAttPage.h"
@@ -223,24 +224,8 @@ void CheckChartEngineDialogs(const std::string& suffix) {
         sheet.addPage(style);
         RunChecked([&] { sheet.runModal(); }, "chart_trend" + suffix);
     }
-    std::unique_ptr<platform::ui::TemplateDialog> dialogs[] = {
-        std::make_unique<chartpages::DVolumeColorSet>(),
-        std::make_unique<chartpages::DVolumeDlg>(),
-        std::make_unique<chartpages::DIndexOption>(),
-        std::make_unique<chartpages::DMeamulSet>(),
-        std::make_unique<chartpages::DPFSet>(),
-        std::make_unique<chartpages::DRevclkSet>(),
-        std::make_unique<chartpages::DZigZagSet>(),
-        std::make_unique<chartpages::DKakiSwingSet>(),
-        std::make_unique<chartpages::DRenkoSet>(),
-        std::make_unique<chartpages::DSamsun>(),
-        std::make_unique<chartpages::DTextInputDLG>(),
-    };
-    const char* names[] = {"volume_colour", "volume",        "index_option", "volume_by_price",
-                           "point_figure",  "reverse_clock", "zigzag",       "kagi",
-                           "renko",         "three_line",    "text_input"};
-    for (size_t i = 0; i < std::size(dialogs); ++i)
-        RunChecked([&] { dialogs[i]->runModal(); }, std::string("chart_") + names[i] + suffix);
+    for (const auto& [name, dialog] : charttest::PlainChartDialogs())
+        RunChecked([&] { dialog->runModal(); }, "chart_" + name + suffix);
 }
 
 class ChartDialogLayoutTest : public scr3002test::ChartScreenOnBroker {

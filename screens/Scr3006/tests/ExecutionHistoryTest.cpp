@@ -86,7 +86,8 @@ protected:
         for (const std::string& body : bodies)
             replies += (replies.empty() ? "" : ",") + std::string(R"({"status":"OK","body":)") +
                        body + "}";
-        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + replies + "]}}");
+        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + replies +
+               "]}}");
     }
     void Answer(const std::string& body) { Answer(std::vector<std::string>{body}); }
     // Picks the product combo's entry of the pair with the keyboard.
@@ -263,7 +264,8 @@ TEST_F(ExecutionHistoryTest, NoReplyOrAPagingWithoutProgressEndsWithTheListsText
             // The agent gives up on a request after 60 units: 2.4 seconds at 40 ms a unit.
             ASSERT_TRUE(kxtest::SetBridgeTimeoutUnit(std::chrono::milliseconds(40)));
         }
-        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + c.entry + "]}}");
+        Script(std::string(R"({"replies":{")") + kExecutionHistoryPath + R"(":[)" + c.entry +
+               "]}}");
         const std::size_t before = Count(kExecutionHistoryPath);
         const std::size_t boxes = Boxes().size();
         Scr3006Form* form = Open<Scr3006Form>();

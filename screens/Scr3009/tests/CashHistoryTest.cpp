@@ -113,7 +113,8 @@ TEST_F(CashHistoryTest, EachTypeAsksForItselfAndItsPartnerOnEveryPage) {
     OpenAndWait();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return Rows() == 1500; }, 10000)) << Rows();
     EXPECT_EQ((std::vector<std::string>{"0", "1"}), broker_->RequestedPages(kCashHistoryPath));
-    EXPECT_TRUE(Types(Bodies(kCashHistoryPath)[1]).empty()) << "the empty type stays empty on page 1";
+    EXPECT_TRUE(Types(Bodies(kCashHistoryPath)[1]).empty())
+        << "the empty type stays empty on page 1";
     EXPECT_EQ((std::vector<std::string>{"750000", "750000", "0"}), Totals());
 
     struct Case {

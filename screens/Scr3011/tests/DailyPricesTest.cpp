@@ -35,7 +35,7 @@ std::string Bar(const std::string& date, const std::string& pair, const std::str
 
 // A scripted page answering the request whose fields match.
 std::string BarsPage(const std::string& match, int total, const std::vector<std::string>& bars,
-                 int delayMs = 0) {
+                     int delayMs = 0) {
     std::string list;
     for (const std::string& bar : bars)
         list += (list.empty() ? "" : ",") + bar;
@@ -131,9 +131,9 @@ TEST_F(DailyPricesTest, ShowsPricesSwapsAndVolumesAsTheDayHasThem) {
     const std::string today = FrontDate();
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
            BarsPage("{}", 4,
-                {Bar(today, "USD/JPY", "0", "0", "100"), Bar("20200102", "USD/JPY", "0"),
-                 Bar("20200103", "USD/JPY", "150.1", "1.23456", ""),
-                 Bar("20200106", "USD/JPY", "150.1", "-0.5", "1234567")}) +
+                    {Bar(today, "USD/JPY", "0", "0", "100"), Bar("20200102", "USD/JPY", "0"),
+                     Bar("20200103", "USD/JPY", "150.1", "1.23456", ""),
+                     Bar("20200106", "USD/JPY", "150.1", "-0.5", "1234567")}) +
            "]}}");
     OpenAndWait();
     ASSERT_EQ(4, Rows());
@@ -183,7 +183,7 @@ TEST_F(DailyPricesTest, ANewSearchDropsTheOlderSearchsPages) {
     Script(R"({"replies":{"market/GetDailyBarDataList":[)" +
            BarsPage(R"({"fromYmdDate":"20240201"})", 1500, older, 1500) + "," +
            BarsPage(R"({"fromYmdDate":"20240301"})", 2,
-                {Bar("20240301", "USD/JPY", "150"), Bar("20240304", "USD/JPY", "151")}) +
+                    {Bar("20240301", "USD/JPY", "150"), Bar("20240304", "USD/JPY", "151")}) +
            "]}}");
     OpenAndWait();
     Show();

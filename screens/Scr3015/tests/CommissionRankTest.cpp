@@ -28,8 +28,8 @@ protected:
     CKXGrid& Groups() const { return *static_cast<Scr3015Form*>(form_.get())->GroupGrid(); }
     // One scripted answer with the body given (JSON object text).
     void Answer(const std::string& body, const std::string& status = "OK") {
-        Script(std::string(R"({"replies":{")") + kCommissionRankPath + R"(":[{"status":")" + status +
-               R"(","body":)" + body + "}]}}");
+        Script(std::string(R"({"replies":{")") + kCommissionRankPath + R"(":[{"status":")" +
+               status + R"(","body":)" + body + "}]}}");
     }
 };
 
