@@ -97,6 +97,10 @@ protected:
             kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
         ASSERT_NO_FATAL_FAILURE(kxtest::LogIn());
         ASSERT_TRUE(MasterManager()->RequestGetAllProductList(false));
+        // The program starts with no pair handed on between screens: a pair an earlier test's
+        // screen handed on, which no screen took, is taken here so the form opens on its own.
+        std::string handedOnPair;
+        DataLinkManager()->GetLinkDataItem("LINK_CURRENCY", handedOnPair);
         LoginInfoManager()->SetOrderConfirmNotUse(true);
         LoginInfoManager()->SetOrderAcceptNotUse(false);
         LoginInfoManager()->SetOrderLeaveNotUse(true);
