@@ -11,6 +11,7 @@
 #include "ChartEngineEx/dialogs/DerivedChartDialogs.h"
 #include "ChartEngineEx/dialogs/TrendPages.h"
 #include "ChartEngineEx/dialogs/VolumeDialogs.h"
+#include "ChartEngineEx/records/StyleRecords.h"
 #include "platform/ui/TemplateDialog.h"
 
 namespace charttest {
@@ -37,6 +38,22 @@ inline std::vector<NamedChartDialog> PlainChartDialogs() {
     add("three_line", std::make_unique<chartpages::DSamsun>());
     add("text_input", std::make_unique<chartpages::DTextInputDLG>());
     return dialogs;
+}
+
+// An indicator's settings as the pages show them: named parameters and lines, two base lines.
+inline DJIPYOPROP SampleIndicator(int32_t params, int32_t lines) {
+    DJIPYOPROP record;
+    record.m_Param.m_nCount = params;
+    const char* names[] = {"短期", "中期", "長期", "シグナル", "期間5"};
+    for (int32_t i = 0; i < 5; ++i) {
+        record.m_Param.m_strName[i] = names[i];
+        record.m_LineProps.m_Line[i].m_strName = names[i];
+    }
+    record.m_LineProps.m_nLineCnt = lines;
+    record.m_LineProps.m_BaseLine.m_nCount = 2;
+    record.m_LineProps.m_BaseLine.m_fValue = {70, 30, 0, 0};
+    record.m_LineProps.m_BaseLine.m_strName = {"買われ過ぎ", "売られ過ぎ", "", ""};
+    return record;
 }
 
 }  // namespace charttest

@@ -63,17 +63,7 @@ void ShotOfDialog(platform::ui::TemplateDialog& dialog, const std::string& name,
 }
 
 DJIPYOPROP Indicator(int32_t params, int32_t lines) {
-    DJIPYOPROP record;
-    record.m_Param.m_nCount = params;
-    const char* names[] = {"短期", "中期", "長期", "シグナル", "期間5"};
-    for (int32_t i = 0; i < 5; ++i) {
-        record.m_Param.m_strName[i] = names[i];
-        record.m_LineProps.m_Line[i].m_strName = names[i];
-    }
-    record.m_LineProps.m_nLineCnt = lines;
-    record.m_LineProps.m_BaseLine.m_nCount = 2;
-    record.m_LineProps.m_BaseLine.m_fValue = {70, 30, 0, 0};
-    record.m_LineProps.m_BaseLine.m_strName = {"買われ過ぎ", "売られ過ぎ", "", ""};
+    DJIPYOPROP record = charttest::SampleIndicator(params, lines);
     record.m_LineProps.m_BaseLine.m_nZoneFill = 1;
     return record;
 }

@@ -129,32 +129,17 @@ void RunSheet(platform::ui::PropertyPage& page, const std::string& label) {
     RunChecked([&] { sheet.runModal(); }, label);
 }
 
-DJIPYOPROP Indicator(int32_t params, int32_t lines) {
-    DJIPYOPROP record;
-    record.m_Param.m_nCount = params;
-    const char* names[] = {"短期", "中期", "長期", "シグナル", "期間5"};
-    for (int32_t i = 0; i < 5; ++i) {
-        record.m_Param.m_strName[i] = names[i];
-        record.m_LineProps.m_Line[i].m_strName = names[i];
-    }
-    record.m_LineProps.m_nLineCnt = lines;
-    record.m_LineProps.m_BaseLine.m_nCount = 2;
-    record.m_LineProps.m_BaseLine.m_fValue = {70, 30, 0, 0};
-    record.m_LineProps.m_BaseLine.m_strName = {"買われ過ぎ", "売られ過ぎ", "", ""};
-    return record;
-}
-
 // The pages and dialogs the chart's menus open, made as the chart makes them.
 void CheckChartEngineDialogs(const std::string& suffix) {
     {
         chartpages::DJipyoGeneral page;
         page.m_nJipyoKind = 2;
         page.m_bMA = true;
-        page.m_MAJipyoProp[0] = Indicator(5, 5);
+        page.m_MAJipyoProp[0] = charttest::SampleIndicator(5, 5);
         chartpages::DJipyoGeneralAtt lines;
         lines.m_nJipyoKind = 2;
         lines.m_bMA = true;
-        lines.m_MAJipyoProp[0] = Indicator(5, 5);
+        lines.m_MAJipyoProp[0] = charttest::SampleIndicator(5, 5);
         platform::ui::PropertySheet sheet("指標設定");
         sheet.addPage(page);
         sheet.addPage(lines);
@@ -163,7 +148,7 @@ void CheckChartEngineDialogs(const std::string& suffix) {
     {
         chartpages::DJipyoGeneral page;
         page.m_nJipyoKind = 31;
-        page.m_JipyoProp = Indicator(4, 4);
+        page.m_JipyoProp = charttest::SampleIndicator(4, 4);
         page.m_JipyoProp.m_Param.m_nValue = {9, 26, 52, 0, 0, 0};
         RunSheet(page, "chart_parameters_cloud" + suffix);
     }
@@ -178,7 +163,7 @@ void CheckChartEngineDialogs(const std::string& suffix) {
     }
     {
         chartpages::DJipyoBase page;
-        page.m_JipyoProp = Indicator(2, 2);
+        page.m_JipyoProp = charttest::SampleIndicator(2, 2);
         RunSheet(page, "chart_base_lines" + suffix);
     }
     {
