@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -141,8 +140,9 @@ public:
                 ok = false;
             } else {
                 client.queued += bytes.size();
-                client.queue.push_back({{}, std::make_shared<const std::string>(std::move(bytes))});
-                client.open.clear();  // later advise frames go after the reply
+                client.closeOpenFrames();  // later advise frames go after the reply
+                client.queue.push_back(
+                    {kNoItem, std::make_shared<const std::string>(std::move(bytes))});
                 signal = takeSleeper();
             }
         }
@@ -161,6 +161,8 @@ public:
             Client* client = nullptr;
             ConversationId current = 0;
             bool refused = false;
+            const std::string* lastName = nullptr;
+            ItemId item = kNoItem;
             for (const Advise& a : batch) {
                 if (client == nullptr || a.id != current) {
                     current = a.id;
@@ -174,11 +176,20 @@ public:
                 if (client == nullptr || refused) {
                     continue;
                 }
-                const auto slot = client->open.find(*a.item);
-                if (slot != client->open.end()) {
-                    client->queued = client->queued - slot->second->bytes->size() + a.frame->size();
-                    slot->second->bytes = a.frame;
-                    continue;
+                if (a.item != lastName) {
+                    lastName = a.item;
+                    item = idOf(*a.item);
+                }
+                if (item != kNoItem) {
+                    if (client->open.size() <= item) {
+                        client->open.resize(itemIds_.size(), 0);
+                    }
+                    if (const std::size_t slot = client->open[item]; slot != 0) {
+                        Entry& waiting = client->queue[slot - 1];
+                        client->queued = client->queued - waiting.bytes->size() + a.frame->size();
+                        waiting.bytes = a.frame;
+                        continue;
+                    }
                 }
                 if (client->queued + a.frame->size() > DdeServer::kMaxPendingOutput) {
                     refused = true;
@@ -186,8 +197,10 @@ public:
                     continue;
                 }
                 client->queued += a.frame->size();
-                client->queue.push_back({*a.item, a.frame});
-                client->open.emplace(*a.item, std::prev(client->queue.end()));
+                client->queue.push_back({item, a.frame});
+                if (item != kNoItem) {
+                    client->open[item] = client->queue.size();
+                }
             }
             signal = takeSleeper();
         }
@@ -197,20 +210,57 @@ public:
     }
 
 private:
+    // Item names are numbered once, so that queueing a frame allocates nothing: a client's open
+    // frames are a table by number. Past kMaxItems names a new name gets no number and its frames
+    // are queued without replacing an older one.
+    using ItemId = std::uint32_t;
+    static constexpr ItemId kNoItem = ~ItemId{0};
+    static constexpr std::size_t kMaxItems = 1 << 16;
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     struct Entry {
-        std::string item;  // empty for a reply or the unsent rest of a write
+        ItemId item = kNoItem;  // kNoItem for a reply or the unsent rest of a write
         Bytes bytes;
     };
     struct Client {
         std::shared_ptr<OwnedSocket> socket;
-        std::list<Entry> queue;
-        // The queued advise frames that a newer value of their item replaces.
-        std::unordered_map<std::string, std::list<Entry>::iterator> open;
+        std::vector<Entry> queue;
+        // By item number: 1 + the index in queue of the item's advise frame that a newer value
+        // replaces, or 0 when none waits.
+        std::vector<std::size_t> open;
         std::size_t queued = 0;  // bytes in the queue
         bool blocked = false;    // the socket took no more: wait until it is writable
         bool failed = false;
         bool closing = false;  // ended: its last bytes go if the socket takes them at once
+
+        // Later advise frames of the queued items are queued behind, not merged (mutex held).
+        void closeOpenFrames() {
+            for (const Entry& entry : queue) {
+                if (entry.item != kNoItem) {
+                    open[entry.item] = 0;
+                }
+            }
+        }
     };
+
+    // The item's number, given when first met; kNoItem past kMaxItems names (mutex held).
+    ItemId idOf(const std::string& name) {
+        if (const auto it = itemIds_.find(std::string_view(name)); it != itemIds_.end()) {
+            return it->second;
+        }
+        if (itemIds_.size() >= kMaxItems) {
+            return kNoItem;
+        }
+        const auto id = static_cast<ItemId>(itemIds_.size());
+        itemIds_.emplace(name, id);
+        return id;
+    }
 
     // True when the thread sleeps and must be woken for new work (mutex held).
     bool takeSleeper() {
@@ -288,7 +338,6 @@ private:
     // Sends what the conversation has waiting; the rest the socket does not take waits at the
     // front of its queue.
     void sendTo(ConversationId id, std::string& out) {
-        std::list<Entry> taken;
         std::shared_ptr<OwnedSocket> socket;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -297,15 +346,17 @@ private:
                 return;
             }
             Client& client = it->second;
-            taken.splice(taken.end(), client.queue);
-            client.open.clear();
+            client.closeOpenFrames();
+            taken_.clear();
+            taken_.swap(client.queue);  // both keep their capacity from take to take
             client.queued = 0;
             socket = client.socket;
         }
         out.clear();
-        for (const Entry& entry : taken) {
+        for (const Entry& entry : taken_) {
             out += *entry.bytes;
         }
+        taken_.clear();
         std::size_t offset = 0;
         bool failed = false;
         while (offset < out.size()) {
@@ -333,7 +384,15 @@ private:
             } else if (offset < out.size()) {
                 auto rest = std::make_shared<const std::string>(out.substr(offset));
                 client.queued += rest->size();
-                client.queue.push_front({{}, std::move(rest)});
+                // What was queued meanwhile goes after the rest; its open frames move with it.
+                client.queue.insert(client.queue.begin(), Entry{kNoItem, std::move(rest)});
+                for (std::size_t i = 1; i < client.queue.size(); ++i) {
+                    if (const ItemId item = client.queue[i].item; item != kNoItem) {
+                        if (client.open[item] != 0) {
+                            client.open[item] = i + 1;
+                        }
+                    }
+                }
                 client.blocked = true;
             }
         }
@@ -345,6 +404,8 @@ private:
     std::function<void(ConversationId)> failed_;
     std::mutex mutex_;
     std::unordered_map<ConversationId, Client> clients_;
+    std::unordered_map<std::string, ItemId, NameHash, std::equal_to<>> itemIds_;
+    std::vector<Entry> taken_;  // the writer thread's: what one send takes from a client
     bool stopping_ = false;
     bool sleeping_ = false;
     int wake_[2] = {-1, -1};
