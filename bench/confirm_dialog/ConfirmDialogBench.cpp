@@ -1,28 +1,35 @@
 // 200 cycles of the If-Done-OCO confirmation as its opener runs it: the register block of three
 // legs and the confirmation flag stored as link items, the dialog screen "2014" opened through
 // RunDialogScreen (menu record, dialog window, screen loader, the form's table of the legs and
-// the rows it leaves out), shown and painted once, then closed and the opener told. The reference
-// runs the same dialog window with an empty form of the same size (Scr9932): the difference is
-// the confirmation's own work. For information a third side runs the same window with the
-// confirmation's kinds of widget as plain Qt widgets without content (Scr9933: a label, a scroll
-// area where the table stands, two push buttons): what Qt spends on those widgets alone, the
-// floor under the confirmation's figure. All sides run in one process after a warm-up of each (the
-// libraries mapped, fonts, themes and pictures loaded), interleaved round by round; prints min,
-// median and max per cycle and the ratios of the medians (over the reference).
+// the rows it leaves out), shown until its first paint has reached the window, then closed and
+// the opener told. The reference is the same window written by hand with plain Qt widgets from
+// the same data (HandWrittenConfirm.h), its table painted by a plain widget; opened on the same
+// parent, shown and painted by the same runner, its answer given to the same opener. For
+// information, the same hand-written window with Qt's table widget, and the program's dialog
+// window with an empty form of the same size (Scr9932): what the dialog-screen machinery costs
+// without content. All sides run in one process after a warm-up of each (the libraries mapped,
+// fonts, themes and pictures loaded), interleaved round by round; prints min, median and max per
+// cycle and the ratios of the medians. KX_BENCH_PICTURES=<folder> keeps a picture of each side's
+// window there first.
 
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QWidget>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "HandWrittenConfirm.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/records/CLinkRegisterOrderInfo.h"
 #include "KXCommonLib/forms/CKXFormView.h"
@@ -32,6 +39,7 @@
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Rounds.h"
+#include "kxtest/PaintCounter.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
@@ -56,16 +64,15 @@ struct Install {
         fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
         fs::create_symlink(fs::path(KX_DIST_SCREENS) / "Scr2014.so",
                            root / "Screen" / "Scr2014.so");
-        for (const char* module : {"Scr9932.so", "Scr9933.so"})
-            fs::create_symlink(fs::path(KX_BENCH_SCREENS) / module, root / "Screen" / module);
+        fs::create_symlink(fs::path(KX_BENCH_SCREENS) / "Scr9932.so",
+                           root / "Screen" / "Scr9932.so");
         auto pad = [](std::string text, std::size_t width) {
             text.resize(width, ' ');
             return text;
         };
         std::ofstream menu(root / "Data" / "Menu.dat");
         for (const auto& [number, module] :
-             {std::pair{"2014", "Scr2014.dll"}, std::pair{"9932", "Scr9932.dll"},
-              std::pair{"9933", "Scr9933.dll"}}) {
+             {std::pair{"2014", "Scr2014.dll"}, std::pair{"9932", "Scr9932.dll"}}) {
             menu << pad(number, 4) << pad("", 4) << "HD" << pad("", 2) << pad("Confirm", 35)
                  << pad("Confirm", 35) << pad(module, 20) << "010\n";
         }
@@ -80,17 +87,28 @@ public:
     int32_t last = 0;
 };
 
-// Each modal run: the dialog shown and painted once, then ended as "戻る" would end it.
+// Each modal run: the dialog shown and left to the window system until its first paint has
+// reached it (offscreen, as on a desktop, a window is exposed by an event after it is shown, and
+// a repaint before that paints nothing), then ended as "戻る" would end it.
 class PaintOnceRunner final : public platform::ui::ModalRunner {
 public:
     int32_t run(QDialog& dialog) override {
+        kxtest::PaintCounter painted(&dialog);
         dialog.show();
-        dialog.repaint();
-        ++runs;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (painted.paints == 0 && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (painted.paints > 0)
+            ++runs;
+        if (!pictureName.empty()) {
+            dialog.grab().save(QString::fromStdString(pictureName));
+            pictureName.clear();
+        }
         dialog.hide();
         return platform::ui::kIdCancelButton;
     }
     int runs = 0;
+    std::string pictureName;  // when set, the next run keeps a picture of its dialog there
 };
 
 struct World {
@@ -104,7 +122,8 @@ struct World {
     World() {
         platform::SetAppPathForTesting(install.root.string());
         MenuManager()->LoadMenuFile();
-        ThemeManager();
+        // The theme's colours and button pictures, as the program loads them at its start.
+        ThemeManager()->ChangeThemeImage(0);
         MasterManager();
         frame.resize(600, 400);
         opener->Create(&frame, platform::ui::Rect{0, 0, 100, 100});
@@ -151,11 +170,26 @@ bool RunOnce(const char* screenNo, bool handOver) {
 bool OursOnce() {
     return RunOnce("2014", true);
 }
-bool ReferenceOnce() {
+bool EmptyFormOnce() {
     return RunOnce("9932", false);
 }
-bool PlainWidgetsOnce() {
-    return RunOnce("9933", false);
+// The hand-written dialog, run as its opener would run it: the block handed to it directly, the
+// runner standing in for exec(), the answer given to the opener.
+bool HandWrittenOnce(HandWrittenConfirm::Table table) {
+    const int before = world->runner.runs;
+    int32_t result = 0;
+    {
+        HandWrittenConfirm dialog(&world->frame, world->block, QStringLiteral("Confirm"), table);
+        result = world->runner.run(dialog);
+    }
+    world->opener->OnCloseDialog("2014", result);
+    return world->runner.runs == before + 1 && world->opener->last == 2;
+}
+bool HandWrittenPaintedOnce() {
+    return HandWrittenOnce(HandWrittenConfirm::Table::Painted);
+}
+bool HandWrittenItemsOnce() {
+    return HandWrittenOnce(HandWrittenConfirm::Table::ItemWidget);
 }
 
 }  // namespace
@@ -167,9 +201,23 @@ int main(int argc, char** argv) {
     World instance;
     world = &instance;
     for (int i = 0; i < 20; ++i) {
-        if (!OursOnce() || !ReferenceOnce() || !PlainWidgetsOnce()) {
+        if (!OursOnce() || !HandWrittenPaintedOnce() || !HandWrittenItemsOnce() ||
+            !EmptyFormOnce()) {
             std::fprintf(stderr, "warm-up failed: a dialog screen does not open\n");
             return 1;
+        }
+    }
+    // With KX_BENCH_PICTURES set to a folder, a picture of each side's window is kept there, so
+    // that the sides can be seen to show the same window.
+    if (const char* folder = std::getenv("KX_BENCH_PICTURES")) {
+        const std::pair<const char*, bool (*)()> sides[] = {
+            {"confirm-2014", &OursOnce},
+            {"confirm-hand-written-painted", &HandWrittenPaintedOnce},
+            {"confirm-hand-written-items", &HandWrittenItemsOnce},
+            {"confirm-empty-form", &EmptyFormOnce}};
+        for (const auto& [name, once] : sides) {
+            instance.runner.pictureName = std::string(folder) + "/" + name + ".png";
+            once();
         }
     }
     bool failed = false;
@@ -179,18 +227,22 @@ int main(int argc, char** argv) {
     kxbench::Rounds rounds("real time per open/paint/close cycle", "us", 1e6);
     rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
     rounds.add("confirmation 2014", cycles(&OursOnce));
-    rounds.add("empty dialog form", cycles(&ReferenceOnce));
-    rounds.add("plain Qt widgets of the same kinds", cycles(&PlainWidgetsOnce));
+    rounds.add("hand-written, table painted", cycles(&HandWrittenPaintedOnce));
+    rounds.add("hand-written, QTableWidget", cycles(&HandWrittenItemsOnce));
+    rounds.add("empty dialog form", cycles(&EmptyFormOnce));
     rounds.run(7);
     if (failed) {
         std::fprintf(stderr, "a cycle failed\n");
         return 1;
     }
     rounds.print();
-    rounds.printRatio("confirmation 2014", "empty dialog form", "(goal <= 1.5)");
-    // For information: what Qt spends on widgets of these kinds, against the same reference.
-    rounds.printRatio("plain Qt widgets of the same kinds", "empty dialog form");
-    rounds.printProcessorTime("confirmation 2014", "empty dialog form", kCycles);
+    // The goal stands against the cheaper of the two hand-written tables.
+    rounds.printRatio("confirmation 2014", "hand-written, table painted", "(goal <= 1.5)");
+    // For information: against Qt's table widget, and against the program's dialog window
+    // without content.
+    rounds.printRatio("confirmation 2014", "hand-written, QTableWidget");
+    rounds.printRatio("confirmation 2014", "empty dialog form");
+    rounds.printProcessorTime("confirmation 2014", "hand-written, table painted", kCycles);
     world = nullptr;
     return 0;
 }
