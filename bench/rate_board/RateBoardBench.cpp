@@ -58,6 +58,7 @@
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/dde/DdeClient.h"
+#include "platform/ui/PaintTracking.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -479,7 +480,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+        // The program's paint tracker hands every paint event on again inside its paint scope;
+        // only that delivery, which paints, is counted.
+        if (event->type() == QEvent::Paint && platform::ui::IsPainting()) {
             ++paints;
             if (qobject_cast<QAbstractButton*>(watched)) {
                 ++buttonPaints;
