@@ -102,7 +102,8 @@ platform::Result<void> BackUpFile(const std::string& from, const std::string& to
     return CopyFileExact(from, to);
 }
 
-void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep) {
+void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep,
+                       const std::vector<std::string>& emptied) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -111,6 +112,12 @@ void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>
         const std::string name = entry.path().filename().string();
         if (std::find(keep.begin(), keep.end(), name) != keep.end())
             continue;
+        // The entry's own kind (symlink_status): a link to a folder is removed, not entered.
+        if (std::find(emptied.begin(), emptied.end(), name) != emptied.end() &&
+            entry.symlink_status(error).type() == std::filesystem::file_type::directory) {
+            EmptyFolderExcept(entry.path().string(), {});
+            continue;
+        }
         std::filesystem::remove_all(entry.path(), error);
     }
 }

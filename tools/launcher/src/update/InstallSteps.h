@@ -26,6 +26,10 @@ platform::Result<void> CopyFileExact(const std::string& from, const std::string&
 platform::Result<void> BackUpFile(const std::string& from, const std::string& to);
 
 // Removes everything inside folder but the names in keep; a link is removed, never followed.
-void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep);
+// A name in emptied that is a folder of its own (not a link) stays, with everything inside it
+// removed: a folder each run writes into again is not made and removed each time (on a file
+// system that discards freed blocks, removing a folder costs a good part of a millisecond).
+void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep,
+                       const std::vector<std::string>& emptied = {});
 
 }  // namespace launcher::update

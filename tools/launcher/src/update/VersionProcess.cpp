@@ -171,8 +171,10 @@ bool CVersionProcess::RunCheck() {
         if (!Install())
             return false;
         DeleteUnlisted();
+        RemoveTempFolder();
+    } else {
+        EmptyTempFolder();
     }
-    RemoveTempFolder();
     ::unlink(platform::JoinPath(m_installFolder, kStrayAddinCopy).c_str());
     // A new launcher waits for the restart tool: one this run installed, or one an earlier
     // update left that was never swapped in (the tool failed or did not run), which this run
@@ -662,7 +664,16 @@ void CVersionProcess::PrepareTempFolder() {
     const std::string mark = platform::JoinPath(tempRoot, kBackupFolder, kRestorePendingMark);
     if (::lstat(mark.c_str(), &info) == 0)
         keep.emplace_back(kBackupFolder);
-    EmptyFolderExcept(tempRoot, keep);
+    EmptyFolderExcept(tempRoot, keep, {std::string(platform::kDataFolder)});
+}
+
+void CVersionProcess::EmptyTempFolder() {
+    // The folder and its Data folder, which every run fetches into, stay for the next run.
+    const std::string tempRoot = platform::JoinPath(m_installFolder, kTempFolder);
+    std::vector<std::string> keep;
+    if (LauncherAwaitsSwap())
+        keep.emplace_back(kLauncherName);
+    EmptyFolderExcept(tempRoot, keep, {std::string(platform::kDataFolder)});
 }
 
 void CVersionProcess::RemoveTempFolder() {

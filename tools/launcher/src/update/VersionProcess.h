@@ -7,12 +7,14 @@
 // TEMP_DOWNLOAD (keeping a new launcher that waits for the restart tool), fetches the maintenance
 // notice "maintenance.dat" (shown through ShowNotice when its first character is "1"), the
 // signed manifest of the release, and the version list "Version.dat" as its archive. When the
-// list's header equals the install's, nothing is installed. Otherwise, unless this install's
+// list's header equals the install's, nothing is installed: the fetched files are removed and
+// TEMP_DOWNLOAD with its empty Data folder stays for the next run. Otherwise, unless this install's
 // program runs for this user, it fetches the archive of every changed record, checks every
 // archive and file against the manifest, backs up every file it will replace, replaces them by
 // rename (the manifest and Version.dat last) and only then deletes the files the server no
-// longer lists. A failure before the first replacement leaves the install untouched; a failure
-// during the replacement restores every replaced file from its backup, byte for byte.
+// longer lists, and removes TEMP_DOWNLOAD. A failure before the first replacement leaves the
+// install untouched; a failure during the replacement restores every replaced file from its backup,
+// byte for byte.
 //
 // Requests go to the environment's folder ("/prod", "/test", "/demo") followed by ROOT, the
 // record's folder and its (archive) name, and carry "?<key>=<access value>"; the access value is
@@ -193,7 +195,10 @@ private:
     void DeleteUnlisted();
     bool LauncherAwaitsSwap() const;
     void PrepareTempFolder();
+    // After an install: TEMP_DOWNLOAD goes (a launcher waiting for the restart tool stays).
     void RemoveTempFolder();
+    // After a run that installed nothing: everything fetched goes, the folders stay.
+    void EmptyTempFolder();
     void AddProgress(int64_t bytes);
     void Report(int32_t messageId, int32_t errorCode);
     std::string TempPath(const std::string& folder, const std::string& name) const;

@@ -405,6 +405,26 @@ TEST_F(VersionProcessTest, EqualHeadersRemoveOnlyTheStrayAddinCopy) {
     EXPECT_EQ(world.CountRequestsSettled(".zip", 1), 1);  // Version.zip alone
 }
 
+// A run that installs nothing leaves TEMP_DOWNLOAD and its Data folder for the next run, emptied
+// of what it fetched; a link in the Data folder's place is removed, never emptied through.
+TEST_F(VersionProcessTest, ACurrentInstallKeepsTheWorkFoldersEmptyAndNeverEntersALinkInTheirPlace) {
+    ASSERT_TRUE(world.Publish(FirstRelease()));
+    const std::string outside = world.Root() + "/outside";
+    ASSERT_TRUE(kxtest::WriteFile(outside + "/precious.dat", "not the update's"));
+    std::filesystem::create_directories(world.Install() + "/TEMP_DOWNLOAD");
+    std::filesystem::create_directory_symlink(outside, world.Install() + "/TEMP_DOWNLOAD/Data");
+    for (int run = 0; run < 2; ++run) {
+        auto process = MakeProcess();
+        EXPECT_TRUE(Run(*process)) << lastReports;
+        EXPECT_EQ(kxtest::ReadFile(outside + "/precious.dat"), "not the update's");
+        const std::string data = world.Install() + "/TEMP_DOWNLOAD/Data";
+        EXPECT_EQ(std::filesystem::symlink_status(data).type(),
+                  std::filesystem::file_type::directory);
+        EXPECT_TRUE(std::filesystem::is_empty(data));
+    }
+    EXPECT_EQ(world.CountRequestsSettled("Version.zip", 2), 2);
+}
+
 TEST_F(VersionProcessTest, ChangedFilesAreInstalledAndUnlistedOnesDeletedAfterwards) {
     kxtest::WriteFile(world.Install() + "/TEMP_DOWNLOAD/stale.bin", "left from an old run");
     auto process = MakeProcess();
