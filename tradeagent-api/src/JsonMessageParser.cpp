@@ -101,6 +101,9 @@ struct JsonMessageParser::State {
         }
     };
 
+    // Names and strings are copied or looked up while the text is still there.
+    static constexpr bool kStringsInPlace = true;
+
     explicit State(SimpleObjectCache* c) : cache(c) {}
 
     // Resets the root and the stacks before a parse; `message` (may be null) receives the

@@ -6,7 +6,9 @@
 // A Sink provides: startObject(), endObject(), startArray(), endArray(),
 // fieldName(const char*, size_t), stringValue(uint32_t, const char*, size_t),
 // booleanValue(int), nullValue(),
-// numberValue(uint32_t, const char*, size_t, const char*, const char*).
+// numberValue(uint32_t, const char*, size_t, const char*, const char*). A sink that declares
+// `static constexpr bool kStringsInPlace = true` may be handed names and strings that stand in
+// the input itself, not zero-terminated; others get them zero-terminated in the scratch buffer.
 
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +110,10 @@ inline size_t utf8SequenceLength(unsigned char lead) {
 
 template <typename Sink>
 class JsonReader {
+    // Whether the sink takes names and strings without escapes where they stand in the input
+    // (not zero-terminated) rather than copied into the scratch buffer.
+    static constexpr bool kStringsInPlace = requires { requires Sink::kStringsInPlace; };
+
 public:
     JsonReader(const char* text, size_t length, int options, char* scratch, Sink& sink)
         : text_(text),
@@ -187,11 +193,14 @@ private:
             switch (bytes_[pos_]) {
                 case '"': {
                     ++pos_;
-                    const size_t n = parseStringBody();
+                    size_t n;
+                    const char* bytes = parseStringBody(n);
                     if (pos_ >= length_ || bytes_[pos_] != '"')
                         tagError('"');
                     ++pos_;
-                    sink_.stringValue(hash_, scratch_, n);
+                    sink_.stringValue(
+                        hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n),
+                        bytes, n);
                     return;
                 }
                 case '{':
@@ -323,11 +332,12 @@ private:
         if (pos_ >= length_ || bytes_[pos_] != '"')
             tagError('"');
         ++pos_;
-        const size_t n = parseStringBody();
+        size_t n;
+        const char* name = parseStringBody(n);
         if (pos_ >= length_ || bytes_[pos_] != '"')
             tagError('"');
         ++pos_;
-        sink_.fieldName(scratch_, n);
+        sink_.fieldName(name, n);
     }
 
     void parseNumber() {
@@ -458,71 +468,97 @@ private:
         return 1;
     }
 
-    // Reads a string body after its opening quote into the scratch buffer, zero-terminates it
-    // and sets hash_. Stops before the closing quote, at a zero byte or at the end of input.
-    size_t parseStringBody() {
-        uint32_t h = kHashInitial;
-        size_t out = 0;
+    // Reads a string body after its opening quote; stops before the closing quote, at a zero
+    // byte or at the end of input, and returns the decoded bytes with their count in `n`. A
+    // multi-byte character is taken whole as its lead byte announces it. A string without
+    // escapes is its own source bytes: a sink that takes strings in place (kStringsInPlace) gets
+    // them there, uncopied; otherwise, and for a string with escapes, the bytes are decoded into
+    // the scratch buffer and zero-terminated.
+    const char* parseStringBody(size_t& n) {
+        const size_t start = pos_;
+        size_t p = scanRaw(start);
+        if (p < length_ && bytes_[p] == '\\') {
+            size_t out = p - start;
+            std::memcpy(scratch_, text_ + start, out);
+            pos_ = p;
+            out = decodeEscaped(out);
+            scratch_[out] = '\0';
+            n = out;
+            return scratch_;
+        }
+        pos_ = p;
+        n = p - start;
+        if constexpr (kStringsInPlace) {
+            return text_ + start;
+        } else {
+            std::memcpy(scratch_, text_ + start, n);
+            scratch_[n] = '\0';
+            return scratch_;
+        }
+    }
+
+    // The position of the first quote, backslash or zero byte from `p` on (the end of input
+    // when there is none), stepping over multi-byte characters whole.
+    size_t scanRaw(size_t p) {
         for (;;) {
 #if defined(__SSE2__)
-            // Copy runs of plain ASCII sixteen bytes at a time. The store may write up to
-            // sixteen bytes past the run; the scratch buffer has room because the output never
-            // outruns the input consumed.
+            // Runs of plain ASCII sixteen bytes at a time.
             const __m128i quote = _mm_set1_epi8('"');
             const __m128i backslash = _mm_set1_epi8('\\');
             const __m128i zero = _mm_setzero_si128();
-            while (length_ - pos_ >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + pos_));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(scratch_ + out), v);
+            while (length_ - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + p));
                 const __m128i special = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
                     _mm_cmpeq_epi8(v, zero));
                 const unsigned mask =
                     static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
                 if (mask == 0) {
-                    h = hashSigned(h, bytes_ + pos_, 16);
-                    pos_ += 16;
-                    out += 16;
+                    p += 16;
                     continue;
                 }
-                const unsigned run = static_cast<unsigned>(__builtin_ctz(mask));
-                h = hashSigned(h, bytes_ + pos_, run);
-                pos_ += run;
-                out += run;
+                p += static_cast<unsigned>(__builtin_ctz(mask));
                 break;
             }
 #endif
-            if (pos_ >= length_)
-                break;
-            const unsigned char c = bytes_[pos_];
-            if (c < 0x80) {
-                if (c == '"' || c == 0)
+            // Plain bytes one at a time (the tail, or without SSE2), then multi-byte characters.
+            while (p < length_) {
+                const unsigned char c = bytes_[p];
+                if (c >= 0x80)
                     break;
-                if (c == '\\') {
-                    const size_t n = parseEscape(scratch_ + out);
-                    h = hashSigned(h, reinterpret_cast<const unsigned char*>(scratch_ + out), n);
-                    out += n;
-                    continue;
-                }
-                scratch_[out++] = static_cast<char>(c);
-                h = h * 33u + c;
-                ++pos_;
-                continue;
+                if (c == '"' || c == '\\' || c == 0)
+                    return p;
+                ++p;
             }
-            // A multi-byte character is copied whole as its lead byte announces it.
-            const size_t n = utf8SequenceLength(c);
-            if (n == 0)
-                json_errors::throwUtf8LeadByte(pos_);
-            if (length_ - pos_ < n)
-                json_errors::throwUtf8TooShort(pos_, n);
-            std::memcpy(scratch_ + out, bytes_ + pos_, n);
-            h = hashSigned(h, bytes_ + pos_, n);
-            pos_ += n;
-            out += n;
+            if (p >= length_)
+                return p;
+            while (p < length_ && bytes_[p] >= 0x80) {
+                const size_t n = utf8SequenceLength(bytes_[p]);
+                if (n == 0) {
+                    pos_ = p;
+                    json_errors::throwUtf8LeadByte(pos_);
+                }
+                if (length_ - p < n) {
+                    pos_ = p;
+                    json_errors::throwUtf8TooShort(pos_, n);
+                }
+                p += n;
+            }
         }
-        scratch_[out] = '\0';
-        hash_ = h;
-        return out;
+    }
+
+    // Decodes the rest of a string from pos_ (a backslash) into the scratch buffer after the
+    // `out` bytes already there; returns the decoded length. Stops as parseStringBody does.
+    size_t decodeEscaped(size_t out) {
+        for (;;) {
+            const size_t p = scanRaw(pos_);
+            std::memcpy(scratch_ + out, text_ + pos_, p - pos_);
+            out += p - pos_;
+            pos_ = p;
+            if (pos_ >= length_ || bytes_[pos_] != '\\')
+                return out;
+            out += parseEscape(scratch_ + out);
+        }
     }
 
     const char* text_;
@@ -533,7 +569,6 @@ private:
     Sink& sink_;
     size_t pos_ = 0;
     int depth_ = 0;
-    uint32_t hash_ = kHashInitial;
 };
 
 }  // namespace kxl::json_detail
