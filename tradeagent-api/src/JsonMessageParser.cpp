@@ -22,6 +22,12 @@ namespace {
 
 enum class Top { Object, Value };
 
+void dropReference(FieldValue* value) {
+    if (value) {
+        value->removeRef();
+    }
+}
+
 // a == the `length` bytes at b. Member names are a few bytes: compared in place, not by a call.
 bool sameName(std::string_view a, const char* b, size_t length) {
     if (a.size() != length) {
@@ -76,7 +82,6 @@ struct JsonMessageParser::State {
         size_t first;      // the container's first entry on the member or element stack
         std::string_view shapeName;  // a matching object's pending member name
     };
-    using Member = FieldMap::Entry;  // name (unset while the object matches its shape), value
 
     struct Shape {
         FieldMap::Names* names = nullptr;       // held by the parser; null: no shape yet
@@ -121,37 +126,38 @@ struct JsonMessageParser::State {
     void end() {
         frames.clear();
         for (size_t i = 0; i < memberCount; ++i) {
-            members[i].second = nullptr;
+            dropReference(std::exchange(memberValues[i], nullptr));
         }
         for (size_t i = 0; i < elementCount; ++i) {
-            elements[i] = nullptr;
+            dropReference(std::exchange(elements[i], nullptr));
         }
         memberCount = 0;
         elementCount = 0;
     }
 
-    // Keeps a value for the innermost open container.
-    void store(RefCountedPtr<FieldValue>&& value) {
+    // Keeps a value for the innermost open container. The events a member or an element brings
+    // are inlined into the reader.
+    [[gnu::always_inline]] void store(RefCountedPtr<FieldValue>&& value) {
         if (frames.empty()) {
             return;  // a top-level scalar has nowhere to go
         }
         Frame& top = frames.back();
         if (top.isArray) {
             if (elementCount == elements.size()) {
-                elements.emplace_back();
+                elements.push_back(nullptr);
             }
-            elements[elementCount++] = std::move(value);
+            elements[elementCount++] = value.release();
             return;
         }
-        if (memberCount == members.size()) {
-            members.emplace_back();
+        if (memberCount == memberValues.size()) {
+            memberNames.emplace_back();
+            memberValues.push_back(nullptr);
         }
-        Member& m = members[memberCount++];
-        m.second = std::move(value);
         if (!top.matching) {
             // The pending name is used up: the next member brings its own.
-            m.first.swap(top.name);
+            memberNames[memberCount].swap(top.name);
         }
+        memberValues[memberCount++] = value.release();
     }
 
     // The object of `frame` (at `depth`) leaves its shape: the names of the members it has
@@ -159,7 +165,7 @@ struct JsonMessageParser::State {
     void leaveShape(Frame& frame, size_t depth) {
         const Shape& shape = shapes[depth];
         for (size_t i = frame.first; i < memberCount; ++i) {
-            members[i].first.assign(shape.inOrder[i - frame.first]);
+            memberNames[i].assign(shape.inOrder[i - frame.first]);
         }
         frame.matching = false;
     }
@@ -169,7 +175,7 @@ struct JsonMessageParser::State {
         FieldValue** values = fields.adopt(shape.names);
         const uint32_t* slot = shape.slotOf.data();
         for (size_t i = first; i < memberCount; ++i) {
-            values[*slot++] = members[i].second.release();
+            values[*slot++] = memberValues[i];
         }
         memberCount = first;
     }
@@ -183,8 +189,8 @@ struct JsonMessageParser::State {
         sortedNames.reserve(count);
         keptOrder.clear();
         for (size_t k = 0; k < count; ++k) {
-            std::string& name = members[first + order[k]].first;
-            if (k + 1 < count && members[first + order[k + 1]].first == name) {
+            std::string& name = memberNames[first + order[k]];
+            if (k + 1 < count && memberNames[first + order[k + 1]] == name) {
                 continue;  // set again afterwards
             }
             sortedNames.push_back(std::move(name));  // the stack's names are used up
@@ -200,13 +206,14 @@ struct JsonMessageParser::State {
         }
         names->release();  // the record holds it
         for (size_t k = 0; k < keptOrder.size(); ++k) {
-            values[k] = members[first + keptOrder[k]].second.release();
+            values[k] = std::exchange(memberValues[first + keptOrder[k]], nullptr);
         }
         if (keptOrder.size() == count) {
             rememberShape(depth, names);
         }
+        // The values a later member of the same name replaced.
         for (size_t i = first; i < memberCount; ++i) {
-            members[i].second = nullptr;
+            dropReference(memberValues[i]);
         }
         memberCount = first;
     }
@@ -237,8 +244,8 @@ struct JsonMessageParser::State {
         for (size_t i = 0; i < count; ++i) {
             order[i] = static_cast<uint32_t>(i);
         }
-        const Member* m = members.data() + first;
-        const auto byName = [m](uint32_t a, uint32_t b) { return m[a].first < m[b].first; };
+        const std::string* m = memberNames.data() + first;
+        const auto byName = [m](uint32_t a, uint32_t b) { return m[a] < m[b]; };
         if (count <= kInsertionSortLimit) {
             // Insertion sort: stable, no allocation, and most objects are small.
             for (size_t i = 1; i < count; ++i) {
@@ -253,8 +260,8 @@ struct JsonMessageParser::State {
         } else if (!std::is_sorted(order.begin(), order.end(), byName)) {
             // A large object may come in any order, at the same cost whatever it is.
             name_order::stableOrder(
-                order, count, [m](uint32_t i) -> const std::string& { return m[i].first; },
-                sortKeys, sortScratch);
+                order, count, [m](uint32_t i) -> const std::string& { return m[i]; }, sortKeys,
+                sortScratch);
         }
     }
 
@@ -319,8 +326,8 @@ struct JsonMessageParser::State {
         const size_t first = frame.first;
         RefCountedPtr<ListDataImpl> list(new ListDataImpl(elementCount - first, frame.name));
         for (size_t i = first; i < elementCount; ++i) {
-            list->addElement(elements[i].get());
-            elements[i] = nullptr;
+            list->addElement(elements[i]);
+            dropReference(std::exchange(elements[i], nullptr));
         }
         elementCount = first;
         frames.pop_back();
@@ -330,7 +337,7 @@ struct JsonMessageParser::State {
             store(std::move(list));
         }
     }
-    void fieldName(const char* name, size_t length) {
+    [[gnu::always_inline]] void fieldName(const char* name, size_t length) {
         Frame& frame = frames.back();
         if (frame.matching) {
             const size_t depth = frames.size() - 1;
@@ -393,10 +400,13 @@ struct JsonMessageParser::State {
     RefCountedPtr<FieldValue> root;
     MappedMessage* rootRecord = nullptr;
     std::vector<Frame> frames;
-    std::vector<Member> members;                      // members of the open objects
-    size_t memberCount = 0;                           // entries of `members` in use
-    std::vector<RefCountedPtr<FieldValue>> elements;  // elements of the open arrays
-    size_t elementCount = 0;                          // entries of `elements` in use
+    // The members of the open objects: their names (unset while an object matches its shape)
+    // and their values, one counted reference each (null allowed) in the entries in use.
+    std::vector<std::string> memberNames;
+    std::vector<FieldValue*> memberValues;
+    size_t memberCount = 0;                 // entries of memberNames and memberValues in use
+    std::vector<FieldValue*> elements;      // elements of the open arrays, one reference each
+    size_t elementCount = 0;                // entries of `elements` in use
     std::vector<uint32_t> order;            // member offsets of the closing object by name
     std::vector<uint32_t> keptOrder;        // `order` without the members a later one replaced
     std::vector<Shape> shapes;              // by depth: the names of the last object closed there

@@ -68,19 +68,10 @@ uint32_t SimpleObjectCache::nextHash(uint32_t h, const void* bytes, int count) {
     return h;
 }
 
-RefCountedPtr<FieldValue> SimpleObjectCache::cachedString(uint32_t hash, const char* bytes,
-                                                          std::size_t length) {
-    return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr);
-}
-
-RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const char* bytes,
-                                                          std::size_t length, const char* fraction,
-                                                          const char* exponent) {
-    return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent);
-}
-
-FieldValue* SimpleObjectCache::convert(int kind, const char* bytes, std::size_t length,
-                                       const char* fraction, const char* exponent) {
+[[gnu::always_inline]] inline FieldValue* SimpleObjectCache::convert(int kind, const char* bytes,
+                                                                     std::size_t length,
+                                                                     const char* fraction,
+                                                                     const char* exponent) {
     return kind == FIELD_STRING ? converter_->convertString(bytes, length)
                                 : converter_->convertNumber(bytes, length, fraction, exponent);
 }
@@ -133,7 +124,9 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     value->removeRef();
 }
 
-bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes, uint32_t length) {
+// The lookup path is inlined whole into each of its two callers, the kind a constant there.
+[[gnu::always_inline]] inline bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes,
+                                                              uint32_t length) {
     if (length > INLINE_KEY_BYTES) {
         return std::memcmp(keyBytes(slot), bytes, length) == 0;
     }
@@ -164,21 +157,21 @@ bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes, uint32_t le
     return true;
 }
 
-void SimpleObjectCache::makeRoomToNote() {
+[[gnu::always_inline]] inline void SimpleObjectCache::makeRoomToNote() {
     if (tentativeDepth_ != 0 && journal_.size() == journal_.capacity()) {
         journal_.reserve(2 * journal_.size() + 64);
     }
 }
 
-void SimpleObjectCache::note(Slot& slot, FieldValue* value) {
+[[gnu::always_inline]] inline void SimpleObjectCache::note(Slot& slot, FieldValue* value) {
     if (tentativeDepth_ != 0) {
         journal_.push_back(JournalEntry{&slot, value});  // room was made before the slot changed
     }
 }
 
-RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
-                                                    std::size_t length, const char* fraction,
-                                                    const char* exponent) {
+[[gnu::always_inline]] inline RefCountedPtr<FieldValue> SimpleObjectCache::lookup(
+    int kind, uint32_t hash, const char* bytes, std::size_t length, const char* fraction,
+    const char* exponent) {
     if (length > std::numeric_limits<uint32_t>::max()) {
         // Far beyond anything worth sharing; the key length would not fit a slot.
         return RefCountedPtr<FieldValue>(convert(kind, bytes, length, fraction, exponent));
@@ -234,6 +227,17 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
         emptySlot(old);
     }
     return value;
+}
+
+RefCountedPtr<FieldValue> SimpleObjectCache::cachedString(uint32_t hash, const char* bytes,
+                                                          std::size_t length) {
+    return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr);
+}
+
+RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const char* bytes,
+                                                          std::size_t length, const char* fraction,
+                                                          const char* exponent) {
+    return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent);
 }
 
 void SimpleObjectCache::takeOutSince(std::size_t mark) {
