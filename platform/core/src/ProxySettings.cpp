@@ -123,7 +123,8 @@ std::string UserCommInfoPath() {
 }
 
 ProxySetting ReadProxySetting(const std::string& iniPath) {
-    const IniFile ini(iniPath);
+    // One reading of the file for the three keys.
+    const IniFile::Reading ini = IniFile(iniPath).Read();
     ProxySetting setting;
     setting.type = ini.GetString(kProxySection, "TYPE", "0", kValueLimit);
     setting.server = ini.GetString(kProxySection, "SERVER", "", kValueLimit);

@@ -197,8 +197,12 @@ platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder) {
 }
 
 std::string InstallPublicKey(const std::string& installFolder) {
-    const platform::IniFile system(
-        platform::JoinPath(installFolder, platform::kConfigFolder, "System.ini"));
+    return InstallPublicKey(
+        platform::IniFile(platform::JoinPath(installFolder, platform::kConfigFolder, "System.ini"))
+            .Read());
+}
+
+std::string InstallPublicKey(const platform::IniFile::Reading& system) {
     std::string key = system.GetString("VERSION", "PUBLIC_KEY", "");
     return key.empty() ? std::string(kDefaultPublicKey) : key;
 }

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/IniFile.h"
 #include "platform/core/Result.h"
 
 namespace launcher::update {
@@ -81,6 +82,8 @@ platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder);
 // The key the install trusts: [VERSION] PUBLIC_KEY of Config/System.ini, kDefaultPublicKey
 // when that is absent or empty.
 std::string InstallPublicKey(const std::string& installFolder);
+// The same from a reading of System.ini already at hand.
+std::string InstallPublicKey(const platform::IniFile::Reading& system);
 
 // SHA-256 of the regular file at path as 64 lower-case hex digits; fails for a missing file, one
 // that is not regular, or one longer than maxBytes.

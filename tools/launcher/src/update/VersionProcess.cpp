@@ -185,8 +185,11 @@ bool CVersionProcess::RunCheck() {
 }
 
 bool CVersionProcess::ReadSettings() {
-    const platform::IniFile system(
-        platform::JoinPath(m_installFolder, platform::kConfigFolder, "System.ini"));
+    // One reading of the file for all its keys.
+    const platform::IniFile::Reading system =
+        platform::IniFile(
+            platform::JoinPath(m_installFolder, platform::kConfigFolder, "System.ini"))
+            .Read();
     auto settings = std::make_unique<RunSettings>();
     settings->serverUrl = system.GetString("VERSION", "URL", kDefaultServerUrl);
     const std::string root = system.GetString("VERSION", "ROOT", kDefaultRoot);
@@ -205,7 +208,7 @@ bool CVersionProcess::ReadSettings() {
     }
     settings->accessValue = system.GetString("VERSION", "ACCESS_KEY", kDefaultAccessValue);
     settings->directLogin = system.GetString("SYSENV", "DIRECT_LOGIN", "");
-    settings->publicKey = InstallPublicKey(m_installFolder);
+    settings->publicKey = InstallPublicKey(system);
 
     const platform::ProxySetting proxy =
         platform::ReadProxySetting(platform::InstallCommInfoPath(m_installFolder));
