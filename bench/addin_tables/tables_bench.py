@@ -22,37 +22,14 @@ import tempfile
 import threading
 import time
 
-import unohelper
-from com.sun.star.util import XModifyListener
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "RSSZentiq", "tests",
                                 "calc"))
-from calc_office import AddInProcess, Office, check, listen_to, wait_for  # noqa: E402
+from calc_office import AddInProcess, Changes, Office, check, listen_to, wait_for  # noqa: E402
 
 ORDERS, ROUNDS = 1000, 9
 ITEMS = ("通貨ペア", "売買", "注文数量", "注文番号", "注文価格")
 END = "***END***"
-
-
-class Changes(unohelper.Base, XModifyListener):
-    """When Calc tells of a change in a range it was given to: the time of the first change since
-    arm(); Calc calls this from its own thread, so the waits poll nothing in Calc."""
-
-    def __init__(self):
-        self.at = None
-        self.ready = threading.Event()
-
-    def arm(self):
-        self.at = None
-        self.ready.clear()
-
-    def modified(self, event):
-        if self.at is None:
-            self.at = time.perf_counter()
-            self.ready.set()
-
-    def disposing(self, source):
-        pass
 
 
 class Broker:

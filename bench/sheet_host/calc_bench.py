@@ -2,8 +2,11 @@
 """A 1,000 x 5 table written into Calc by the add-in process through the RSSZentiq extension (a
 deferred block write: JSON over the add-in socket, applied on Calc's main thread with
 setDataArray), against the same array written directly with setDataArray from Python UNO over
-the UNO bridge. Ours is timed from the process being told to write until the table's last cell
-shows its value; the reference until setDataArray returns. Both write into the same cleared
+the UNO bridge. Ours is timed from the process being told to write until Calc tells this script
+that the table's last cell changed (a modify listener, a call from Calc as the reference's answer
+is); the reference until setDataArray returns. Nothing polls Calc while ours runs: a poll of the
+last cell every half millisecond over the bridge queued for Calc's lock beside the write and
+added its own latency, neither of which the reference has. Both write into the same cleared
 range, round by round in turn after a warm-up; medians are compared.
 
     calc_bench.py --oxt RSSZentiq.oxt --addin RSSZentiq --soffice soffice
@@ -21,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "RSSZentiq", "tests",
                                 "calc"))
+import calc_office  # noqa: E402
 import test_calc_host as harness  # noqa: E402
 
 ROWS, COLUMNS, ROUNDS = 1000, 5, 9
@@ -54,14 +58,19 @@ def main():
             block.clearContents(1 | 4)  # values and texts
             harness.check(last.getType().value == "EMPTY", "the range is not empty")
 
+        changed = calc_office.Changes()
+        last.addModifyListener(changed)
+
         def ours():
             clear()
+            changed.arm()
             start = time.perf_counter()
             addin.proc.stdin.write("write Sheet1 A1 %d %d\n" % (ROWS, COLUMNS))
             addin.proc.stdin.flush()
-            harness.wait_for("the written table", lambda: last.getValue() == expected,
-                             poll=0.0005)
-            return time.perf_counter() - start
+            harness.check(changed.ready.wait(calc_office.STEP_TIMEOUT), "the table did not come")
+            took = changed.at - start
+            harness.check(last.getValue() == expected, "the last cell shows %r" % last.getValue())
+            return took
 
         def reference():
             clear()

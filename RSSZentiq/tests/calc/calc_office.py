@@ -24,6 +24,7 @@ import uno
 import unohelper
 from com.sun.star.beans import PropertyValue
 from com.sun.star.frame import XStatusListener
+from com.sun.star.util import XModifyListener
 
 STEP_TIMEOUT = 20.0
 START_TIMEOUT = 60.0
@@ -252,6 +253,27 @@ def shown(c):
 def export_png(document, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     document.storeToURL(uno.systemPathToFileUrl(path), (prop("FilterName", "calc_png_Export"),))
+
+
+class Changes(unohelper.Base, XModifyListener):
+    """When Calc tells of a change in a range it was given to: the time of the first change since
+    arm(); Calc calls this from its own thread, so the waits poll nothing in Calc."""
+
+    def __init__(self):
+        self.at = None
+        self.ready = threading.Event()
+
+    def arm(self):
+        self.at = None
+        self.ready.clear()
+
+    def modified(self, event):
+        if self.at is None:
+            self.at = time.perf_counter()
+            self.ready.set()
+
+    def disposing(self, source):
+        pass
 
 
 class StateListener(unohelper.Base, XStatusListener):
