@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace kxl {
 
@@ -224,7 +225,10 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
         makeRoomToNote();
         fillSlot(*victim, hash, bytes, length32, value.get());
         note(*victim, value.get());
-        emptySlot(old);
+        if (old.length > INLINE_KEY_BYTES) {
+            std::free(const_cast<char*>(keyBytes(old)));
+        }
+        retire(old.value);
     }
     return value;
 }
@@ -273,7 +277,25 @@ SimpleObjectCache::Tentative::~Tentative() {
     }
 }
 
+[[gnu::always_inline]] inline void SimpleObjectCache::retire(FieldValue* value) {
+    __builtin_prefetch(value, 1);
+    FieldValue* due = std::exchange(retiring_[retiringNext_], value);
+    retiringNext_ = (retiringNext_ + 1) % RETIRING_VALUES;
+    if (due) {
+        due->removeRef();
+    }
+}
+
+void SimpleObjectCache::releaseRetired() {
+    for (FieldValue*& value : retiring_) {
+        if (FieldValue* due = std::exchange(value, nullptr)) {
+            due->removeRef();
+        }
+    }
+}
+
 void SimpleObjectCache::clear() {
+    releaseRetired();
     for (uint32_t i = 0; i < capacity_; ++i) {
         Slot& slot = slots_[i];
         if (slot.value) {
@@ -340,6 +362,7 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
     slots_ = slots;
     usage_ = usage;
     capacity_ = capacity;
+    releaseRetired();
     forgetJournal();
     size_ = moved;
     conflictCount_ = 0;

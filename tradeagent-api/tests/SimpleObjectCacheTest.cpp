@@ -117,6 +117,7 @@ TEST(SimpleObjectCache, FullTableHandsOutUncachedValuesThenReplacesAgedSlots) {
     }
     EXPECT_EQ(cache.size(), 4u);
     EXPECT_EQ(converter.made, 4);
+    const RefCountedPtr<FieldValue> b = cache.cachedString(1, "b", 1);
 
     auto fifth = cache.cachedString(1, "e", 1);
     EXPECT_EQ(fifth->asString(), "e");
@@ -141,6 +142,9 @@ TEST(SimpleObjectCache, FullTableHandsOutUncachedValuesThenReplacesAgedSlots) {
     // "b" was the victim: asking for it again makes a new value.
     cache.cachedString(1, "b", 1);
     EXPECT_EQ(converter.made, made + 1);
+    // The cache lets go of the value it gave up by the time it is cleared.
+    cache.clear();
+    EXPECT_EQ(b->getRefCount(), 1);
 }
 
 TEST(SimpleObjectCache, CapacityChanges) {

@@ -135,6 +135,11 @@ private:
                          FieldValue* value);
     // Frees the slot's heap key, if any, and releases its value; the slot becomes empty.
     static void emptySlot(Slot& slot);
+    // Releases the value a replaced slot held a few replacements later: it was cached long ago
+    // and is rarely in the processor's cache, so its count is fetched now and read then.
+    void retire(FieldValue* value);
+    // Releases every value retire still holds.
+    void releaseRetired();
 
     RefCountedPtr<FieldValue> lookup(int kind, uint32_t hash, const char* bytes, std::size_t length,
                                      const char* fraction, const char* exponent);
@@ -166,6 +171,9 @@ private:
     uint32_t fastHitCount_ = 0;
     int tentativeDepth_ = 0;
     std::vector<JournalEntry> journal_;
+    static constexpr uint32_t RETIRING_VALUES = 8;
+    FieldValue* retiring_[RETIRING_VALUES] = {};  // one counted reference each; null allowed
+    uint32_t retiringNext_ = 0;
 };
 
 }  // namespace kxl
