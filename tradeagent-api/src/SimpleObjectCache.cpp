@@ -210,8 +210,6 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
         if (!victim) {
             if (usage_[index] == 0) {
                 victim = &slot;
-                // Replacing it releases its value, likely out of the cache by now.
-                __builtin_prefetch(slot.value, 1);
             } else {
                 usage_[index] >>= 1;
                 halveUsageByScramble();
