@@ -75,7 +75,7 @@ void FieldMap::release() noexcept {
         __builtin_prefetch(v[i], 1);
     }
     // Detached first, so that a value's destruction sees a consistent (empty) map.
-    std::vector<FieldValue*> values;
+    Values values;
     values.swap(values_);
     Names* names = std::exchange(names_, nullptr);
     pendingFrom_ = kNoPending;
@@ -220,7 +220,7 @@ void FieldMap::settle() const {
         [pendingNames](uint32_t i) -> const std::string& { return pendingNames[i]; }, keys,
         scratch);
     std::vector<std::string> mergedNames;
-    std::vector<FieldValue*> mergedValues;
+    Values mergedValues;
     std::vector<FieldValue*> replaced;  // released once the map is whole again
     mergedNames.reserve(total);
     mergedValues.reserve(total);
@@ -307,7 +307,7 @@ void FieldMap::assignFrom(const RecordData& source) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.first < b.first; });
     auto table = std::make_unique<Names>();
-    std::vector<FieldValue*> values;
+    Values values;
     table->list.reserve(entries.size());
     values.reserve(entries.size());
     for (Entry& e : entries) {

@@ -32,6 +32,24 @@ class FieldMap {
 public:
     using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
 
+    // The values' array comes from the pool the values themselves come from (a record of a
+    // reply's list holds a few dozen), not from the global allocator.
+    template <class T>
+    struct PooledAllocator {
+        using value_type = T;
+        PooledAllocator() = default;
+        template <class U>
+        PooledAllocator(const PooledAllocator<U>&) noexcept {}
+        T* allocate(std::size_t n) {
+            return static_cast<T*>(RefCounted::operator new(n * sizeof(T)));
+        }
+        void deallocate(T* p, std::size_t n) noexcept {
+            RefCounted::operator delete(p, n * sizeof(T));
+        }
+        friend bool operator==(const PooledAllocator&, const PooledAllocator&) { return true; }
+    };
+    using Values = std::vector<FieldValue*, PooledAllocator<FieldValue*>>;
+
     // A name table: ascending names, each once, with a count of the maps (and readers) that hold
     // it. Defined inside the library.
     class Names;
@@ -89,7 +107,7 @@ private:
     // wins). kNoPending: the whole array is sorted. Only a map's own table has unsorted names; a
     // copy sorts them before it shares the table. Null: no fields.
     Names* names_ = nullptr;
-    mutable std::vector<FieldValue*> values_;  // one counted reference each; null allowed
+    mutable Values values_;  // one counted reference each; null allowed
     mutable std::size_t pendingFrom_ = kNoPending;
 };
 
