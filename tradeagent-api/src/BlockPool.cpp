@@ -23,55 +23,118 @@ std::size_t classOf(std::size_t size) {
     return size ? (size - 1) / GRANULE : 0;
 }
 
+// The start of every chunk. Chunks are aligned to their size, so a block finds its chunk from
+// its address. The depot marks the blocks it holds by the granule each one starts at.
+struct ChunkHead {
+    static constexpr std::size_t kWords = kChunkBytes / GRANULE / 64;
+    uint64_t held[kWords];
+    uint32_t index;      // position in the chunk list of its class
+    uint32_t heldCount;  // blocks of the chunk the depot holds
+};
+constexpr std::size_t kHeadBytes = (sizeof(ChunkHead) + GRANULE - 1) / GRANULE * GRANULE;
+
+ChunkHead* chunkOf(const void* block) {
+    return reinterpret_cast<ChunkHead*>(reinterpret_cast<std::uintptr_t>(block) &
+                                        ~static_cast<std::uintptr_t>(kChunkBytes - 1));
+}
+
 // Free blocks shared by all threads, per class.
+//
+// The depot keeps the blocks given to it as marks in their chunks and hands them out chunk by
+// chunk in address order, the earliest carved chunk first. A thread that makes a reply's values
+// one after another thus gets blocks that lie side by side, whatever order they were freed in.
+// Kept in the order of their freeing (by rows, by a value cache in its own order, on other
+// threads), they came back more scattered with every reply, until each new value was made in a
+// block far from the one before: a cache miss and often a TLB miss per value.
 class Depot {
 public:
-    // Moves up to `want` free blocks (at least one) into `out`, carving a fresh chunk when there
-    // are none, and returns how many. Throws std::bad_alloc.
+    // Moves up to `want` free blocks (at least one) into `out`, to be taken from its end, so
+    // that they are handed out by ascending address; carves a fresh chunk when there are none.
+    // Returns how many. Throws std::bad_alloc.
     uint32_t take(std::size_t c, void** out, uint32_t want) {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<void*>& list = free_[c];
-        if (list.empty()) {
-            carve(c, list);
+        Class& k = classes_[c];
+        if (k.heldCount == 0) {
+            carve(c, k);
         }
-        const std::size_t n = std::min<std::size_t>(want, list.size());
-        std::memcpy(out, list.data() + (list.size() - n), n * sizeof(void*));
-        list.resize(list.size() - n);
-        return static_cast<uint32_t>(n);
+        const auto n = static_cast<uint32_t>(std::min<std::size_t>(want, k.heldCount));
+        uint32_t taken = 0;
+        for (std::size_t w = 0; w < k.holding.size() && taken < n; ++w) {
+            while (k.holding[w] != 0 && taken < n) {
+                const std::size_t at =
+                    w * 64 + static_cast<std::size_t>(__builtin_ctzll(k.holding[w]));
+                ChunkHead* chunk = k.chunks[at];
+                auto* base = reinterpret_cast<unsigned char*>(chunk);
+                const uint32_t before = taken;
+                for (std::size_t i = 0; i < ChunkHead::kWords && taken < n; ++i) {
+                    uint64_t& bits = chunk->held[i];
+                    while (bits != 0 && taken < n) {
+                        const auto g = static_cast<std::size_t>(__builtin_ctzll(bits));
+                        bits &= bits - 1;
+                        out[taken++] = base + (i * 64 + g) * GRANULE;
+                    }
+                }
+                chunk->heldCount -= taken - before;
+                if (chunk->heldCount == 0) {
+                    k.holding[w] &= ~(uint64_t{1} << (at % 64));
+                }
+            }
+        }
+        k.heldCount -= taken;
+        std::reverse(out, out + taken);
+        return taken;
     }
 
-    // Takes `count` free blocks. Never throws: when the depot cannot record them, the blocks
-    // stay unused (they remain reachable through their chunk).
+    // Takes `count` free blocks of class `c`. Never throws.
     void give(std::size_t c, void* const* blocks, uint32_t count) noexcept {
-        try {
-            std::lock_guard<std::mutex> lock(mutex_);
-            free_[c].insert(free_[c].end(), blocks, blocks + count);
-        } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Class& k = classes_[c];
+        for (uint32_t i = 0; i < count; ++i) {
+            hold(k, blocks[i]);
         }
+        k.heldCount += count;
     }
 
 private:
-    // Cuts a new chunk into blocks of class `c` on `list`, in an order that hands them out by
-    // ascending address.
-    void carve(std::size_t c, std::vector<void*>& list) {
-        const std::size_t blockBytes = (c + 1) * GRANULE;
-        const std::size_t count = kChunkBytes / blockBytes;
-        list.reserve(count);
-        auto* chunk = static_cast<unsigned char*>(::operator new(kChunkBytes));
-        try {
-            chunks_.push_back(chunk);
-        } catch (...) {
-            ::operator delete(chunk);
-            throw;
-        }
-        for (std::size_t i = count; i-- > 0;) {
-            list.push_back(chunk + i * blockBytes);
+    struct Class {
+        std::vector<ChunkHead*> chunks;  // in the order carved; they live as long as the process
+        std::vector<uint64_t> holding;   // a bit per chunk: the depot holds blocks of it
+        std::size_t heldCount = 0;
+    };
+
+    static void hold(Class& k, void* block) {
+        ChunkHead* chunk = chunkOf(block);
+        const std::size_t g =
+            (reinterpret_cast<std::uintptr_t>(block) & (kChunkBytes - 1)) / GRANULE;
+        chunk->held[g / 64] |= uint64_t{1} << (g % 64);
+        if (chunk->heldCount++ == 0) {
+            k.holding[chunk->index / 64] |= uint64_t{1} << (chunk->index % 64);
         }
     }
 
+    // A new chunk of class `c`, all its blocks held.
+    static void carve(std::size_t c, Class& k) {
+        k.holding.reserve(k.chunks.size() / 64 + 1);
+        k.chunks.reserve(k.chunks.size() + 1);
+        void* memory = ::operator new (kChunkBytes, std::align_val_t{kChunkBytes});
+        auto* chunk = new (memory) ChunkHead{};
+        chunk->index = static_cast<uint32_t>(k.chunks.size());
+        k.chunks.push_back(chunk);  // cannot throw: room was made
+        if (k.chunks.size() > k.holding.size() * 64) {
+            k.holding.push_back(0);  // cannot throw: room was made
+        }
+        const std::size_t blockBytes = (c + 1) * GRANULE;
+        auto* base = static_cast<unsigned char*>(memory);
+        uint32_t count = 0;
+        for (std::size_t at = kHeadBytes; at + blockBytes <= kChunkBytes; at += blockBytes) {
+            hold(k, base + at);
+            ++count;
+        }
+        k.heldCount += count;
+    }
+
     std::mutex mutex_;
-    std::vector<void*> free_[kClasses];
-    std::vector<void*> chunks_;  // every chunk carved; they live as long as the process
+    Class classes_[kClasses];
 };
 
 // Made on first use and never destroyed: blocks are freed until the process's very end.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,35 @@ TEST(BlockPool, BlocksAreDistinctAndReused) {
     void* again = block_pool::allocate(40);  // same class as 48
     block_pool::deallocate(again, 40);
     block_pool::deallocate(nullptr, 40);
+}
+
+// Blocks freed in a scattered order (as a value cache releases values) are handed out again
+// side by side, so that values made one after another lie close together.
+TEST(BlockPool, BlocksFreedInAnyOrderComeBackSideBySide) {
+    constexpr std::size_t kBlocks = 20000;
+    std::vector<void*> blocks(kBlocks);
+    for (void*& p : blocks) {
+        p = block_pool::allocate(48);
+    }
+    std::mt19937 random(7);
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (void* p : blocks) {
+        block_pool::deallocate(p, 48);
+    }
+    std::size_t near = 0;
+    auto previous = reinterpret_cast<std::uintptr_t>(block_pool::allocate(48));
+    blocks[0] = reinterpret_cast<void*>(previous);
+    for (std::size_t i = 1; i < kBlocks; ++i) {
+        blocks[i] = block_pool::allocate(48);
+        const auto at = reinterpret_cast<std::uintptr_t>(blocks[i]);
+        near += (at > previous ? at - previous : previous - at) <= 256 ? 1 : 0;
+        previous = at;
+    }
+    // The calling thread's own list (at most 1,024 blocks) comes back in the order it was freed.
+    EXPECT_GT(near, kBlocks * 9 / 10);
+    for (void* p : blocks) {
+        block_pool::deallocate(p, 48);
+    }
 }
 
 // Values made on one thread and released on another (inside a posted record), threads that

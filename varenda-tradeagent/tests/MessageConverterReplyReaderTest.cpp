@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include "MessageDump.h"
 #include "WireTestSupport.h"
@@ -263,6 +264,69 @@ TEST_F(GatewayReplyReader, CellLimitOfOneReply) {
     }
     // The count starts again with every reply.
     EXPECT_TRUE(parse(sixCells)) << error.getErrorMessage();
+}
+
+// A long list whose columns repeat in different ways: values that never repeat are made
+// without the value cache for stretches of rows, yet every cell reads as sent, a column of a few
+// values shares them over all its rows, and a column that starts to repeat shares again.
+TEST_F(GatewayReplyReader, LongListsReadEveryCellAndShareWhatRepeats) {
+    constexpr int kRows = 3000;
+    const char* const pairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY"};
+    const char* const sides[] = {"1", "3", "7"};
+    auto cell = [&](int row, int column) -> std::string {
+        switch (column) {
+            case 0:
+                return "2026121400" + std::to_string(row);  // ids
+            case 1:
+                return pairs[row % 4];
+            case 2:  // ids first, then a few codes
+                return row < 1000 ? "x" + std::to_string(row) : sides[row % 3];
+            case 3:
+                return row % 40 == 0 ? "memo" : "";
+            default:
+                return "\xFF" + std::to_string(row);  // not UTF-8: replaced on reading
+        }
+    };
+    const char* const names[] = {"id", "pair", "side", "memo", "raw"};
+    std::string text = "iteratorBase\tr,5," + std::to_string(kRows);
+    for (const char* name : names) {
+        text += std::string("\t") + name;
+    }
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            text += "\t" + cell(row, column);
+        }
+    }
+    auto reply = parse(text);
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    const kxl::ListData& rows = reply->getFieldValue("r")->asList();
+    ASSERT_EQ(rows.getCount(), kRows);
+    const std::string replaced = rows.getElement(0)->asRecord().getFieldValue("raw")->asString();
+    ASSERT_EQ(replaced.back(), '0');
+    const std::string replacement = replaced.substr(0, replaced.size() - 1);
+    ASSERT_EQ(replacement.find('\xFF'), std::string::npos);
+    std::set<const kxl::FieldValue*> pairValues;
+    std::set<const kxl::FieldValue*> lateSides;
+    std::set<const kxl::FieldValue*> memos;
+    for (int row = 0; row < kRows; ++row) {
+        const kxl::RecordData& record = rows.getElement(row)->asRecord();
+        for (int column = 0; column < 4; ++column) {
+            ASSERT_EQ(record.getFieldValue(names[column])->asString(), cell(row, column))
+                << "row " << row << ", " << names[column];
+        }
+        ASSERT_EQ(record.getFieldValue("raw")->asString(), replacement + std::to_string(row))
+            << "row " << row;
+        pairValues.insert(record.getFieldValue("pair").get());
+        if (row % 40 == 0) {
+            memos.insert(record.getFieldValue("memo").get());
+        }
+        if (row >= 2000) {
+            lateSides.insert(record.getFieldValue("side").get());
+        }
+    }
+    EXPECT_EQ(pairValues.size(), 4u);
+    EXPECT_EQ(lateSides.size(), 3u);
+    EXPECT_EQ(memos.size(), 1u);  // the empty values between them miss nothing
 }
 
 TEST_F(GatewayReplyReader, NoticeTextIsNotRead) {

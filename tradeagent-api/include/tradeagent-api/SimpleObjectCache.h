@@ -88,6 +88,11 @@ public:
     RefCountedPtr<FieldValue> cachedString(uint32_t hash, const char* bytes, std::size_t length);
     RefCountedPtr<FieldValue> cachedNumber(uint32_t hash, const char* bytes, std::size_t length,
                                            const char* fraction, const char* exponent);
+    // A text value made from these bytes as cachedString makes one, neither looked up nor kept:
+    // for a reader that knows the bytes are unlikely to come back.
+    RefCountedPtr<FieldValue> newString(const char* bytes, std::size_t length) {
+        return RefCountedPtr<FieldValue>(converter_->convertString(bytes, length));
+    }
 
     // h = h * 33 + byte over the bytes, from HASH_CODE_INITIAL_VALUE, modulo 2^32.
     static uint32_t hashCode(const void* bytes, std::size_t length);

@@ -96,7 +96,8 @@ public:
                                                 ErrorInfo* error) const;
 
     // A reply text (prefix removed, URL-decoded) as a new reply message of the given type, or
-    // null with the error filled. Every value is a string value shared through the value cache.
+    // null with the error filled. Every value is a string value shared through the value cache,
+    // except in stretches of a list column whose values keep missing it.
     // A list header ("name,columns,rows") gives the counts; a list without columns has no rows,
     // whatever its header claims. Refused (ERR_InvalidMessageData, the message naming the
     // counts and the limit): a text over MAX_REPLY_TEXT_SIZE, a row count the text left cannot
@@ -141,8 +142,9 @@ private:
                                       std::size_t length, std::size_t rowCapacity,
                                       std::string& listName, RefCountedPtr<ListData>& list,
                                       uint64_t& cells, ErrorInfo* error) const;
+    // One value up to the next TAB; `shared` false makes it without the value cache.
     std::size_t readCommonGwSimpleValue(const char* text, std::size_t length,
-                                        RefCountedPtr<FieldValue>& value) const;
+                                        RefCountedPtr<FieldValue>& value, bool shared = true) const;
 
     std::size_t readRecordFieldValueWithFixedFormat(const char* text, std::size_t length,
                                                     const std::string& path,
