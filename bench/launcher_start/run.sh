@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The launcher start benchmark: the start-up window's update run with a current install (equal
-# headers, start delays at zero) from its making to the program's start, against libcurl in the
-# same process fetching the same four files (maintenance.dat, Version.zip, the manifest and its
-# signature) over one fresh connection, timed from the same point, in interleaved rounds against the same nginx update server over TLS. The
-# benchmark makes its release, install and server itself (testing/peers/update_release.py and
-# update_server.py; nginx-light must be installed). Prints both medians and the ratio.
+# headers) against libcurl in the same process fetching the same four files (maintenance.dat,
+# Version.zip, the manifest and its signature) over one fresh connection, both on the same thread
+# over the same span, in interleaved rounds against the same nginx update server over TLS; then,
+# for information, the window's whole start (its making to the program's start, start delays at
+# zero). The benchmark makes its release, install and server itself
+# (testing/peers/update_release.py and update_server.py; nginx-light must be installed). Prints
+# both medians and the ratio (goal: at most 1.5).
 #   bench/launcher_start/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
