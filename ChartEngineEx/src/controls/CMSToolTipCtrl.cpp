@@ -175,10 +175,16 @@ void CMSToolTipCtrl::PlaceValueTip(Rect rc, std::string_view text, int32_t nMode
     }
     m_rcHover = {-1, -1, rc.width() + 1, rc.height() + 1};
     rc = MapRect(m_pOwner, nullptr, rc);
-    if (isVisible()) {
-        // Moved and repainted in place: the window stays shown.
-        if (m_nValueMode == nMode && m_strValueText == text && WindowRectOnScreen(this) == rc)
+    if (isVisible() && m_nValueMode == nMode && m_strValueText == text) {
+        // The same text: nothing to do at the same place, and at another place of the same size
+        // the window only moves, what it shows stays.
+        const Rect shown = WindowRectOnScreen(this);
+        if (shown == rc)
             return;
+        if (shown.width() == rc.width() && shown.height() == rc.height()) {
+            MoveWindowTo(this, rc);
+            return;
+        }
     }
     const std::string copy(text);
     Show(rc, [copy, size, nMode](DrawingContext& dc, int32_t w, int32_t h) {
@@ -201,6 +207,13 @@ void CMSToolTipCtrl::ShowDataTip(Rect rcScreen, std::string_view text, int32_t n
 void CMSToolTipCtrl::ReplaceDataTip(Rect rcScreen, std::string_view text, int32_t nOffset) {
     if (rcScreen.isEmpty() || text.empty())
         return;
+    const int32_t l = rcScreen.left + nOffset;
+    const int32_t t = rcScreen.top + 30;
+    if (ShowsDataTip() && m_strDataText == text) {
+        // The same rows: the window only moves, what it shows and its size stay.
+        MoveWindowTo(this, CorrectRightEdge({l, t, l + m_szDataTip.cx, t + m_szDataTip.cy}));
+        return;
+    }
     std::string left, right;
     int32_t width = 0;
     int32_t lineHeight = 0;
@@ -218,14 +231,8 @@ void CMSToolTipCtrl::ReplaceDataTip(Rect rcScreen, std::string_view text, int32_
         lineHeight = size.cy;
         ++rows;
     }
-    const int32_t l = rcScreen.left + nOffset;
-    const int32_t t = rcScreen.top + 30;
-    const Rect tip = CorrectRightEdge({l, t, l + width + 6, t + rows * lineHeight + 9});
-    if (ShowsDataTip() && m_strDataText == text) {
-        // The same rows: the window only moves, what it shows stays.
-        MoveWindowTo(this, tip);
-        return;
-    }
+    m_szDataTip = {width + 6, rows * lineHeight + 9};
+    const Rect tip = CorrectRightEdge({l, t, l + m_szDataTip.cx, t + m_szDataTip.cy});
     Show(tip, [left, right](DrawingContext& dc, int32_t w, int32_t h) {
         dc.frameRect({1, 1, w - 3, h - 3}, Rgb(133, 133, 133));
         ScopedFont font(dc, TipFont());

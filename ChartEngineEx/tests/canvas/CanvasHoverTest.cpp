@@ -175,6 +175,15 @@ TEST(CanvasHoverTest, DataTipListsTheBarUnderThePointer) {
                       chart.canvas.m_strDataTip, 20);
     EXPECT_EQ(tip.geometry(), fresh.geometry());
     EXPECT_EQ(tip.grab().toImage(), fresh.grab().toImage());
+    // A row lower on the same bar the rows stay and the tip only moves, sized as before.
+    const std::string rows = chart.canvas.m_strDataTip;
+    const QPoint lower = other + QPoint(0, 1);
+    InputScript().move(lower).run(&chart.canvas);
+    ASSERT_EQ(chart.canvas.m_strDataTip, rows);
+    const QPoint moved = chart.canvas.mapToGlobal(lower);
+    fresh.ReplaceDataTip({moved.x() - 5, moved.y() - 5, moved.x() + 5, moved.y() + 5}, rows, 20);
+    EXPECT_EQ(tip.geometry(), fresh.geometry());
+    EXPECT_EQ(counter.hides, 0);
     tip.removeEventFilter(&counter);
 
     // Switched off by the chart screen, a tip already shown stays; the command hides it and
@@ -414,16 +423,36 @@ TEST(CanvasHoverTest, CrossTipsAreReplacedInPlaceAsThePointerMoves) {
 // What the window shows after the cross moved over it is the kept picture with the last cross:
 // every strip the moves changed reached the screen, and nothing else was copied wrongly.
 TEST(CanvasHoverTest, TheScreenShowsTheFrontPictureAfterMoves) {
-    HoverChart chart(2000, QSize(1280, 800));
+    // Bars about three pixels wide, so that most steps of a pixel stay on their bar.
+    HoverChart chart(400, QSize(1280, 800));
     chart.canvas.SetChartCrossCursor(1);
     const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
     InputScript script;
     for (int i = 0; i < 40; ++i) {
-        script.move(QPoint(plot.left + 20 + (i * 37) % (plot.width() - 40),
-                           plot.top + 10 + (i * 23) % (plot.height() - 20)));
+        // Each jump is followed by a step of a pixel, mostly on the same bar, where the time
+        // tip keeps its text and only moves.
+        const QPoint at(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                        plot.top + 10 + (i * 23) % (plot.height() - 20));
+        script.move(at).move(at + QPoint(1, 0));
     }
+    // The first move shows the tips; then the time tip's moves and paints are counted.
+    InputScript().move(QPoint(plot.left + 10, plot.top + 5)).run(&chart.canvas);
+    CMSToolTipCtrl& time = chart.canvas.ValueTip(2);
+    ASSERT_TRUE(time.isVisible());
+    struct MovesAndPaints : QObject {
+        int moves = 0;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            moves += event->type() == QEvent::Move ? 1 : 0;
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    time.installEventFilter(&counter);
     script.run(&chart.canvas);
     QApplication::processEvents();
+    time.removeEventFilter(&counter);
+    EXPECT_LT(counter.paints, counter.moves);
     // The price pane's plot area, which no child window covers (the pane divider does the
     // pane's last rows).
     const platform::ui::Rect& c = plot;
@@ -443,6 +472,27 @@ TEST(CanvasHoverTest, TheScreenShowsTheFrontPictureAfterMoves) {
         }
     }
     EXPECT_EQ(differing, 0);
+    // The value tips on the screen are what new tips with the last texts show there.
+    const CCanvasBase::CrossTips& tips = chart.canvas.m_CrossTips;
+    struct Tip {
+        CMSToolTipCtrl* window;
+        platform::ui::Rect rect;
+        std::string text;
+        int32_t placement;
+    };
+    for (const Tip& t : {Tip{&chart.canvas.ValueTip(1), tips.rightRect, tips.right, 0},
+                         Tip{&time, tips.timeRect, tips.time, 2}}) {
+        ASSERT_TRUE(t.window->isVisible()) << t.text;
+        CMSToolTipCtrl fresh;
+        fresh.Create(&chart.canvas);
+        fresh.ShowValueTip(t.rect, t.text, t.placement);
+        EXPECT_EQ(t.window->geometry(), fresh.geometry()) << t.text;
+        const QImage shown = t.window->screen()
+                                 ->grabWindow(t.window->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, fresh.grab().toImage().convertToFormat(QImage::Format_RGB32)) << t.text;
+    }
 }
 
 TEST(CanvasHoverTest, PricePaneDragShiftsThePriceRangeOnce) {

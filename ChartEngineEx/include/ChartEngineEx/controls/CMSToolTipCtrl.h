@@ -111,6 +111,7 @@ private:
     int32_t m_nValueMode = -1;
     // The data tip shown last, while it is the content.
     std::string m_strDataText;
+    platform::ui::Size m_szDataTip{};
     bool m_bDataTip = false;
 };
 

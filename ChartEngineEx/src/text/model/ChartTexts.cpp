@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -15,14 +16,19 @@ namespace chart_texts_detail {
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 std::string Format(const char* format, ...) {
+    // The chart's texts are short: one pass into a buffer on the stack, a second into a string
+    // of the measured length only for a text longer than it.
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    char buffer[256];
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     std::string text;
-    if (length > 0) {
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
+        text.assign(buffer, static_cast<size_t>(length));
+    } else if (length > 0) {
         text.resize(static_cast<size_t>(length) + 1);
         std::vsnprintf(text.data(), text.size(), format, again);
         text.resize(static_cast<size_t>(length));
@@ -215,7 +221,19 @@ std::string Gl_GetMaskedString(int32_t value, const std::string& suffix, uint32_
     if (divisor >= 10) {
         shown /= static_cast<double>(divisor);
     }
-    return chart_texts_detail::Format("%.*f", decimals, shown) + suffix;
+    // The fixed form with the given decimals, as "%.*f" writes it under the C locale the program
+    // keeps for numbers (exactly rounded, ties to even), without a pass through printf.
+    char text[64];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) {
+        return chart_texts_detail::Format("%.*f", decimals, shown) + suffix;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(written.ptr - text) + suffix.size());
+    out.append(text, written.ptr);
+    out += suffix;
+    return out;
 }
 
 int32_t Gl_GetValidPoint(int32_t value, int32_t unit) {

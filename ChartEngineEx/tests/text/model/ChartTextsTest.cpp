@@ -2,8 +2,13 @@
 // from the rules (tests/data/text_cases.csv).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ChartEngineEx/text/ChartTexts.h"
 #include "kit/model/CaseTable.h"
@@ -74,6 +79,43 @@ TEST(ChartTextsTest, FractionWorkedValuesAndCarry) {
     EXPECT_EQ(Gl_Format32Fraction(2147484.5, 32, 3), std::nullopt);
     EXPECT_EQ(Gl_Format32Fraction(1.5, 0, 3), std::nullopt);
     EXPECT_EQ(Gl_Format32Fraction(1.5, 32, -1), std::nullopt);
+}
+
+// The masked text is written without printf; it must stay what "%.*f" writes, ties and long
+// texts included.
+TEST(ChartTextsTest, MaskedStringMatchesPrintf) {
+    const auto printed = [](int32_t value, uint32_t divisor, int32_t decimals) {
+        const double shown = divisor >= 10 ? static_cast<double>(value) / divisor : value;
+        std::vector<char> text(
+            static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, shown)) + 1);
+        std::snprintf(text.data(), text.size(), "%.*f", decimals, shown);
+        return std::string(text.data()) + "円";
+    };
+    std::mt19937 random(87);
+    std::uniform_int_distribution<int32_t> anyValue(std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max());
+    std::uniform_int_distribution<int32_t> smallValue(-2000, 2000);
+    const uint32_t divisors[] = {0, 1, 3, 10, 100, 1000, 100000, 1000000, 7, 2147483647u};
+    for (int i = 0; i < 20000; ++i) {
+        const int32_t value = i % 2 == 0 ? anyValue(random) : smallValue(random);
+        const uint32_t divisor = divisors[static_cast<size_t>(i) % std::size(divisors)];
+        const int32_t decimals = i % 13;
+        ASSERT_EQ(Gl_GetMaskedString(value, "円", divisor, decimals),
+                  printed(value, divisor, decimals))
+            << value << " / " << divisor << " with " << decimals;
+    }
+    // Halves round to the even neighbour; texts past any short buffer come out whole.
+    for (const auto& [value, divisor, decimals] :
+         std::vector<std::tuple<int32_t, uint32_t, int32_t>>{{25, 10, 0},
+                                                             {35, 10, 0},
+                                                             {-25, 10, 0},
+                                                             {125, 1000, 2},
+                                                             {-1, 100000, 3},
+                                                             {2147483647, 1, 60},
+                                                             {-2147483647 - 1, 3, 330}}) {
+        EXPECT_EQ(Gl_GetMaskedString(value, "円", divisor, decimals),
+                  printed(value, divisor, decimals));
+    }
 }
 
 TEST(ChartTextsTest, ValidPointRefusesNegativeRatios) {
