@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
@@ -122,15 +123,25 @@ void CSearchWnd::Refresh() {
     if (m_Kind == Kind::DataWindow && m_nShownColumns == 2 && m_pList->columnCount() == 2 &&
         m_pList->rowCount() == static_cast<int32_t>(m_pModel->Items().size())) {
         // The same rows with new values (the data window following the pointer): only the
-        // texts that changed are set, so the list repaints those cells and lays out nothing.
-        int32_t row = 0;
-        for (const CSearchWndModel::Item& item : m_pModel->Items()) {
-            for (const auto& [column, text] : {std::pair{0, &item.label}, {1, &item.value}}) {
-                if (m_pList->rowText(row, column) != *text) {
-                    m_pList->setRowText(row, column, *text);
+        // texts that changed are set, and only their cells are repainted. The list hears
+        // nothing of the changes: it would size the first row's cells again at each of them,
+        // though the rows keep their font and so their height.
+        QRegion changed;
+        {
+            const QSignalBlocker quiet(m_pList->model());
+            int32_t row = 0;
+            for (const CSearchWndModel::Item& item : m_pModel->Items()) {
+                for (const auto& [column, text] : {std::pair{0, &item.label}, {1, &item.value}}) {
+                    if (m_pList->rowText(row, column) != *text) {
+                        m_pList->setRowText(row, column, *text);
+                        changed += m_pList->visualRect(m_pList->model()->index(row, column));
+                    }
                 }
+                ++row;
             }
-            ++row;
+        }
+        if (!changed.isEmpty()) {
+            m_pList->viewport()->update(changed);
         }
         return;
     }

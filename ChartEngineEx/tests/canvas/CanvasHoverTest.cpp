@@ -290,6 +290,24 @@ TEST(CanvasHoverTest, DataWindowRepaintsOnlyTheCellsThatChanged) {
         EXPECT_FALSE(paints.painted.intersects(list->visualRect(list->model()->index(row, 0))))
             << "label of row " << row << " repainted";
     }
+    // After many moves over other bars the screen shows the list as a new picture of its rows.
+    const platform::ui::Rect plot = chart.canvas.GetRegion(0)->GetCalcuRegionRect();
+    InputScript script;
+    for (int i = 0; i < 30; ++i) {
+        script.move(QPoint(plot.left + 20 + (i * 37) % (plot.width() - 40),
+                           plot.top + 10 + (i * 23) % (plot.height() - 20)));
+    }
+    script.run(&chart.canvas);
+    QApplication::processEvents();
+    QWidget* viewport = list->viewport();
+    const QPoint corner = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen = viewport->screen()
+                              ->grabWindow(viewport->window()->winId(), corner.x(), corner.y(),
+                                           viewport->width(), viewport->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, fresh);
 }
 
 // The cross crossing a pane divider leaves it alone: the divider paints all of itself, so the
