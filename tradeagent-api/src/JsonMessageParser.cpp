@@ -87,12 +87,16 @@ struct JsonMessageParser::State {
         FieldMap::Names* names = nullptr;       // held by the parser; null: no shape yet
         std::vector<std::string_view> inOrder;  // the names as the members came (into `names`)
         std::vector<uint32_t> slotOf;           // member position -> position in `names`
+        // By member position: the name holds no quote, backslash, zero or byte above 0x7F, so
+        // a quoted name in the input is this one exactly when its bytes are.
+        std::vector<uint8_t> plain;
 
         Shape() = default;
         Shape(Shape&& other) noexcept
             : names(std::exchange(other.names, nullptr)),
               inOrder(std::move(other.inOrder)),
-              slotOf(std::move(other.slotOf)) {}
+              slotOf(std::move(other.slotOf)),
+              plain(std::move(other.plain)) {}
         Shape(const Shape&) = delete;
         Shape& operator=(const Shape&) = delete;
         ~Shape() { reset(); }
@@ -103,6 +107,7 @@ struct JsonMessageParser::State {
             }
             inOrder.clear();
             slotOf.clear();
+            plain.clear();
         }
     };
 
@@ -231,9 +236,14 @@ struct JsonMessageParser::State {
         const size_t count = keptOrder.size();
         shape.inOrder.resize(count);
         shape.slotOf.resize(count);
+        shape.plain.resize(count);
         for (size_t k = 0; k < count; ++k) {
             shape.slotOf[keptOrder[k]] = static_cast<uint32_t>(k);
             shape.inOrder[keptOrder[k]] = names->list[k];
+            shape.plain[keptOrder[k]] =
+                std::all_of(names->list[k].begin(), names->list[k].end(), [](char c) {
+                    return c != '"' && c != '\\' && c != 0 && static_cast<unsigned char>(c) < 0x80;
+                });
         }
     }
 
@@ -336,6 +346,24 @@ struct JsonMessageParser::State {
         } else {
             store(std::move(list));
         }
+    }
+    // The name the open object's next member has if it keeps to its depth's shape, when the
+    // reader may compare it with the input's bytes as they stand; null otherwise.
+    [[gnu::always_inline]] const std::string_view* expectedName() const {
+        const Frame& frame = frames.back();
+        if (!frame.matching) {
+            return nullptr;
+        }
+        const Shape& shape = shapes[frames.size() - 1];
+        if (frame.matched >= shape.inOrder.size() || !shape.plain[frame.matched]) {
+            return nullptr;
+        }
+        return &shape.inOrder[frame.matched];
+    }
+    // The reader found the name expectedName gave.
+    [[gnu::always_inline]] void expectedNameMet() {
+        Frame& frame = frames.back();
+        frame.shapeName = shapes[frames.size() - 1].inOrder[frame.matched++];
     }
     [[gnu::always_inline]] void fieldName(const char* name, size_t length) {
         Frame& frame = frames.back();

@@ -9,11 +9,15 @@
 // numberValue(uint32_t, const char*, size_t, const char*, const char*). A sink that declares
 // `static constexpr bool kStringsInPlace = true` may be handed names and strings that stand in
 // the input itself, not zero-terminated; others get them zero-terminated in the scratch buffer.
+// A sink may also offer expectedName() (a std::string_view* of the name it expects next, holding
+// no quote, backslash, zero or byte above 0x7F, or null) and expectedNameMet(), which the reader
+// calls instead of fieldName when the next name is that one.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -327,6 +331,18 @@ private:
                 pos_ = end;
                 sink_.fieldName(scratch_, n);
                 return;
+            }
+        }
+        if constexpr (requires { sink_.expectedName(); }) {
+            // The name the sink expects, found byte for byte with its closing quote.
+            if (const std::string_view* expected = sink_.expectedName()) {
+                const size_t n = expected->size();
+                if (length_ - pos_ > n + 1 && bytes_[pos_] == '"' && bytes_[pos_ + 1 + n] == '"' &&
+                    std::memcmp(text_ + pos_ + 1, expected->data(), n) == 0) {
+                    pos_ += n + 2;
+                    sink_.expectedNameMet();
+                    return;
+                }
             }
         }
         if (pos_ >= length_ || bytes_[pos_] != '"')

@@ -317,7 +317,9 @@ private:
     }
 
     void row(std::string& out, int depth) {
-        static const char* const kNames[] = {"o", "p", "n", "price", "qty", "m", "zz"};
+        // As they stand in the text: one begins another, one holds an escaped quote, one a
+        // multi-byte character.
+        static const char* const kNames[] = {"o", "p", "pp", "n", "q\\\"t", "qty", "m", "円", "zz"};
         out += '{';
         bool first = true;
         for (const char* name : kNames) {
@@ -327,7 +329,9 @@ private:
             if (!first)
                 out += ',';
             first = false;
-            out += std::string("\"") + (r == 1 ? "extra" : name) + "\":";
+            // Now and then a name spelled with an escape: the same name, other bytes.
+            const char* spelled = r == 1 ? "extra" : r == 5 && name[0] == 'o' ? "\\u006f" : name;
+            out += std::string("\"") + spelled + "\":";
             if (r == 2)
                 out += "null";
             else if (r == 3)
