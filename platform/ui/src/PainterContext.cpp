@@ -241,6 +241,16 @@ void CombineArea(QImage& image, const Rect& area, uint32_t rgb, RasterOp op) {
 template <RasterOp Op>
 void CombineDashes(uint32_t* pixel, std::ptrdiff_t pitch, int64_t count, const int32_t* pattern,
                    std::size_t length, std::size_t part, int64_t into, uint32_t rgb) {
+    if (length == 2 && pattern[0] == 1 && pattern[1] == 1) {
+        // Dots (the dotted price and rubber-band lines): every other pixel, from the first one
+        // when the pattern is entered at its dot, else from the second.
+        const std::ptrdiff_t step = 2 * pitch;
+        uint32_t* at = part == 0 ? pixel : pixel + pitch;
+        for (int64_t i = part == 0 ? 0 : 1; i < count; i += 2, at += step) {
+            *at = Combine(*at, rgb, Op);
+        }
+        return;
+    }
     for (int64_t done = 0; done < count; part = part + 1 == length ? 0 : part + 1, into = 0) {
         const int64_t run = std::min<int64_t>(pattern[part] - into, count - done);
         if (part % 2 == 0) {
