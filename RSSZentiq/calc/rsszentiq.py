@@ -285,7 +285,6 @@ def frame_window(model):
 # --- values ---------------------------------------------------------------------------------
 
 NUMBER_TYPES = {int, float}
-FLOAT_TYPES = {float}
 TEXT_TYPES = {str}
 
 
@@ -332,8 +331,6 @@ def block_rows(rows):
     if not rows or len(widths) != 1 or 0 in widths:
         return None
     kinds = set(map(type, itertools.chain.from_iterable(rows)))
-    if kinds == FLOAT_TYPES:  # numbers as the process writes them: taken as they stand
-        return tuple(map(tuple, rows))
     if kinds <= NUMBER_TYPES:
         return tuple(map(tuple, map(functools.partial(map, float), rows)))
     if kinds == TEXT_TYPES:

@@ -12,10 +12,8 @@
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 
-#include <cmath>
 #include <functional>
 #include <map>
-#include <random>
 
 #include "kxtest/CpuTime.h"
 #include "kxtest/TempDir.h"
@@ -683,78 +681,6 @@ TEST_F(LinkTest, AResultColumnIsReadInOneRequest) {
 
 // A block larger than Calc's line limit arrives in pieces of whole rows, each within the limit
 // and placed where its rows belong.
-// Rows of numbers alone are written by the host itself, every other row by Qt's writer: every
-// value arrives as Qt's writer would have sent it (the same doubles, the same texts), and a row
-// of numbers comes as floats ("1000.0"), which Calc's side takes without converting.
-TEST_F(LinkTest, ABlockArrivesWithTheSameValuesWhicheverWriterWroteItsRows) {
-    std::mt19937_64 random(87);
-    const auto anyNumber = [&]() -> double {
-        switch (random() % 6) {
-            case 0:
-                return static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000);
-            case 1:
-                return static_cast<double>(static_cast<int64_t>(random())) / 7.0;
-            case 2:
-                return std::ldexp(static_cast<double>(random() % 1000000), -1074 + 10);
-            case 3:
-                return std::ldexp(1.0 + static_cast<double>(random() % 1000) / 1000.0,
-                                  static_cast<int>(random() % 2040) - 1020);
-            case 4:
-                return -0.0;
-            default:
-                return static_cast<double>(random() % 100000) / 100.0;
-        }
-    };
-    const std::vector<std::string> texts = {
-        "plain", "quote \" and \\ back", "tab\tline\nend", "\x01\x1f control", "円とドル", ""};
-    std::vector<std::vector<CellValue>> rows;
-    rows.push_back({CellValue::Number(1000), CellValue::Number(2), CellValue::Number(-0.0)});
-    for (int r = 0; r < 400; ++r) {
-        std::vector<CellValue> row;
-        for (int c = 0; c < 3; ++c) {
-            if (r % 5 == 4 && c == 1) {
-                row.push_back(CellValue::Text(texts[random() % texts.size()]));
-            } else if (r % 50 == 7 && c == 2) {
-                row.push_back(CellValue::Number(r % 100 == 7 ? std::nan("") : HUGE_VAL));
-            } else {
-                row.push_back(CellValue::Number(anyNumber()));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    host.deferWrite(platform::sheet::CellWrite::Block({"Sheet1", 0, 0, "1"}, rows));
-    ASSERT_TRUE(loop.runUntil([&] { return calc.canReadLine(); }));
-    const QByteArray line = calc.readLine();
-    EXPECT_NE(line.indexOf(R"("rows":[[1000.0,2.0,0.0],)"), -1) << line.left(200).toStdString();
-    const QJsonObject piece = QJsonDocument::fromJson(line).object();
-    EXPECT_EQ(piece.value("address").toString(), "$A$1");
-    const QJsonArray arrived = piece.value("rows").toArray();
-    ASSERT_EQ(arrived.size(), static_cast<qsizetype>(rows.size()));
-    for (size_t r = 0; r < rows.size(); ++r) {
-        QJsonArray asQt;
-        for (const CellValue& cell : rows[r]) {
-            asQt.append(cell.kind == CellValue::Kind::Number
-                            ? QJsonValue(cell.number)
-                            : QJsonValue(QString::fromStdString(cell.asText())));
-        }
-        // Through Qt's own text and back, as the old writer sent every row.
-        const QJsonArray expected =
-            QJsonDocument::fromJson(QJsonDocument(asQt).toJson(QJsonDocument::Compact)).array();
-        const QJsonArray got = arrived[static_cast<qsizetype>(r)].toArray();
-        ASSERT_EQ(got.size(), expected.size()) << "row " << r;
-        for (qsizetype c = 0; c < got.size(); ++c) {
-            EXPECT_EQ(got[c].type() == QJsonValue::String, expected[c].type() == QJsonValue::String)
-                << "row " << r << " column " << c;
-            if (expected[c].isString()) {
-                EXPECT_EQ(got[c].toString(), expected[c].toString()) << "row " << r;
-            } else {
-                EXPECT_EQ(got[c].toDouble(), expected[c].toDouble())
-                    << "row " << r << " column " << c << ": " << rows[r][c].number;
-            }
-        }
-    }
-}
-
 TEST_F(LinkTest, ALargeBlockTravelsInPiecesWithinTheLineLimit) {
     const int kRows = 20000;
     std::vector<std::vector<CellValue>> rows;

@@ -151,7 +151,7 @@ void CalcLink::handleNext() {
     handler_(message, [socket, id](QJsonObject answer) {
         if (socket && !id.isUndefined()) {
             answer.insert("reply", id);
-            send(socket, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+            send(socket, answer);
         }
     });
 }
@@ -175,12 +175,13 @@ void CalcLink::drop(QLocalSocket* socket) {
     }
 }
 
-void CalcLink::send(QLocalSocket* socket, QByteArray line) {
+void CalcLink::send(QLocalSocket* socket, const QJsonObject& message) {
     // A Calc that stops reading is dropped rather than queued for without end.
     if (socket->bytesToWrite() > kMaxPendingOutput) {
         socket->abort();
         return;
     }
+    QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
     line.append('\n');
     socket->write(line);
     // Written now, as far as the socket takes it, rather than when the event loop next turns:
@@ -189,13 +190,9 @@ void CalcLink::send(QLocalSocket* socket, QByteArray line) {
 }
 
 void CalcLink::broadcast(const QJsonObject& message) {
-    broadcastLine(QJsonDocument(message).toJson(QJsonDocument::Compact));
-}
-
-void CalcLink::broadcastLine(const QByteArray& json) {
     for (QLocalSocket* socket : findChildren<QLocalSocket*>()) {
         if (socket->state() == QLocalSocket::ConnectedState) {
-            send(socket, json);
+            send(socket, message);
         }
     }
 }
@@ -220,7 +217,7 @@ std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs)
     // each answer is kept for its own request, so the inner one returns first and the outer one
     // then finds its answer.
     waits_.push_back(&wait);
-    send(target, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    send(target, message);
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; Calc is given the whole bound to answer.

@@ -70,8 +70,6 @@ public:
     bool listen(const std::string& path, std::string* error);
     // Sends to every connected Calc (there is one in practice).
     void broadcast(const QJsonObject& message);
-    // The same for a message already written as its line's JSON text (no line end).
-    void broadcastLine(const QByteArray& json);
     // Sends a request to the connected Calc and waits for its answer, at most timeoutMs, in a
     // nested event loop (the calls Calc waits for are served meanwhile; the rest wait until every
     // request has its answer, as they may ask Calc themselves). A request made meanwhile by
@@ -91,7 +89,7 @@ private:
     void read(QLocalSocket* socket);
     void handleNext();
     void drop(QLocalSocket* socket);
-    static void send(QLocalSocket* socket, QByteArray line);
+    static void send(QLocalSocket* socket, const QJsonObject& message);
 
     Handler handler_;
     std::function<void()> dropped_;

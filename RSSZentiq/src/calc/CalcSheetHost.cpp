@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <iterator>
 
 namespace rss::calc {
@@ -47,35 +46,6 @@ std::optional<platform::sheet::RangeRef> RangeFromWire(const QJsonObject& value,
         range.lastRow = last->row;
     }
     return range;
-}
-
-// Appends a row of finite numbers as a JSON array, each number in its shortest form that reads
-// back as the same double, with a decimal point or an exponent so that Calc's side reads a float
-// it hands to setDataArray as it stands (an integral 1000 would come as an int to convert); a
-// negative zero goes as 0.0, as Qt's "-0" arrived. False, with nothing appended, for a row with
-// anything else (Qt's writer takes it, escapes and all).
-bool AppendNumberRow(const std::vector<CellValue>& row, QByteArray& out) {
-    for (const CellValue& cell : row) {
-        if (cell.kind != CellValue::Kind::Number || !std::isfinite(cell.number)) {
-            return false;
-        }
-    }
-    out += '[';
-    for (size_t c = 0; c < row.size(); ++c) {
-        if (c > 0) {
-            out += ',';
-        }
-        char text[40];
-        const double value = row[c].number == 0 ? 0.0 : row[c].number;
-        char* end = std::to_chars(text, text + sizeof text, value).ptr;
-        if (std::find_if(text, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) {
-            *end++ = '.';
-            *end++ = '0';
-        }
-        out.append(text, end - text);
-    }
-    out += ']';
-    return true;
 }
 
 }  // namespace
@@ -270,49 +240,34 @@ void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
     }
     // A block travels as plain numbers and texts (an empty cell as "", an error as its text),
     // which Calc takes as they stand with setDataArray, in pieces of whole rows that each stay
-    // well below the line limit Calc's side keeps. A row of numbers alone, the usual one, is
-    // written here (AppendNumberRow), any other by Qt's JSON writer.
-    QByteArray rows;
-    int32_t rowCount = 0;
+    // well below the line limit Calc's side keeps.
+    QJsonArray rows;
     qint64 bytes = 0;
     int32_t firstRow = write.cell.row;
     auto flush = [&](int32_t nextRow) {
-        if (rowCount > 0) {
-            QByteArray line = QJsonDocument(message(CellRef{write.cell.sheet, write.cell.column,
-                                                            firstRow, write.cell.document}))
-                                  .toJson(QJsonDocument::Compact);
-            line.chop(1);  // the object's closing brace: the rows follow
-            line += ",\"rows\":[";
-            line += rows;
-            line += "]}";
-            link_->broadcastLine(line);
+        if (!rows.isEmpty()) {
+            QJsonObject piece = message(
+                CellRef{write.cell.sheet, write.cell.column, firstRow, write.cell.document});
+            piece.insert("rows", rows);
+            link_->broadcast(piece);
         }
-        rows.clear();
-        rowCount = 0;
+        rows = QJsonArray();
         bytes = 0;
         firstRow = nextRow;
     };
     for (size_t r = 0; r < write.rows.size(); ++r) {
-        const std::vector<CellValue>& row = write.rows[r];
-        if (rowCount++ > 0) {
-            rows += ',';
-        }
-        if (AppendNumberRow(row, rows)) {
-            bytes += 24 * static_cast<qint64>(row.size());
-        } else {
-            QJsonArray line;
-            for (const CellValue& cell : row) {
-                if (cell.kind == CellValue::Kind::Number) {
-                    line.append(cell.number);
-                    bytes += 24;
-                } else {
-                    const std::string text = cell.asText();
-                    line.append(QString::fromStdString(text));
-                    bytes += static_cast<qint64>(text.size()) * 6 + 3;  // escapes at worst
-                }
+        QJsonArray line;
+        for (const CellValue& cell : write.rows[r]) {
+            if (cell.kind == CellValue::Kind::Number) {
+                line.append(cell.number);
+                bytes += 24;
+            } else {
+                const std::string text = cell.asText();
+                line.append(QString::fromStdString(text));
+                bytes += static_cast<qint64>(text.size()) * 6 + 3;  // escapes at worst
             }
-            rows += QJsonDocument(line).toJson(QJsonDocument::Compact);
         }
+        rows.append(line);
         if (bytes > kMaxBlockPieceBytes) {
             flush(write.cell.row + static_cast<int32_t>(r) + 1);
         }
