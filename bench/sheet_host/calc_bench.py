@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "RSSZenti
 import calc_office  # noqa: E402
 import test_calc_host as harness  # noqa: E402
 
-ROWS, COLUMNS, ROUNDS = 1000, 5, 9
+ROWS, COLUMNS, ROUNDS = 1000, 5, 25
 
 
 def main():
