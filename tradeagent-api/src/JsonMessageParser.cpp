@@ -28,20 +28,9 @@ void dropReference(FieldValue* value) {
     }
 }
 
-// a == the `length` bytes at b. Member names are a few bytes: compared in place, not by a call.
+// a == the `length` bytes at b.
 bool sameName(std::string_view a, const char* b, size_t length) {
-    if (a.size() != length) {
-        return false;
-    }
-    if (length > 16) {
-        return std::memcmp(a.data(), b, length) == 0;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == length && json_detail::sameBytes(a.data(), b, length);
 }
 
 void reportSyntaxError(const JsonUtil::XParsingError& e, ErrorInfo* error) {

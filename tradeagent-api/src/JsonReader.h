@@ -97,6 +97,18 @@ inline uint32_t hashSigned(uint32_t h, const unsigned char* p, size_t n) {
     return h;
 }
 
+// The n bytes at a and b are the same. Member names are a few bytes: compared in place, not by a
+// call.
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n > 16)
+        return std::memcmp(a, b, n) == 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Length of the UTF-8 sequence a lead byte 0x80 or above announces; 0 when it cannot lead.
 inline size_t utf8SequenceLength(unsigned char lead) {
     if ((lead & 0xE0) == 0xC0)
@@ -338,7 +350,7 @@ private:
             if (const std::string_view* expected = sink_.expectedName()) {
                 const size_t n = expected->size();
                 if (length_ - pos_ > n + 1 && bytes_[pos_] == '"' && bytes_[pos_ + 1 + n] == '"' &&
-                    std::memcmp(text_ + pos_ + 1, expected->data(), n) == 0) {
+                    sameBytes(text_ + pos_ + 1, expected->data(), n)) {
                     pos_ += n + 2;
                     sink_.expectedNameMet();
                     return;
