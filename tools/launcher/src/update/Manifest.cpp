@@ -23,11 +23,22 @@ namespace {
 
 constexpr std::string_view kMagic = "QZ-MANIFEST\t1";
 
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The tab-separated fields of a line: the first kMaxFields, and how many there are in all.
+constexpr std::size_t kMaxFields = 5;
+struct Fields {
+    std::array<std::string_view, kMaxFields> field;
+    std::size_t count = 0;
+    std::string_view operator[](std::size_t i) const { return field[i]; }
+    std::size_t size() const { return count; }
+};
+
+Fields SplitTabs(std::string_view line) {
+    Fields fields;
     while (true) {
         const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
+        if (fields.count < kMaxFields)
+            fields.field[fields.count] = line.substr(0, tab);
+        ++fields.count;
         if (tab == std::string_view::npos)
             return fields;
         line.remove_prefix(tab + 1);
@@ -90,7 +101,8 @@ const ManifestEntry* Manifest::FindArchive(std::string_view folder, std::string_
 platform::Result<Manifest> ParseManifest(std::string_view bytes) {
     Manifest manifest;
     bool haveSerial = false;
-    std::set<std::pair<std::string, std::string>> seenFiles, seenArchives;
+    // Views into bytes, which outlives the parse.
+    std::set<std::pair<std::string_view, std::string_view>> seenFiles, seenArchives;
     std::size_t lineNumber = 0;
     while (!bytes.empty()) {
         const std::size_t newline = bytes.find('\n');
@@ -104,7 +116,7 @@ platform::Result<Manifest> ParseManifest(std::string_view bytes) {
         }
         if (line.empty())
             continue;
-        const std::vector<std::string_view> fields = SplitTabs(line);
+        const Fields fields = SplitTabs(line);
         if (fields[0] == "SERIAL" && fields.size() == 2) {
             if (haveSerial || !ParseNumber(fields[1], manifest.serial))
                 return Malformed(lineNumber, "bad or repeated serial");
@@ -125,7 +137,7 @@ platform::Result<Manifest> ParseManifest(std::string_view bytes) {
             return Malformed(lineNumber, "bad digest");
         entry.sha256 = fields[4];
         auto& seen = isFile ? seenFiles : seenArchives;
-        if (!seen.emplace(entry.folder, entry.name).second)
+        if (!seen.emplace(fields[1], fields[2]).second)
             return Malformed(lineNumber, "repeated entry " + entry.folder + entry.name);
         (isFile ? manifest.files : manifest.archives).push_back(std::move(entry));
     }

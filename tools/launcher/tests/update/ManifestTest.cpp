@@ -43,6 +43,8 @@ TEST(ManifestTest, AnythingOutOfShapeRefusesTheWholeManifest) {
         {"two serials", Manifest("SERIAL\t4\n" + file)},
         {"negative serial", "QZ-MANIFEST\t1\nSERIAL\t-1\n"},
         {"unknown record", Manifest("LINK\t/\tx\t1\t" + kDigest + "\n")},
+        {"a field too many", Manifest("FILE\t/\tx\t1\t" + kDigest + "\textra\n")},
+        {"serial with a field too many", "QZ-MANIFEST\t1\nSERIAL\t1\t2\n"},
         {"repeated file", Manifest(file + file)},
         {"traversal folder", Manifest("FILE\t/../\tx\t1\t" + kDigest + "\n")},
         {"name with slash", Manifest("FILE\t/\ta/b\t1\t" + kDigest + "\n")},
