@@ -4,9 +4,10 @@
 // the course list and the base lists come asynchronously) and cancels the dialog. The reference
 // is a bare bridge object sending the same four requests to the same broker: two synchronous,
 // two asynchronous, waited for in the same event loop. What is left between the two is the
-// dialog's and the page's own work (templates, grids, combos, reply parsing). Both sides are
-// timed by the process's CPU time, so the request pacing (one request of a path per 600 ms,
-// met within every cycle) and the broker's reply time are out of both. Round by round in
+// dialog's and the page's own work (templates, grids, combos, reply parsing). Before each cycle,
+// untimed, both sides wait until the bridge paces none of the four paths any more (one request
+// of a path per 600 ms), so no request of a cycle waits for its turn; the cycle is then timed by
+// the process's CPU time, which leaves the broker's reply time out of both. Round by round in
 // one process after a warm-up of each; prints min, median and max per cycle and the ratio of the
 // medians (ours over the reference).
 
@@ -42,9 +43,8 @@ constexpr int kCycles = 10;
 constexpr int kLeverageCommand = 6011;
 
 // Runs the event loop until done says so or the deadline passes; false on the deadline. It
-// sleeps between events and wakes only for them (one timer wakes it at the deadline), so the
-// wait for the request pacing costs no CPU time: a periodic wake would charge both sides CPU
-// time in proportion to the pacing's 600 ms.
+// sleeps between events and wakes only for them (one timer wakes it at the deadline): a periodic
+// wake would charge the waits for the broker's replies CPU time of its own.
 template <class Done>
 bool PumpUntil(Done done, int deadlineMs) {
     bool late = false;
@@ -60,16 +60,37 @@ bool PumpUntil(Done done, int deadlineMs) {
     return true;
 }
 
-// A round of cycles timed by this process's CPU time (every thread): the waits for the bridge's
-// request pacing (one request of a path per period, which the margin refresh's own account
-// request makes the page and the reference both meet within a cycle) and for the broker's
-// replies cost none, so the figure is each side's own work. Seconds per cycle.
+// The four paths a cycle requests.
+const char* const kCyclePaths[] = {"reference/GetAccountMargin", "account/GetAccountInfo",
+                                   "account/GetLeverageCourseList",
+                                   "account/GetLosscutAlertBaseList"};
+
+// True when the bridge paces none of the cycle's paths: a request of each leaves at once.
+bool PathsIdle() {
+    const CVodavoZeverWnd* bridge = CVodavoZeverWnd::VodavoZeverWnd();
+    for (const char* path : kCyclePaths) {
+        const CAPIRequestDataInfo* record = bridge->FindRequestDataInfo(path);
+        if (record != nullptr && !record->isIdle())
+            return false;
+    }
+    return true;
+}
+
+// A round of cycles, each timed by this process's CPU time (every thread) after an untimed wait
+// until the pacing periods of the previous cycle's requests have ended. Timed across that wait,
+// a side would be charged the process's background work over the 600 ms period (timers, the
+// push channel: about 1.4 ms of CPU time), which neither the page nor the reference does, and a
+// synchronous request's wait for its turn. Seconds per cycle.
 std::function<double()> CpuCycles(int cycles, bool& failed, bool (*once)()) {
     return [cycles, &failed, once] {
-        const double start = kxbench::ProcessCpuSeconds();
-        for (int i = 0; i < cycles; ++i)
+        double spent = 0;
+        for (int i = 0; i < cycles; ++i) {
+            failed |= !PumpUntil(&PathsIdle, 5000);
+            const double start = kxbench::ProcessCpuSeconds();
             failed |= !once();
-        return (kxbench::ProcessCpuSeconds() - start) / cycles;
+            spent += kxbench::ProcessCpuSeconds() - start;
+        }
+        return spent / cycles;
     };
 }
 

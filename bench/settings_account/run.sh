@@ -2,10 +2,11 @@
 # The leverage page benchmark: OpenMainSetup with the leverage page until its status, course and
 # ratio grids are filled (a synchronous margin refresh and account request, two asynchronous
 # lists), against a bare bridge object sending the same four requests, round by round against
-# the simulated broker, which the benchmark starts on 127.0.0.1 itself. Both are timed by the
-# process's CPU time, so the request pacing and the broker's reply time are out of both sides. Prints min, median and
-# max of both and their ratio. Builds its program first (the build folder
-# configured with -DPython3_EXECUTABLE=/usr/bin/python3).
+# the simulated broker, which the benchmark starts on 127.0.0.1 itself. Each cycle starts once
+# the previous cycle's request pacing is over and is timed by the process's CPU time, so the
+# pacing and the broker's reply time are out of both sides. Prints min, median and max of both
+# and their ratio. Builds its program first (the build folder configured with
+# -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_account/run.sh [build-dir]     (default: build)
 set -euo pipefail
 # The simulated broker's modules leave no compiled copies in the tree.
