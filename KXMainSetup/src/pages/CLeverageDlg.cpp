@@ -172,9 +172,9 @@ void CLeverageDlg::InitGrids() {
 void CLeverageDlg::FitGrids() {
     if (m_bFitLater)
         return;
-    FitSetupGrid(*m_pStatusGrid, 0);
-    FitSetupGrid(*m_pCourseGrid, 0, GridRoom::ToLastColumn);
-    FitSetupGrid(*m_pRatioGrid, 1);
+    // The three grids are fitted together: the page is arranged once for all of them.
+    FitSetupGrids(
+        {{m_pStatusGrid, 0}, {m_pCourseGrid, 0, GridRoom::ToLastColumn}, {m_pRatioGrid, 1}});
     PlaceCombos();
 }
 

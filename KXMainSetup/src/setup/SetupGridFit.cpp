@@ -282,14 +282,29 @@ void ArrangeSetupPage(QWidget& page) {
     }
 }
 
-void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
+namespace {
+
+// A grid's columns widened to their texts, before the page is arranged around them.
+struct MeasuredGrid {
+    CKXGrid* grid = nullptr;
+    bool fillLast = false;
+    int32_t last = 0;
+    // The widest text of each column (its least width).
+    std::vector<int32_t> textWidth;
+};
+
+MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     platform::grid::GridCore& core = grid.core();
+    MeasuredGrid measured;
+    measured.grid = &grid;
     int32_t last = core.colCount();
     while (last > 0 && core.isColHidden(last))
         --last;
     const bool fillLast = room == GridRoom::ToLastColumn && last > 0;
-    // The widest text of each column (its least width).
-    std::vector<int32_t> textWidth(static_cast<std::size_t>(core.colCount()) + 1, 0);
+    measured.fillLast = fillLast;
+    measured.last = last;
+    std::vector<int32_t>& textWidth = measured.textWidth;
+    textWidth.assign(static_cast<std::size_t>(core.colCount()) + 1, 0);
     for (int32_t c = 1; c <= core.colCount(); ++c) {
         if (core.isColHidden(c))
             continue;
@@ -320,32 +335,41 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
         core.setColWidth(c, c, std::max<int32_t>(width, fillLast && c == last ? 1 : 0));
     }
     core.setFrozenRows(headerRows);
-    if (QWidget* page = grid.parentWidget()) {
-        ArrangeSetupPage(*page);
-        // Where the page could not grow enough (a small screen), the columns wider than their
-        // texts give up what they have beyond them, the last column first, before the grid
-        // scrolls sideways.
-        const QSize inner = grid.size() - QSize(2, 2) * grid.frameWidth();
-        const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
-        int32_t excess =
-            ContentWidth(core) - (inner.width() - (ContentHeight(core) > inner.height() ? bar : 0));
-        bool gave = false;
-        for (int32_t c = core.colCount(); c >= 1 && excess > 0 && !fillLast; --c) {
-            if (core.isColHidden(c))
-                continue;
-            const int32_t least = std::max<int32_t>(textWidth[static_cast<std::size_t>(c)], 8);
-            const int32_t give = std::min(excess, core.colWidth(c) - least);
-            if (give > 0) {
-                core.setColWidth(c, c, core.colWidth(c) - give);
-                excess -= give;
-                gave = true;
-            }
+    return measured;
+}
+
+// Where the page could not grow enough (a small screen), the columns wider than their texts
+// give up what they have beyond them, the last column first, before the grid scrolls sideways.
+// True when a column gave up width.
+bool GiveUpExcessWidth(const MeasuredGrid& measured) {
+    CKXGrid& grid = *measured.grid;
+    platform::grid::GridCore& core = grid.core();
+    const QSize inner = grid.size() - QSize(2, 2) * grid.frameWidth();
+    const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    int32_t excess =
+        ContentWidth(core) - (inner.width() - (ContentHeight(core) > inner.height() ? bar : 0));
+    bool gave = false;
+    for (int32_t c = core.colCount(); c >= 1 && excess > 0 && !measured.fillLast; --c) {
+        if (core.isColHidden(c))
+            continue;
+        const int32_t least = std::max<int32_t>(measured.textWidth[static_cast<std::size_t>(c)], 8);
+        const int32_t give = std::min(excess, core.colWidth(c) - least);
+        if (give > 0) {
+            core.setColWidth(c, c, core.colWidth(c) - give);
+            excess -= give;
+            gave = true;
         }
-        // Narrower columns arrange the page again; else it stands as arranged.
-        if (gave)
-            ArrangeSetupPage(*page);
     }
-    if (fillLast) {
+    return gave;
+}
+
+// The last column of a label/value grid takes the room left, and the grid shows the scroll bars
+// its size needs; then it redraws.
+void FinishSetupGrid(const MeasuredGrid& measured) {
+    CKXGrid& grid = *measured.grid;
+    platform::grid::GridCore& core = grid.core();
+    const int32_t last = measured.last;
+    if (measured.fillLast) {
         const int32_t others = ContentWidth(core) - core.shownColWidth(last);
         const int32_t roomLeft = grid.width() - 2 * grid.frameWidth() - others;
         if (roomLeft > core.colWidth(last))
@@ -364,4 +388,37 @@ void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     grid.setVerticalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     grid.setHorizontalScrollBarPolicy(columns ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     grid.redraw();
+}
+
+}  // namespace
+
+void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
+    std::vector<MeasuredGrid> measured;
+    measured.reserve(grids.size());
+    std::vector<QWidget*> pages;
+    for (const SetupGridFit& fit : grids) {
+        measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
+        QWidget* page = fit.grid->parentWidget();
+        if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end())
+            pages.push_back(page);
+    }
+    // Each page is arranged once for all of its grids, and once more only when a column gave
+    // up width for want of room.
+    for (QWidget* page : pages)
+        ArrangeSetupPage(*page);
+    std::vector<QWidget*> again;
+    for (const MeasuredGrid& grid : measured) {
+        QWidget* page = grid.grid->parentWidget();
+        if (page != nullptr && GiveUpExcessWidth(grid) &&
+            std::find(again.begin(), again.end(), page) == again.end())
+            again.push_back(page);
+    }
+    for (QWidget* page : again)
+        ArrangeSetupPage(*page);
+    for (const MeasuredGrid& grid : measured)
+        FinishSetupGrid(grid);
+}
+
+void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
+    FitSetupGrids({{&grid, headerRows, room}});
 }

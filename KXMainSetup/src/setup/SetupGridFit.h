@@ -6,6 +6,7 @@
 // texts change). UI thread only.
 
 #include <cstdint>
+#include <initializer_list>
 
 class CKXGrid;
 class QWidget;
@@ -34,3 +35,15 @@ void WidenSetupDialog(QWidget& dialog, int growth);
 // GridRoom::ToLastColumn the last column is made as wide as the room the others leave (never
 // narrower than its text), so a grid whose texts fit never scrolls sideways.
 void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room = GridRoom::AsDesigned);
+
+// A grid of FitSetupGrids and how it is fitted (as FitSetupGrid's arguments).
+struct SetupGridFit {
+    CKXGrid* grid = nullptr;
+    int32_t headerRows = 0;
+    GridRoom room = GridRoom::AsDesigned;
+};
+
+// Fits several grids of one page as FitSetupGrid fits each, with the page arranged once for
+// all of them (again only where a column gave up width for want of room) rather than once per
+// grid: a page of three grids made three arrangements per fit.
+void FitSetupGrids(std::initializer_list<SetupGridFit> grids);

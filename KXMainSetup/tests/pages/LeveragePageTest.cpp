@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "setup/SetupDialogFixture.h"
+#include "setup/SetupGridFit.h"
 #include "tradeagent-api/ListData.h"
 
 namespace setuptest {
@@ -74,6 +76,49 @@ protected:
         return cells;
     }
 };
+
+// Where the page and its grids stand: each grid's place, scroll bars and column widths, the
+// page's and the dialog's size.
+std::string LaidOut(QDialog& dialog, QWidget& page, const std::vector<CKXGrid*>& grids) {
+    std::string text = "dialog " + std::to_string(dialog.width()) + " page " +
+                       std::to_string(page.width()) + "x" + std::to_string(page.height());
+    for (CKXGrid* grid : grids) {
+        const QRect at = static_cast<QWidget*>(grid)->geometry();
+        text += "\ngrid " + std::to_string(platform::ui::ControlIdOf(grid)) + " at " +
+                std::to_string(at.x()) + "," + std::to_string(at.y()) + " " +
+                std::to_string(at.width()) + "x" + std::to_string(at.height()) + " bars " +
+                std::to_string(grid->verticalScrollBarPolicy()) +
+                std::to_string(grid->horizontalScrollBarPolicy()) + " columns";
+        for (int32_t c = 1; c <= grid->core().colCount(); ++c)
+            text += " " + std::to_string(grid->core().colWidth(c));
+        text += " rows";
+        for (int32_t r = 1; r <= grid->core().rowCount(); ++r)
+            text += " " + std::to_string(grid->core().rowHeight(r));
+    }
+    return text;
+}
+
+// The page fits its three grids together, arranging itself once for all of them, at its opening
+// and after each list the broker sends; once the lists are in, fitting them again must find
+// nothing to move at any font size (a fit that moved the grids on every reply would shift the
+// page under the user's pointer).
+TEST_F(LeveragePageTest, TheGridsFittedAgainStandWhereTheyStood) {
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        FontManager()->ChangeFont(font);
+        SCOPED_TRACE("font " + std::to_string(font));
+        OpenLoaded([&](QDialog& dialog) {
+            // The ratios of the course list are in the grids too.
+            ASSERT_TRUE(kxtest::PumpUntil(
+                [&] { return !Grid(dialog, kRatioGrid)->GetCellValue(1, 1).empty(); }, 5000));
+            const std::vector<CKXGrid*> grids = {
+                Grid(dialog, kStatusGrid), Grid(dialog, kCourseGrid), Grid(dialog, kRatioGrid)};
+            const std::string fitted = LaidOut(dialog, *Page(dialog), grids);
+            FitSetupGrids({{grids[0], 0}, {grids[1], 0, GridRoom::ToLastColumn}, {grids[2], 1}});
+            EXPECT_EQ(fitted, LaidOut(dialog, *Page(dialog), grids));
+        });
+    }
+    FontManager()->ChangeFont(2);
+}
 
 TEST_F(LeveragePageTest, TheGridsShowTheBrokersMarginAndCourses) {
     ASSERT_NO_FATAL_FAILURE(Place("USD/JPY"));
