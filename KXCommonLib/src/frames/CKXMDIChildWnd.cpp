@@ -627,7 +627,10 @@ void CKXMDIChildWnd::UpdateCaptionButtons(bool) {
     const bool ownMax = isOwnMaximized();
     const bool systemMax = isSystemMaximized();
     const bool minimized = m_bMinimized || isMinimizedFrame();
+    // Close, the four size buttons, the desktop and the font-size button.
+    constexpr std::size_t kMostButtons = 7;
     std::vector<CCaptionButton> buttons;
+    buttons.reserve(kMostButtons);
     buttons.push_back({ui::hit::kClose,
                        cmd::kClose,
                        {},
@@ -690,6 +693,7 @@ void CKXMDIChildWnd::UpdateCaptionButtons(bool) {
     int32_t right = frameSize().cx - borders().right;
     const int32_t top = caption.top + (caption.height() - size.cy) / 2;
     std::vector<ui::MdiCaptionButton> platformButtons;
+    platformButtons.reserve(buttons.size());
     for (CCaptionButton& button : buttons) {
         if (!style.caption)
             button.visible = false;

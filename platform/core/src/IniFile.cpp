@@ -1,5 +1,6 @@
 #include "platform/core/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -177,6 +178,8 @@ Result<Document> Load(const std::string& path) {
         doc.byteOrderMark = kByteOrderMark;
         rest.remove_prefix(kByteOrderMark.size());
     }
+    // One line per line ending, and one after the last.
+    doc.lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     while (!rest.empty()) {
         const auto newline = rest.find('\n');
         if (newline == std::string_view::npos) {

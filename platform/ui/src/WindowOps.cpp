@@ -13,9 +13,11 @@ namespace platform::ui {
 
 namespace {
 
-// Placement of a child widget that its frame keeps (its own maximise inside the main window).
-constexpr const char* kNormalRectProperty = "kxNormalRect";
-constexpr const char* kShowStateProperty = "kxShowState";
+// Notes the show state of a child widget that its frame keeps (its own maximise inside the main
+// window).
+void NoteShowState(QWidget* widget, ShowState state) {
+    detail::WidgetTagOf(widget).showState = static_cast<int32_t>(state);
+}
 
 // The fake monitors of the innermost ScopedFakeMonitors, when one is alive.
 std::optional<std::vector<Rect>>& FakeMonitors() {
@@ -238,22 +240,22 @@ void ShowWindowAs(QWidget* widget, ShowCommand command) {
             if (widget->isWindow())
                 widget->showMinimized();
             else
-                widget->setProperty(kShowStateProperty, static_cast<int>(ShowState::Minimized));
+                NoteShowState(widget, ShowState::Minimized);
             break;
         case ShowCommand::Maximize:
             if (widget->isWindow())
                 widget->showMaximized();
             else
-                widget->setProperty(kShowStateProperty, static_cast<int>(ShowState::Maximized));
+                NoteShowState(widget, ShowState::Maximized);
             break;
         case ShowCommand::Restore:
             if (widget->isWindow()) {
                 widget->showNormal();
             } else {
-                const QVariant normal = widget->property(kNormalRectProperty);
-                if (normal.isValid())
-                    widget->setGeometry(normal.toRect());
-                widget->setProperty(kShowStateProperty, static_cast<int>(ShowState::Normal));
+                const detail::WidgetTag* tag = detail::FindWidgetTag(widget);
+                if (tag != nullptr && tag->normalRect)
+                    widget->setGeometry(QRectOf(*tag->normalRect));
+                NoteShowState(widget, ShowState::Normal);
                 widget->show();
             }
             break;
@@ -275,11 +277,11 @@ WindowPlacement GetWindowPlacement(const QWidget* widget) {
                                : WindowRectInParent(widget);
         return placement;
     }
-    const QVariant state = widget->property(kShowStateProperty);
-    placement.state = state.isValid() ? static_cast<ShowState>(state.toInt()) : ShowState::Normal;
-    const QVariant normal = widget->property(kNormalRectProperty);
-    placement.normal = normal.isValid() && placement.state != ShowState::Normal
-                           ? RectOf(normal.toRect())
+    const detail::WidgetTag* tag = detail::FindWidgetTag(widget);
+    placement.state = tag != nullptr && tag->showState != 0 ? static_cast<ShowState>(tag->showState)
+                                                            : ShowState::Normal;
+    placement.normal = tag != nullptr && tag->normalRect && placement.state != ShowState::Normal
+                           ? *tag->normalRect
                            : WindowRectInParent(widget);
     return placement;
 }
@@ -297,8 +299,9 @@ void SetWindowPlacement(QWidget* widget, const WindowPlacement& placement) {
         }
         return;
     }
-    widget->setProperty(kNormalRectProperty, QRectOf(placement.normal));
-    widget->setProperty(kShowStateProperty, static_cast<int>(placement.state));
+    detail::WidgetTag& tag = detail::WidgetTagOf(widget);
+    tag.normalRect = placement.normal;
+    tag.showState = static_cast<int32_t>(placement.state);
     if (placement.state == ShowState::Normal)
         widget->setGeometry(QRectOf(placement.normal));
 }

@@ -88,8 +88,9 @@ TEST(WindowOps, ChildrenByIdAndSiblingWalks) {
     EXPECT_EQ(nullptr, ChildWindowById(nullptr, 1));
 }
 
-// Ids and handles belong to the widget they were given to: a widget made later at the address of
-// a destroyed one has neither, and the widgets alive keep theirs however many come and go.
+// Ids, handles and kept placements belong to the widget they were given to: a widget made later
+// at the address of a destroyed one has none of them, and the widgets alive keep theirs however
+// many come and go.
 TEST(WindowOps, IdsAndHandlesLiveAndDieWithTheirWidget) {
     kxtest::TestApp();
     QWidget form;
@@ -100,12 +101,14 @@ TEST(WindowOps, IdsAndHandlesLiveAndDieWithTheirWidget) {
     for (int i = 0; i < 3000; ++i) {
         auto* gone = new MessageWidget(&form);
         SetControlId(gone, 2000 + i);
+        SetWindowPlacement(gone, {{1, 2, 30, 40}, ShowState::Maximized});
         const void* address = gone;
         delete gone;
         auto* next = new MessageWidget(&form);
         if (static_cast<const void*>(next) == address) {
             ++reused;
             EXPECT_EQ(0, ControlIdOf(next));
+            EXPECT_EQ(ShowState::Normal, GetWindowPlacement(next).state);
         }
         EXPECT_NE(0u, HandleOfWidget(next));
         delete next;
