@@ -126,8 +126,12 @@ protected:
             const QRect area(cell.col * kColWidth, cell.row * kRowHeight, cell.cols * kColWidth,
                              cell.rows * kRowHeight + 1);
             painter.fillRect(area, cell.label ? labelGround_ : valueGround_);
-            painter.setPen(frame_);
-            painter.drawRect(area.adjusted(0, 0, -1, -1));
+            // The frame as four one-pixel fills: Qt's raster engine strokes even a cosmetic pen's
+            // rectangle pixel by pixel, and fills rectangles directly.
+            painter.fillRect(area.left(), area.top(), area.width(), 1, frame_);
+            painter.fillRect(area.left(), area.bottom(), area.width(), 1, frame_);
+            painter.fillRect(area.left(), area.top(), 1, area.height(), frame_);
+            painter.fillRect(area.right(), area.top(), 1, area.height(), frame_);
             painter.setPen(cell.textColour != -1 ? Colour(cell.textColour)
                                                  : (cell.label ? labelText_ : valueText_));
             painter.drawText(area.adjusted(3, 0, -3, 0),

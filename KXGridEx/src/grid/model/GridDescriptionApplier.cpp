@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using platform::grid::Border;
 using platform::grid::CellStyle;
@@ -69,7 +71,24 @@ CellStyle GridColorStyle(const GridColorOf& color, int textIndex, int backIndex)
 
 GridDescriptionApplier::GridDescriptionApplier(const GridDescriptions& descriptions,
                                                GridSetupContext context)
-    : desc_(descriptions), context_(std::move(context)) {}
+    : desc_(descriptions), context_(std::move(context)) {
+    // An apply asks for the same few colours for every cell (the text, ground and four borders
+    // of each): each index is looked up once, and the theme does not change during an apply.
+    if (context_.color) {
+        using Known = std::vector<std::pair<int, platform::ui::ColorRef>>;
+        context_.color = [lookup = std::move(context_.color),
+                          known = std::make_shared<Known>()](int index) {
+            for (const auto& [seen, color] : *known) {
+                if (seen == index) {
+                    return color;
+                }
+            }
+            const platform::ui::ColorRef color = lookup(index);
+            known->emplace_back(index, color);
+            return color;
+        };
+    }
+}
 
 CellStyle GridDescriptionApplier::Colors(int textIndex, int backIndex) const {
     return GridColorStyle(context_.color, textIndex, backIndex);
