@@ -1,5 +1,8 @@
 // URL form encoding, Base64 and hexadecimal dumps.
 
+#include <cstdint>
+#include <cstring>
+
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -14,6 +17,14 @@ constexpr char kBase64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_' || c == '.' || c == '~';
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// Nonzero when a byte of `word` is zero: the high bit of the lowest zero byte is set (bytes
+// above it may show one too), and none below it.
+uint64_t ZeroBytes(uint64_t word) {
+    return (word - kOnes) & ~word & (kOnes * 0x80);
 }
 
 int HexValue(char c) {
@@ -89,6 +100,24 @@ std::string StringUtil::urlDecode(const char* bytes, size_t length, ErrorInfo* e
     out.resize(length);
     char* written = out.data();
     for (size_t i = 0; i < length;) {
+        // Eight bytes at a time up to the next '%' or '+': the bytes before it are copied as they
+        // stand (the buffer has room for the whole word: nothing written is ever ahead of what
+        // was read).
+        if (i + 8 <= length) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            const uint64_t special =
+                ZeroBytes(word ^ (kOnes * '%')) | ZeroBytes(word ^ (kOnes * '+'));
+            std::memcpy(written, &word, 8);
+            if (special == 0) {
+                written += 8;
+                i += 8;
+                continue;
+            }
+            const auto plain = static_cast<size_t>(__builtin_ctzll(special) / 8);
+            written += plain;
+            i += plain;
+        }
         const char c = bytes[i];
         if (c == '%') {
             const char* problem = nullptr;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +169,48 @@ TEST(StringUtil, UrlDecodeFailures) {
     EXPECT_EQ(StringUtil::urlDecode("ab%", 3, nullptr), "ab");
     // Only length bytes are read.
     EXPECT_EQ(StringUtil::urlDecode("%41%42", 3, nullptr), "A");
+}
+
+// Random texts of plain runs of every length, '+', escapes and broken escapes, decoded against a
+// byte-by-byte decoding written out here: the same text, and the same error position.
+TEST(StringUtil, UrlDecodeAgreesWithADecodingByteByByte) {
+    const std::string pieces[] = {"a", "Zz09", "+",   "%09",  "%2C",     "%e3%81%82",
+                                  "%", "%4",   "%G1", "-._~", "\x80\xFF"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 24);
+        for (int k = 0; k < count; ++k) {
+            const std::size_t which = random() % std::size(pieces);
+            // Plain runs of any length cross the eight-byte steps at every offset.
+            text += which == 0 ? std::string(random() % 20, static_cast<char>('a' + random() % 26))
+                               : pieces[which];
+        }
+        std::string expected;
+        std::string message;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == '+') {
+                expected += ' ';
+                ++i;
+            } else if (text[i] != '%') {
+                expected += text[i++];
+            } else if (i + 2 >= text.size()) {
+                message = "invalid text for URL encoding(too few bytes), near position " +
+                          std::to_string(i);
+                break;
+            } else if (!std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+                       !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                message = "invalid text for URL encoding, near position " + std::to_string(i);
+                break;
+            } else {
+                expected += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 3;
+            }
+        }
+        ErrorInfo error;
+        ASSERT_EQ(StringUtil::urlDecode(text.data(), text.size(), &error), expected) << text;
+        ASSERT_EQ(error.getErrorMessage(), message) << text;
+    }
 }
 
 // Runs a throwing decoder and returns the message it threw ("" when it did not throw).
