@@ -105,6 +105,11 @@ bool CLeverageDlg::IsSingleCourseAccount() const {
     return group == "MARGIN01" || group == "MARGIN06";
 }
 
+std::string CLeverageDlg::RatioGridCourse() const {
+    return IsSingleCourseAccount() ? LoginInfoManager()->GetAccountInfo()->marginGroupId
+                                   : std::string();
+}
+
 void CLeverageDlg::OnInitDialog() {
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (label->height() >= 2 * label->fontMetrics().height())
@@ -122,8 +127,12 @@ void CLeverageDlg::OnInitDialog() {
     SetupMessagePtr reply;
     if (::SendSetupRequest(*this, this, MakeSetupRequest("account/GetAccountInfo"), &reply)) {
         LoginInfoManager()->GetAccountInfo()->marginGroupId = SetupField(*reply, "marginGroupId");
-        InitGrids();  // the ratio grid follows the account's course
-        ShowMargin();
+        // The ratio grid follows the account's course: laid out again only when it shows other
+        // columns for the course the broker sent.
+        if (RatioGridCourse() != m_strRatioGridCourse) {
+            InitGrids();
+            ShowMargin();
+        }
     }
     m_bFitLater = false;
     FitGrids();
@@ -154,7 +163,8 @@ void CLeverageDlg::InitGrids() {
     std::vector<int> widths{104, 90, 90, 90, 90};
     std::vector<std::string> titles{"最大25倍コース", "最大10倍コース", "最大5倍コース",
                                     "最大2倍コース"};
-    if (group == "MARGIN01" || group == "MARGIN06") {
+    m_strRatioGridCourse = RatioGridCourse();
+    if (!m_strRatioGridCourse.empty()) {
         widths = {104, 90};
         titles = {group == "MARGIN01" ? "最大150倍コース" : "最大1倍コース"};
     }

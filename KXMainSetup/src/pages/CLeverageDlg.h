@@ -74,6 +74,9 @@ private:
     bool RequestSetLeverageCourse(const tagLeverageCourse& course);
     bool RequestSetLosscutAlertBase(const tagLossCutInfo& cut, const tagAlertInfo& alert);
     bool IsSingleCourseAccount() const;
+    // The account's course when it is a single-course account, else empty: what the ratio
+    // grid's columns depend on.
+    std::string RatioGridCourse() const;
 
     CKXGrid* m_pStatusGrid = nullptr;
     CKXGrid* m_pCourseGrid = nullptr;
@@ -82,6 +85,9 @@ private:
     QComboBox* m_pAlertCombo = nullptr;
     QComboBox* m_pLossCutCombo = nullptr;
     int32_t m_nRatioColumns = 5;
+    // The single course the ratio grid was laid out for ("MARGIN01", "MARGIN06"), empty for
+    // the four courses of every other account.
+    std::string m_strRatioGridCourse;
     // While the page fills its grids at its opening, before anyone sees them, they are fitted
     // once at the end instead of after each step.
     bool m_bFitLater = false;
