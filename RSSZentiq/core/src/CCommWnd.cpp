@@ -671,9 +671,36 @@ void CCommWnd::OnReplyMessage(uint32_t sequence) {
             return;
         }
     }
-    if (events_ != nullptr) {
-        events_->OnReply(*request);
+    if (events_ == nullptr) {
+        return;
     }
+    // Taken now, handled from the queue: the program waits for this handler only to know that
+    // the reply was read, and its next reply may overwrite Rp as soon as it returns.
+    const platform::SharedMemory* area = ReplyArea();
+    std::vector<unsigned char> bytes = std::move(spareReply_);
+    bytes.assign(area->data(), area->data() + area->size());
+    taken_.push_back({sequence, std::move(bytes)});
+    if (platform::PostWindowMessage(window_.handle(), WM_RSS_REPLY_TAKEN, 0, 0) !=
+        platform::PostStatus::Posted) {
+        // The queue refused the message: the replies taken so far are handled now, in order.
+        while (!taken_.empty()) {
+            HandleTakenReply();
+        }
+    }
+}
+
+void CCommWnd::HandleTakenReply() {
+    if (taken_.empty()) {
+        return;
+    }
+    TakenReply reply = std::move(taken_.front());
+    taken_.pop_front();
+    PendingRequest* request = FindRequest(reply.sequence);
+    if (request == nullptr || events_ == nullptr) {
+        return;  // its request was removed (expired, or the channel went) meanwhile
+    }
+    events_->OnReply(*request, reply.bytes);
+    spareReply_ = std::move(reply.bytes);
 }
 
 platform::MessageResult CCommWnd::Handle(platform::Message& message) {
@@ -700,6 +727,9 @@ platform::MessageResult CCommWnd::Handle(platform::Message& message) {
             if (events_ != nullptr) {
                 events_->OnCellQueue();
             }
+            return 0;
+        case WM_RSS_REPLY_TAKEN:
+            HandleTakenReply();
             return 0;
         case platform::kTimerMessage:
             if (message.wParam == kPendingSweepTimer) {

@@ -122,14 +122,6 @@ bool ReplyHandling::WindowClock::Kill(std::uintptr_t id) {
     return window_.KillTimer(id);
 }
 
-std::span<const unsigned char> ReplyHandling::Reply() const {
-    const platform::SharedMemory* area = window_.ReplyArea();
-    if (area == nullptr) {
-        return {};
-    }
-    return {area->data(), area->size()};
-}
-
 bool ReplyHandling::ReplyIsOk() const {
     const std::span<const unsigned char> reply = Reply();
     return reply.size() >= 3 && IsOk(reinterpret_cast<const char*>(reply.data()));
@@ -156,10 +148,17 @@ bool ReplyHandling::Send(uint32_t kind, std::span<const unsigned char> payload, 
     return sent.ok();
 }
 
-void ReplyHandling::OnReply(PendingRequest& request) {
-    if (Reply().empty()) {
+void ReplyHandling::OnReply(PendingRequest& request, std::span<const unsigned char> reply) {
+    if (reply.empty()) {
         return;
     }
+    // A table's writes may let another reply be handled inside this one: each reads its own.
+    const std::span<const unsigned char> outer = std::exchange(reply_, reply);
+    struct Restore {
+        std::span<const unsigned char>& current;
+        std::span<const unsigned char> outer;
+        ~Restore() { current = outer; }
+    } restore{reply_, outer};
     const uint32_t sequence = request.sequence();
     switch (request.kind()) {
         case RSS_REQ_NEW_ORDER:

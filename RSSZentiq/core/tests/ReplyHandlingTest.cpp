@@ -105,7 +105,9 @@ struct TestClock : RefreshClock {
 struct Events : IChannelEvents {
     ReplyHandling* handling = nullptr;
     std::vector<uint32_t> orderReplies;
-    void OnReply(PendingRequest& request) override { handling->OnReply(request); }
+    void OnReply(PendingRequest& request, std::span<const unsigned char> reply) override {
+        handling->OnReply(request, reply);
+    }
     void OnOrderReply(uint32_t sequence) override { orderReplies.push_back(sequence); }
     void OnRequestExpired(const PendingRequest& request) override {
         handling->OnRequestExpired(request);
@@ -950,6 +952,25 @@ TEST_F(TableRefreshTest, UnchangedArgumentsAskNothingWhileTheTableIsShown) {
     EXPECT_EQ(Serve(Call("FXMARKETINFO2", "$A$1", nullptr), Bars()), InquiryOutcome::CellRemoved);
     EXPECT_EQ(CellAt("$A$1"), nullptr);
     EXPECT_EQ(Asked(), 0u);
+}
+
+// The program may answer a table question before the send that asked it has returned (the
+// answer was at hand, and the add-in reads its channel before it sees the send's own end): the
+// answer still writes the table and starts the timer, for the cell's first question and for a
+// tick's. (Handled inside the send, it found no task with its number yet and was dropped.)
+TEST_F(TableRefreshTest, AnAnswerThatComesWhileItsQuestionIsSentWritesTheTable) {
+    broker->crafted = DailyBarsAnswer(dictionary, {"20240301", "20240302"});
+    EXPECT_EQ(Serve(Call("FXMARKETINFO2AUTO", "$A$1", "$B$1"), Bars("10秒")), InquiryOutcome::Sent);
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return !output.writes.empty(); }, 5s));
+    EXPECT_EQ(output.writes.back().rfind("[Book1]Sheet1$B$1: 20240301 20240302", 0), 0u);
+    ASSERT_EQ(clock.running.size(), 1u);
+
+    output.writes.clear();
+    broker->crafted = DailyBarsAnswer(dictionary, {"20240303"});
+    ASSERT_TRUE(handling->OnTimer(clock.running.begin()->first));
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return !output.writes.empty(); }, 5s));
+    EXPECT_EQ(output.writes.back().rfind("[Book1]Sheet1$B$1: 20240303", 0), 0u);
+    EXPECT_EQ(clock.running.size(), 1u);
 }
 
 TEST_F(TableRefreshTest, AutoCellsShareOneTimerThatAsksAgainPerTick) {

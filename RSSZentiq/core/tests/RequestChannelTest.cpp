@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -18,8 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 
 struct RecordingEvents : rss::IChannelEvents {
-    void OnReply(rss::PendingRequest& request) override {
+    void OnReply(rss::PendingRequest& request, std::span<const unsigned char> reply) override {
         replies.push_back(request.sequence());
+        statuses.emplace_back(reinterpret_cast<const char*>(reply.data()),
+                              ::strnlen(reinterpret_cast<const char*>(reply.data()),
+                                        std::min<std::size_t>(reply.size(), 3)));
         if (onReply) {
             onReply(request.sequence());
         }
@@ -28,6 +32,7 @@ struct RecordingEvents : rss::IChannelEvents {
         expired.push_back(request.sequence());
     }
     std::vector<uint32_t> replies;
+    std::vector<std::string> statuses;  // the status ("OK", "NG") each reply held
     std::vector<uint32_t> expired;
     std::function<void(uint32_t)> onReply;
 };
@@ -266,6 +271,7 @@ TEST_F(RequestChannelTest, ARegistrationIsDoneOnlyOnExactlyOk) {
     const auto again = Send(*window, RSS_REQ_REGISTER, 1, window->Handle());
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(window->Pending().size(), 2u);
+    EXPECT_TRUE(platform::RunEventLoopUntil([&] { return !events.replies.empty(); }, 5s));
     EXPECT_EQ(events.replies, std::vector<uint32_t>{*again});
     broker->crafted = std::vector<unsigned char>{'O', 'K', 0};
     ASSERT_TRUE(Send(*window, RSS_REQ_REGISTER, 1, window->Handle()).ok());
@@ -340,7 +346,8 @@ TEST_F(RequestChannelTest, PriceHoldersAndClosing) {
 
 // The program delivers an earlier request's reply before it takes the request that waits, and
 // the reply handler sends a request of its own: the program still takes the waiting request
-// (the handler's request had overwritten it in the request area, so the program served the
+// first, and the handler's request after it (sent from inside the delivery, the handler's
+// request had overwritten the waiting one in the request area, so the program served the
 // handler's request twice and the waiting one never).
 TEST_F(RequestChannelTest, ARequestSentFromAReplyHandlerDoesNotReplaceTheWaitingOne) {
     broker->AddOrder("ORD1", "USD/JPY");
@@ -356,15 +363,40 @@ TEST_F(RequestChannelTest, ARequestSentFromAReplyHandlerDoesNotReplaceTheWaiting
     };
     broker->beforeTake = [&] { broker->DeliverReply(window->Handle(), *history); };
     ASSERT_TRUE(Send(*window, RSS_REQ_WORKING_ORDERS).ok());
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return broker->received.size() == 3; }, 5s));
     std::vector<uint32_t> kinds;
     for (const RssRequest& taken : broker->received) {
         kinds.push_back(taken.kind());
     }
-    EXPECT_EQ(kinds, (std::vector<uint32_t>{RSS_REQ_ORDER_HISTORY, RSS_REQ_ACCOUNT,
-                                            RSS_REQ_WORKING_ORDERS}));
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{RSS_REQ_ORDER_HISTORY, RSS_REQ_WORKING_ORDERS,
+                                            RSS_REQ_ACCOUNT}));
     EXPECT_EQ(window->Orders().size(), 1u);
     EXPECT_EQ(window->LoginId(), "demo001");
     EXPECT_TRUE(window->Pending().empty());
+}
+
+// A reply is taken as the program delivers it and handled afterwards from the window's queue,
+// with the bytes Rp held then: the program's send ends before the handling (which may wait on
+// the spreadsheet for seconds, past the time the program gives a window to take a reply), and the
+// program's next reply, written over Rp once this one was taken, does not change it. Replies are
+// handled in the order they came.
+TEST_F(RequestChannelTest, AReplyIsTakenAtOnceAndHandledLaterWithWhatRpHeld) {
+    auto window = Connect();
+    const auto first = Send(*window, RSS_REQ_ORDER_HISTORY);
+    const auto second = Send(*window, RSS_REQ_EXECUTIONS);
+    ASSERT_TRUE(first.ok() && second.ok());
+    const auto deliver = [&](uint32_t sequence, const char* status) {
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), status, std::strlen(status));
+        broker->DeliverReply(window->Handle(), sequence);
+    };
+    deliver(*first, "OK");
+    EXPECT_TRUE(events.replies.empty()) << "handled inside the program's send";
+    deliver(*second, "NG");
+    std::memcpy(broker->reply().data(), "XX", 2);
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return events.replies.size() == 2; }, 5s));
+    EXPECT_EQ(events.replies, (std::vector<uint32_t>{*first, *second}));
+    EXPECT_EQ(events.statuses, (std::vector<std::string>{"OK", "NG"}));
 }
 
 }  // namespace

@@ -129,9 +129,9 @@ void ProgramChannel::OnNotice(uint64_t wParam, int64_t lParam) {
     }
 }
 
-void ProgramChannel::OnReply(PendingRequest& request) {
+void ProgramChannel::OnReply(PendingRequest& request, std::span<const unsigned char> reply) {
     if (replies_) {
-        replies_->OnReply(request);
+        replies_->OnReply(request, reply);
     }
 }
 

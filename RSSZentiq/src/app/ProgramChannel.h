@@ -88,7 +88,7 @@ public:
 
     // IChannelEvents
     void OnNotice(uint64_t wParam, int64_t lParam) override;
-    void OnReply(PendingRequest& request) override;
+    void OnReply(PendingRequest& request, std::span<const unsigned char> reply) override;
     void OnOrderReply(uint32_t sequence) override;
     void OnTimer(std::uintptr_t id) override;
     // The cell queue: one kept-list task written from the kept rows (on its active sheet), and the

@@ -25,6 +25,14 @@
 //   the WM_RSS_REPLY the program sends for them while the send waits (the reply area is then
 //   the request's own). A kind-0 registration is done when its reply is exactly "OK"; any other
 //   reply goes to IChannelEvents::OnReply and the request stays pending.
+// - Every other reply is taken as WM_RSS_REPLY arrives: Rp is copied out at once and the copy is
+//   handed to IChannelEvents::OnReply from the window's own queue (WM_RSS_REPLY_TAKEN), never
+//   inside the program's send. The program gives a window kRssReplySendLimit to take a reply
+//   and drops its replies for a while after one that was not taken, while handling a reply may
+//   wait on the spreadsheet far longer (a table's cells are read before they are written).
+//   A reply that comes while its own request is still being sent is handled after the send has
+//   returned, once its owner knows the request's number. Replies are handled in the order they
+//   were taken; one whose request has gone meanwhile is dropped.
 // - Every count is read as four decimal digits and checked against the reply area and
 //   KX_RSS_MAX_ROWS; a count that is not one, or does not fit, reads no row and leaves the kept
 //   rows as they were. Texts of rows are read within their fields.
@@ -38,6 +46,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,7 +69,8 @@ class CMasterManager;
 enum : uint32_t {
     WM_RSS_EXCEL_UPDATE =
         1925,  // toolbar state change after calculation: wParam button, lParam state
-    WM_RSS_CELL_QUEUE = 1926,  // one pass of the cell queue
+    WM_RSS_CELL_QUEUE = 1926,   // one pass of the cell queue
+    WM_RSS_REPLY_TAKEN = 1927,  // the oldest reply taken from Rp is handled
 };
 
 // Timer numbers on the channel window: a latest-price request's time-out (sequence + 1000),
@@ -120,8 +130,9 @@ struct PendingRequest {
 class IChannelEvents {
 public:
     virtual ~IChannelEvents() = default;
-    // WM_RSS_REPLY for a pending request the channel does not answer itself; Rp holds the reply.
-    virtual void OnReply(PendingRequest& request) {}
+    // The reply to a pending request the channel does not answer itself, as it was in Rp when
+    // the program delivered it (Rp itself may hold a later reply by now).
+    virtual void OnReply(PendingRequest& request, std::span<const unsigned char> reply) {}
     virtual void OnOrderReply(uint32_t sequence) {}
     virtual void OnNotice(uint64_t wParam, int64_t lParam) {}
     virtual void OnExcelUpdate(uint64_t wParam, int64_t lParam) {}
@@ -237,6 +248,8 @@ public:
 private:
     platform::MessageResult Handle(platform::Message& message);
     void OnReplyMessage(uint32_t sequence);
+    // Hands the oldest taken reply to the events (WM_RSS_REPLY_TAKEN).
+    void HandleTakenReply();
     void SweepExpired();
     void ArmSweep();
     // A latest-price request's time-out: sent again for its symbol, the old one removed. False
@@ -265,6 +278,14 @@ private:
     std::vector<std::unique_ptr<PendingRequest>> pending_;
     // The sequences of the synchronous sends under way (nested sends stack up).
     std::vector<uint32_t> sending_;
+    // Replies copied out of Rp that wait for their WM_RSS_REPLY_TAKEN, oldest first.
+    struct TakenReply {
+        uint32_t sequence = 0;
+        std::vector<unsigned char> bytes;
+    };
+    std::deque<TakenReply> taken_;
+    // The storage of the last reply handled, for the next one (a copy of Rp without allocating).
+    std::vector<unsigned char> spareReply_;
     bool sweepArmed_ = false;
 
     RssAccountRecord account_{};

@@ -83,8 +83,9 @@ public:
     ReplyHandling(CCommWnd& window, CMasterManager& master, const DataDictionary& dictionary,
                   TaskLists& tasks, IReplyOutput& output, RefreshClock* clock = nullptr);
 
-    // WM_RSS_REPLY for a pending request the channel does not answer itself.
-    void OnReply(PendingRequest& request);
+    // The reply (the bytes of Rp as the program delivered them) to a pending request the channel
+    // does not answer itself.
+    void OnReply(PendingRequest& request, std::span<const unsigned char> reply);
     // A request's limit passed: its table task ends, a waiting one goes out.
     void OnRequestExpired(const PendingRequest& request);
     void OnNotice(uint64_t wParam, int64_t lParam);
@@ -117,7 +118,8 @@ public:
 private:
     // The rows of a kept list, as its tables' writers take them.
     TableRows KeptRows(CachedList list) const;
-    std::span<const unsigned char> Reply() const;
+    // The reply being handled (empty outside OnReply).
+    std::span<const unsigned char> Reply() const { return reply_; }
     bool ReplyIsOk() const;
     void CopyHead(PendingRequest& request) const;
     void OnProducts(PendingRequest& request);
@@ -157,6 +159,7 @@ private:
     };
 
     CCommWnd& window_;
+    std::span<const unsigned char> reply_;
     CMasterManager& master_;
     const DataDictionary& dictionary_;
     TaskLists& tasks_;
