@@ -399,6 +399,7 @@ void CCommManager::deliverReply(platform::ProcessWindowHandle window, uint32_t s
     m_RepliesInFlight[key] = ReplyInFlight{window, sequence, sent.call, now + kRssReplySendLimit};
     if (!m_ReplyLimit.isRunning()) {
         m_ReplyLimit.start(kRssReplyLimitCheck);
+        m_LastReplyCheck = now;
     }
 }
 
@@ -431,6 +432,18 @@ void CCommManager::EndReply(uint64_t key, platform::IpcSendStatus status) {
 
 void CCommManager::CheckReplyLimits() {
     const auto now = std::chrono::steady_clock::now();
+    // A check that comes late finds the UI thread was busy meanwhile (a heavy screen, a slow
+    // disk): an answer the add-in gave then is still unread in the channel, and this timer may
+    // run before it is read. The time the thread did not run is not the add-in's: the limits
+    // move on by it, and the answers are read before the next check.
+    const auto stalled = now - m_LastReplyCheck - kRssReplyLimitCheck;
+    m_LastReplyCheck = now;
+    if (stalled > kRssReplyLimitCheck) {
+        for (auto& [key, reply] : m_RepliesInFlight) {
+            reply.deadline += stalled;
+        }
+        return;
+    }
     std::vector<uint64_t> late;
     for (const auto& [key, reply] : m_RepliesInFlight) {
         if (now >= reply.deadline) {

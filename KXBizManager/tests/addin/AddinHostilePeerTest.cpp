@@ -73,6 +73,40 @@ TEST_F(CommManagerTest, ARequestFromInsideTheReplyHandlerIsServedAtOnce) {
               Decode("23", nested[1]["file"])["count"]);
 }
 
+// Guards against the program blaming the add-in for its own busy UI thread: a reply is in
+// flight (the add-in sleeps a moment before it reads) when the UI thread is kept busy past the
+// reply's limit by something else (a heavy screen on a loaded machine). The add-in's answer then
+// waits unread while the limit's check, due meanwhile, runs first. The reply counts as taken,
+// and the add-in's next reply (another margin record) still comes.
+TEST_F(CommManagerTest, ABusyUiThreadDoesNotMakeATakenReplyLate) {
+    LoadLists();
+    CCommManager* broker = CommManager();
+    // A message of the UI queue whose handler takes longer than a reply's limit.
+    platform::MessageWindow busy([](platform::Message&) {
+        std::this_thread::sleep_for(kRssReplySendLimit + 500ms);
+        return platform::MessageResult(0);
+    });
+    bool marginAsked = false;
+    bool stalled = false;
+    const ClientRun run = RunClient(
+        "register\nwait replies=1\nreq 26\nsleep 1000\nwait replies=2 ms=20000\nreq 26\n"
+        "wait replies=3 ms=20000\n",
+        [&](const Event& e) {
+            marginAsked = marginAsked || (e.kind == "SENT" && e["kind"] == "26");
+        },
+        60s,
+        [&] {
+            if (marginAsked && !stalled && broker->RepliesInFlight() > 0) {
+                stalled = platform::PostWindowMessage(busy.handle(), 1, 0, 0) ==
+                          platform::PostStatus::Posted;
+            }
+        });
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    ASSERT_TRUE(stalled) << run.output;
+    EXPECT_EQ(3u, run.Of("REPLY").size()) << run.output;
+    EXPECT_EQ(0u, broker->DroppedReplies()) << run.output;
+}
+
 // Guards against SIGBUS: a same-user process that truncates the shared areas would take their
 // pages from under the program's mappings. The areas cannot be shrunk, and the program serves
 // the add-in on, reading the request area and writing the reply and real-time areas.

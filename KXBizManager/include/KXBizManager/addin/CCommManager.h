@@ -48,7 +48,8 @@
 inline constexpr std::chrono::milliseconds kRssFrontDatePeriod{1'800'000};
 // How long a reply (WM_RSS_REPLY) waits for the add-in's window to take it. The UI thread does
 // not wait meanwhile: the reply area is the reply's, the add-in's other requests are held and the
-// gateway's and chart service's answers wait until it is taken or its limit has passed.
+// gateway's and chart service's answers wait until it is taken or its limit has passed. Time the
+// UI thread itself was kept from running (a check of the limits that came late) does not count.
 inline constexpr std::chrono::milliseconds kRssReplySendLimit{2000};
 // A window that did not take a reply within the limit is sent no reply for this long: its
 // replies are dropped (the add-in's own time limit answers its requests), so a stuck add-in
@@ -195,6 +196,8 @@ private:
         std::chrono::steady_clock::time_point deadline;
     };
     std::map<uint64_t, ReplyInFlight> m_RepliesInFlight;
+    // When the replies' limits were last checked (or the checks started).
+    std::chrono::steady_clock::time_point m_LastReplyCheck;
     uint64_t m_nNextReplyKey = 1;
     std::deque<std::function<void()>> m_Deferred;
     bool m_bRunningDeferred = false;
