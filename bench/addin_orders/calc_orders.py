@@ -124,11 +124,9 @@ def run(args, folder, calc_office):
                 % (len(escaped), escaped[0][:300]))
         wait_for("finish", lambda: talk("finish"), 600.0, 0.1)
     except AssertionError:
-        say("add-in process said:")
+        calc_office.say_addin_lines(addin, 60, leave_out=lambda l: l.startswith("calc "))
         calls = addin.seen("calc ")
         say("  %d calls, the last: %s" % (len(calls), calls[-1][:300] if calls else "-"))
-        for line in [l for l in addin.lines if not l.startswith("calc ")][-60:]:
-            say("  " + line[:300])
         raise
     finally:
         office.kill()

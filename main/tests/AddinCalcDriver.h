@@ -9,10 +9,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <set>
 
 #include "KXBizManager/addin/CCommManager.h"
+#include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 
@@ -107,6 +110,24 @@ private:
     bool ended_ = false;
     int status_ = 0;
 };
+
+// The broker's admin answer (kxtest::SimBrokerInstall::Admin), asked from another thread while
+// this one runs the event loop: an admin command is a Python process of its own, which takes
+// seconds on a loaded machine, and this thread is the program's UI thread, which serves the
+// add-in meanwhile as a running program does (a send the program leaves unanswered for 1.5 s is
+// lost to the add-in).
+inline std::string AdminServing(const kxtest::SimBrokerInstall& broker, const std::string& command,
+                                const std::string& json, std::string* failure) {
+    std::string answer;
+    std::atomic<bool> done{false};
+    std::thread asking([&] {
+        answer = broker.Admin(command, json, failure);
+        done = true;
+    });
+    kxtest::PumpUntil([&] { return done.load(); }, 120000);
+    asking.join();
+    return answer;
+}
 
 // The start every scenario shares: once the driver has Calc open, the program's add-in channel
 // is made and serves, and the driver is told so (the file "broker" in talk()).

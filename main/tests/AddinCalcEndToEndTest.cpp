@@ -123,8 +123,8 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     // Every open position the broker holds for the customer (settled ones keep an amount of 0),
     // one row each.
     const QJsonObject state =
-        QJsonDocument::fromJson(QByteArray::fromStdString(broker_->Admin(
-                                    "state", R"({"loginId": "zq100001"})", &failure)))
+        QJsonDocument::fromJson(QByteArray::fromStdString(addintest::AdminServing(
+                                    *broker_, "state", R"({"loginId": "zq100001"})", &failure)))
             .object();
     size_t open = 0;
     for (const QJsonValue& contract : state.value("contracts").toArray()) {
@@ -275,8 +275,9 @@ TEST_F(AddinCalcEndToEnd, Tables) {
 
     const std::string login = LoginInfoManager()->GetLoginID();
     auto state = [&] {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(broker_->Admin(
-                                           "state", "{\"loginId\": \"" + login + "\"}", &failure)))
+        return QJsonDocument::fromJson(
+                   QByteArray::fromStdString(addintest::AdminServing(
+                       *broker_, "state", "{\"loginId\": \"" + login + "\"}", &failure)))
             .object();
     };
     // The tables the driver read last against the broker's state: the open positions by pair
@@ -349,8 +350,9 @@ TEST_F(AddinCalcEndToEnd, Tables) {
         }
     }
     ASSERT_FALSE(filled.empty()) << "no working new limit order of a yen pair\n" << output();
-    broker_->Admin("price", "{\"product\": \"" + product + "\", \"bid\": \"" + bid + "\"}",
-                   &failure);
+    addintest::AdminServing(*broker_, "price",
+                            "{\"product\": \"" + product + "\", \"bid\": \"" + bid + "\"}",
+                            &failure);
     ASSERT_EQ(failure, "");
     std::ofstream(driver.talk().file("priced")) << filled << "\n";
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("orders ", 2); }, 240000)) << output();

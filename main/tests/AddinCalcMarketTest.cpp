@@ -91,7 +91,7 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
         for (int i = 0; i < 60 && !shown && !driver.ended(); ++i) {
             const std::string move =
                 std::string(R"({"product": "USD/JPY", "bid": ")") + price + R"("})";
-            EXPECT_NE(broker_->Admin("price", move, &failure), "") << failure;
+            EXPECT_NE(addintest::AdminServing(*broker_, "price", move, &failure), "") << failure;
             shown = kxtest::PumpUntil([&] { return LastSaid(driver, "bid ") == price; }, 1000);
         }
         ASSERT_TRUE(shown) << driver.output();
@@ -124,8 +124,8 @@ double Shown(const std::string& text) {
 double BrokerEffectiveMargin(kxtest::SimBrokerInstall& broker) {
     std::string failure;
     const QJsonObject state =
-        QJsonDocument::fromJson(QByteArray::fromStdString(
-                                    broker.Admin("state", R"({"loginId": "zq100001"})", &failure)))
+        QJsonDocument::fromJson(QByteArray::fromStdString(addintest::AdminServing(
+                                    broker, "state", R"({"loginId": "zq100001"})", &failure)))
             .object();
     return state.value("margin").toObject().value("effective").toDouble(std::nan(""));
 }
@@ -134,8 +134,8 @@ double BrokerEffectiveMargin(kxtest::SimBrokerInstall& broker) {
 std::set<std::string> BrokerOrderIds(kxtest::SimBrokerInstall& broker) {
     std::string failure;
     const QJsonObject state =
-        QJsonDocument::fromJson(QByteArray::fromStdString(
-                                    broker.Admin("state", R"({"loginId": "zq100001"})", &failure)))
+        QJsonDocument::fromJson(QByteArray::fromStdString(addintest::AdminServing(
+                                    broker, "state", R"({"loginId": "zq100001"})", &failure)))
             .object();
     std::set<std::string> ids;
     for (const QJsonValue& order : state.value("orders").toArray()) {
@@ -186,7 +186,7 @@ TEST_F(AddinCalcEndToEnd, Market) {
         for (int i = 0; i < 60 && !shown && !driver.ended(); ++i) {
             const std::string move =
                 std::string(R"({"product": "USD/JPY", "bid": ")") + price + R"("})";
-            EXPECT_NE(broker_->Admin("price", move, &failure), "") << failure;
+            EXPECT_NE(addintest::AdminServing(*broker_, "price", move, &failure), "") << failure;
             shown = kxtest::PumpUntil([&] { return LastSaid(driver, "market ") == price; }, 1000);
         }
         ASSERT_TRUE(shown) << driver.output();
@@ -222,7 +222,8 @@ TEST_F(AddinCalcEndToEnd, Market) {
     // one placed, and a reversed range refused before anything is asked.
     std::string failure;
     const std::string now =
-        kxtest::JsonText(broker_->Admin("clock", "{}", &failure), "now").substr(0, 8);
+        kxtest::JsonText(addintest::AdminServing(*broker_, "clock", "{}", &failure), "now")
+            .substr(0, 8);
     const QDate today = QDate::fromString(QString::fromStdString(now), "yyyyMMdd");
     ASSERT_TRUE(today.isValid()) << now << failure;
     std::ofstream(driver.talk().file("tables.part"))

@@ -34,7 +34,8 @@ import os
 
 from addin_end_to_end import picture
 from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, prop, shown, wait_for,
-                         driver_arguments, driver_main, in_throwaway_folder, say)
+                         driver_arguments, driver_main, in_throwaway_folder, say,
+                         say_addin_lines)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's writes.
@@ -214,9 +215,7 @@ def run_profile(args, folder, separator, broker, first):
         if doc is not None:
             say("the sheet shows: %r" % [(n, shown(cell(doc, n))) for n in ("B1", "D2")])
         if addin is not None:
-            say("add-in process said:")
-            for line in addin.lines[-30:]:
-                say("  " + line[:400])
+            say_addin_lines(addin, width=400)
         raise
     finally:
         office.kill()
@@ -384,9 +383,7 @@ def run_expand(args, folder, broker):
                                          ("D2", "E2", "F2", "B5", "C5", "D5", "H2", "H3", "J2",
                                           "N5")])
         if addin is not None:
-            say("add-in process said:")
-            for line in [l for l in addin.lines if '"op":"update"' not in l][-40:]:
-                say("  " + line[:400])
+            say_addin_lines(addin, 40, 400, lambda l: '"op":"update"' in l)
         raise
     finally:
         office.kill()

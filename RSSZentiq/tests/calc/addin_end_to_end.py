@@ -29,7 +29,8 @@ import json
 import os
 
 from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
-                         driver_arguments, driver_main, in_throwaway_folder, say)
+                         driver_arguments, driver_main, in_throwaway_folder, say,
+                         say_addin_lines)
 
 PROGRAM_TIMEOUT = 120.0
 END = "***END***"
@@ -183,9 +184,7 @@ def run_tables(args, folder):
         if args.pictures:
             picture(doc, os.path.join(args.pictures, "addin-tables-after.png"))
     except AssertionError:
-        say("add-in process said:")
-        for line in [l for l in addin.lines if '"op":"update"' not in l][-120:]:
-            say("  " + line[:300])
+        say_addin_lines(addin, 120, leave_out=lambda l: '"op":"update"' in l)
         raise
     finally:
         office.kill()
@@ -257,9 +256,7 @@ def run(args, folder):
         if args.pictures:
             export_png(doc, os.path.join(args.pictures, "addin-end-to-end.png"))
     except AssertionError:
-        say("add-in process said:")
-        for line in addin.lines[-30:]:
-            say("  " + line[:300])
+        say_addin_lines(addin)
         raise
     finally:
         office.kill()

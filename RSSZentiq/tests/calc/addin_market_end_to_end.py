@@ -22,7 +22,7 @@ import os
 import time
 
 from calc_office import (AddInProcess, Office, check, export_png, wait_for, driver_arguments,
-                         driver_main, in_throwaway_folder, say)
+                         driver_main, in_throwaway_folder, say, say_addin_lines)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's pushes.
@@ -196,9 +196,7 @@ def run(args, folder):
         for line in addin.lines[-60:]:
             say("process " + line[:300])
     except AssertionError:
-        say("add-in process said:")
-        for line in addin.lines[-30:]:
-            say("  " + line[:300])
+        say_addin_lines(addin)
         raise
     finally:
         office.kill()

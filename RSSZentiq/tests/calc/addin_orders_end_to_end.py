@@ -19,7 +19,8 @@ import json
 import os
 
 from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
-                         driver_arguments, driver_main, in_throwaway_folder, say)
+                         driver_arguments, driver_main, in_throwaway_folder, say,
+                         say_addin_lines)
 
 PROGRAM_TIMEOUT = 120.0
 # Reading the sheet holds Calc: a slower poll leaves it free to take the process's writes.
@@ -228,9 +229,7 @@ def run(args, folder):
     except AssertionError:
         say("the sheet shows: %r %r" % (column(doc, "E", 14), [(n, shown(cell(doc, n))) for n in
                                      ("A1", "B1", "D1", "A2", "A3", "A4")]))
-        say("add-in process said:")
-        for line in addin.lines[-80:]:
-            say("  " + line[:300])
+        say_addin_lines(addin, 80)
         raise
     finally:
         office.kill()

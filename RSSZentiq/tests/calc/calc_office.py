@@ -330,6 +330,16 @@ def in_throwaway_folder(prefix, body):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def say_addin_lines(addin, last=30, width=300, leave_out=None):
+    """For a driver whose check failed: "add-in process said:" and the last `last` lines the
+    add-in process printed, without those leave_out(line) is true of, each cut to `width`
+    characters."""
+    say("add-in process said:")
+    lines = [l for l in addin.lines if leave_out is None or not leave_out(l)]
+    for line in lines[-last:]:
+        say("  " + line[:width])
+
+
 def driver_main(body):
     """Runs body(); a failed check prints "FAILED: <why>" and exits 1, else "passed" and 0."""
     try:
