@@ -8,7 +8,6 @@
 #include "KXBizManager/reply/ReplyList.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
-#include "KXGridEx/kit/ListRecordLayout.h"
 
 namespace {
 
@@ -81,45 +80,127 @@ std::string CashflowPartnerType(const std::string& type) {
     return {};
 }
 
+namespace {
+
+// The record fields a movement is read from, in the order of their slots.
+constexpr std::size_t kFieldCount = 5;
+const std::string kFieldNames[kFieldCount] = {"valueYmdDate", "eventDatetime", "cashflowType",
+                                              "isPaymentSide", "cashflowAmount"};
+const std::string kMissing = "-";
+
+// Where each movement field stands among a record's fields (kAbsent: not there). The records of
+// a reply's list usually share one name table; a record whose first name is the same stored name
+// (same table, so same names in the same places) and whose field count matches reuses the places
+// found for the record before it, so most records need no name comparison at all.
+class FieldPlaces {
+public:
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+    const std::size_t* Of(const std::vector<kxl::RecordData::Field>& fields) {
+        if (fields.empty() || fields.size() != m_count || fields.front().name != m_first)
+            Find(fields);
+        return m_at;
+    }
+
+private:
+    void Find(const std::vector<kxl::RecordData::Field>& fields) {
+        m_count = fields.size();
+        m_first = fields.empty() ? nullptr : fields.front().name;
+        for (std::size_t k = 0; k < kFieldCount; ++k) {
+            m_at[k] = kAbsent;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (*fields[i].name == kFieldNames[k]) {
+                    m_at[k] = i;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::size_t m_count = 0;
+    const std::string* m_first = nullptr;
+    std::size_t m_at[kFieldCount] = {};
+};
+
+// A field's text; a missing field, or one that holds no text (null, a list), reads as "-".
+const std::string& FieldText(const std::vector<kxl::RecordData::Field>& fields, std::size_t at) {
+    if (at == FieldPlaces::kAbsent || fields[at].value == nullptr)
+        return kMissing;
+    const kxl::FieldTypeEnum type = fields[at].value->getFieldType();
+    if (type != kxl::FIELD_STRING && type != kxl::FIELD_NUMBER)
+        return kMissing;
+    return fields[at].value->asString();
+}
+
+bool AllDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// Writes "YYYY/MM/DD" of an eight-digit date straight into `out`; any other text is formatted by
+// GetDateString.
+void DateInto(std::string_view text, std::string& out) {
+    if (text.size() != 8 || !AllDigits(text)) {
+        out = GetDateString(text);
+        return;
+    }
+    const char slashed[10] = {text[0], text[1], text[2], text[3], '/',
+                              text[4], text[5], '/',     text[6], text[7]};
+    out.assign(slashed, sizeof slashed);
+}
+
+// Writes "YYYY/MM/DD hh:mm:ss" of a fourteen-digit time stamp straight into `out`; any other text
+// is formatted by GetDateTimeString.
+void DateTimeInto(std::string_view text, std::string& out) {
+    if (text.size() != 14 || !AllDigits(text)) {
+        out = GetDateTimeString(text);
+        return;
+    }
+    const char stamp[19] = {text[0],  text[1],  text[2], text[3],  '/',     text[4], text[5],
+                            '/',      text[6],  text[7], ' ',      text[8], text[9], ':',
+                            text[10], text[11], ':',     text[12], text[13]};
+    out.assign(stamp, sizeof stamp);
+}
+
+}  // namespace
+
 void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
                     std::vector<CNyuSyutsuKINHistoryInfo>& rows, CashHistoryTotals& totals) {
     const kxl::ListData* list = ReplyListOf(page, "cashBalanceInfoList");
     if (!list)
         return;
-    // One walk over each record's fields; a missing field reads as "-".
-    static const ListRecordLayout layout = [] {
-        ListRecordLayout fields(1, 5, "-");
-        fields.Place("valueYmdDate", 0, 0)
-            .Place("eventDatetime", 0, 1)
-            .Place("cashflowType", 0, 2)
-            .Place("isPaymentSide", 0, 3)
-            .Place("cashflowAmount", 0, 4);
-        return fields;
-    }();
     // Room for the page, grown at least twofold so that five pages move the earlier rows no more
     // than a couple of times.
     const std::size_t needed = rows.size() + static_cast<std::size_t>(list->getCount());
     if (needed > rows.capacity())
         rows.reserve(std::max(needed, rows.capacity() * 2));
-    // One buffer for every record's texts: reading a record allocates no lines.
-    ListGridRecordTexts texts;
+    FieldPlaces places;
     ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
-        layout.ReadInto(record, texts);
-        std::vector<std::string>& field = texts[0];
-        if (!sideFilter.empty() && sideFilter != field[3])
+        const std::vector<kxl::RecordData::Field> fields = record.getAllFields();
+        const std::size_t* at = places.Of(fields);
+        const std::string& side = FieldText(fields, at[3]);
+        if (!sideFilter.empty() && sideFilter != side)
             return;
-        CNyuSyutsuKINHistoryInfo row;
-        row.valueDate = GetDateString(field[0]);
-        row.eventDateTime = GetDateTimeString(field[1]);
-        row.cashflowType = std::move(field[2]);
-        row.isPaymentSide = std::move(field[3]);
-        row.amount = CashAmountText(field[4]);
-        const int64_t yen = CashAmountYen(row.amount);
-        if (row.isPaymentSide == "0")
+        const std::string& amount = FieldText(fields, at[4]);
+        CNyuSyutsuKINHistoryInfo& row = rows.emplace_back();
+        DateInto(FieldText(fields, at[0]), row.valueDate);
+        DateTimeInto(FieldText(fields, at[1]), row.eventDateTime);
+        row.cashflowType = FieldText(fields, at[2]);
+        row.isPaymentSide = side;
+        // The stored amount is the text, or its whole yen when it has decimals; either reads as
+        // the same yen, so the text is read once.
+        const int64_t yen = CashAmountYen(amount);
+        if (amount.find('.') == std::string::npos)
+            row.amount = amount;
+        else
+            row.amount = CashTotalText(yen);
+        if (side == "0")
             totals.deposit = SaturatingAdd(totals.deposit, yen);
         else
             totals.withdrawal = SaturatingSub(totals.withdrawal, yen);
-        rows.push_back(std::move(row));
     });
 }
 
@@ -130,7 +211,7 @@ void CashHistoryCells(const CNyuSyutsuKINHistoryInfo& row, const CashflowTypeTex
     cells[0].assign(row.valueDate);
     cells[1].assign(row.eventDateTime);
     if (typeText)
-        cells[2] = typeText(row.cashflowType);
+        cells[2].assign(typeText(row.cashflowType));
     else
         cells[2].assign(row.cashflowType);
     cells[3].assign(deposit ? std::string_view(row.amount) : std::string_view("-"));

@@ -37,8 +37,9 @@ std::string CashflowPartnerType(const std::string& type);
 void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
                     std::vector<CNyuSyutsuKINHistoryInfo>& rows, CashHistoryTotals& totals);
 
-// The text of a movement type code (the code table's "摘要"); "-" without one.
-using CashflowTypeText = std::function<std::string(const std::string& code)>;
+// The text of a movement type code (the code table's "摘要"); "-" without one. The text must
+// outlive the call (the caller keeps it, e.g. in a table of the codes seen).
+using CashflowTypeText = std::function<const std::string&(const std::string& code)>;
 
 // The texts of the list's first five columns (the sixth is never written), written over
 // `cells` (a buffer kept from row to row keeps its storage).

@@ -349,7 +349,7 @@ void Scr3009Form::ShowTotals() {
 void Scr3009Form::FillList() {
     // A list holds a handful of movement types: each code's text is looked up once per fill.
     std::map<std::string, std::string, std::less<>> typeTexts;
-    const CashflowTypeText typeText = [&typeTexts](const std::string& code) {
+    const CashflowTypeText typeText = [&typeTexts](const std::string& code) -> const std::string& {
         auto it = typeTexts.find(code);
         if (it == typeTexts.end())
             it = typeTexts.emplace(code, MasterManager()->GetCodeToStr(kTypeKind, code)).first;

@@ -12,6 +12,7 @@
 #include "CashHistoryRows.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/text/KXCommonUtil.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3009Form.h"
@@ -215,6 +216,42 @@ TEST_F(CashHistoryTest, SumsAmountsExactlyInWholeYen) {
         EXPECT_EQ(c.yen, CashAmountYen(c.text)) << c.text;
     EXPECT_EQ("1235", CashAmountText("1234.6"));
     EXPECT_EQ("-50000", CashAmountText("-50000"));
+}
+
+// The list writes the usual digit dates itself: every shape of date and time stamp shows as the
+// common date formats write it.
+TEST_F(CashHistoryTest, DatesShowAsTheCommonFormatsWriteThem) {
+    struct Case {
+        const char* day;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"20240304", "20240304101500"},
+        {" 20240304 ", " 20240304101500 "},
+        {"2024030", "2024030410150"},
+        {"202403041", "202403041015001"},
+        {"2024/03/04", "2024/03/04 10:15"},
+        {"2024030a", "2024030410150a"},
+        {"２０２４０３０４", "２０２４０３０４１０１５００"},
+    };
+    std::string rows;
+    for (const Case& c : cases) {
+        rows += std::string(rows.empty() ? "" : ",") + R"({"isPaymentSide":"0","valueYmdDate":")" +
+                c.day + R"(","eventDatetime":")" + c.stamp +
+                R"(","cashflowType":"1","cashflowAmount":"10"})";
+    }
+    const int count = static_cast<int>(std::size(cases));
+    Script(std::string(R"({"replies":{"asset/GetCashBalanceInfoList":[)") +
+           R"({"match":{},"body":{"pageSize":"1000","pageNo":"0","totalCount":")" +
+           std::to_string(count) + R"(","cashBalanceInfoList":[)" + rows + "]}}]}}");
+    OpenAndWait();
+    ASSERT_EQ(count, Rows());
+    for (int r = 0; r < count; ++r) {
+        EXPECT_EQ(GetDateString(cases[r].day), Cell(r, 0)) << "row " << r;
+        EXPECT_EQ(GetDateTimeString(cases[r].stamp), Cell(r, 1)) << "row " << r;
+    }
+    EXPECT_EQ("2024/03/04", Cell(0, 0));
+    EXPECT_EQ("2024/03/04 10:15:00", Cell(0, 1));
 }
 
 TEST_F(CashHistoryTest, AReversedRangeIsRefusedAndAnEmptyAnswerEmptiesTheList) {
