@@ -111,6 +111,10 @@ TEST(Scr3002Form, TheRateBoardsPairIsShownOnTheFirstOpen) {
         EXPECT_EQ(fromBoard ? "EUR/JPY" : "USD/JPY", chart.form->Pair());
         EXPECT_EQ(101, chart.form->Period());
         EXPECT_TRUE(chart.form->PeriodCombo()->isEnabled());
+        // An item no screen read stays in the process's link store and would hand its pair to
+        // the next screen opened in this test program (the rate panel then showed EUR/JPY).
+        std::string unread;
+        board.form->GetLinkDataItem("LINK_CURRENCY", unread);
     }
 }
 

@@ -100,6 +100,10 @@ TEST(Scr3002Views, TheRateBoardsPairWinsOverTheViews) {
         chart.form->LoadScreenData(layout, c.section);
         EXPECT_EQ(c.pair, chart.form->Pair());
         EXPECT_EQ(c.period, chart.form->Period());
+        // An item no screen read stays in the process's link store and would hand its pair to
+        // the next screen opened in this test program (the rate panel then showed EUR/JPY).
+        std::string unread;
+        board.form->GetLinkDataItem("LINK_CURRENCY", unread);
     }
 }
 
