@@ -393,6 +393,10 @@ void GridCore::setCoveredCells(const GridRange& range) {
 }
 
 std::optional<GridRange> GridCore::coveredCells(int32_t row, int32_t col) const {
+    // Most grids cover no cells: a fill asks for each cell it writes, so that answer is quick.
+    if (covered_.empty()) {
+        return std::nullopt;
+    }
     if (row >= 0 && row <= rowCount()) {
         indexCovered();
         if (static_cast<size_t>(row) >= coveredByRow_.size()) {
