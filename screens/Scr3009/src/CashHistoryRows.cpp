@@ -132,39 +132,6 @@ const std::string& FieldText(const std::vector<kxl::RecordData::Field>& fields, 
     return fields[at].value->asString();
 }
 
-bool AllDigits(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// Writes "YYYY/MM/DD" of an eight-digit date straight into `out`; any other text is formatted by
-// GetDateString.
-void DateInto(std::string_view text, std::string& out) {
-    if (text.size() != 8 || !AllDigits(text)) {
-        out = GetDateString(text);
-        return;
-    }
-    const char slashed[10] = {text[0], text[1], text[2], text[3], '/',
-                              text[4], text[5], '/',     text[6], text[7]};
-    out.assign(slashed, sizeof slashed);
-}
-
-// Writes "YYYY/MM/DD hh:mm:ss" of a fourteen-digit time stamp straight into `out`; any other text
-// is formatted by GetDateTimeString.
-void DateTimeInto(std::string_view text, std::string& out) {
-    if (text.size() != 14 || !AllDigits(text)) {
-        out = GetDateTimeString(text);
-        return;
-    }
-    const char stamp[19] = {text[0],  text[1],  text[2], text[3],  '/',     text[4], text[5],
-                            '/',      text[6],  text[7], ' ',      text[8], text[9], ':',
-                            text[10], text[11], ':',     text[12], text[13]};
-    out.assign(stamp, sizeof stamp);
-}
-
 }  // namespace
 
 void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
@@ -186,8 +153,8 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
             return;
         const std::string& amount = FieldText(fields, at[4]);
         CNyuSyutsuKINHistoryInfo& row = rows.emplace_back();
-        DateInto(FieldText(fields, at[0]), row.valueDate);
-        DateTimeInto(FieldText(fields, at[1]), row.eventDateTime);
+        row.valueDate = GetDateString(FieldText(fields, at[0]));
+        row.eventDateTime = GetDateTimeString(FieldText(fields, at[1]));
         row.cashflowType = FieldText(fields, at[2]);
         row.isPaymentSide = side;
         // The stored amount is the text, or its whole yen when it has decimals; either reads as

@@ -107,6 +107,11 @@ std::string GetDateString(std::string_view date) {
     if (IsAscii(text)) {
         if (text.size() < 8)
             return std::string(text);
+        if (text.size() == 8) {  // the usual "YYYYMMDD": made in one piece
+            const char slashed[10] = {text[0], text[1], text[2], text[3], '/',
+                                      text[4], text[5], '/',     text[6], text[7]};
+            return std::string(slashed, sizeof slashed);
+        }
         std::string out;
         out.reserve(text.size() + 2);
         out.append(text.substr(0, 4)).append("/").append(text.substr(4, 2)).append("/");
@@ -123,12 +128,11 @@ std::string GetDateTimeString(std::string_view timeStamp) {
     if (IsAscii(text)) {
         if (text.size() <= 13)
             return std::string(text);
-        std::string out;
-        out.reserve(19);
-        out.append(text.substr(0, 4)).append("/").append(text.substr(4, 2)).append("/");
-        out.append(text.substr(6, 2)).append(" ").append(text.substr(8, 2)).append(":");
-        out.append(text.substr(10, 2)).append(":").append(text.substr(12, 2));
-        return out;
+        // "YYYY/MM/DD hh:mm:ss" of the first fourteen characters, made in one piece.
+        const char stamp[19] = {text[0],  text[1],  text[2], text[3],  '/',     text[4], text[5],
+                                '/',      text[6],  text[7], ' ',      text[8], text[9], ':',
+                                text[10], text[11], ':',     text[12], text[13]};
+        return std::string(stamp, sizeof stamp);
     }
     const std::vector<std::size_t> starts = CharacterStarts(text);
     if (starts.size() - 1 <= 13)
