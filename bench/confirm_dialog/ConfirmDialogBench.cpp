@@ -15,11 +15,8 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QWidget>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +36,7 @@
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "Rounds.h"
-#include "kxtest/PaintCounter.h"
+#include "ShowPainted.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
 #include "platform/ui/Dialog.h"
@@ -93,12 +90,7 @@ public:
 class PaintOnceRunner final : public platform::ui::ModalRunner {
 public:
     int32_t run(QDialog& dialog) override {
-        kxtest::PaintCounter painted(&dialog);
-        dialog.show();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (painted.paints == 0 && std::chrono::steady_clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (painted.paints > 0)
+        if (kxbench::ShowPainted(dialog))
             ++runs;
         if (!pictureName.empty()) {
             dialog.grab().save(QString::fromStdString(pictureName));

@@ -1,20 +1,24 @@
 // The settings dialog as the program opens it: libKXMainSetup.so loaded by name and
-// OpenMainSetup called with the order settings command, the dialog shown and painted with its
-// page, then the order (6003), currency-pair (6002) and rate-output (6013) pages each
-// chosen in the page list and painted once, and the dialog cancelled. The reference creates bare
-// template dialogs of the same templates and paints them the same way: the dialog's template,
-// then each page's template as a child page of its frame, each control made as the template
-// names it (the kit's tree, list boxes, check list and grid for the window classes, the themed
-// button for push buttons, hidden placeholders plain) with no data, theme or page behaviour.
-// What is left between the two is the dialog's and the pages' own work. Both run
-// against the simulated broker's data (products, account, the user's settings) in one process
-// after a warm-up of each, round by round; prints min, median and max per cycle and the ratio of
-// the medians (ours over the reference).
+// OpenMainSetup called with the order settings command, the dialog shown until the window
+// system has exposed it and the first paint (with the order page in it) has reached it, then the
+// order (6003), currency-pair (6002) and rate-output (6013) pages each chosen in the page list
+// and painted once, and the dialog cancelled. The reference makes bare template dialogs of the
+// same templates and shows and paints them the same way: the dialog's template with the same
+// entries in its page list, then each page's template as a child page of its frame (the first
+// before the dialog is shown, as the dialog opens with its page), its entry selected and its
+// name in the title; each control made as the template names it (the kit's tree, list boxes,
+// check list and grid for the window classes, the themed button for push buttons, hidden
+// placeholders plain) with no page data, theme or page behaviour. Each side paints four times
+// per cycle: the expose's paint and three repaints. What is left between the two is the
+// dialog's and the pages' own work. Both run against the simulated broker's data (products,
+// account, the user's settings) in one process after a warm-up of each, round by round; prints
+// min, median and max per cycle and the ratio of the medians (ours over the reference).
 
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,8 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
+#include "ShowPainted.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/ProgramOnBroker.h"
 #include "pages/CCurrencyDispDlg.h"
 #include "pages/CExcelDlg.h"
@@ -48,19 +54,36 @@ constexpr int kCycles = 20;
 constexpr int kFirstCommand = 6003;
 const char* const kPageTexts[] = {"注文設定", "通貨ペア表示設定", "Excel/DDE出力設定"};
 
+// With a folder set (KX_BENCH_PICTURES, for one run of each side before the timing), a picture
+// of the dialog is kept there after each page's paint: <side>-<page>.png.
+std::string pictureSide;
+void KeepPicture(QWidget& dialog, std::size_t page) {
+    if (const char* folder = std::getenv("KX_BENCH_PICTURES"); folder && !pictureSide.empty())
+        dialog.grab().save(QString::fromStdString(std::string(folder) + "/" + pictureSide + "-" +
+                                                  std::to_string(page) + ".png"));
+}
+
 // Each modal run: the dialog shown and painted, then each page chosen and painted, then ended.
+// A page counts only when its repaint reached the dialog.
 class PageWalkRunner final : public platform::ui::ModalRunner {
 public:
     int32_t run(QDialog& dialog) override {
-        dialog.show();
-        dialog.repaint();
+        kxtest::PaintCounter painted(&dialog);
+        if (!kxbench::ShowPainted(dialog))
+            return platform::ui::kIdCancelButton;
         auto* tree = platform::ui::FirstDescendantOfType<platform::ui::FlatTree>(&dialog);
-        for (const char* text : kPageTexts) {
+        if (tree != nullptr && listTexts.empty()) {
+            for (int32_t i = 0; i < tree->itemCount(); ++i)
+                listTexts.push_back(tree->text(i));
+        }
+        for (const char* const& text : kPageTexts) {
             for (int32_t i = 0; tree != nullptr && i < tree->itemCount(); ++i) {
                 if (tree->text(i) == text) {
                     tree->selectItem(i);
+                    const int before = painted.paints;
                     dialog.repaint();
-                    ++pages;
+                    pages += painted.paints > before ? 1 : 0;
+                    KeepPicture(dialog, static_cast<std::size_t>(&text - kPageTexts));
                 }
             }
         }
@@ -68,6 +91,7 @@ public:
         return platform::ui::kIdCancelButton;
     }
     int pages = 0;
+    std::vector<std::string> listTexts;  // the page list's entries, as the first run found them
 };
 
 using OpenFn = int (*)(int);
@@ -116,18 +140,45 @@ bool OursOnce() {
 }
 
 bool ReferenceOnce() {
-    platform::ui::TemplateDialog dialog(world->mainTemplate, nullptr, world->bare);
-    dialog.show();
-    dialog.repaint();
+    using platform::ui::TemplateDialog;
+    TemplateDialog dialog(world->mainTemplate, nullptr, world->bare);
+    auto* tree = dynamic_cast<platform::ui::FlatTree*>(dialog.control(kIdSetupTree));
+    auto* title = dynamic_cast<QLabel*>(dialog.control(kIdSetupTitle));
     QWidget* frame = dialog.control(kIdSetupFrame);
-    for (const platform::ui::DialogTemplate& page : world->pageTemplates) {
-        auto shown = std::make_unique<platform::ui::TemplateDialog>(page, nullptr, world->bare);
+    if (tree == nullptr || title == nullptr || frame == nullptr)
+        return false;
+    for (const std::string& text : world->runner.listTexts)
+        tree->insertItem(text);
+    // Each page as the dialog shows it: its entry selected in the list, its name in the title,
+    // the page before it gone. The first is in the dialog before it is shown, as the settings
+    // dialog opens with its page, and painted again when its entry is chosen once more.
+    std::unique_ptr<TemplateDialog> shown;
+    const auto showPage = [&](std::size_t index) {
+        shown.reset();
+        for (int32_t i = 0; i < tree->itemCount(); ++i)
+            if (tree->text(i) == kPageTexts[index])
+                tree->selectItem(i);
+        title->setText(QString::fromUtf8(kPageTexts[index]));
+        shown = std::make_unique<TemplateDialog>(world->pageTemplates[index], nullptr, world->bare);
         shown->makeChildPage(frame);
         shown->show();
+    };
+    showPage(0);
+    kxtest::PaintCounter painted(&dialog);
+    if (!kxbench::ShowPainted(dialog))
+        return false;
+    int pages = 0;
+    for (std::size_t index = 0; index < world->pageTemplates.size(); ++index) {
+        if (index > 0)
+            showPage(index);
+        const int before = painted.paints;
         dialog.repaint();
+        pages += painted.paints > before ? 1 : 0;
+        KeepPicture(dialog, index);
     }
+    shown.reset();
     dialog.hide();
-    return frame != nullptr;
+    return pages == 3;
 }
 
 }  // namespace
@@ -148,6 +199,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         if (!OursOnce() || !ReferenceOnce())
             kxtest::BenchFail("warm-up failed: a page did not open");
+    }
+    if (instance.runner.listTexts.empty())
+        kxtest::BenchFail("the settings dialog showed no page list");
+    if (std::getenv("KX_BENCH_PICTURES") != nullptr) {
+        pictureSide = "settings-dialog";
+        OursOnce();
+        pictureSide = "bare-templates";
+        ReferenceOnce();
+        pictureSide.clear();
     }
     bool failed = false;
     const auto cycles = [&failed](bool (*once)()) {

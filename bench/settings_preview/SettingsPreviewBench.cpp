@@ -2,12 +2,14 @@
 // the settings library's export (libKXMainSetup.so loaded by name, as the program loads it), its
 // theme combo switched to the other theme, which reads the theme's pictures again and recolours
 // the preview ("注文一覧": its frame, filter row and the working-order list's grid), and the
-// preview frame repainted. The reference reads the same pictures through the same theme manager
-// and paints the same grid layout (a copy of the preview grid's cells, widths, heights and
-// covered ranges) with platform/grid alone, recoloured for the theme, at the same size. What is
-// left between the two is the page's, the frame's and the list kit's own work. Both run against
-// the simulated broker's data in one process, round by round after a warm-up of each; prints
-// min, median and max per change and the ratio of the medians (ours over the reference).
+// preview frame repainted. Each side's window is shown until the window system has exposed it
+// and its first paint has reached it (a repaint before that paints nothing), and the warm-up
+// checks that each side's repaint reaches it. The reference reads the same pictures through the
+// same theme manager and paints the same grid layout (a copy of the preview grid's cells, widths,
+// heights and covered ranges) with platform/grid alone, recoloured for the theme, at the same size.
+// What is left between the two is the page's, the frame's and the list kit's own work. Both run
+// against the simulated broker's data in one process, round by round after a warm-up of each;
+// prints min, median and max per change and the ratio of the medians (ours over the reference).
 
 #include <dlfcn.h>
 
@@ -20,6 +22,8 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Rounds.h"
+#include "ShowPainted.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/ProgramOnBroker.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/Dialog.h"
@@ -41,8 +45,8 @@ constexpr int32_t kBackColor = 93;
 class PreviewRunner final : public platform::ui::ModalRunner {
 public:
     int32_t run(QDialog& dialog) override {
-        dialog.show();
-        dialog.repaint();
+        if (!kxbench::ShowPainted(dialog))
+            kxtest::BenchFail("the settings dialog was not painted");
         QWidget* frameStatic = nullptr;
         for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (platform::ui::ControlIdOf(child) == kPageFrame)
@@ -66,7 +70,8 @@ public:
         platform::grid::GridView reference;
         reference.core() = grid->core();
         reference.resize(grid->size());
-        reference.show();
+        if (!kxbench::ShowPainted(reference))
+            kxtest::BenchFail("the reference grid was not painted");
         const int32_t rows = reference.core().rowCount();
         const int32_t cols = reference.core().colCount();
 
@@ -87,9 +92,13 @@ public:
             reference.core().storeStyleRange({1, 1, rows, cols}, colours);
             reference.viewport()->repaint();
         };
-        for (int i = 0; i < 4; ++i) {
+        kxtest::PaintCounter framePainted(frame);
+        kxtest::PaintCounter referencePainted(reference.viewport());
+        for (int i = 1; i <= 4; ++i) {
             ours();
             bare();
+            if (framePainted.paints < i || referencePainted.paints < i)
+                kxtest::BenchFail("a theme change's repaint did not paint");
         }
         if (grid->GetTheme() != theme)
             kxtest::BenchFail("the preview grid did not take the chosen theme");
