@@ -240,24 +240,28 @@ void FieldMap::settle() const {
         }
         const std::size_t later = pendingFrom_ + order[p];
         const uint64_t prefix = keys[p].prefix;
+        // The stored names before this one, and the one it replaces. The names' first eight
+        // bytes settle most comparisons without reading the names; a stored name whose first
+        // eight bytes are above this one's is not reached.
+        if (sorted != sortedLimit && sortedPrefix <= prefix) {
+            while (sorted != sortedLimit) {
+                if (sortedPrefix > prefix ||
+                    (sortedPrefix == prefix && !(names[sorted] < names[later]))) {
+                    break;
+                }
+                mergedNames.push_back(std::move(names[sorted]));
+                mergedValues.push_back(values_[sorted++]);
+                sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
+            }
+            if (sorted != sortedLimit && sortedPrefix == prefix && names[sorted] == names[later]) {
+                replaced.push_back(values_[sorted++]);
+                sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
+            }
+        }
         if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
             names[pendingFrom_ + order[p + 1]] == names[later]) {
             replaced.push_back(values_[later]);  // set again afterwards
             continue;
-        }
-        // The names' first eight bytes settle most comparisons without reading the names.
-        while (sorted != sortedLimit) {
-            if (sortedPrefix > prefix ||
-                (sortedPrefix == prefix && !(names[sorted] < names[later]))) {
-                break;
-            }
-            mergedNames.push_back(std::move(names[sorted]));
-            mergedValues.push_back(values_[sorted++]);
-            sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
-        }
-        if (sorted != sortedLimit && sortedPrefix == prefix && names[sorted] == names[later]) {
-            replaced.push_back(values_[sorted++]);
-            sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
         }
         mergedNames.push_back(std::move(names[later]));
         mergedValues.push_back(values_[later]);

@@ -43,18 +43,21 @@ bool sortPacked(std::vector<Key>& keys) {
     const int passes = (span + widest - 1) / widest;
     const int digitBits = (span + passes - 1) / passes;
     const uint32_t digits = 1u << digitBits;
-    std::vector<uint32_t> counts(static_cast<std::size_t>(passes) * digits);
     for (std::size_t i = 0; i < n; ++i) {
         const uint64_t bits = (keys[i].prefix >> low) & spanMask;
         words[i] = (bits << positionBits) | i;
         indexes[i] = keys[i].index;
-        for (int d = 0; d < passes; ++d) {
-            ++counts[d * digits + ((bits >> (digitBits * d)) & (digits - 1))];
-        }
     }
+    // Each pass counts its own digit over the words as they stand (a digit's counts do not
+    // depend on the order): one plain loop per pass, instead of one loop over all the passes'
+    // digits per key.
+    std::vector<uint32_t> count(digits);
     for (int d = 0; d < passes; ++d) {
-        uint32_t* count = counts.data() + d * digits;
         const int shift = positionBits + digitBits * d;
+        std::fill(count.begin(), count.end(), 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            ++count[(words[i] >> shift) & (digits - 1)];
+        }
         if (count[(words[0] >> shift) & (digits - 1)] == n) {
             continue;  // every key has this digit
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,16 @@ struct Key {
 };
 
 inline uint64_t prefixOf(const std::string& name) {
-    // Byte by byte: names are short, and a call to copy a few bytes costs more than the loop.
-    const std::size_t n = name.size() < 8 ? name.size() : 8;
+    const std::size_t n = name.size();
     const char* p = name.data();
+    if (name.capacity() >= 7) {
+        // Eight bytes are readable (the capacity and the terminating zero): one load, the bytes
+        // past the name masked off.
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        word = __builtin_bswap64(word);
+        return n >= 8 ? word : word & ~(~uint64_t{0} >> (8 * n));
+    }
     uint64_t prefix = 0;
     for (std::size_t i = 0; i < n; ++i) {
         prefix |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
