@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The leverage page benchmark: OpenMainSetup with the leverage page until its status, course and
 # ratio grids are filled (a synchronous margin refresh and account request, two asynchronous
-# lists), against a bare bridge object sending the same four requests, round by round against
+# lists), against the same dialog and page templates made with bare controls, the same four
+# requests and their texts written into the page's combos and grids, round by round against
 # the simulated broker, which the benchmark starts on 127.0.0.1 itself. Each cycle starts once
 # the previous cycle's request pacing is over and is timed by the process's CPU time, so the
 # pacing and the broker's reply time are out of both sides. Prints min, median and max of both

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The settings dialog benchmark: OpenMainSetup to its first page painted and the order,
 # currency-pair and rate-output pages each opened and painted once, against bare template dialogs
-# of the same templates, round by round against the simulated broker, which the benchmark starts
+# of the same templates showing the same texts, round by round against the simulated broker, which the benchmark starts
 # on 127.0.0.1 itself. Prints min, median and max of both and their ratio. Builds its program
 # first (the build folder configured with -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_dialog/run.sh [build-dir]     (default: build)
