@@ -21,14 +21,20 @@
 #include "KXBizManager/addin/CCommManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "KXCommonLib/controls/CKXStatic.h"
+#include "KXCommonLib/frames/CKXMDIChildWnd.h"
+#include "KXCommonLib/screens/CScreenManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "ProgramBrokerFixture.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "frame/ShellMessages.h"
 #include "kxtest/SimBroker.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/WindowOps.h"
 #include "ratesheet/CRateSheet.h"
 #include "startup/CInitProgressDialog.h"
+#include "toolbar/CMainDlg.h"
 #include "tradeagent-api/MappedMessage.h"
 
 namespace {
@@ -120,6 +126,15 @@ double Shown(const std::string& text) {
     return !digits.empty() && end == digits.c_str() + digits.size() ? value : std::nan("");
 }
 
+// An amount as the program shows it ("-1,234 円") or as a cell does; NaN for anything else.
+double ShownYen(std::string text) {
+    const std::string suffix = " 円";
+    if (text.ends_with(suffix)) {
+        text.erase(text.size() - suffix.size());
+    }
+    return Shown(text);
+}
+
 // The broker's effective margin of the customer.
 double BrokerEffectiveMargin(kxtest::SimBrokerInstall& broker) {
     std::string failure;
@@ -145,8 +160,9 @@ std::set<std::string> BrokerOrderIds(kxtest::SimBrokerInstall& broker) {
 }
 
 // The add-in's cells in Calc follow the program: FXMARKETINFO the broker's bid through three
-// moves, FXMARGININFO the broker's effective margin before and after a fill, FXPRODUCTINFO the
-// product's trade unit; FXHISTORICALRATEDATA writes the broker's daily closes, FXORDERHISTORYINFO
+// moves, FXMARGININFO the broker's effective margin before a fill, after it and after a price move
+// (as the program's toolbar and margin status screen show it), FXPRODUCTINFO the product's trade
+// unit; FXHISTORICALRATEDATA writes the broker's daily closes, FXORDERHISTORYINFO
 // today's orders with the one the fill placed, and a reversed date range is refused with its
 // message while nothing is asked of the broker.
 TEST_F(AddinCalcEndToEnd, Market) {
@@ -192,7 +208,33 @@ TEST_F(AddinCalcEndToEnd, Market) {
         ASSERT_TRUE(shown) << driver.output();
     }
 
-    // A market order of one lot fills at once: the margin follows the broker's.
+    // The program shows the effective margin too: in the toolbar and on the margin status screen.
+    CKXMDIChildWnd* marginFrame =
+        ScreenManager()->GetHost().createScreen("3007", "", false, nullptr);
+    ASSERT_NE(marginFrame, nullptr);
+    // The screen's first table; its third row holds the figures, the effective margin third.
+    auto* marginTable = dynamic_cast<CKXGrid*>(Control(marginFrame->GetForm(), 8022));
+    ASSERT_NE(marginTable, nullptr);
+    const auto* toolbarMargin = dynamic_cast<const CKXStatic*>(platform::ui::ChildWindowById(
+        app.GetMainFrame()->ToolbarForm(), CMainDlg::kIdEffectiveMargin));
+    ASSERT_NE(toolbarMargin, nullptr);
+    // The three figures ("<add-in> <toolbar> <margin status>", as shown) once all are `wanted`.
+    const auto allShow = [&](double wanted, std::string& shown) {
+        return kxtest::PumpUntil(
+            [&] {
+                const std::string figures[] = {LastSaid(driver, "margin "),
+                                               toolbarMargin->GetWindowText(),
+                                               marginTable->GetCellValue(2, 2)};
+                shown = figures[0] + " | " + figures[1] + " | " + figures[2];
+                return driver.ended() || std::all_of(std::begin(figures), std::end(figures),
+                                                     [&](const std::string& figure) {
+                                                         return ShownYen(figure) == wanted;
+                                                     });
+            },
+            120000);
+    };
+
+    // A market order of one lot fills at once: every figure follows the broker's.
     const std::set<std::string> ordersBefore = BrokerOrderIds(*broker_);
     const double before = Shown(LastSaid(driver, "margin "));
     kxl::RefCountedPtr<kxl::MappedMessage> order(new kxl::MappedMessage());
@@ -208,9 +250,22 @@ TEST_F(AddinCalcEndToEnd, Market) {
         << error.toString();
     const double after = BrokerEffectiveMargin(*broker_);
     EXPECT_NE(after, before);
-    EXPECT_TRUE(shows("margin", [&](double v) { return v == after; }))
-        << before << " -> " << after << "\n"
-        << driver.output();
+    std::string shown;
+    EXPECT_TRUE(allShow(after, shown)) << before << " -> " << after << ": " << shown << "\n"
+                                       << driver.output();
+
+    // A price move values the new position anew: the figures follow the broker's to the yen.
+    {
+        std::string failure;
+        EXPECT_NE(addintest::AdminServing(*broker_, "price",
+                                          R"({"product": "USD/JPY", "bid": "151.444"})", &failure),
+                  "")
+            << failure;
+    }
+    const double moved = BrokerEffectiveMargin(*broker_);
+    EXPECT_NE(moved, after);
+    EXPECT_TRUE(allShow(moved, shown)) << after << " -> " << moved << ": " << shown << "\n"
+                                       << driver.output();
 
     std::set<std::string> placed = BrokerOrderIds(*broker_);
     for (const std::string& id : ordersBefore) {

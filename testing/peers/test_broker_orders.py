@@ -545,9 +545,9 @@ class Positions(unittest.TestCase):
         sim = Sim({"lossCut": True})
         sim.login("tr04")  # 500,000 yen, 10x course, loss cut at 50% of the required margin
         sim.ok("order/neworder/NewOrderSingle", market("3", 3), "tr04")
-        sim.price("USD/JPY", "141.000")  # effective 229,940 >= 50% of 423,003: kept
+        sim.price("USD/JPY", "141.000")  # effective 229,970 >= 50% of 423,003: kept
         self.assertEqual(1, len(sim.positions("tr04")))
-        sim.price("USD/JPY", "138.000")  # effective 139,940 < 50% of 414,003
+        sim.price("USD/JPY", "138.000")  # effective 139,970 < 50% of 414,003
         self.assertEqual([], sim.positions("tr04"))
         [e] = [e for e in sim.executions("tr04") if e["isCloseOrder"] == "1"]
         self.assertEqual(("1", "-360060"), (e["specialExecutionType"], e["baseSettlePl"]))
@@ -561,11 +561,12 @@ class Margin(unittest.TestCase):
         sim.ok("order/neworder/NewOrderSingle", market("3", 2))
         sim.ok("order/neworder/NewOrderSingle", limit("3", "149.000"))
         m = sim.margin()
-        # 60,001 yen per lot: 150.001 * 10,000 / 25 rounded up.
+        # 60,001 yen per lot: 150.001 * 10,000 / 25 rounded up. The 2 lots bought at 150.002
+        # are valued at the mid price 150.001.
         expected = {"positionRequiredMargin": "120002", "orderingRequiredMargin": "60001",
-                    "unsettledPL": "-40", "effectiveMargin": "2999960",
-                    "receivedMargin": "3000000", "marginBuyingPower": "2819957",
-                    "netAssetRatio": "24.9993", "withdrawalLimit": "2819957"}
+                    "unsettledPL": "-20", "effectiveMargin": "2999980",
+                    "receivedMargin": "3000000", "marginBuyingPower": "2819977",
+                    "netAssetRatio": "24.9994", "withdrawalLimit": "2819977"}
         self.assertEqual(expected, {k: m[k] for k in expected})
         [product] = m["fxEAccountMarginProductList"]
         self.assertEqual(("USD/JPY", "120002", "60001", "150.0010"),
@@ -574,7 +575,39 @@ class Margin(unittest.TestCase):
         sim.ok("asset/RequestFxEWithdrawal", {"withdrawalAmount": "800000", "currency": "JPY",
                                               "withdrawalType": "1", "tradeChannelType": "6"})
         m = sim.margin()
-        self.assertEqual(("-800000", "2019957"), (m["registeredCashOut"], m["withdrawalLimit"]))
+        self.assertEqual(("-800000", "2019977"), (m["registeredCashOut"], m["withdrawalLimit"]))
+
+    def test_unsettled_profit_is_valued_at_the_mid_price_the_reply_names(self):
+        # The account's unsettled P/L values each position at its pair's mid price (the
+        # product's "evalMidPrice"), not at the side it would close at: the quote-currency
+        # profit cut to whole units, a non-yen pair's converted at the mid price of its yen
+        # pair, halves away from zero. The client values the margin by the same rule at the
+        # same prices, so a reply and the client's valuation of it show one figure.
+        sim = Sim()
+        sim.login()
+        sim.price("USD/JPY", "150.000")
+        for side, lots in (("3", 2), ("1", 1)):
+            sim.ok("order/neworder/NewOrderSingle", market(side, lots))
+            sim.ok("order/neworder/NewOrderSingle", market(side, lots + 1, "SPOT_EUR/USD"))
+        sim.price("USD/JPY", "150.123")
+        sim.price("EUR/USD", "1.10123")  # mid 1.101245: the dollars have a fraction to cut
+        m = sim.margin()
+        mids = {p["currencyPair"]: Decimal(p["evalMidPrice"])
+                for p in m["fxEAccountMarginProductList"]}
+        self.assertEqual({"USD/JPY": Decimal("150.124"), "EUR/USD": Decimal("1.101245")}, mids)
+        per_pair = {}
+        for p in sim.positions():
+            pair, price = p["currencyPair"], Decimal(p["executionPrice"])
+            move = mids[pair] - price if p["buySellType"] == "3" else price - mids[pair]
+            quote = int(move * int(p["noSettledAmount"]))  # toward zero
+            rate = mids["USD/JPY"] if pair == "EUR/USD" else Decimal(1)
+            yen = int((quote * rate).quantize(Decimal(1), rounding=ROUND_HALF_UP))
+            per_pair[pair] = per_pair.get(pair, 0) + yen
+        self.assertEqual(per_pair, {p["currencyPair"]: int(p["unsettledPL"])
+                                    for p in m["fxEAccountMarginProductList"]})
+        total = sum(per_pair.values())
+        self.assertEqual((str(total), str(3000000 + total + int(m["unsettledSwap"]))),
+                         (m["unsettledPL"], m["effectiveMargin"]))
 
 
 if __name__ == "__main__":

@@ -383,8 +383,15 @@ class Broker:
             return quote
         return round_yen(quote * Decimal(conversion))
 
-    def yen(self, product, quote_amount):
-        return round_yen(quote_amount * self.market.yen_rate(product.quote))
+    def margin_pl_yen(self, contract):
+        """A position's profit or loss in yen as the account's margin counts it: valued at the
+        mid price of its pair (the product's "evalMidPrice" in the margin reply), cut to whole
+        units of the quote currency, then converted at the mid price of the quote currency's yen
+        pair, halves away from zero. The client revalues the margin it was sent at the mid prices
+        by the same rule, so while the prices stay its figures and the broker's agree to the yen."""
+        q = self.market.quote(contract.product.product_id)
+        quote = truncate(contract.quote_pl(q.mid))
+        return round_yen(quote * self.market.yen_rate(contract.product.quote))
 
     def required_per_lot(self, product, group_id):
         group = self.data.margin_group(group_id) or {"leverage": 25}
@@ -407,7 +414,7 @@ class Broker:
             for c in account.open_contracts():
                 per_lot = self.required_per_lot(c.product, account.margin_group)
                 required = per_lot * c.amount // c.product.unit
-                pl = self.yen(c.product, c.quote_pl(self.close_price(c)))
+                pl = self.margin_pl_yen(c)
                 position_required += required
                 unsettled_pl += pl
                 unsettled_swap += c.swap
