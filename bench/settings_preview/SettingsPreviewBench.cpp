@@ -103,11 +103,13 @@ public:
         if (grid->GetTheme() != theme)
             kxtest::BenchFail("the preview grid did not take the chosen theme");
         kxbench::Rounds rounds("real time per theme change", "ms", 1e3);
+        rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
         rounds.add("display page preview", kxbench::Timed(kSteps, ours));
         rounds.add("platform grid alone", kxbench::Timed(kSteps, bare));
         rounds.run(9);
         rounds.print();
         rounds.printRatio("display page preview", "platform grid alone", "(goal <= 1.3)");
+        rounds.printProcessorTime("display page preview", "platform grid alone", kSteps);
         measured = true;
         dialog.hide();
         return platform::ui::kIdCancelButton;
