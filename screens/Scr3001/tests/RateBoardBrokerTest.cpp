@@ -3,7 +3,9 @@
 
 #include <QPaintEvent>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,12 @@ protected:
             out += digits[i];
         }
         return out;
+    }
+    // A price text's value, whatever the process's locale; NaN when it is not a number.
+    static double Number(const std::string& text) {
+        double value = std::nan("");
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
     }
     static int32_t RowOf(CKXGrid& grid, const std::string& pair) {
         for (int32_t r = 0; r < grid.GetBodyRows(); ++r)
@@ -129,7 +137,9 @@ std::string LastShown(const CellPaints& recorder) {
 
 // Guards the grid that painted once per notice: a flood of the broker's quotes, each pushed on
 // its own a few milliseconds after the one before, is painted at most once per frame interval,
-// and the last price of the flood is what the grid shows.
+// and the last price of the flood is what the grid shows. A program that falls behind the flood
+// (a loaded machine) may be handed only the newest of a pair's waiting quotes, never an older
+// one after a newer: the quotes that arrive rise and end with the flood's last.
 TEST_F(RateBoardBrokerTest, AFloodOfNoticesIsPaintedOncePerFrame) {
     using Clock = CellPaints::Clock;
     MasterManager()->LoadUserCurrency();
@@ -144,10 +154,16 @@ TEST_F(RateBoardBrokerTest, AFloodOfNoticesIsPaintedOncePerFrame) {
     const int32_t row = RowOf(grid, "USD/JPY");
     ASSERT_GE(row, 0);
     CellPaints recorder(grid, row, 4);  // the bid
-    // The quotes of the pair as they reach the program, beside the board.
-    std::vector<Clock::time_point> quotes;
-    const PriceSubscription watch = PriceFeed().Subscribe(
-        "USD/JPY", PriceTopics::Quotes, [&](const PriceTick&) { quotes.push_back(Clock::now()); });
+    // The quotes of the pair as they reach the program, beside the board: when, and their bid.
+    struct Quote {
+        Clock::time_point at;
+        std::string bid;
+    };
+    std::vector<Quote> quotes;
+    const PriceSubscription watch =
+        PriceFeed().Subscribe("USD/JPY", PriceTopics::Quotes, [&](const PriceTick& tick) {
+            quotes.push_back({Clock::now(), tick.bid.text});
+        });
     // Waits until the grid has not painted for longer than a tick arrow stays: every frame of
     // what came before is out.
     const auto settle = [&] {
@@ -189,10 +205,15 @@ TEST_F(RateBoardBrokerTest, AFloodOfNoticesIsPaintedOncePerFrame) {
         ASSERT_TRUE(settle());
         const std::size_t paints = recorder.paints.size() - first;
         ASSERT_GT(paints, 0u);
-        ASSERT_GE(quotes.size() - firstQuote, 60u);
+        ASSERT_GT(quotes.size(), firstQuote);
+        for (std::size_t q = firstQuote + 1; q < quotes.size(); ++q)
+            EXPECT_LT(Number(quotes[q - 1].bid), Number(quotes[q].bid))
+                << quotes[q - 1].bid << " then " << quotes[q].bid << ", quote " << q - firstQuote
+                << " of " << quotes.size() - firstQuote;
+        EXPECT_EQ(bid, quotes.back().bid);
         // Frames are handed over at least an interval apart, each before its paint and none
         // before the flood's first quote came: n paints take at least n - 1 intervals.
-        const auto span = recorder.paints.back().at - quotes[firstQuote];
+        const auto span = recorder.paints.back().at - quotes[firstQuote].at;
         EXPECT_LE(paints - 1, static_cast<std::size_t>(span / platform::ui::kFrameInterval))
             << paints << " paints in "
             << std::chrono::duration_cast<std::chrono::milliseconds>(span).count() << " ms";
