@@ -18,7 +18,9 @@
 // over all 40 pairs (so every row's tick arrow is cleared by its timer before the row ticks
 // again), the UI thread's busy time from one notice to the next: the notice, its paints and the
 // timer work it causes. The percentiles are also given in the UI thread's CPU time, which the
-// waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen.
+// waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen, and the
+// slowest 1% of those samples are set beside the middle ones with the paints, repaints and
+// timers they held.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -456,6 +459,11 @@ public:
             --depth_;
             return handled;
         }
+        if (event->type() == QEvent::Timer) {
+            ++timerEvents;
+        } else if (event->type() == QEvent::UpdateRequest) {
+            ++updateRequests;
+        }
         const auto start = Clock::now();
         const bool handled = QApplication::notify(receiver, event);
         busy += Clock::now() - start;
@@ -463,6 +471,8 @@ public:
         return handled;
     }
     Clock::duration busy{};
+    long timerEvents = 0;     // timer events delivered from the loop (timers that fired)
+    long updateRequests = 0;  // window repaints the loop delivered
 
 private:
     int depth_ = 0;
@@ -493,6 +503,50 @@ protected:
         return false;
     }
 };
+
+// One sample of the paced pass: the UI thread's CPU time and its busy time in event handlers from
+// one notice to the next, with the paints, window repaints and timers that fell in between.
+struct NoticeSpan {
+    double cpuUs = 0;
+    double busyUs = 0;
+    long paints = 0;
+    long updates = 0;
+    long timers = 0;
+};
+
+// The slowest 1% of the samples by CPU time beside the median ones (the middle 10%), on average:
+// their CPU and busy time and what they held, so a tail from more work (a paint or a timer more)
+// is told from a tail of the same work done slower.
+void PrintTail(std::vector<NoticeSpan> spans) {
+    if (spans.size() < 100) {
+        return;
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const NoticeSpan& a, const NoticeSpan& b) { return a.cpuUs < b.cpuUs; });
+    const auto mean = [](auto first, auto last) {
+        NoticeSpan sum;
+        double n = 0;
+        for (auto it = first; it != last; ++it, ++n) {
+            sum.cpuUs += it->cpuUs;
+            sum.busyUs += it->busyUs;
+            sum.paints += it->paints;
+            sum.updates += it->updates;
+            sum.timers += it->timers;
+        }
+        return std::array<double, 5>{sum.cpuUs / n, sum.busyUs / n, sum.paints / n, sum.updates / n,
+                                     sum.timers / n};
+    };
+    const std::size_t n = spans.size();
+    const auto tail = mean(spans.begin() + static_cast<std::ptrdiff_t>(n * 99 / 100), spans.end());
+    const auto middle = mean(spans.begin() + static_cast<std::ptrdiff_t>(n * 45 / 100),
+                             spans.begin() + static_cast<std::ptrdiff_t>(n * 55 / 100));
+    for (const auto& [name, m] : {std::pair{"slowest 1%", tail}, std::pair{"middle 10%", middle}}) {
+        std::printf(
+            "    %-10s by CPU time: CPU %.1f us, busy %.1f us, %.1f paints in %.1f window "
+            "repaints, %.1f timers\n",
+            name, m[0], m[1], m[2], m[3], m[4]);
+    }
+}
 
 struct CpuShare {
     double uiThread = 0;  // share of one core
@@ -558,22 +612,35 @@ void ShownPass() {
     // next's: that notice, its paints and whatever timers fall in between. The first 2 s, before
     // the first arrows' timers fire, are not counted.
     // Beside it, the UI thread's CPU time over the same span (the event loop's own waking
-    // included), which the machine's load does not lengthen.
+    // included), which the waits of a loaded machine do not lengthen; its waking and polling do
+    // cost more on a loaded machine. With each sample, what fell in it: the paints, the window
+    // repaints and the timers that fired, so the slowest samples can be told apart from the
+    // usual ones.
     std::vector<double> busyUs;
     std::vector<double> cpuUs;
+    std::vector<NoticeSpan> spans;
     Clock::duration lastBusy{};
     double lastCpu = 0;
+    long lastPaints = 0;
+    long lastUpdates = 0;
+    long lastTimers = 0;
     std::size_t m = 0;
     constexpr std::size_t kUncounted = 2 * kDemoPairs * 2;
     const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
         const Clock::duration now = g_app->busy;
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (m > kUncounted) {
-            busyUs.push_back(std::chrono::duration<double, std::micro>(now - lastBusy).count());
+            const double busy = std::chrono::duration<double, std::micro>(now - lastBusy).count();
+            busyUs.push_back(busy);
             cpuUs.push_back((cpu - lastCpu) * 1e6);
+            spans.push_back({cpuUs.back(), busy, counter.paints - lastPaints,
+                             g_app->updateRequests - lastUpdates, g_app->timerEvents - lastTimers});
         }
         lastBusy = now;
         lastCpu = cpu;
+        lastPaints = counter.paints;
+        lastUpdates = g_app->updateRequests;
+        lastTimers = g_app->timerEvents;
         f.Ours(m++);
     });
     const Percentile cpuPerNotice = PercentileOf(cpuUs);
@@ -605,11 +672,10 @@ void ShownPass() {
         kDemoPairs * 2, kPairs, allPairs.uiThread * 100, allPairs.process * 100, allPairs.paints);
     std::printf(
         "  UI busy time per notice with its paints and timers (%zu notices): min %.1f us, p50 "
-        "%.1f us, p99 %.1f us, max %.1f us\n",
-        busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max);
-    std::printf(
-        "  UI thread CPU time per notice with its paints and timers: p50 %.1f us, p99 %.1f us\n",
-        cpuPerNotice.p50, cpuPerNotice.p99);
+        "%.1f us, p99 %.1f us, max %.1f us; UI thread CPU time p50 %.1f us, p99 %.1f us\n",
+        busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max, cpuPerNotice.p50,
+        cpuPerNotice.p99);
+    PrintTail(spans);
     const double worst = std::max(painted.wall.p99, busyP99);
     // The goal holds on a quiet machine: the load average it ran under says whether it applies.
     double load[3] = {0, 0, 0};
