@@ -25,10 +25,11 @@ The description (JSON):
    "extra_records": ["raw Version.dat line", ...],
    "hostile": {"name": "...", "kind": "zipslip|link|two|bomb|badhash|badsig|collide"}}
 A file's bytes come from "text", "base64" or "source"; "mode" 0o755 marks a program. Hostile
-kinds spoil the archive or the manifest entry of the named file (or the signature) while the
-manifest is still signed, so each defence of the launcher is met on its own; "collide" writes a
-release whose archive names collide, which is otherwise refused. extra_records are
-written into Version.dat as they stand (traversal and colliding-name records).
+kinds spoil the archive or the manifest entry of the named file (the version list "Version.dat"
+among them) or the signature while the manifest is still signed, so each defence of the
+launcher is met on its own; "collide" writes a release whose archive names collide, which is
+otherwise refused. extra_records are written into Version.dat as they stand (traversal and
+colliding-name records).
 """
 
 import base64
@@ -154,12 +155,15 @@ def build(args):
             os.chmod(local_path(args.install, folder, name), mode)
     lines.extend(desc.get("extra_records", []))
     version_dat = ("\n".join(lines) + "\n").encode("utf-8")
-    version_zip = zip_one("Version.dat", version_dat, 0o644)
+    version_kind = hostile.get("kind") if hostile.get("name") == "Version.dat" else None
+    version_zip = zip_one("Version.dat", version_dat, 0o644, version_kind)
     write(os.path.join(files_root, "Data", "Version.zip"), version_zip)
+    version_zip_digest = hashlib.sha256(version_zip).hexdigest()
+    if version_kind == "badhash":
+        version_zip_digest = ("0" if version_zip_digest[0] != "0" else "1") + version_zip_digest[1:]
     manifest.append(f"FILE\t/Data/\tVersion.dat\t{len(version_dat)}\t"
                     f"{hashlib.sha256(version_dat).hexdigest()}")
-    manifest.append(f"ARCHIVE\t/Data/\tVersion.zip\t{len(version_zip)}\t"
-                    f"{hashlib.sha256(version_zip).hexdigest()}")
+    manifest.append(f"ARCHIVE\t/Data/\tVersion.zip\t{len(version_zip)}\t{version_zip_digest}")
     manifest_bytes = ("\n".join(manifest) + "\n").encode("utf-8")
     manifest_path = os.path.join(files_root, "Data", "Version.manifest")
     write(manifest_path, manifest_bytes)

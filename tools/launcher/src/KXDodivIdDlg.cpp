@@ -189,7 +189,8 @@ void CKXDodivIdDlg::ReportError(int32_t messageId, int32_t /*errorCode*/) {
 }
 
 void CKXDodivIdDlg::OnInternetStatus(int32_t status) {
-    if (status != kStatusConnecting && status != kStatusConnected)
+    if ((status != kStatusConnecting && status != kStatusConnected) ||
+        m_connectionPosted.exchange(true))
         return;
     PostToWindow([this, status] {
         if (m_bConnectionShown)

@@ -163,6 +163,10 @@ private:
     bool m_started = false;
     bool m_ended = false;
 
+    // Worker side: a connecting or connected text was handed to the UI thread, which shows only
+    // the first; later ones are not posted.
+    std::atomic<bool> m_connectionPosted{false};
+
     std::vector<std::string> m_statusHistory;
     std::thread m_worker;
     VersionRun m_versionRun;

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <vector>
+#include <cstring>
+#include <memory>
 
+#include "update/Manifest.h"
 #include "update/UpdateNames.h"
 
 namespace launcher::update {
@@ -18,10 +21,68 @@ namespace {
 // The host of "version made by" that records a Unix mode in the upper half of the external
 // attributes.
 constexpr unsigned kHostUnix = 3;
+constexpr std::size_t kBufferBytes = 65536;
+
+// An archive held in memory, read through minizip's file functions.
+struct MemoryArchive {
+    std::string_view bytes;
+    uint64_t position = 0;
+
+    static voidpf Open(voidpf opaque, const void* /*name*/, int /*mode*/) { return opaque; }
+    static uLong Read(voidpf /*opaque*/, voidpf stream, void* buffer, uLong size) {
+        auto* self = static_cast<MemoryArchive*>(stream);
+        const uint64_t left =
+            self->bytes.size() - std::min<uint64_t>(self->position, self->bytes.size());
+        const auto count = static_cast<uLong>(std::min<uint64_t>(size, left));
+        if (count > 0)
+            std::memcpy(buffer, self->bytes.data() + self->position, count);
+        self->position += count;
+        return count;
+    }
+    static uLong Write(voidpf, voidpf, const void*, uLong) { return 0; }
+    static ZPOS64_T Tell(voidpf /*opaque*/, voidpf stream) {
+        return static_cast<MemoryArchive*>(stream)->position;
+    }
+    static long Seek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
+        auto* self = static_cast<MemoryArchive*>(stream);
+        uint64_t base = 0;
+        switch (origin) {
+            case ZLIB_FILEFUNC_SEEK_SET:
+                base = 0;
+                break;
+            case ZLIB_FILEFUNC_SEEK_CUR:
+                base = self->position;
+                break;
+            case ZLIB_FILEFUNC_SEEK_END:
+                base = self->bytes.size();
+                break;
+            default:
+                return -1;
+        }
+        if (offset > self->bytes.size() - std::min<uint64_t>(base, self->bytes.size()))
+            return -1;
+        self->position = base + offset;
+        return 0;
+    }
+    static int Close(voidpf, voidpf) { return 0; }
+    static int Error(voidpf, voidpf) { return 0; }
+};
 
 class OpenArchive {
 public:
     explicit OpenArchive(const std::string& path) : file_(unzOpen64(path.c_str())) {}
+    explicit OpenArchive(MemoryArchive& memory) {
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = &MemoryArchive::Open;
+        functions.zread_file = &MemoryArchive::Read;
+        functions.zwrite_file = &MemoryArchive::Write;
+        functions.ztell64_file = &MemoryArchive::Tell;
+        functions.zseek64_file = &MemoryArchive::Seek;
+        functions.zclose_file = &MemoryArchive::Close;
+        functions.zerror_file = &MemoryArchive::Error;
+        functions.opaque = &memory;
+        file_ = unzOpen2_64(&memory, &functions);
+    }
     ~OpenArchive() {
         if (file_ != nullptr)
             unzClose(file_);
@@ -34,14 +95,12 @@ private:
     unzFile file_;
 };
 
-}  // namespace
-
-platform::Result<void> ExtractSingleFile(const std::string& archivePath, const std::string& folder,
-                                         const std::string& name, int64_t maxBytes) {
+platform::Result<ExtractedFile> Extract(OpenArchive& archive, const std::string& archivePath,
+                                        const std::string& folder, const std::string& name,
+                                        int64_t maxBytes, bool keepBytes) {
     const auto refuse = [&archivePath](const std::string& why, int code = EINVAL) {
         return platform::Error{archivePath + ": " + why, code};
     };
-    OpenArchive archive(archivePath);
     if (archive.get() == nullptr)
         return refuse("not a zip archive");
     unz_global_info64 global{};
@@ -77,9 +136,16 @@ platform::Result<void> ExtractSingleFile(const std::string& archivePath, const s
         return refuse("the entry cannot be read");
 
     const std::string target = RecordPath(folder, "/", name);
-    ::unlink(target.c_str());
-    const int fd =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A new file; an old one of the name (or a link planted there) is removed when the creation
+    // finds the name taken.
+    const auto create = [&target, mode] {
+        return ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(target.c_str());
+        fd = create();
+    }
     if (fd < 0) {
         unzCloseCurrentFile(archive.get());
         return platform::ErrnoError("cannot create " + target);
@@ -89,11 +155,14 @@ platform::Result<void> ExtractSingleFile(const std::string& archivePath, const s
         ::unlink(target.c_str());
         return error;
     };
-    std::vector<char> buffer(65536);
+    ExtractedFile extracted;
+    Sha256Stream digest;
+    // Not zero-filled: only the bytes inflated into it are used.
+    std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
     int64_t total = 0;
     while (true) {
         const int n =
-            unzReadCurrentFile(archive.get(), buffer.data(), static_cast<unsigned>(buffer.size()));
+            unzReadCurrentFile(archive.get(), buffer.get(), static_cast<unsigned>(kBufferBytes));
         if (n < 0) {
             unzCloseCurrentFile(archive.get());
             return fail(refuse("the entry is damaged (" + std::to_string(n) + ")"));
@@ -108,7 +177,7 @@ platform::Result<void> ExtractSingleFile(const std::string& archivePath, const s
         }
         int done = 0;
         while (done < n) {
-            const ssize_t written = ::write(fd, buffer.data() + done, n - done);
+            const ssize_t written = ::write(fd, buffer.get() + done, n - done);
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
@@ -118,6 +187,9 @@ platform::Result<void> ExtractSingleFile(const std::string& archivePath, const s
             }
             done += static_cast<int>(written);
         }
+        digest.Add(buffer.get(), static_cast<std::size_t>(n));
+        if (keepBytes)
+            extracted.bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
     if (unzCloseCurrentFile(archive.get()) != UNZ_OK)
         return fail(refuse("the entry fails its CRC check"));
@@ -128,7 +200,29 @@ platform::Result<void> ExtractSingleFile(const std::string& archivePath, const s
         ::unlink(target.c_str());
         return platform::ErrnoError("cannot finish " + target, error);
     }
-    return {};
+    extracted.size = total;
+    extracted.sha256 = digest.HexDigest();
+    return extracted;
+}
+
+}  // namespace
+
+platform::Result<ExtractedFile> ExtractSingleFile(const std::string& archivePath,
+                                                  const std::string& folder,
+                                                  const std::string& name, int64_t maxBytes,
+                                                  bool keepBytes) {
+    OpenArchive archive(archivePath);
+    return Extract(archive, archivePath, folder, name, maxBytes, keepBytes);
+}
+
+platform::Result<ExtractedFile> ExtractSingleFileFrom(std::string_view bytes,
+                                                      const std::string& archivePath,
+                                                      const std::string& folder,
+                                                      const std::string& name, int64_t maxBytes,
+                                                      bool keepBytes) {
+    MemoryArchive memory{bytes};
+    OpenArchive archive(memory);
+    return Extract(archive, archivePath, folder, name, maxBytes, keepBytes);
 }
 
 }  // namespace launcher::update

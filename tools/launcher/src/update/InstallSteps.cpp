@@ -1,5 +1,6 @@
 #include "update/InstallSteps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace launcher::update {
@@ -104,21 +107,29 @@ platform::Result<void> BackUpFile(const std::string& from, const std::string& to
 
 void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep,
                        const std::vector<std::string>& emptied) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error)
+    std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
         return;
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (std::find(keep.begin(), keep.end(), name) != keep.end())
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || std::find(keep.begin(), keep.end(), name) != keep.end())
             continue;
-        // The entry's own kind (symlink_status): a link to a folder is removed, not entered.
-        if (std::find(emptied.begin(), emptied.end(), name) != emptied.end() &&
-            entry.symlink_status(error).type() == std::filesystem::file_type::directory) {
-            EmptyFolderExcept(entry.path().string(), {});
-            continue;
+        const std::string path = folder + "/" + std::string(name);
+        // The entry's own kind, as the folder listing gives it: a link to a folder is removed,
+        // not entered. Only a file system that does not say asks for it.
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        std::filesystem::remove_all(entry.path(), error);
+        if (!isFolder) {
+            ::unlink(path.c_str());
+        } else if (std::find(emptied.begin(), emptied.end(), name) != emptied.end()) {
+            EmptyFolderExcept(path, {});
+        } else {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
     }
 }
 

@@ -172,6 +172,13 @@ platform::Result<void> VerifySignature(std::string_view bytes, std::string_view 
     return {};
 }
 
+platform::Result<Manifest> VerifiedManifest(std::string_view bytes, std::string_view signature,
+                                            std::string_view publicKeyHex) {
+    if (auto verified = VerifySignature(bytes, signature, publicKeyHex); !verified)
+        return verified.error();
+    return ParseManifest(bytes);
+}
+
 platform::Result<Manifest> ReadVerifiedManifest(const std::string& manifestPath,
                                                 const std::string& signaturePath,
                                                 std::string_view publicKeyHex) {
@@ -181,9 +188,7 @@ platform::Result<Manifest> ReadVerifiedManifest(const std::string& manifestPath,
     auto signature = platform::ReadFileLimited(signaturePath, kSignatureBytes);
     if (!signature)
         return signature.error();
-    if (auto verified = VerifySignature(*bytes, *signature, publicKeyHex); !verified)
-        return verified.error().Within(manifestPath);
-    auto manifest = ParseManifest(*bytes);
+    auto manifest = VerifiedManifest(*bytes, *signature, publicKeyHex);
     if (!manifest)
         return manifest.error().Within(manifestPath);
     return manifest;
@@ -196,16 +201,33 @@ platform::Result<Manifest> ReadInstallManifest(const std::string& installFolder,
                                 platform::JoinPath(data, kSignatureName), publicKeyHex);
 }
 
-platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder) {
+namespace {
+
+platform::Result<uint64_t> ReadInstallSerialKnowing(const std::string& installFolder,
+                                                    const std::string_view* knownBytes,
+                                                    uint64_t knownSerial) {
     const std::string path =
         platform::JoinPath(installFolder, platform::kDataFolder, kManifestName);
     auto bytes = platform::ReadFileLimited(path, kMaxManifestBytes);
     if (!bytes)
         return bytes.error();
+    if (knownBytes != nullptr && *bytes == *knownBytes)
+        return knownSerial;
     auto manifest = ParseManifest(*bytes);
     if (!manifest)
         return manifest.error().Within(path);
     return manifest->serial;
+}
+
+}  // namespace
+
+platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder) {
+    return ReadInstallSerialKnowing(installFolder, nullptr, 0);
+}
+
+platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder,
+                                             std::string_view knownBytes, uint64_t knownSerial) {
+    return ReadInstallSerialKnowing(installFolder, &knownBytes, knownSerial);
 }
 
 std::string InstallPublicKey(const std::string& installFolder) {
@@ -217,6 +239,38 @@ std::string InstallPublicKey(const std::string& installFolder) {
 std::string InstallPublicKey(const platform::IniFile::Reading& system) {
     std::string key = system.GetString("VERSION", "PUBLIC_KEY", "");
     return key.empty() ? std::string(kDefaultPublicKey) : key;
+}
+
+Sha256Stream::Sha256Stream() : context_(EVP_MD_CTX_new()) {
+    if (context_ != nullptr &&
+        EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+        context_ = nullptr;
+    }
+}
+
+Sha256Stream::~Sha256Stream() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+}
+
+void Sha256Stream::Add(const void* data, std::size_t size) {
+    if (context_ != nullptr)
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), data, size);
+}
+
+std::string Sha256Stream::HexDigest() {
+    if (context_ == nullptr)
+        return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex(static_cast<std::size_t>(length) * 2, '0');
+    for (unsigned int i = 0; i < length; ++i) {
+        hex[2 * i] = kHex[digest[i] >> 4];
+        hex[2 * i + 1] = kHex[digest[i] & 0x0f];
+    }
+    return hex;
 }
 
 platform::Result<std::string> Sha256OfFile(const std::string& path, int64_t maxBytes) {
@@ -235,11 +289,9 @@ platform::Result<std::string> Sha256OfFile(const std::string& path, int64_t maxB
     if (info.st_size > maxBytes)
         return platform::Error{path + " is longer than " + std::to_string(maxBytes) + " bytes",
                                EFBIG};
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return platform::Error{"SHA-256 is not available", ENOSYS};
-    std::array<unsigned char, 65536> buffer{};
+    Sha256Stream digest;
+    // Not zero-filled: only the bytes read are hashed.
+    std::array<unsigned char, 65536> buffer;
     int64_t total = 0;
     while (true) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -254,17 +306,11 @@ platform::Result<std::string> Sha256OfFile(const std::string& path, int64_t maxB
         if (total > maxBytes)
             return platform::Error{path + " grew past " + std::to_string(maxBytes) + " bytes",
                                    EFBIG};
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
+        digest.Add(buffer.data(), static_cast<std::size_t>(n));
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0f];
-    }
+    std::string hex = digest.HexDigest();
+    if (hex.empty())
+        return platform::Error{"SHA-256 is not available", ENOSYS};
     return hex;
 }
 
@@ -276,6 +322,20 @@ platform::Result<void> CheckFileAgainst(const ManifestEntry& entry, const std::s
         return platform::Error{path + " does not match its digest in the manifest", EBADMSG};
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || info.st_size != entry.size)
+        return platform::Error{path + " does not have the manifest's size", EBADMSG};
+    return {};
+}
+
+platform::Result<void> CheckWrittenAgainst(const ManifestEntry& entry, const std::string& path,
+                                           int64_t size, std::string_view sha256) {
+    if (size > entry.size)
+        return platform::Error{path + " is longer than " + std::to_string(entry.size) + " bytes",
+                               EFBIG};
+    if (sha256.empty())
+        return platform::Error{"SHA-256 is not available", ENOSYS};
+    if (sha256 != entry.sha256)
+        return platform::Error{path + " does not match its digest in the manifest", EBADMSG};
+    if (size != entry.size)
         return platform::Error{path + " does not have the manifest's size", EBADMSG};
     return {};
 }

@@ -62,6 +62,9 @@ platform::Result<Manifest> ParseManifest(std::string_view bytes);
 platform::Result<void> VerifySignature(std::string_view bytes, std::string_view signature,
                                        std::string_view publicKeyHex);
 
+// Checks the signature of the manifest's bytes with the key and parses them.
+platform::Result<Manifest> VerifiedManifest(std::string_view bytes, std::string_view signature,
+                                            std::string_view publicKeyHex);
 // Reads the manifest and its signature from the two files, checks the signature with the key and
 // parses the manifest.
 platform::Result<Manifest> ReadVerifiedManifest(const std::string& manifestPath,
@@ -78,6 +81,10 @@ platform::Result<Manifest> ReadInstallManifest(const std::string& installFolder,
 // is trusted as far as the programs beside it are. Fails when the manifest is missing or
 // malformed.
 platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder);
+// The same where the caller holds a parsed manifest (its bytes and serial): an install manifest
+// of the same bytes has that serial without a second parse.
+platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder,
+                                             std::string_view knownBytes, uint64_t knownSerial);
 
 // The key the install trusts: [VERSION] PUBLIC_KEY of Config/System.ini, kDefaultPublicKey
 // when that is absent or empty.
@@ -85,11 +92,31 @@ std::string InstallPublicKey(const std::string& installFolder);
 // The same from a reading of System.ini already at hand.
 std::string InstallPublicKey(const platform::IniFile::Reading& system);
 
+// SHA-256 of bytes handed over piece by piece (a body as it is written), as 64 lower-case hex
+// digits.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    ~Sha256Stream();
+    Sha256Stream(const Sha256Stream&) = delete;
+    Sha256Stream& operator=(const Sha256Stream&) = delete;
+    void Add(const void* data, std::size_t size);
+    // The digest of everything added; empty when SHA-256 is not available.
+    std::string HexDigest();
+
+private:
+    void* context_;  // EVP_MD_CTX
+};
+
 // SHA-256 of the regular file at path as 64 lower-case hex digits; fails for a missing file, one
 // that is not regular, or one longer than maxBytes.
 platform::Result<std::string> Sha256OfFile(const std::string& path, int64_t maxBytes);
 
 // Checks that the file at path has the entry's size and digest (does not follow a link).
 platform::Result<void> CheckFileAgainst(const ManifestEntry& entry, const std::string& path);
+// Checks the size and digest of a file as it was written (the file at path, which the error
+// names) against the entry: the same errors as CheckFileAgainst, without reading the file back.
+platform::Result<void> CheckWrittenAgainst(const ManifestEntry& entry, const std::string& path,
+                                           int64_t size, std::string_view sha256);
 
 }  // namespace launcher::update

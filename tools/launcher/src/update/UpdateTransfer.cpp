@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+
+#include "update/Manifest.h"
 
 namespace launcher::update {
 
@@ -135,6 +138,8 @@ struct UpdateConnection::State {
     bool badStatus = false;
     int writeError = 0;
     const std::function<void(int64_t)>* received = nullptr;
+    std::optional<Sha256Stream> digest;  // of the bytes written, when asked
+    std::string* body = nullptr;         // a copy of them, when asked
     std::chrono::steady_clock::time_point lastReceived;
 
     ~State() {
@@ -168,6 +173,10 @@ struct UpdateConnection::State {
             }
             done += static_cast<size_t>(n);
         }
+        if (self->digest)
+            self->digest->Add(data, bytes);
+        if (self->body != nullptr)
+            self->body->append(data, bytes);
         self->written += static_cast<int64_t>(bytes);
         self->lastReceived = std::chrono::steady_clock::now();
         if (self->received != nullptr && *self->received)
@@ -242,11 +251,21 @@ UpdateConnection::~UpdateConnection() = default;
 
 TransferOutcome UpdateConnection::Fetch(const std::string& target, const std::string& destPath,
                                         int64_t maxBytes,
-                                        const std::function<void(int64_t)>& received) {
+                                        const std::function<void(int64_t)>& received,
+                                        FetchKeep keep) {
     State& s = *state_;
     TransferOutcome outcome;
-    ::unlink(destPath.c_str());
-    s.fd = ::open(destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A new file: an old one of the name (or a link planted there) is removed first. The work
+    // folder is emptied at each start, so the name is free as a rule and the removal is only
+    // tried when the creation finds it taken.
+    const auto create = [&destPath] {
+        return ::open(destPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    };
+    s.fd = create();
+    if (s.fd < 0 && errno == EEXIST) {
+        ::unlink(destPath.c_str());
+        s.fd = create();
+    }
     if (s.fd < 0) {
         outcome.kind = TransferOutcome::Kind::WriteFailed;
         outcome.code = errno;
@@ -259,6 +278,10 @@ TransferOutcome UpdateConnection::Fetch(const std::string& target, const std::st
     s.badStatus = false;
     s.writeError = 0;
     s.received = &received;
+    s.digest.reset();
+    if (keep.digest)
+        s.digest.emplace();
+    s.body = keep.body ? &outcome.body : nullptr;
 
     const std::string url = s.base + target;
     curl_easy_setopt(s.easy, CURLOPT_URL, url.c_str());
@@ -326,8 +349,14 @@ TransferOutcome UpdateConnection::Fetch(const std::string& target, const std::st
         outcome.code = NetworkErrorCode(result);
         outcome.detail = curl_easy_strerror(result);
     }
-    if (outcome.kind != TransferOutcome::Kind::Ok)
+    s.body = nullptr;
+    if (outcome.kind != TransferOutcome::Kind::Ok) {
         ::unlink(destPath.c_str());
+        outcome.body.clear();
+    } else if (s.digest) {
+        outcome.sha256 = s.digest->HexDigest();
+    }
+    s.digest.reset();
     return outcome;
 }
 

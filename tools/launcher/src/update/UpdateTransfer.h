@@ -4,7 +4,7 @@
 //
 // Rules of every fetch:
 // - Only an answer with HTTP status 200 passes; redirects are not followed.
-// - The body is written to a new file (the old one is removed first; O_EXCL, O_NOFOLLOW) and
+// - The body is written to a new file (an old one is removed; O_EXCL, O_NOFOLLOW) and
 //   must stay within the caller's limit; a body shorter than its announced length fails, and so
 //   does one that stalls longer than the stall timeout.
 // - On any failure, the cancel included, the file is removed: no partial file stays behind.
@@ -72,6 +72,17 @@ struct TransferOutcome {
     int32_t code = 0;
     std::string detail;  // what happened, for a log
     int64_t bytes = 0;   // bytes received and written
+    // When the fetch was asked for them (FetchKeep) and ended Ok: the SHA-256 of the bytes
+    // written (64 lower-case hex digits), and a copy of them.
+    std::string sha256;
+    std::string body;
+};
+
+// What a fetch keeps of its body besides the file: its digest, so that it need not be read
+// back for its check, and a copy of a small body the caller reads at once.
+struct FetchKeep {
+    bool digest = false;
+    bool body = false;
 };
 
 class UpdateConnection {
@@ -86,9 +97,9 @@ public:
 
     // Fetches target (path and query, as RequestTarget makes it) into destPath, as the rules
     // above say; maxBytes bounds the body. received, when given, is told the size of each chunk
-    // written, on the calling thread.
+    // written, on the calling thread; keep says what the outcome carries of the body.
     TransferOutcome Fetch(const std::string& target, const std::string& destPath, int64_t maxBytes,
-                          const std::function<void(int64_t)>& received = {});
+                          const std::function<void(int64_t)>& received = {}, FetchKeep keep = {});
 
 private:
     struct State;

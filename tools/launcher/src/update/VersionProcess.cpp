@@ -154,10 +154,11 @@ bool CVersionProcess::RunCheck() {
     if (IsCancelRequested() || !ReadSettings() || !Connect())
         return false;
     PrepareTempFolder();
-    if (!FetchWithRetry(
-            Download{kDataFolder, kMaintenanceName, false, false, kMaxMaintenanceBytes}))
+    std::string notice;
+    if (!FetchWithRetry(Download{kDataFolder, kMaintenanceName, false, false, kMaxMaintenanceBytes},
+                        &notice))
         return false;
-    if (!CheckMaintenance() || !FetchRelease())
+    if (!CheckMaintenance(notice) || !FetchRelease())
         return false;
     m_bytesReceived = 0;
     m_totalArchiveBytes = 0;
@@ -285,11 +286,11 @@ bool CVersionProcess::PauseUnlessCancelled(int steps) {
     return !IsCancelRequested();
 }
 
-bool CVersionProcess::FetchWithRetry(const Download& download) {
+bool CVersionProcess::FetchWithRetry(const Download& download, std::string* body) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (attempt > 0 && (!PauseUnlessCancelled(3) || !Connect()))
             return false;
-        const FetchResult result = FetchOnce(download);
+        const FetchResult result = FetchOnce(download, body);
         if (result == FetchResult::Ok)
             return true;
         if (result == FetchResult::Refused || IsCancelRequested())
@@ -298,7 +299,8 @@ bool CVersionProcess::FetchWithRetry(const Download& download) {
     return false;
 }
 
-CVersionProcess::FetchResult CVersionProcess::FetchOnce(const Download& download) {
+CVersionProcess::FetchResult CVersionProcess::FetchOnce(const Download& download,
+                                                        std::string* body) {
     if (!m_connection)
         return FetchResult::Failed;
     const std::string remote = download.archived ? ArchiveNameFor(download.name) : download.name;
@@ -313,12 +315,19 @@ CVersionProcess::FetchResult CVersionProcess::FetchOnce(const Download& download
     // Progress counts this attempt's bytes; a failed attempt takes them back, so the bar never
     // passes 100 across retries.
     int64_t attemptBytes = 0;
-    const TransferOutcome outcome =
-        m_connection->Fetch(target, destination, download.maxBytes, [&](int64_t bytes) {
+    // The checks use the digest of the bytes as they were written, and a small archive is
+    // extracted from its bytes in memory: nothing just written is read back.
+    FetchKeep keep;
+    keep.digest = download.archiveEntry != nullptr;
+    keep.body = body != nullptr;
+    TransferOutcome outcome = m_connection->Fetch(
+        target, destination, download.maxBytes,
+        [&](int64_t bytes) {
             attemptBytes += bytes;
             if (download.showProgress)
                 AddProgress(bytes);
-        });
+        },
+        keep);
     if (outcome.kind != TransferOutcome::Kind::Ok) {
         if (download.showProgress)
             AddProgress(-attemptBytes);
@@ -342,33 +351,42 @@ CVersionProcess::FetchResult CVersionProcess::FetchOnce(const Download& download
         return FetchResult::Refused;
     };
     if (download.archiveEntry != nullptr) {
-        if (auto checked = CheckFileAgainst(*download.archiveEntry, destination); !checked)
+        if (auto checked = CheckWrittenAgainst(*download.archiveEntry, destination, outcome.bytes,
+                                               outcome.sha256);
+            !checked)
             return refuse(checked.error());
     }
     if (download.archived) {
         if (download.fileEntry == nullptr)
             return refuse(platform::Error{"no manifest entry", EBADMSG});
-        auto extracted = ExtractSingleFile(destination, TempPath(download.folder, ""),
-                                           download.name, download.fileEntry->size);
+        const std::string folder = TempPath(download.folder, "");
+        auto extracted =
+            body != nullptr
+                ? ExtractSingleFileFrom(outcome.body, destination, folder, download.name,
+                                        download.fileEntry->size, true)
+                : ExtractSingleFile(destination, folder, download.name, download.fileEntry->size);
         if (!extracted)
             return refuse(extracted.error());
         if (auto checked =
-                CheckFileAgainst(*download.fileEntry, TempPath(download.folder, download.name));
+                CheckWrittenAgainst(*download.fileEntry, TempPath(download.folder, download.name),
+                                    extracted->size, extracted->sha256);
             !checked)
             return refuse(checked.error());
+        if (body != nullptr)
+            *body = std::move(extracted->bytes);
+    } else if (body != nullptr) {
+        *body = std::move(outcome.body);
     }
     return FetchResult::Ok;
 }
 
-bool CVersionProcess::CheckMaintenance() {
+bool CVersionProcess::CheckMaintenance(const std::string& notice) {
     if (m_settings->directLogin == "1")
         return true;
-    auto bytes =
-        platform::ReadFileLimited(TempPath(kDataFolder, kMaintenanceName), kMaxMaintenanceBytes);
-    if (!bytes || bytes->empty())
+    if (notice.empty())
         return false;
     std::vector<std::string> lines;
-    std::string_view rest = *bytes;
+    std::string_view rest = notice;
     while (!rest.empty()) {
         const std::size_t newline = rest.find('\n');
         std::string_view line = rest.substr(0, newline);
@@ -396,21 +414,24 @@ bool CVersionProcess::CheckMaintenance() {
 
 bool CVersionProcess::FetchRelease() {
     constexpr int64_t kSignatureLimit = static_cast<int64_t>(kSignatureBytes);
+    // Both are checked from the bytes the fetches wrote, not read back.
+    std::string manifestBytes, signature;
     if (!FetchWithRetry(Download{kDataFolder, std::string(kManifestName), false, false,
-                                 static_cast<int64_t>(kMaxManifestBytes)}) ||
+                                 static_cast<int64_t>(kMaxManifestBytes)},
+                        &manifestBytes) ||
         !FetchWithRetry(
-            Download{kDataFolder, std::string(kSignatureName), false, false, kSignatureLimit}))
+            Download{kDataFolder, std::string(kSignatureName), false, false, kSignatureLimit},
+            &signature))
         return false;
-    auto manifest = ReadVerifiedManifest(TempPath(kDataFolder, std::string(kManifestName)),
-                                         TempPath(kDataFolder, std::string(kSignatureName)),
-                                         m_settings->publicKey);
+    auto manifest = VerifiedManifest(manifestBytes, signature, m_settings->publicKey);
     if (!manifest) {
         Report(kMsgVerifyFailed, manifest.error().code);
         return false;
     }
     // A release older than the installed one is never installed (a replayed old release would
-    // bring back what a later one fixed). A fresh install has the manifest the build wrote.
-    auto installed = ReadInstallSerial(m_installFolder);
+    // bring back what a later one fixed). A fresh install has the manifest the build wrote; an
+    // installed manifest of the same bytes as the release's has its serial.
+    auto installed = ReadInstallSerial(m_installFolder, manifestBytes, manifest->serial);
     if (installed && manifest->serial < *installed) {
         Report(kMsgVerifyFailed, EBADMSG);
         return false;
@@ -426,9 +447,14 @@ bool CVersionProcess::FetchRelease() {
         return false;
     }
     list.maxBytes = list.archiveEntry->size;
-    if (!FetchWithRetry(list))
+    std::string listBytes;
+    if (!FetchWithRetry(list, &listBytes))
         return false;
-    auto server = ReadVersionList(TempPath(kDataFolder, std::string(kVersionListName)));
+    if (listBytes.size() > kMaxVersionFileBytes) {
+        Report(kMsgVerifyFailed, EFBIG);
+        return false;
+    }
+    auto server = ParseVersionList(listBytes);
     if (!server) {
         Report(kMsgVerifyFailed, server.error().code);
         return false;

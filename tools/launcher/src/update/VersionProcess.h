@@ -182,10 +182,11 @@ private:
     bool RunCheck();
     bool ReadSettings();
     bool Connect();
-    bool FetchWithRetry(const Download& download);
-    FetchResult FetchOnce(const Download& download);
+    // body, when given, receives the fetched file's bytes (the extracted file's for an archive).
+    bool FetchWithRetry(const Download& download, std::string* body = nullptr);
+    FetchResult FetchOnce(const Download& download, std::string* body);
     bool FetchRelease();
-    bool CheckMaintenance();
+    bool CheckMaintenance(const std::string& notice);
     bool CheckServerList();
     bool WaitForProgramToEnd();
     bool PauseUnlessCancelled(int steps);

@@ -106,17 +106,42 @@ TEST(ManifestTest, OnlyTheReleaseKeysSignatureOfTheExactBytesPasses) {
     EXPECT_FALSE(VerifySignature(text, signature, kDefaultPublicKey));
 }
 
+// A file is checked read back from disk, or by the size and digest of the bytes as they were
+// written (a streamed digest, handed the bytes piece by piece): both give the same verdicts.
 TEST(ManifestTest, FilesAreCheckedBySizeAndDigest) {
     kxtest::TempDir dir;
-    kxtest::WriteFile(dir.file("x"), "hello");
     ManifestEntry entry{"/", "x", 5,
                         "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824"};
-    EXPECT_TRUE(CheckFileAgainst(entry, dir.file("x")));
-    kxtest::WriteFile(dir.file("x"), "hellO");
-    EXPECT_FALSE(CheckFileAgainst(entry, dir.file("x")));
-    kxtest::WriteFile(dir.file("x"), "hello!");
-    EXPECT_FALSE(CheckFileAgainst(entry, dir.file("x")));
+    const struct {
+        std::string bytes;
+        bool passes;
+    } cases[] = {
+        {"hello", true}, {"hellO", false}, {"hello!", false}, {"hell", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        kxtest::WriteFile(dir.file("x"), c.bytes);
+        const auto fromDisk = CheckFileAgainst(entry, dir.file("x"));
+        Sha256Stream digest;
+        for (const char byte : c.bytes)
+            digest.Add(&byte, 1);
+        const auto asWritten = CheckWrittenAgainst(
+            entry, dir.file("x"), static_cast<int64_t>(c.bytes.size()), digest.HexDigest());
+        EXPECT_EQ(fromDisk.ok(), c.passes);
+        EXPECT_EQ(asWritten.ok(), c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(asWritten.error().code, fromDisk.error().code);
+        }
+    }
     EXPECT_FALSE(CheckFileAgainst(entry, dir.file("missing")));
+    // A digest of 64 KB and more pieces is the file's.
+    std::string large(200000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    kxtest::WriteFile(dir.file("large"), large);
+    Sha256Stream digest;
+    for (std::size_t at = 0; at < large.size(); at += 70001)
+        digest.Add(large.data() + at, std::min<std::size_t>(70001, large.size() - at));
+    EXPECT_EQ(digest.HexDigest(), *Sha256OfFile(dir.file("large"), 200000));
 }
 
 TEST(UpdateTransferTest, RequestTargetsAreEncodedAndTheAccessValueIsMasked) {

@@ -19,6 +19,7 @@
 
 #include "UpdateFixture.h"
 #include "kxtest/UnresolvableHost.h"
+#include "update/ArchiveExtract.h"
 #include "update/Manifest.h"
 #include "update/ProgramRunning.h"
 
@@ -350,6 +351,7 @@ TEST_F(VersionProcessTest, HostileReleasesAreRefusedAndNothingIsWrittenOutsideTh
         std::vector<std::string> extra;
         std::vector<ReleaseFile> files;
         int serial = 2;
+        std::string name = "Menu.dat";  // the file whose archive or entry is spoilt
     };
     const Case cases[] = {
         {"zip slip", "zipslip"},
@@ -366,10 +368,16 @@ TEST_F(VersionProcessTest, HostileReleasesAreRefusedAndNothingIsWrittenOutsideTh
          {},
          {{"/Data/", "Menu.txt", "collides with Menu.dat's archive", "2"}}},
         {"older serial", "", {}, {}, 0},
+        // The version list's archive, which is extracted from its bytes in memory.
+        {"list zip slip", "zipslip", {}, {}, 2, "Version.dat"},
+        {"list link entry", "link", {}, {}, 2, "Version.dat"},
+        {"list two entries", "two", {}, {}, 2, "Version.dat"},
+        {"list bomb", "bomb", {}, {}, 2, "Version.dat"},
+        {"list bad hash", "badhash", {}, {}, 2, "Version.dat"},
     };
     for (const Case& c : cases) {
         ReleaseSpec spec = SecondRelease();
-        spec.hostileName = "Menu.dat";
+        spec.hostileName = c.name;
         spec.hostileKind = c.kind;
         spec.serial = c.serial;
         for (const std::string& line : c.extra)
@@ -386,6 +394,71 @@ TEST_F(VersionProcessTest, HostileReleasesAreRefusedAndNothingIsWrittenOutsideTh
         EXPECT_EQ(process->Reports().back().first, kMsgVerifyFailed) << c.what;
         EXPECT_FALSE(std::filesystem::exists(world.Root() + "/evil.so")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/evil.so")) << c.what;
+    }
+}
+
+// A small archive just fetched is extracted from its bytes in memory, the others from their
+// files: both read every archive alike, hostile and damaged ones included, and the digest of the
+// file written is the file's own.
+TEST_F(VersionProcessTest, AnArchiveExtractsFromItsBytesAsFromItsFile) {
+    std::vector<std::pair<std::string, std::string>> archives;  // what, bytes
+    for (const char* kind : {"", "zipslip", "link", "two", "bomb"}) {
+        ReleaseSpec spec = SecondRelease();
+        spec.hostileName = "Menu.dat";
+        spec.hostileKind = kind;
+        ASSERT_TRUE(world.Publish(spec)) << kind;
+        archives.emplace_back(kind,
+                              kxtest::ReadFile(world.Root() + "/release/files/Data/Menu.zip"));
+    }
+    const std::string good = archives.front().second;
+    ASSERT_GT(good.size(), 60u);
+    std::string damaged = good;
+    damaged[40] = static_cast<char>(damaged[40] ^ 0x55);  // inside the compressed data
+    archives.emplace_back("damaged", damaged);
+    archives.emplace_back("cut short", good.substr(0, good.size() / 2));
+    archives.emplace_back("empty", "");
+    archives.emplace_back("not a zip", "menu 2 is longer");
+    archives.emplace_back("program",
+                          kxtest::ReadFile(world.Root() + "/release/files/Quorvex Zentiq.zip"));
+
+    kxtest::TempDir dir;
+    const std::string path = dir.file("Menu.zip");
+    for (const auto& [what, bytes] : archives) {
+        const std::string name = what == "program" ? "Quorvex Zentiq" : "Menu.dat";
+        for (const int64_t limit : {int64_t{1000}, int64_t{5}}) {
+            SCOPED_TRACE(what + " within " + std::to_string(limit) + " bytes");
+            ASSERT_TRUE(kxtest::WriteFile(path, bytes));
+            std::filesystem::remove_all(dir.file("file"));
+            std::filesystem::remove_all(dir.file("memory"));
+            std::filesystem::create_directories(dir.file("file"));
+            std::filesystem::create_directories(dir.file("memory"));
+            const auto fromFile = ExtractSingleFile(path, dir.file("file"), name, limit, true);
+            const auto fromMemory =
+                ExtractSingleFileFrom(bytes, path, dir.file("memory"), name, limit, true);
+            ASSERT_EQ(fromFile.ok(), fromMemory.ok());
+            if (!fromFile) {
+                EXPECT_EQ(fromFile.error().code, fromMemory.error().code);
+                EXPECT_EQ(fromFile.error().message, fromMemory.error().message);
+                EXPECT_TRUE(std::filesystem::is_empty(dir.file("file")));
+                EXPECT_TRUE(std::filesystem::is_empty(dir.file("memory")));
+                continue;
+            }
+            EXPECT_TRUE(what == "" || what == "program") << "a spoilt archive was extracted";
+            for (const auto& [folder, extracted] : {std::pair{dir.file("file"), &*fromFile},
+                                                    std::pair{dir.file("memory"), &*fromMemory}}) {
+                const std::string written = folder + "/" + name;
+                EXPECT_EQ(kxtest::ReadFile(written), extracted->bytes);
+                EXPECT_EQ(extracted->size, static_cast<int64_t>(extracted->bytes.size()));
+                EXPECT_EQ(extracted->sha256, *Sha256OfFile(written, limit));
+            }
+            EXPECT_EQ(fromFile->bytes, fromMemory->bytes);
+            struct stat fileInfo {
+            }, memoryInfo{};
+            ASSERT_EQ(::stat((dir.file("file") + "/" + name).c_str(), &fileInfo), 0);
+            ASSERT_EQ(::stat((dir.file("memory") + "/" + name).c_str(), &memoryInfo), 0);
+            EXPECT_EQ(fileInfo.st_mode, memoryInfo.st_mode);
+            EXPECT_EQ((fileInfo.st_mode & 0111) != 0, what == "program");
+        }
     }
 }
 
