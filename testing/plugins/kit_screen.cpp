@@ -23,7 +23,7 @@ public:
 
 }  // namespace
 
-KX_SCREEN_LIBRARY(KitForm)
+KX_SCREEN_PLUGIN(KitForm)
 
 extern "C" __attribute__((visibility("default"))) int KitFormsAlive() {
     return g_nAlive;

@@ -723,7 +723,7 @@ TEST_F(ChildFrameTest, RendersInBothThemes) {
 
 namespace {
 
-// The screens of the kit's entry macro (KX_SCREEN_LIBRARY): the forms alive in a library.
+// The screens of the kit's entry macro (KX_SCREEN_PLUGIN): the forms alive in a library.
 int KitFormsAliveIn(const char* module) {
     ScreenLoadResult loaded = ScreenLoader::Instance().LoadLibrary(module);
     if (!loaded.library)

@@ -32,9 +32,9 @@ constexpr const char* kBoxBackColourIndex = "kxBackColourIndex";
 namespace {
 
 // Calls a handler when the watched widget loses the focus.
-class FocusOutFilter : public QObject {
+class FocusOutFilter2001 : public QObject {
 public:
-    explicit FocusOutFilter(std::function<void()> handler) : handler_(std::move(handler)) {}
+    explicit FocusOutFilter2001(std::function<void()> handler) : handler_(std::move(handler)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FocusOut && handler_)
             handler_();
@@ -45,7 +45,7 @@ private:
     std::function<void()> handler_;
 };
 
-void Place(QWidget* widget, const platform::ui::Rect& rect) {
+void Place2001(QWidget* widget, const platform::ui::Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
 }
 
@@ -152,7 +152,7 @@ CKXRadioButton* COrderFormBase::MakeRadio(int32_t id, const char* text, platform
     radio->SetGroupStart(groupStart);
     SetBoxColours(radio, kColorNeutralText, kColorNeutralBack);
     radio->setFocusPolicy(Qt::StrongFocus);
-    Place(radio, rect);
+    Place2001(radio, rect);
     if (onClick)
         connect(radio, &QAbstractButton::clicked, this, [onClick] { onClick(); });
     m_controls.emplace_back(id, radio);
@@ -166,7 +166,7 @@ CKXCheckButton* COrderFormBase::MakeCheck(int32_t id, const char* text, platform
     check->SetWindowText(text);
     SetBoxColours(check, kColorNeutralText, CKXFormView::kDefaultBackgroundColorIndex);
     check->setFocusPolicy(Qt::StrongFocus);
-    Place(check, rect);
+    Place2001(check, rect);
     if (onClick)
         connect(check, &QAbstractButton::clicked, this, [onClick] { onClick(); });
     m_controls.emplace_back(id, check);
@@ -180,7 +180,7 @@ CKXButton* COrderFormBase::MakeButton(int32_t id, const char* text, platform::ui
     button->SetWindowText(text);
     ApplyButtonLook(button);
     button->setFocusPolicy(Qt::StrongFocus);
-    Place(button, rect);
+    Place2001(button, rect);
     if (onClick)
         connect(button, &QAbstractButton::clicked, this, [onClick] { onClick(); });
     OnEditLosesFocus(button, [button] { ApplyButtonLook(button); });
@@ -193,7 +193,7 @@ CKXStatic* COrderFormBase::MakeStatic(int32_t id, const char* text, platform::ui
     label->setObjectName(QString::number(id));
     label->SetWindowText(text);
     label->SetColorIndex(kColorNeutralText, kColorNeutralBack);
-    Place(label, rect);
+    Place2001(label, rect);
     m_controls.emplace_back(id, label);
     return label;
 }
@@ -207,7 +207,7 @@ CKXMaskedEdit* NewEdit(QWidget* parent, int32_t id, const platform::ui::Rect& re
     edit->SetValidChars(std::string_view(valid));
     edit->setMaxLength(limit);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(edit, rect);
+    Place2001(edit, rect);
     return edit;
 }
 }  // namespace
@@ -236,7 +236,7 @@ QDateTimeEdit* COrderFormBase::MakeDatePicker(int32_t id, platform::ui::Rect rec
     picker->setObjectName(QString::number(id));
     picker->setDisplayFormat("yyyy/MM/dd");
     picker->setCalendarPopup(true);
-    Place(picker, rect);
+    Place2001(picker, rect);
     SetDefaultDate(*picker);
     m_controls.emplace_back(id, picker);
     return picker;
@@ -246,13 +246,13 @@ OrderSpinButton* COrderFormBase::MakeSpin(int32_t id, platform::ui::Rect rect,
                                           std::function<void(int32_t)> onStep) {
     auto* spin = new OrderSpinButton(this, std::move(onStep));
     spin->setObjectName(QString::number(id));
-    Place(spin, rect);
+    Place2001(spin, rect);
     m_controls.emplace_back(id, spin);
     return spin;
 }
 
 void COrderFormBase::OnEditLosesFocus(QWidget* edit, std::function<void()> handler) {
-    auto filter = std::make_unique<FocusOutFilter>(std::move(handler));
+    auto filter = std::make_unique<FocusOutFilter2001>(std::move(handler));
     edit->installEventFilter(filter.get());
     m_filters.push_back(std::move(filter));
 }
@@ -269,7 +269,7 @@ std::unique_ptr<SettlementPanel> COrderFormBase::MakeSettlementPanel(
     label->SetColorIndex(kColorNeutralText, captionBack);
     auto* list = new CKXGrid(this);
     list->setObjectName(QString::number(gridId));
-    Place(list, grid);
+    Place2001(list, grid);
     return std::make_unique<SettlementPanel>(*this, label, list, m_design.cy, share);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kNoticeTypes[] = {"order", "execution"};
+constexpr const char* kNoticeTypes2001[] = {"order", "execution"};
 // The slippage setting kind of the order preset that puts the product's allowance in use.
 constexpr const char* kSlippageInUse = "02";
 // The list caption and grid, hidden without positions to settle, take this much height.
@@ -43,7 +43,7 @@ CStreamingOrderDlg::~CStreamingOrderDlg() {
     // Never leave the agent with a handler that is gone.
     if (m_bNoticeRegistered) {
         if (kxl::VodavoZever* agent = Agent()) {
-            for (const char* type : kNoticeTypes)
+            for (const char* type : kNoticeTypes2001)
                 agent->removeMessageHandler(type, "*", this);
         }
         m_bNoticeRegistered = false;
@@ -165,7 +165,7 @@ void CStreamingOrderDlg::OnInitialUpdate() {
     OnChangeSlipPage();
 
     if (kxl::VodavoZever* agent = Agent(); agent != nullptr && !m_bNoticeRegistered) {
-        for (const char* type : kNoticeTypes)
+        for (const char* type : kNoticeTypes2001)
             agent->addMessageHandler(type, "*", this);
         m_bNoticeRegistered = true;
     }
@@ -444,7 +444,7 @@ void CStreamingOrderDlg::OnOpenContractsOutcome(const ReplyOutcome& outcome) {
 void CStreamingOrderDlg::RemoveVodavoZeverInfo() {
     if (m_bNoticeRegistered) {
         if (kxl::VodavoZever* agent = Agent()) {
-            for (const char* type : kNoticeTypes)
+            for (const char* type : kNoticeTypes2001)
                 agent->removeMessageHandler(type, "*", this);
         }
         m_bNoticeRegistered = false;

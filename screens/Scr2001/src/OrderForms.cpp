@@ -22,7 +22,7 @@ protected:
 };
 
 template <class Form>
-COrderFormBase* Make(Scr2001Form* host) {
+COrderFormBase* Make2001(Scr2001Form* host) {
     auto* form = new Form(host);
     if (!form->CreateForm(host)) {
         delete form;
@@ -36,15 +36,15 @@ COrderFormBase* Make(Scr2001Form* host) {
 COrderFormBase* CreateOrderForm(Scr2001Form* host, int32_t tab) {
     switch (tab) {
         case Scr2001Form::kTabSingle:
-            return Make<COneOrderDlg>(host);
+            return Make2001<COneOrderDlg>(host);
         case Scr2001Form::kTabIfDone:
-            return Make<CIFDoneOrderDlg>(host);
+            return Make2001<CIFDoneOrderDlg>(host);
         case Scr2001Form::kTabOco:
-            return Make<COCOOrderDlg>(host);
+            return Make2001<COCOOrderDlg>(host);
         case Scr2001Form::kTabIfDoneOco:
-            return Make<CIFDOCOOrderDlg>(host);
+            return Make2001<CIFDOCOOrderDlg>(host);
         case Scr2001Form::kTabStreaming:
-            return Make<CStreamingOrderDlg>(host);
+            return Make2001<CStreamingOrderDlg>(host);
         default: {
             auto* form = new CEmptyOrderDlg(host, tab);
             if (!form->CreateForm(host)) {

@@ -1,10 +1,10 @@
-// The screen library's exports: the framework makes and destroys the order entry screen
-// through them.
+// The order entry screen's entry points, which its plug-in's "CreateScreen" and "DestroyScreen"
+// hand on to: the framework makes and destroys the screen through them.
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2001Form.h"
 
-KX_SCREEN_ENTRY int CreateScreen(void* parent, void** outScreen, const char* parameter) {
+KX_SCREEN_ENTRY int Scr2001_CreateScreen(void* parent, void** outScreen, const char* parameter) {
     if (outScreen == nullptr)
         return 0;
     *outScreen = nullptr;
@@ -20,6 +20,6 @@ KX_SCREEN_ENTRY int CreateScreen(void* parent, void** outScreen, const char* par
     return 1;
 }
 
-KX_SCREEN_ENTRY int DestroyScreen(void* screen) {
+KX_SCREEN_ENTRY int Scr2001_DestroyScreen(void* screen) {
     return kxkit::DestroyScreenForm(screen);
 }

@@ -41,7 +41,7 @@ constexpr const char* kSilentErrorCode = "BTM-00000007";
 constexpr const char* kCancelBeforeClose = "注文中の指値注文を取り消して、決済注文を実行しますか？";
 constexpr const char* kLeftOpenText =
     "決済注文中の建玉%d枚は決済されずに残ります。\n注文一覧をご確認ください。";
-constexpr const char* kNoticeTypes[] = {"execution", "order"};
+constexpr const char* kNoticeTypes2006[] = {"execution", "order"};
 
 std::string Int64Text(int64_t value) {
     char text[32];
@@ -118,7 +118,7 @@ void CPositionForm::OnInitialUpdate() {
     SubscribeLinkItem(kLinkPositionInfoReal);
     SubscribeLinkItem(kLinkExecutionHisReal);
     if (kxl::VodavoZever* agent = Agent(); agent && !m_bNoticesRegistered) {
-        for (const char* type : kNoticeTypes)
+        for (const char* type : kNoticeTypes2006)
             agent->addMessageHandler(type, "*", this);
         m_bNoticesRegistered = true;
     }
@@ -161,7 +161,7 @@ bool CPositionForm::ButtonsEnabled() const {
 
 void CPositionForm::RemoveVodavoZeverInfo() {
     if (kxl::VodavoZever* agent = Agent(); agent && m_bNoticesRegistered) {
-        for (const char* type : kNoticeTypes)
+        for (const char* type : kNoticeTypes2006)
             agent->removeMessageHandler(type, "*", this);
     }
     m_bNoticesRegistered = false;

@@ -55,8 +55,8 @@
 namespace {
 
 constexpr const char* kPathGetLatestPrice = "price/GetLatestPrice";
-constexpr const char* kSideSell = "1";
-constexpr const char* kSideBuy = "3";
+constexpr const char* kSideSell2006 = "1";
+constexpr const char* kSideBuy2006 = "3";
 constexpr const char* kCaptionBid = "買気配";
 constexpr const char* kCaptionAsk = "売気配";
 
@@ -83,7 +83,7 @@ bool ContainsJpy(const std::string& pair) {
 }
 
 template <typename T>
-T* Make(QWidget* parent, int32_t id, platform::ui::Rect rect) {
+T* Make2006(QWidget* parent, int32_t id, platform::ui::Rect rect) {
     auto* control = new T(parent);
     platform::ui::SetControlId(control, id);
     control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
@@ -117,50 +117,50 @@ bool Scr2006Form::CreateForm(QWidget* parent) {
 
 void Scr2006Form::CreateControls() {
     using platform::ui::Rect;
-    m_pChart = Make<CKXButton>(this, IDC_CHART, Rect{1, 2, 19, 20});
-    m_pCombo = Make<QComboBox>(this, IDC_CURRENCY, Rect{22, 2, 106, 20});
-    m_pOrderSetting = Make<CKXButton>(this, IDC_ORDER_SETTING, Rect{109, 2, 127, 20});
-    m_pNewOrder = Make<CKXRadioButton>(this, IDC_NEW_ORDER, Rect{130, 2, 175, 20});
+    m_pChart = Make2006<CKXButton>(this, IDC_CHART, Rect{1, 2, 19, 20});
+    m_pCombo = Make2006<QComboBox>(this, IDC_CURRENCY, Rect{22, 2, 106, 20});
+    m_pOrderSetting = Make2006<CKXButton>(this, IDC_ORDER_SETTING, Rect{109, 2, 127, 20});
+    m_pNewOrder = Make2006<CKXRadioButton>(this, IDC_NEW_ORDER, Rect{130, 2, 175, 20});
     m_pNewOrder->SetWindowText("新規");
     m_pNewOrder->SetGroupStart(true);
-    m_pCloseOrder = Make<CKXRadioButton>(this, IDC_CLOSE_ORDER, Rect{177, 2, 222, 20});
+    m_pCloseOrder = Make2006<CKXRadioButton>(this, IDC_CLOSE_ORDER, Rect{177, 2, 222, 20});
     m_pCloseOrder->SetWindowText("決済");
-    m_pKindMark = Make<CKXStatic>(this, IDC_KIND_MARK, Rect{227, 2, 237, 20});
+    m_pKindMark = Make2006<CKXStatic>(this, IDC_KIND_MARK, Rect{227, 2, 237, 20});
     m_pKindMark->SetWindowText("*");
-    m_pHigh = Make<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 120, 43});
-    m_pLow = Make<CKXStatic>(this, IDC_LOW, Rect{152, 27, 272, 43});
+    m_pHigh = Make2006<CKXStatic>(this, IDC_HIGH, Rect{0, 27, 120, 43});
+    m_pLow = Make2006<CKXStatic>(this, IDC_LOW, Rect{152, 27, 272, 43});
     m_pLow->SetAlignment(CKXStatic::kAlignRight);
     // The figures fill their rectangles: the form under them is not repainted with them.
     for (CKXStatic* figure : {m_pHigh, m_pLow})
         figure->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_pBidAmount = Make<QuickRateButton>(this, IDC_BID_AMOUNT, Rect{0, 47, 134, 69});
+    m_pBidAmount = Make2006<QuickRateButton>(this, IDC_BID_AMOUNT, Rect{0, 47, 134, 69});
     m_pBidAmount->SetWindowText("数量 : ");
     m_pBidAmount->SetTextAlign(CKXButton::kAlignLeft);
-    m_pBid = Make<QuickRateButton>(this, IDC_BID, Rect{115, 102, 249, 164});
+    m_pBid = Make2006<QuickRateButton>(this, IDC_BID, Rect{115, 102, 249, 164});
     m_pBid->SetWindowText(kCaptionBid);
-    m_pAskAmount = Make<QuickRateButton>(this, IDC_ASK_AMOUNT, Rect{137, 47, 271, 69});
+    m_pAskAmount = Make2006<QuickRateButton>(this, IDC_ASK_AMOUNT, Rect{137, 47, 271, 69});
     m_pAskAmount->SetWindowText(" : 数量");
     m_pAskAmount->SetTextAlign(CKXButton::kAlignRight);
-    m_pAsk = Make<QuickRateButton>(this, IDC_ASK, Rect{205, 102, 339, 164});
+    m_pAsk = Make2006<QuickRateButton>(this, IDC_ASK, Rect{205, 102, 339, 164});
     m_pAsk->SetWindowText(kCaptionAsk);
-    m_pSpread = Make<QuickRateButton>(this, IDC_SPREAD, Rect{116, 87, 154, 109});
+    m_pSpread = Make2006<QuickRateButton>(this, IDC_SPREAD, Rect{116, 87, 154, 109});
     m_pSpread->SetWindowText("99");
-    m_pQtyLabel = Make<CKXStatic>(this, IDC_QTY_LABEL, Rect{13, 134, 53, 152});
+    m_pQtyLabel = Make2006<CKXStatic>(this, IDC_QTY_LABEL, Rect{13, 134, 53, 152});
     m_pQtyLabel->SetWindowText("数量");
-    m_pQty = Make<CKXMaskedEdit>(this, IDC_QTY, Rect{56, 134, 100, 152});
+    m_pQty = Make2006<CKXMaskedEdit>(this, IDC_QTY, Rect{56, 134, 100, 152});
     m_pQtySpin = new QuickQtySpin(this, [this](int32_t delta) { m_qtyEntry.Step(delta); });
     platform::ui::SetControlId(m_pQtySpin, IDC_QTY_SPIN);
     m_pQtySpin->setGeometry(101, 134, 13, 18);
-    m_pQtyMode = Make<CKXButton>(this, IDC_QTY_MODE, Rect{120, 135, 136, 153});
+    m_pQtyMode = Make2006<CKXButton>(this, IDC_QTY_MODE, Rect{120, 135, 136, 153});
     m_pQtyMode->SetWindowText("+");
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t x = 138 + 30 * i;
-        auto* preset = Make<CKXButton>(this, IDC_QTY_PRESET1 + i, Rect{x, 135, x + 28, 153});
+        auto* preset = Make2006<CKXButton>(this, IDC_QTY_PRESET1 + i, Rect{x, 135, x + 28, 153});
         preset->SetRadioStyle(true);
         preset->setCheckable(true);
         m_qtyPresets.push_back(preset);
     }
-    m_pPositionBar = Make<CKXButton>(this, IDC_POSITION_BAR, Rect{0, 159, 271, 169});
+    m_pPositionBar = Make2006<CKXButton>(this, IDC_POSITION_BAR, Rect{0, 159, 271, 169});
     // The spread lies over the inner edges of the two price buttons.
     m_pSpread->raise();
     m_rates.Attach({m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk, m_pSpread, m_pHigh, m_pLow});
@@ -273,12 +273,12 @@ void Scr2006Form::OnInitialUpdate() {
 
     m_pBidAmount->SetRealEffectType(QuickRateButton::kKindAmount);
     m_pBidAmount->SetUseBidAskSize(true);
-    m_pBidAmount->SetPairButton(kSideSell, m_pBid);
-    m_pBid->SetPairButton(kSideSell, m_pBidAmount);
+    m_pBidAmount->SetPairButton(kSideSell2006, m_pBid);
+    m_pBid->SetPairButton(kSideSell2006, m_pBidAmount);
     m_pAskAmount->SetRealEffectType(QuickRateButton::kKindAmount);
     m_pAskAmount->SetUseBidAskSize(true);
-    m_pAskAmount->SetPairButton(kSideBuy, m_pAsk);
-    m_pAsk->SetPairButton(kSideBuy, m_pAskAmount);
+    m_pAskAmount->SetPairButton(kSideBuy2006, m_pAsk);
+    m_pAsk->SetPairButton(kSideBuy2006, m_pAskAmount);
     for (QuickRateButton* button : {m_pBidAmount, m_pBid, m_pAskAmount, m_pAsk, m_pSpread})
         button->SetFlatStyle(CKXButton::kNoBorder);
     SetRateButtonImages(GetFontEntry());
@@ -881,11 +881,11 @@ void Scr2006Form::OnClickOrderSetting() {
 // --- one-click orders ----------------------------------------------------------------------------
 
 void Scr2006Form::OnClickBid() {
-    OnClickSide(kSideSell);
+    OnClickSide(kSideSell2006);
 }
 
 void Scr2006Form::OnClickAsk() {
-    OnClickSide(kSideBuy);
+    OnClickSide(kSideBuy2006);
 }
 
 void Scr2006Form::OnClickSide(const std::string& side) {
@@ -893,7 +893,7 @@ void Scr2006Form::OnClickSide(const std::string& side) {
         m_nOrderKind = 0;
     else if (m_pCloseOrder->GetCheck())
         m_nOrderKind = 1;
-    const QuickRateButton* label = side == kSideSell ? m_pBidAmount : m_pAskAmount;
+    const QuickRateButton* label = side == kSideSell2006 ? m_pBidAmount : m_pAskAmount;
     if (m_rates.IsStopped() || !QuickPriceIsSet(label->GetBidAsk()))
         return;
     EnableOrderButtons(false);
@@ -924,7 +924,7 @@ void Scr2006Form::SendQuickOrder(const std::string& side) {
         CLinkCurrencyInfo info;
         info.firstText = m_strCurrencyPair;
         info.secondText = side;
-        info.thirdText = (side == kSideSell ? m_pBidAmount : m_pAskAmount)->GetBidAsk();
+        info.thirdText = (side == kSideSell2006 ? m_pBidAmount : m_pAskAmount)->GetBidAsk();
         char screen[16];
         std::snprintf(screen, sizeof screen, "%d",
                       LoginInfoManager()->GetRateDblClickOrderScreen());
@@ -970,7 +970,7 @@ std::string Scr2006Form::MakeQuickOrderInfo() {
     m_ClosePicks.ClearAll();
     const CPositionSumData& sum = m_pPositionForm->PositionSum();
     const std::vector<CPositionData*>& positions =
-        m_OrderInfo.buySellType == kSideSell ? sum.buyPositions : sum.sellPositions;
+        m_OrderInfo.buySellType == kSideSell2006 ? sum.buyPositions : sum.sellPositions;
     const int32_t wanted = static_cast<int32_t>(platform::LeadingInt64(m_OrderInfo.orderQty));
     int32_t total = 0;
     for (const CPositionData* position : positions) {

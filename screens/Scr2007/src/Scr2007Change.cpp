@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kChangePath = "order/change/ChangeOrder";
-constexpr const char* kTimeoutLine = "\n注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kTimeoutLine2007 = "\n注文一覧または建玉一覧をご確認ください。";
 
 }  // namespace
 
@@ -231,7 +231,7 @@ void Scr2007Form::RequestChangeOrder() {
 }
 
 void Scr2007Form::ShowChangeTimeout() {
-    ShowBox(MasterManager()->GetErrorMessage(kReplyTimeoutErrorCode) + kTimeoutLine);
+    ShowBox(MasterManager()->GetErrorMessage(kReplyTimeoutErrorCode) + kTimeoutLine2007);
 }
 
 void Scr2007Form::OnChangeOutcome(const ReplyOutcome& outcome) {

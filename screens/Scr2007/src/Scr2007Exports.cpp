@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2007Form.h"
 
-KX_SCREEN_LIBRARY(Scr2007Form)
+KX_SCREEN_LIBRARY(Scr2007, Scr2007Form)

@@ -24,26 +24,26 @@ namespace {
 
 constexpr int32_t kTableLeft = 3;
 constexpr int32_t kTableTop = 3;
-constexpr int32_t kColumnWidth = 107;
-constexpr int32_t kRowHeight = 23;
-constexpr int32_t kTableRows = 11;
-constexpr int32_t kTableBottom = kTableTop + kTableRows * kRowHeight;
+constexpr int32_t kColumnWidth2007 = 107;
+constexpr int32_t kRowHeight2007 = 23;
+constexpr int32_t kTableRows2007 = 11;
+constexpr int32_t kTableBottom = kTableTop + kTableRows2007 * kRowHeight2007;
 constexpr int32_t kPartnerTop = 286;
 constexpr int32_t kPartnerHeight = 84;
 constexpr int32_t kButtonHeight = 24;
 constexpr int32_t kNoteHeight = 14;
 // The notes run past the table: the second one is the longest line of the form.
-constexpr int32_t kNoteWidth = Scr2007Form::kDesignWidth - 6;
+constexpr int32_t kNoteWidth2007 = Scr2007Form::kDesignWidth - 6;
 
 constexpr int16_t kLabelText = 141;
-constexpr int16_t kBuyText = 181;
-constexpr int16_t kSellText = 182;
+constexpr int16_t kBuyText2007 = 181;
+constexpr int16_t kSellText2007 = 182;
 constexpr int16_t kValueBack = 148;
 
 // Calls a handler when the watched widget loses the focus.
-class FocusOutFilter : public QObject {
+class FocusOutFilter2007 : public QObject {
 public:
-    explicit FocusOutFilter(std::function<void()> handler) : handler_(std::move(handler)) {}
+    explicit FocusOutFilter2007(std::function<void()> handler) : handler_(std::move(handler)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FocusOut && handler_)
             handler_();
@@ -58,7 +58,7 @@ platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
     return {x, y, x + w, y + h};
 }
 
-void Place(QWidget* widget, const platform::ui::Rect& rect) {
+void Place2007(QWidget* widget, const platform::ui::Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
 }
 
@@ -110,7 +110,7 @@ QWidget* Scr2007Form::Control(int32_t id) const {
 }
 
 void Scr2007Form::OnLosesFocus(QWidget* widget, std::function<void()> handler) {
-    auto filter = std::make_unique<FocusOutFilter>(std::move(handler));
+    auto filter = std::make_unique<FocusOutFilter2007>(std::move(handler));
     widget->installEventFilter(filter.get());
     m_filters.push_back(std::move(filter));
 }
@@ -124,7 +124,7 @@ CKXButton* Scr2007Form::MakeButton(int32_t id, const char* text, platform::ui::R
     if (id >= 15168 && id <= 15172)
         button->SetImageFile(100, 101, 102, -1);
     button->setFocusPolicy(Qt::StrongFocus);
-    Place(button, rect);
+    Place2007(button, rect);
     if (onClick)
         connect(button, &QAbstractButton::clicked, this, [onClick] { onClick(); });
     Register(id, button);
@@ -138,7 +138,7 @@ CKXMaskedEdit* Scr2007Form::MakeEdit(int32_t id, platform::ui::Rect rect, const 
     edit->SetValidChars(std::string_view(valid));
     edit->setMaxLength(limit);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(edit, rect);
+    Place2007(edit, rect);
     Register(id, edit);
     return edit;
 }
@@ -146,34 +146,35 @@ CKXMaskedEdit* Scr2007Form::MakeEdit(int32_t id, platform::ui::Rect rect, const 
 CKXStatic* Scr2007Form::MakeStatic(int32_t id, const char* text, platform::ui::Rect rect) {
     auto* label = new CKXStatic(this);
     label->SetWindowText(text);
-    Place(label, rect);
+    Place2007(label, rect);
     Register(id, label);
     return label;
 }
 
 void Scr2007Form::BuildControls() {
     m_pLabels = std::make_unique<OrderLabelGrid>(
-        this, 8021, R(kTableLeft, kTableTop, 4 * kColumnWidth + 1, kTableRows * kRowHeight + 1));
+        this, 8021,
+        R(kTableLeft, kTableTop, 4 * kColumnWidth2007 + 1, kTableRows2007 * kRowHeight2007 + 1));
     m_pLabels->Grid().lower();
     platform::ui::SetControlId(&m_pLabels->Grid(), 8021);
 
     m_pTrigger = MakeEdit(12010, R(220, 98, 84, 19), "1234567890.", 8);
     m_pTriggerSpin = new OrderSpinButton(this, [this](int32_t d) { StepPrice(kRowTrigger, d); });
-    Place(m_pTriggerSpin, R(306, 98, 16, 19));
+    Place2007(m_pTriggerSpin, R(306, 98, 16, 19));
     Register(15034, m_pTriggerSpin);
     m_pTriggerRate = MakeButton(15037, "最新レート", R(324, 97, 80, 21),
                                 [this] { OnLatestRateClicked(kRowTrigger); });
 
     m_pPrice = MakeEdit(12009, R(220, 121, 84, 19), "1234567890.", 8);
     m_pPriceSpin = new OrderSpinButton(this, [this](int32_t d) { StepPrice(kRowPrice, d); });
-    Place(m_pPriceSpin, R(306, 121, 16, 19));
+    Place2007(m_pPriceSpin, R(306, 121, 16, 19));
     Register(15033, m_pPriceSpin);
     m_pPriceRate = MakeButton(15036, "最新レート", R(324, 120, 80, 21),
                               [this] { OnLatestRateClicked(kRowPrice); });
 
     m_pQuantity = MakeEdit(12013, R(220, 166, 44, 19), "1234567890", 5);
     m_pQuantitySpin = new OrderSpinButton(this, [this](int32_t d) { StepQuantity(d); });
-    Place(m_pQuantitySpin, R(266, 167, 16, 19));
+    Place2007(m_pQuantitySpin, R(266, 167, 16, 19));
     Register(15035, m_pQuantitySpin);
     m_qtyButtons.Make(
         [this](int32_t id, const char* text, platform::ui::Rect rect, std::function<void()> click) {
@@ -188,7 +189,7 @@ void Scr2007Form::BuildControls() {
             radio->SetWindowText(text);
             radio->SetGroupStart(groupStart);
             radio->SetColorIndex(16, kValueBack);
-            Place(radio, rect);
+            Place2007(radio, rect);
             connect(radio, &QAbstractButton::clicked, this, [click] { click(); });
             Register(id, radio);
             return radio;
@@ -200,7 +201,7 @@ void Scr2007Form::BuildControls() {
     m_pDate = new QDateTimeEdit(this);
     m_pDate->setDisplayFormat("yyyy/MM/dd");
     m_pDate->setCalendarPopup(true);
-    Place(m_pDate, R(251, 236, 90, 19));
+    Place2007(m_pDate, R(251, 236, 90, 19));
     Register(15276, m_pDate);
     m_pTimeLabel = MakeStatic(15194, "時刻", R(344, 238, 34, 17));
     m_pTime = MakeEdit(15195, R(377, 236, 44, 19), "1234567890", 4);
@@ -208,20 +209,20 @@ void Scr2007Form::BuildControls() {
 
     m_pPartnerCaption = MakeStatic(12051, "■決済相手情報", R(3, 261, 200, 20));
     m_pPartners = new CKXGrid(this);
-    Place(m_pPartners, R(3, kPartnerTop, 428, kPartnerHeight));
+    Place2007(m_pPartners, R(3, kPartnerTop, 428, kPartnerHeight));
     Register(8022, m_pPartners);
     m_pSkipConfirm = new CKXCheckButton(this);
     m_pSkipConfirm->SetWindowText("確認画面を表示しない。");
-    Place(m_pSkipConfirm, R(3, 372, 180, 16));
+    Place2007(m_pSkipConfirm, R(3, 372, 180, 16));
     connect(m_pSkipConfirm, &QAbstractButton::clicked, this, [this] { OnSkipConfirmClicked(); });
     Register(15061, m_pSkipConfirm);
     m_pConfirm =
         MakeButton(12017, "確認", R(341, 375, 90, kButtonHeight), [this] { OnConfirmClicked(); });
     m_pNote1 = MakeStatic(12052, "※価格と発注数量を同時変更することは可能です。",
-                          R(3, 400, kNoteWidth, kNoteHeight));
+                          R(3, 400, kNoteWidth2007, kNoteHeight));
     m_pNote2 = MakeStatic(
         12053, "※期限は、他の項目と同時に変更できません。変更時は期限のみを変更してください。",
-        R(3, 415, kNoteWidth, kNoteHeight));
+        R(3, 415, kNoteWidth2007, kNoteHeight));
 
     for (CKXMaskedEdit* edit : {m_pTrigger, m_pPrice, m_pQuantity, m_pTime}) {
         const int32_t row = edit == m_pTrigger    ? kRowTrigger
@@ -281,8 +282,8 @@ void Scr2007Form::BuildOrderTable() {
         {kRowPrice, 2, 1, 2},   {kRowQuantity, 2, 1, 2},  {kRowExpiry, 0, 3, 1},
         {kRowExpiry, 1, 3, 1},  {kRowExpiry, 2, 3, 2},
     };
-    m_pLabels->Build(std::vector<int32_t>(4, kColumnWidth),
-                     std::vector<int32_t>(kTableRows, kRowHeight), cells, spans);
+    m_pLabels->Build(std::vector<int32_t>(4, kColumnWidth2007),
+                     std::vector<int32_t>(kTableRows2007, kRowHeight2007), cells, spans);
 }
 
 // --- start-up -----------------------------------------------------------------------------------
@@ -377,8 +378,8 @@ void Scr2007Form::FillFromOrder() {
     const std::string side = master.GetCodeToStr("売買", m_order.buySellType);
     t.SetText(kRowPair, 3, side);
     t.SetValueColours({{kRowPair, 3}},
-                      side == "買"   ? kBuyText
-                      : side == "売" ? kSellText
+                      side == "買"   ? kBuyText2007
+                      : side == "売" ? kSellText2007
                                      : static_cast<int16_t>(147),
                       kValueBack);
     t.SetText(kRowNewClose, 1, master.GetCodeToStr("新規決済", m_order.isCloseOrder));

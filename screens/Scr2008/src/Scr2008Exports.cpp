@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2008Form.h"
 
-KX_SCREEN_LIBRARY(Scr2008Form)
+KX_SCREEN_LIBRARY(Scr2008, Scr2008Form)

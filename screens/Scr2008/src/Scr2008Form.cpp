@@ -22,24 +22,24 @@ using platform::ui::Rect;
 
 // The form as designed (pixels at font rate 1): the table for all eight rows, the settlement
 // section 5 pixels under it, the buttons 5 pixels under that, the form 2 pixels below them.
-constexpr int32_t kRowHeight = 20;
-constexpr Rect kTitleRect{3, 2, 431, 26};
-constexpr Rect kTableRect{3, 29, 432, 29 + scr2008::kTableRows* kRowHeight + 1};
-constexpr Rect kCaptionRect{3, 195, 185, 219};
-constexpr Rect kPositionsRect{3, 220, 341, 304};
-constexpr int32_t kButtonTop = 309;
-constexpr Rect kOkRect{6, kButtonTop, 86, kButtonTop + 24};
-constexpr Rect kBackRect{91, kButtonTop, 171, kButtonTop + 24};
+constexpr int32_t kRowHeight2008 = 20;
+constexpr Rect kTitleRect2008{3, 2, 431, 26};
+constexpr Rect kTableRect2008{3, 29, 432, 29 + scr2008::kTableRows* kRowHeight2008 + 1};
+constexpr Rect kCaptionRect2008{3, 195, 185, 219};
+constexpr Rect kPositionsRect2008{3, 220, 341, 304};
+constexpr int32_t kButtonTop2008 = 309;
+constexpr Rect kOkRect2008{6, kButtonTop2008, 86, kButtonTop2008 + 24};
+constexpr Rect kBackRect2008{91, kButtonTop2008, 171, kButtonTop2008 + 24};
 
 template <typename T, typename... Args>
-T* Make(QWidget* parent, int32_t id, Rect rect, Args... args) {
+T* Make2008(QWidget* parent, int32_t id, Rect rect, Args... args) {
     auto* control = new T(parent, args...);
     platform::ui::SetControlId(control, id);
     control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
     return control;
 }
 
-std::string CodeText(const std::string& group, const std::string& code) {
+std::string CodeText2008(const std::string& group, const std::string& code) {
     return MasterManager()->GetCodeToStr(group, code);
 }
 
@@ -50,15 +50,15 @@ Scr2008Form::Scr2008Form() = default;
 bool Scr2008Form::CreateForm(QWidget* parent) {
     if (!Create(parent, Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
-    m_pTitle = Make<CKXStatic>(this, kIdTitle, kTitleRect);
+    m_pTitle = Make2008<CKXStatic>(this, kIdTitle, kTitleRect2008);
     m_pTitle->SetWindowText("下記の内容で注文を受け付けました。 ");
-    m_pTable = Make<CKXGrid>(this, kIdTable, kTableRect);
-    m_pCaption = Make<CKXStatic>(this, kIdCaption, kCaptionRect);
+    m_pTable = Make2008<CKXGrid>(this, kIdTable, kTableRect2008);
+    m_pCaption = Make2008<CKXStatic>(this, kIdCaption, kCaptionRect2008);
     m_pCaption->SetWindowText("■決済相手情報");
-    m_pPositions = Make<CKXGrid>(this, kIdPositions, kPositionsRect);
-    m_pOk = Make<CKXButton>(this, kIdOk, kOkRect);
+    m_pPositions = Make2008<CKXGrid>(this, kIdPositions, kPositionsRect2008);
+    m_pOk = Make2008<CKXButton>(this, kIdOk, kOkRect2008);
     m_pOk->SetWindowText("閉じる");
-    m_pBack = Make<CKXButton>(this, kIdBack, kBackRect);
+    m_pBack = Make2008<CKXButton>(this, kIdBack, kBackRect2008);
     m_pBack->SetWindowText("注文一覧へ");
     QObject::connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     QObject::connect(m_pBack, &QAbstractButton::clicked, this, [this] { OnApply(1, 3003); });
@@ -70,12 +70,12 @@ void Scr2008Form::OnInitialUpdate() {
     for (CKXButton* button : {m_pOk, m_pBack})
         ApplyDialogButtonLook(*button);
     std::vector<CColorInfo> colors = {
-        {kIdTitle, 1, 16, 11, -1, kTitleRect.left, kTitleRect.top},
-        {kIdTable, 1, -1, -1, -1, kTableRect.left, kTableRect.top},
-        {kIdCaption, 1, 16, 11, -1, kCaptionRect.left, kCaptionRect.top},
-        {kIdPositions, 1, -1, -1, -1, kPositionsRect.left, kPositionsRect.top},
-        {kIdOk, 1, 21, -1, -1, kOkRect.left, kOkRect.top},
-        {kIdBack, 1, 21, -1, -1, kBackRect.left, kBackRect.top},
+        {kIdTitle, 1, 16, 11, -1, kTitleRect2008.left, kTitleRect2008.top},
+        {kIdTable, 1, -1, -1, -1, kTableRect2008.left, kTableRect2008.top},
+        {kIdCaption, 1, 16, 11, -1, kCaptionRect2008.left, kCaptionRect2008.top},
+        {kIdPositions, 1, -1, -1, -1, kPositionsRect2008.left, kPositionsRect2008.top},
+        {kIdOk, 1, 21, -1, -1, kOkRect2008.left, kOkRect2008.top},
+        {kIdBack, 1, 21, -1, -1, kBackRect2008.left, kBackRect2008.top},
     };
 
     DialogLinkItems items(*this);
@@ -96,9 +96,9 @@ void Scr2008Form::OnInitialUpdate() {
     const scr2008::HiddenRows hidden = scr2008::HiddenRowsFor(m_strMode, m_strConfirm);
     const bool confirmation = m_strConfirm == "1";
     const LabelValueTableBuilder table =
-        newOrder
-            ? scr2008::NewOrderTable(block, m_strPriceFormat, hidden, CodeText)
-            : scr2008::ChangeTable(order, change, m_strPriceFormat, confirmation, hidden, CodeText);
+        newOrder ? scr2008::NewOrderTable(block, m_strPriceFormat, hidden, CodeText2008)
+                 : scr2008::ChangeTable(order, change, m_strPriceFormat, confirmation, hidden,
+                                        CodeText2008);
     m_pTable->Initialize(1, false, std::string());
     table.Build(m_pTable->SetGridTableInfo(table.Rows(), table.Columns()));
     m_pTable->ApplyGridTableInfo(false);
@@ -139,10 +139,10 @@ void Scr2008Form::OnInitialUpdate() {
     const bool noSettlement = (newOrder && block && block->isCloseOrder != "1") ||
                               (m_strMode == "2" && order && order->isCloseOrder != "1");
     std::vector<FormBand> bands;
-    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight;
-    bands.push_back({kTableRect.bottom - hiddenHeight, hiddenHeight});
+    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight2008;
+    bands.push_back({kTableRect2008.bottom - hiddenHeight, hiddenHeight});
     if (noSettlement)
-        bands.push_back({kCaptionRect.top, kButtonTop - kCaptionRect.top});
+        bands.push_back({kCaptionRect2008.top, kButtonTop2008 - kCaptionRect2008.top});
     CollapseFormBands(*this, bands, &colors);
     SetControlInfo(colors.data(), static_cast<int32_t>(colors.size()), nullptr, 0, nullptr, 0,
                    true);

@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2010Form.h"
 
-KX_SCREEN_LIBRARY(Scr2010Form)
+KX_SCREEN_LIBRARY(Scr2010, Scr2010Form)

@@ -23,18 +23,18 @@ using platform::ui::Rect;
 
 // The form as designed (pixels at font rate 1): the table for all ten rows, the settlement
 // section 5 pixels under it, the buttons 5 pixels under that, the form 2 pixels below them.
-constexpr int32_t kRowHeight = 20;
-constexpr int32_t kTableRows = 10;
-constexpr Rect kTitleRect{3, 2, 431, 26};
-constexpr Rect kTableRect{3, 27, 433, 27 + kTableRows* kRowHeight + 1};
-constexpr Rect kCaptionRect{3, 233, 185, 257};
-constexpr Rect kPositionsRect{3, 258, 341, 342};
-constexpr int32_t kButtonTop = 347;
-constexpr Rect kOkRect{6, kButtonTop, 86, kButtonTop + 24};
-constexpr Rect kBackRect{91, kButtonTop, 171, kButtonTop + 24};
+constexpr int32_t kRowHeight2010 = 20;
+constexpr int32_t kTableRows2010 = 10;
+constexpr Rect kTitleRect2010{3, 2, 431, 26};
+constexpr Rect kTableRect2010{3, 27, 433, 27 + kTableRows2010* kRowHeight2010 + 1};
+constexpr Rect kCaptionRect2010{3, 233, 185, 257};
+constexpr Rect kPositionsRect2010{3, 258, 341, 342};
+constexpr int32_t kButtonTop2010 = 347;
+constexpr Rect kOkRect2010{6, kButtonTop2010, 86, kButtonTop2010 + 24};
+constexpr Rect kBackRect2010{91, kButtonTop2010, 171, kButtonTop2010 + 24};
 
 template <typename T, typename... Args>
-T* Make(QWidget* parent, int32_t id, Rect rect, Args... args) {
+T* Make2010(QWidget* parent, int32_t id, Rect rect, Args... args) {
     auto* control = new T(parent, args...);
     platform::ui::SetControlId(control, id);
     control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
@@ -48,15 +48,15 @@ Scr2010Form::Scr2010Form() = default;
 bool Scr2010Form::CreateForm(QWidget* parent) {
     if (!Create(parent, Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
-    m_pTitle = Make<CKXStatic>(this, kIdTitle, kTitleRect);
+    m_pTitle = Make2010<CKXStatic>(this, kIdTitle, kTitleRect2010);
     m_pTitle->SetWindowText("下記の内容で注文を受け付けました。");
-    m_pTable = Make<CKXGrid>(this, kIdTable, kTableRect);
-    m_pCaption = Make<CKXStatic>(this, kIdCaption, kCaptionRect);
+    m_pTable = Make2010<CKXGrid>(this, kIdTable, kTableRect2010);
+    m_pCaption = Make2010<CKXStatic>(this, kIdCaption, kCaptionRect2010);
     m_pCaption->SetWindowText("■決済相手情報");
-    m_pPositions = Make<CKXGrid>(this, kIdPositions, kPositionsRect);
-    m_pOk = Make<CKXButton>(this, kIdOk, kOkRect);
+    m_pPositions = Make2010<CKXGrid>(this, kIdPositions, kPositionsRect2010);
+    m_pOk = Make2010<CKXButton>(this, kIdOk, kOkRect2010);
     m_pOk->SetWindowText("閉じる");
-    m_pBack = Make<CKXButton>(this, kIdBack, kBackRect);
+    m_pBack = Make2010<CKXButton>(this, kIdBack, kBackRect2010);
     m_pBack->SetWindowText("注文一覧へ");
     QObject::connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     QObject::connect(m_pBack, &QAbstractButton::clicked, this, [this] { OnApply(1, 3003); });
@@ -68,12 +68,12 @@ void Scr2010Form::OnInitialUpdate() {
     for (CKXButton* button : {m_pOk, m_pBack})
         ApplyDialogButtonLook(*button);
     std::vector<CColorInfo> colors = {
-        {kIdTitle, 1, 16, 11, -1, kTitleRect.left, kTitleRect.top},
-        {kIdTable, 1, -1, -1, -1, kTableRect.left, kTableRect.top},
-        {kIdCaption, 1, 16, 11, -1, kCaptionRect.left, kCaptionRect.top},
-        {kIdPositions, 1, -1, -1, -1, kPositionsRect.left, kPositionsRect.top},
-        {kIdOk, 1, 21, -1, -1, kOkRect.left, kOkRect.top},
-        {kIdBack, 1, 21, -1, -1, kBackRect.left, kBackRect.top},
+        {kIdTitle, 1, 16, 11, -1, kTitleRect2010.left, kTitleRect2010.top},
+        {kIdTable, 1, -1, -1, -1, kTableRect2010.left, kTableRect2010.top},
+        {kIdCaption, 1, 16, 11, -1, kCaptionRect2010.left, kCaptionRect2010.top},
+        {kIdPositions, 1, -1, -1, -1, kPositionsRect2010.left, kPositionsRect2010.top},
+        {kIdOk, 1, 21, -1, -1, kOkRect2010.left, kOkRect2010.top},
+        {kIdBack, 1, 21, -1, -1, kBackRect2010.left, kBackRect2010.top},
     };
 
     DialogLinkItems items(*this);
@@ -149,10 +149,10 @@ void Scr2010Form::OnInitialUpdate() {
     // The left-out rows' band at the table's foot, and the settlement section of an If-Done
     // order or of an order that settles nothing.
     std::vector<FormBand> bands;
-    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight;
-    bands.push_back({kTableRect.bottom - hiddenHeight, hiddenHeight});
+    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight2010;
+    bands.push_back({kTableRect2010.bottom - hiddenHeight, hiddenHeight});
     if (ifDone || (block && !settles))
-        bands.push_back({kCaptionRect.top, kButtonTop - kCaptionRect.top});
+        bands.push_back({kCaptionRect2010.top, kButtonTop2010 - kCaptionRect2010.top});
     CollapseFormBands(*this, bands, &colors);
     SetControlInfo(colors.data(), static_cast<int32_t>(colors.size()), nullptr, 0, nullptr, 0,
                    true);

@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2014Form.h"
 
-KX_SCREEN_LIBRARY(Scr2014Form)
+KX_SCREEN_LIBRARY(Scr2014, Scr2014Form)

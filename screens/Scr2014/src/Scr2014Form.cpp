@@ -22,18 +22,18 @@ using platform::ui::Rect;
 
 // The form as designed (pixels at font rate 1): the table for all eleven rows, the buttons
 // 5 pixels under it, the form 2 pixels below them.
-constexpr int32_t kRowHeight = 20;
-constexpr int32_t kTableRows = 11;
-constexpr int kColumnWidth = 107;
-constexpr Rect kTitleRect{3, 2, 431, 26};
-constexpr Rect kTableRect{3, 27, 433, 27 + kTableRows* kRowHeight + 1};
-constexpr int32_t kButtonTop = kTableRect.bottom + 5;
-constexpr Rect kOkRect{6, kButtonTop, 86, kButtonTop + 24};
-constexpr Rect kBackRect{91, kButtonTop, 171, kButtonTop + 24};
-static_assert(kBackRect.bottom + 2 == Scr2014Form::kDesignHeight);
+constexpr int32_t kRowHeight2014 = 20;
+constexpr int32_t kTableRows2014 = 11;
+constexpr int kColumnWidth2014 = 107;
+constexpr Rect kTitleRect2014{3, 2, 431, 26};
+constexpr Rect kTableRect2014{3, 27, 433, 27 + kTableRows2014* kRowHeight2014 + 1};
+constexpr int32_t kButtonTop2014 = kTableRect2014.bottom + 5;
+constexpr Rect kOkRect2014{6, kButtonTop2014, 86, kButtonTop2014 + 24};
+constexpr Rect kBackRect2014{91, kButtonTop2014, 171, kButtonTop2014 + 24};
+static_assert(kBackRect2014.bottom + 2 == Scr2014Form::kDesignHeight);
 
 template <typename T, typename... Args>
-T* Make(QWidget* parent, int32_t id, Rect rect, Args... args) {
+T* Make2014(QWidget* parent, int32_t id, Rect rect, Args... args) {
     auto* control = new T(parent, args...);
     platform::ui::SetControlId(control, id);
     control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
@@ -47,12 +47,12 @@ Scr2014Form::Scr2014Form() = default;
 bool Scr2014Form::CreateForm(QWidget* parent) {
     if (!Create(parent, Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
-    m_pTitle = Make<CKXStatic>(this, kIdTitle, kTitleRect);
+    m_pTitle = Make2014<CKXStatic>(this, kIdTitle, kTitleRect2014);
     m_pTitle->SetWindowText("下記の内容で注文を受け付けました。");
-    m_pTable = Make<CKXGrid>(this, kIdTable, kTableRect);
-    m_pOk = Make<CKXButton>(this, kIdOk, kOkRect);
+    m_pTable = Make2014<CKXGrid>(this, kIdTable, kTableRect2014);
+    m_pOk = Make2014<CKXButton>(this, kIdOk, kOkRect2014);
     m_pOk->SetWindowText("閉じる");
-    m_pBack = Make<CKXButton>(this, kIdBack, kBackRect);
+    m_pBack = Make2014<CKXButton>(this, kIdBack, kBackRect2014);
     m_pBack->SetWindowText("注文一覧へ");
     QObject::connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     QObject::connect(m_pBack, &QAbstractButton::clicked, this, [this] { OnApply(1, 3003); });
@@ -64,10 +64,10 @@ void Scr2014Form::OnInitialUpdate() {
     for (CKXButton* button : {m_pOk, m_pBack})
         ApplyDialogButtonLook(*button);
     std::vector<CColorInfo> colors = {
-        {kIdTitle, 1, 16, 11, -1, kTitleRect.left, kTitleRect.top},
-        {kIdTable, 1, -1, -1, -1, kTableRect.left, kTableRect.top},
-        {kIdOk, 1, 21, -1, -1, kOkRect.left, kOkRect.top},
-        {kIdBack, 1, 21, -1, -1, kBackRect.left, kBackRect.top},
+        {kIdTitle, 1, 16, 11, -1, kTitleRect2014.left, kTitleRect2014.top},
+        {kIdTable, 1, -1, -1, -1, kTableRect2014.left, kTableRect2014.top},
+        {kIdOk, 1, 21, -1, -1, kOkRect2014.left, kOkRect2014.top},
+        {kIdBack, 1, 21, -1, -1, kBackRect2014.left, kBackRect2014.top},
     };
 
     DialogLinkItems items(*this);
@@ -87,7 +87,8 @@ void Scr2014Form::OnInitialUpdate() {
     const auto all = [&](std::string RegisterLegTexts::*field) {
         return std::vector<std::string>{legs[0].*field, legs[1].*field, legs[2].*field};
     };
-    LabelValueTableBuilder table({kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth});
+    LabelValueTableBuilder table(
+        {kColumnWidth2014, kColumnWidth2014, kColumnWidth2014, kColumnWidth2014});
     table.AddUnless(confirmation, {.label = "注文受付番号", .values = {orderNo}})
         .Add({.label = "商品", .values = {pair}})
         // The If heading covers two rows; the Done heading spans the two OCO legs above theirs.
@@ -115,8 +116,9 @@ void Scr2014Form::OnInitialUpdate() {
         m_pOk->SetWindowText("注文");
         m_pBack->SetWindowText("戻る");
     }
-    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight;
-    CollapseFormBands(*this, {FormBand{kTableRect.bottom - hiddenHeight, hiddenHeight}}, &colors);
+    const int32_t hiddenHeight = table.HiddenRows() * kRowHeight2014;
+    CollapseFormBands(*this, {FormBand{kTableRect2014.bottom - hiddenHeight, hiddenHeight}},
+                      &colors);
     // The controls take their colours and the form's font before the table is built: the
     // table is then applied once, in those colours and at that font, where registering the
     // grid after it applied the whole table a second time for the theme.

@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2020Form.h"
 
-KX_SCREEN_LIBRARY(Scr2020Form)
+KX_SCREEN_LIBRARY(Scr2020, Scr2020Form)

@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2022Form.h"
 
-KX_SCREEN_LIBRARY(Scr2022Form)
+KX_SCREEN_LIBRARY(Scr2022, Scr2022Form)

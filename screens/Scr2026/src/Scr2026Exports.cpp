@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2026Form.h"
 
-KX_SCREEN_LIBRARY(Scr2026Form)
+KX_SCREEN_LIBRARY(Scr2026, Scr2026Form)

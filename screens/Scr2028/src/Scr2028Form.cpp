@@ -12,7 +12,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
 
-KX_SCREEN_LIBRARY(Scr2028Form)
+KX_SCREEN_LIBRARY(Scr2028, Scr2028Form)
 
 namespace {
 
@@ -20,7 +20,7 @@ using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kLinkLayout = "ORDER_CONFIRM_ACCEPT";
+constexpr const char* kLinkLayout2028 = "ORDER_CONFIRM_ACCEPT";
 constexpr const char* kLinkSummaries = "LINK_POSITIONSUM_INFO";
 constexpr int32_t kHistoryScreen = 3006;
 
@@ -94,7 +94,7 @@ void Scr2028Form::OnInitialUpdate() {
     SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, nullptr, 0, true);
 
     DialogLinkItems items(*this);
-    m_strLayout = items.Text(kLinkLayout);
+    m_strLayout = items.Text(kLinkLayout2028);
     // Taken so the item is empty once the dialog is open; the list keeps owning the summaries.
     items.Pointer<CLinkPositionSumInfo>(kLinkSummaries);
     if (m_strLayout == "1") {

@@ -20,7 +20,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
 
-KX_SCREEN_LIBRARY(Scr2030Form)
+KX_SCREEN_LIBRARY(Scr2030, Scr2030Form)
 
 namespace {
 
@@ -29,14 +29,14 @@ using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kLinkOrigin = "POSITIONNETTING_POSLIST_QUICK";
-constexpr const char* kLinkLayout = "POSITIONNETTING_REGISTER_ACCEPT";
+constexpr const char* kLinkLayout2030 = "POSITIONNETTING_REGISTER_ACCEPT";
 constexpr const char* kLinkNetting = "LINK_POSITION_NETTING";
 constexpr uint16_t kStaticCell = 52513;
 constexpr platform::ui::ColorRef kInputBack = 0xFFFFFF;
 constexpr platform::ui::ColorRef kInputText = 0x000000;
 constexpr int32_t kPositionListScreen = 3004;
 
-int32_t Number(const std::string& text) {
+int32_t Number2030(const std::string& text) {
     return std::atoi(text.c_str());
 }
 
@@ -138,7 +138,7 @@ void Scr2030Form::OnInitialUpdate() {
         ApplyDialogButtonLook(*button);
 
     DialogLinkItems items(*this);
-    m_strLayout = items.Text(kLinkLayout);
+    m_strLayout = items.Text(kLinkLayout2030);
     const bool receipt = m_strLayout != "1";
     const auto anchored = [](int32_t id, int32_t topReference, int32_t topEdge) {
         CCtrlManager::CBorderInfo rule{};
@@ -407,8 +407,8 @@ void Scr2030Form::OnGridEditKillFocus(QWidget* grid) {
         const std::string requested = m_pGrid->GetCellValue(row, kColQuantity);
         if (requested.empty())
             continue;
-        int32_t quantity = Number(requested);
-        const int32_t available = Number(m_pGrid->GetCellValue(row, kColAvailable));
+        int32_t quantity = Number2030(requested);
+        const int32_t available = Number2030(m_pGrid->GetCellValue(row, kColAvailable));
         if (available < quantity) {
             ShowCode("7094");
             quantity = available;
@@ -440,11 +440,11 @@ bool Scr2030Form::CheckQuantities() {
             const std::string requested = m_pGrid->GetCellValue(row, kColQuantity);
             if (requested.empty())
                 continue;
-            if (Number(m_pGrid->GetCellValue(row, kColAvailable)) < Number(requested)) {
+            if (Number2030(m_pGrid->GetCellValue(row, kColAvailable)) < Number2030(requested)) {
                 RefuseQuantity(row, true);
                 return false;
             }
-            sum += Number(requested);
+            sum += Number2030(requested);
             any = true;
         }
         if (any)
@@ -459,8 +459,8 @@ bool Scr2030Form::CheckQuantities() {
     int32_t sellRow = -1;
     for (int32_t r = 0; r < rows; ++r) {
         const auto row = static_cast<uint32_t>(r);
-        const int32_t requested = Number(m_pGrid->GetCellValue(row, kColQuantity));
-        if (Number(m_pGrid->GetCellValue(row, kColAvailable)) < requested) {
+        const int32_t requested = Number2030(m_pGrid->GetCellValue(row, kColQuantity));
+        if (Number2030(m_pGrid->GetCellValue(row, kColAvailable)) < requested) {
             RefuseQuantity(row, true);
             return false;
         }
@@ -486,7 +486,7 @@ bool Scr2030Form::CheckQuantities() {
         covered = buyRequested;
     }
     if (single >= 0 &&
-        Number(m_pGrid->GetCellValue(static_cast<uint32_t>(single), kColAvailable)) < covered) {
+        Number2030(m_pGrid->GetCellValue(static_cast<uint32_t>(single), kColAvailable)) < covered) {
         RefuseQuantity(static_cast<uint32_t>(single), true);
         return false;
     }
@@ -524,14 +524,14 @@ void Scr2030Form::OnClickRegister() {
             CPositionNettingUnit& unit = *list[next++];
             const std::string requested = m_pGrid->GetCellValue(row, kColQuantity);
             const bool chosen = m_pGrid->GetCellValue(row, kColCheck) == "1" ||
-                                (FromList() && (r == 0 || Number(requested) != 0));
+                                (FromList() && (r == 0 || Number2030(requested) != 0));
             if (!chosen) {
                 unit.unitText.clear();
                 continue;
             }
             unit.unitText = requested;
-            (buyRow ? buyRequested : sellRequested) += Number(requested);
-            const bool keep = Number(requested) != 0;
+            (buyRow ? buyRequested : sellRequested) += Number2030(requested);
+            const bool keep = Number2030(requested) != 0;
             if (unit.buySellType == "3") {
                 ++buyCount;
                 buyAvailable += unit.possibleOrderAmount;
@@ -570,7 +570,7 @@ void Scr2030Form::OnClickRegister() {
         if (buyCount == 1 || sellCount == 1)
             quantityText = std::to_string(buyRequested);
     }
-    const int32_t quantity = Number(quantityText);
+    const int32_t quantity = Number2030(quantityText);
     if (quantity == 0) {
         ShowCode("7095");
         return;

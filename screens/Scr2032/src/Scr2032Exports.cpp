@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2032Form.h"
 
-KX_SCREEN_LIBRARY(Scr2032Form)
+KX_SCREEN_LIBRARY(Scr2032, Scr2032Form)

@@ -17,10 +17,10 @@ namespace {
 
 using platform::ui::Rect;
 
-constexpr Rect kTitleRect{3, 2, 641, 26};
+constexpr Rect kTitleRect2032{3, 2, 641, 26};
 constexpr Rect kGridRect{3, 28, 859, 268};
-constexpr Rect kOkRect{6, 274, 86, 298};
-constexpr Rect kBackRect{91, 274, 171, 298};
+constexpr Rect kOkRect2032{6, 274, 86, 298};
+constexpr Rect kBackRect2032{91, 274, 171, 298};
 constexpr Rect kExecutionsRect{176, 274, 256, 298};
 
 constexpr std::array<int32_t, 11> kAllOrderWidths = {90, 90, 98, 60, 60, 60, 70, 75, 75, 50, 0};
@@ -32,7 +32,7 @@ constexpr std::array<bool, 14> kBatchShown = {false, true, true, true, true, tru
                                               true,  true, true, true, true, true, true};
 
 template <typename T>
-T* Make(QWidget* parent, int32_t id, Rect rect) {
+T* Make2032(QWidget* parent, int32_t id, Rect rect) {
     auto* control = new T(parent);
     platform::ui::SetControlId(control, id);
     control->setObjectName(QString::number(id));
@@ -47,14 +47,14 @@ Scr2032Form::Scr2032Form() = default;
 bool Scr2032Form::CreateForm(QWidget* parent) {
     if (!Create(parent, Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
-    m_pTitle = Make<CKXStatic>(this, kIdTitle, kTitleRect);
+    m_pTitle = Make2032<CKXStatic>(this, kIdTitle, kTitleRect2032);
     m_pTitle->SetWindowText("下記の注文内容を確認の上、取消ボタンを押してください。 ");
-    m_pGrid = Make<CKXGrid>(this, kIdGrid, kGridRect);
-    m_pOk = Make<CKXButton>(this, kIdOk, kOkRect);
+    m_pGrid = Make2032<CKXGrid>(this, kIdGrid, kGridRect);
+    m_pOk = Make2032<CKXButton>(this, kIdOk, kOkRect2032);
     m_pOk->SetWindowText("取消");
-    m_pBack = Make<CKXButton>(this, kIdBack, kBackRect);
+    m_pBack = Make2032<CKXButton>(this, kIdBack, kBackRect2032);
     m_pBack->SetWindowText("戻る");
-    m_pExecutions = Make<CKXButton>(this, kIdExecutions, kExecutionsRect);
+    m_pExecutions = Make2032<CKXButton>(this, kIdExecutions, kExecutionsRect);
     m_pExecutions->SetWindowText("約定照会へ");
     QObject::connect(m_pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
     QObject::connect(m_pBack, &QAbstractButton::clicked, this, [this] { OnBackClicked(); });
@@ -69,10 +69,10 @@ void Scr2032Form::OnInitialUpdate() {
     for (CKXButton* button : {m_pOk, m_pBack, m_pExecutions})
         ApplyDialogButtonLook(*button);
     std::vector<CColorInfo> colors = {
-        {kIdTitle, 1, 16, 11, -1, kTitleRect.left, kTitleRect.top},
+        {kIdTitle, 1, 16, 11, -1, kTitleRect2032.left, kTitleRect2032.top},
         {kIdGrid, 1, -1, -1, -1, kGridRect.left, kGridRect.top},
-        {kIdOk, 1, 21, -1, -1, kOkRect.left, kOkRect.top},
-        {kIdBack, 1, 21, -1, -1, kBackRect.left, kBackRect.top},
+        {kIdOk, 1, 21, -1, -1, kOkRect2032.left, kOkRect2032.top},
+        {kIdBack, 1, 21, -1, -1, kBackRect2032.left, kBackRect2032.top},
         {kIdExecutions, 1, 21, -1, -1, kExecutionsRect.left, kExecutionsRect.top},
     };
     SetControlInfo(colors.data(), static_cast<int32_t>(colors.size()), nullptr, 0, nullptr, 0,

@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr2099Form.h"
 
-KX_SCREEN_LIBRARY(Scr2099Form)
+KX_SCREEN_LIBRARY(Scr2099, Scr2099Form)

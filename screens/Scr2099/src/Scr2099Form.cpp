@@ -12,7 +12,7 @@
 namespace {
 
 template <typename T, typename... Args>
-T* Make(QWidget* parent, int32_t id, platform::ui::Rect rect, Args... args) {
+T* Make2099(QWidget* parent, int32_t id, platform::ui::Rect rect, Args... args) {
     auto* control = new T(parent, args...);
     platform::ui::SetControlId(control, id);
     control->setGeometry(rect.left, rect.top, rect.width(), rect.height());
@@ -27,14 +27,15 @@ bool Scr2099Form::CreateForm(QWidget* parent) {
     using platform::ui::Rect;
     if (!Create(parent, Rect{0, 0, kDesignWidth, kDesignHeight}))
         return false;
-    m_pFrame = Make<CKXStatic>(this, kIdFrame, Rect{3, 8, 277, 78});
-    m_pMessage = Make<CKXStatic>(this, kIdMessage, Rect{6, 30, 274, 54}, CKXStatic::kAlignCenter);
+    m_pFrame = Make2099<CKXStatic>(this, kIdFrame, Rect{3, 8, 277, 78});
+    m_pMessage =
+        Make2099<CKXStatic>(this, kIdMessage, Rect{6, 30, 274, 54}, CKXStatic::kAlignCenter);
     m_pMessage->SetWindowText("注文を受付ました。 ");
-    m_pClose = Make<CKXButton>(this, kIdClose, Rect{6, 94, 86, 118});
+    m_pClose = Make2099<CKXButton>(this, kIdClose, Rect{6, 94, 86, 118});
     m_pClose->SetWindowText("閉じる");
-    m_nav[0].button = Make<CKXButton>(this, kIdFirst, Rect{91, 94, 171, 118});
+    m_nav[0].button = Make2099<CKXButton>(this, kIdFirst, Rect{91, 94, 171, 118});
     m_nav[0].button->SetWindowText("注文一覧へ");
-    m_nav[1].button = Make<CKXButton>(this, kIdSecond, Rect{176, 94, 256, 118});
+    m_nav[1].button = Make2099<CKXButton>(this, kIdSecond, Rect{176, 94, 256, 118});
     m_nav[1].button->SetWindowText("建玉一覧へ");
     // The panel lies under the message.
     m_pFrame->lower();

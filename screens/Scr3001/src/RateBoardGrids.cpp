@@ -22,20 +22,21 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+using platform::grid::kAlignRight;
+
 // Colour entries of the board's cells.
 constexpr int kChangedTextColor = 133;
 constexpr int kRiseBackColor = 27;
 constexpr int kFallBackColor = 28;
-constexpr int kSignAboveColor = 120;
-constexpr int kSignZeroColor = 121;
-constexpr int kSignBelowColor = 122;
+constexpr int kSignAboveColor3001 = 120;
+constexpr int kSignZeroColor3001 = 121;
+constexpr int kSignBelowColor3001 = 122;
 // The chart button's pictures.
 constexpr int kChartButtonImage = 106;
 constexpr int kChartButtonPressedImage = 107;
 
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 constexpr int kAlignTop = 0;
 constexpr int kSortDecimal = 2;
 
@@ -58,7 +59,7 @@ void Body(tagGridBaseCellInfo& cell, int width, int align) {
     cell.nHorzAlign = align;
 }
 
-void Number(tagGridBaseCellInfo& cell) {
+void Number3001(tagGridBaseCellInfo& cell) {
     cell.bFormat = true;
     cell.bComma = true;
 }
@@ -89,15 +90,15 @@ void FlashByDirection(tagGridBaseCellInfo& cell, int linkedColumn) {
 }
 
 // Text colour by the sign of a reference cell (the cell itself when refColumn is its column).
-void SignColour(tagGridBaseCellInfo& cell, int column, int refColumn, int refRow) {
+void SignColour3001(tagGridBaseCellInfo& cell, int column, int refColumn, int refRow) {
     cell.nColorKind = 1;
     cell.nCompareMode = 1;
     cell.nCompareCol = column;
     cell.nRefCol = refColumn;
     cell.nRefRow = refRow;
-    cell.nUpColor = kSignAboveColor;
-    cell.nZeroColor = kSignZeroColor;
-    cell.nDownColor = kSignBelowColor;
+    cell.nUpColor = kSignAboveColor3001;
+    cell.nZeroColor = kSignZeroColor3001;
+    cell.nDownColor = kSignBelowColor3001;
 }
 
 void ApplyGridStyle(CKXGrid* grid) {
@@ -180,7 +181,7 @@ void RateBoardGrids::SetUpOneRowGrid() {
     for (int c = 3; c <= 16; ++c) {
         Body(b[c], widths[c], kAlignRight);
         if (c != 5 && c != 7) {
-            Number(b[c]);
+            Number3001(b[c]);
             b[c].nInputKind = kSortDecimal;
         }
     }
@@ -190,10 +191,10 @@ void RateBoardGrids::SetUpOneRowGrid() {
     b[6].nCursor = 1;
     b[5].nHorzAlign = kAlignCenter;
     b[7].nHorzAlign = kAlignCenter;
-    SignColour(b[5], 5, 17, 0);
-    SignColour(b[7], 7, 18, 0);
-    SignColour(b[14], 14, 14, 0);
-    SignColour(b[16], 16, 16, 0);
+    SignColour3001(b[5], 5, 17, 0);
+    SignColour3001(b[7], 7, 18, 0);
+    SignColour3001(b[14], 14, 14, 0);
+    SignColour3001(b[16], 16, 16, 0);
     for (int c : {17, 18}) {
         Body(b[c], 0, kAlignLeft);
         b[c].nInputKind = kSortDecimal;
@@ -257,8 +258,8 @@ void RateBoardGrids::SetUpTwoRowGrid() {
         first[c].nCoverCols = 1;
     }
     for (int c : {3, 5, 7, 8, 9, 10}) {
-        Number(first[c]);
-        Number(second[c]);
+        Number3001(first[c]);
+        Number3001(second[c]);
     }
     for (int c = 3; c <= 12; ++c) {
         first[c].nInputKind = kSortDecimal;
@@ -270,10 +271,10 @@ void RateBoardGrids::SetUpTwoRowGrid() {
     FlashByDirection(second[5], 6);
     second[3].nCursor = 1;
     second[5].nCursor = 1;
-    SignColour(second[4], 4, 11, -1);
-    SignColour(second[6], 6, 12, -1);
-    SignColour(second[9], 9, 9, 0);
-    SignColour(second[10], 10, 10, 0);
+    SignColour3001(second[4], 4, 11, -1);
+    SignColour3001(second[6], 6, 12, -1);
+    SignColour3001(second[9], 9, 9, 0);
+    SignColour3001(second[10], 10, 10, 0);
     grid->ApplyGridBodyInfo(0, -1, false);
 }
 

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3001Form.h"
 
-KX_SCREEN_LIBRARY(Scr3001Form)
+KX_SCREEN_LIBRARY(Scr3001, Scr3001Form)

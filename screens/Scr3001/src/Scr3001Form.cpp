@@ -36,11 +36,11 @@ using platform::ui::DialogItem;
 
 constexpr const char* kLatestPricePath = "price/GetLatestPrice";
 // Screen-data values are read into a buffer of this size.
-constexpr std::size_t kScreenDataBuffer = 128;
+constexpr std::size_t kScreenDataBuffer3001 = 128;
 
 int32_t ReadInt(const platform::IniFile& ini, const std::string& section, const char* key,
                 const char* defaultValue) {
-    return std::atoi(ini.GetString(section, key, defaultValue, kScreenDataBuffer).c_str());
+    return std::atoi(ini.GetString(section, key, defaultValue, kScreenDataBuffer3001).c_str());
 }
 
 }  // namespace
@@ -440,7 +440,7 @@ bool Scr3001Form::LoadScreenData(const std::string& iniPath, const std::string& 
     m_arrSavedPairs.clear();
     for (int32_t i = 0; i < count; ++i) {
         m_arrSavedPairs.push_back(
-            ini.GetString(section, "CURRENCY_" + std::to_string(i), "", kScreenDataBuffer));
+            ini.GetString(section, "CURRENCY_" + std::to_string(i), "", kScreenDataBuffer3001));
     }
     if (display >= kDisplayOneRow && display <= kDisplayPanels) {
         SetDisplayRadio(display);

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3002Form.h"
 
-KX_SCREEN_LIBRARY(Scr3002Form)
+KX_SCREEN_LIBRARY(Scr3002, Scr3002Form)

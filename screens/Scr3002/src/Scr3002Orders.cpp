@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
+constexpr const char* kHistoryPath3002 = "reference/GetOrderStateHistory";
 constexpr int32_t kHideCancelConfirm = 0x20;
 constexpr int32_t kHideReceipt = 0x40;
 
@@ -635,7 +635,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
 void Scr3002Form::RequestOrderStateHistory(const COrderInfo& order) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    message->header().setMessageTypeId(kHistoryPath);
+    message->header().setMessageTypeId(kHistoryPath3002);
     message->setFieldValue("COrderId", order.cOrderId);
     kxl::ErrorInfo error;
     const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply = request(message, &error, true, false);

@@ -23,10 +23,10 @@
 namespace {
 
 constexpr const char* kCancelPath = "order/cancel/CancelOrder";
-constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
-constexpr const char* kTimeoutLine = "注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kHistoryPath3003 = "reference/GetOrderStateHistory";
+constexpr const char* kTimeoutLine3003 = "注文一覧または建玉一覧をご確認ください。";
 
-int32_t Lots(const std::string& pair, const std::string& amount) {
+int32_t Lots3003(const std::string& pair, const std::string& amount) {
     if (amount.empty())
         return 0;
     return std::atoi(CalcOrderQty(pair, amount).c_str());
@@ -79,7 +79,7 @@ WorkingOrderActions::History WorkingOrderActions::RequestOrderStateHistory(const
                                                                            bool& parent) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-    message->header().setMessageTypeId(kHistoryPath);
+    message->header().setMessageTypeId(kHistoryPath3003);
     message->setFieldValue("COrderId", order.cOrderId);
     kxl::ErrorInfo error;
     const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply =
@@ -113,10 +113,10 @@ WorkingOrderActions::History WorkingOrderActions::RequestOrderStateHistory(const
             condition->contractId = GetStringValue(row, "fxEContractPK", true);
             condition->conditionText4 = GetStringValue(row, "executionDateTime", true);
             condition->conditionText5 = GetStringValue(row, "buySellType", true);
-            condition->conditionLimit1 = Lots(pair, GetStringValue(row, "initialAmount", true));
-            condition->conditionLimit2 = Lots(pair, GetStringValue(row, "settledAmount", true));
+            condition->conditionLimit1 = Lots3003(pair, GetStringValue(row, "initialAmount", true));
+            condition->conditionLimit2 = Lots3003(pair, GetStringValue(row, "settledAmount", true));
             condition->conditionValue2 =
-                Lots(pair, GetStringValue(row, "possibleOrderAmount", true));
+                Lots3003(pair, GetStringValue(row, "possibleOrderAmount", true));
             condition->conditionText6 =
                 toViewPrice(format, GetStringValue(row, "executionPrice", false), false);
             if (condition->conditionText6 != "-")
@@ -312,7 +312,7 @@ void WorkingOrderActions::OnCancelOutcome(const ReplyOutcome& outcome) {
     screen.errorText = [](const std::string& key) { return MasterManager()->GetErrorMessage(key); };
     screen.box = [this](const std::string& text) { ShowBox(text); };
     screen.restore = [this] { EnableList(true); };
-    screen.timeoutLine = kTimeoutLine;
+    screen.timeoutLine = kTimeoutLine3003;
     HandleReplyFailure(outcome, screen);
 }
 

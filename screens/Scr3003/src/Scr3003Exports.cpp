@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3003Form.h"
 
-KX_SCREEN_LIBRARY(Scr3003Form)
+KX_SCREEN_LIBRARY(Scr3003, Scr3003Form)

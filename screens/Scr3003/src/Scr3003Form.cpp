@@ -23,17 +23,17 @@
 
 namespace {
 
-using namespace workingorder;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
-constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
+constexpr const char* kLinkOrderInfo3003 = "LINK_ORDER_INFO";
+constexpr const char* kLinkRelayOrderId3003 = "LINK_RELAYORDERID";
+constexpr const char* kLinkCurrencyInfo3003 = "LINK_CURRENCY_INFO";
 
 // The columns whose cells join over the rows of a whole group.
-const int32_t kGroupJoinedColumns[] = {kColChange, kColCancel, kColCounterpart};
+const int32_t kGroupJoinedColumns[] = {workingorder::kColChange, workingorder::kColCancel,
+                                       workingorder::kColCounterpart};
 
 }  // namespace
 
@@ -298,7 +298,7 @@ void Scr3003Form::FillOrderGrid(const OrderGroupList& groups) {
 void Scr3003Form::SetOrderRow(int32_t row, const COrderInfo& order, bool groupHead) {
     const WorkingOrderRow texts = MakeWorkingOrderRow(order, groupHead);
     const auto r1 = static_cast<uint32_t>(row);
-    for (int32_t c = 0; c < kColumns; ++c) {
+    for (int32_t c = 0; c < workingorder::kColumns; ++c) {
         if (!texts.first[c].empty())
             m_pGrid->SetCellValue(r1, static_cast<uint32_t>(c), texts.first[c], false, true, true);
         if (!texts.second[c].empty())
@@ -309,15 +309,15 @@ void Scr3003Form::SetOrderRow(int32_t row, const COrderInfo& order, bool groupHe
         m_pGrid->SetCellControl(row, col, platform::grid::kControlStatic);
     };
     if (!texts.historyButton)
-        plain(kColHistory);
+        plain(workingorder::kColHistory);
     if (!texts.relayButton)
-        plain(kColRelay);
+        plain(workingorder::kColRelay);
     if (!texts.cancelButton)
-        plain(kColCancel);
+        plain(workingorder::kColCancel);
     if (!texts.counterpartButton)
-        plain(kColCounterpart);
+        plain(workingorder::kColCounterpart);
     if (!texts.changeButton)
-        plain(kColChange);
+        plain(workingorder::kColChange);
 }
 
 void Scr3003Form::OnGridClickedHeader(QWidget* grid, int32_t row, int32_t col) {
@@ -382,8 +382,8 @@ COrderInfo* Scr3003Form::OrderOfRow(int32_t row) const {
     if (row < 0)
         return nullptr;
     const int32_t first = row - row % 2;
-    return FindOrderById(
-        m_pGrid->GetCellValue(static_cast<uint32_t>(first), static_cast<uint32_t>(kColOrderNo)));
+    return FindOrderById(m_pGrid->GetCellValue(static_cast<uint32_t>(first),
+                                               static_cast<uint32_t>(workingorder::kColOrderNo)));
 }
 
 void Scr3003Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
@@ -393,21 +393,21 @@ void Scr3003Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t 
     if (order == nullptr)
         return;
     switch (col) {
-        case kColChange:
+        case workingorder::kColChange:
             ChangeOrder(*order, row - row % 2);
             break;
-        case kColCancel:
+        case workingorder::kColCancel:
             CancelOrder(*order, row - row % 2);
             break;
-        case kColCounterpart:
+        case workingorder::kColCounterpart:
             OpenContracts(*order, row, col);
             break;
-        case kColHistory:
+        case workingorder::kColHistory:
             OpenHistory(*order);
             break;
-        case kColRelay:
+        case workingorder::kColRelay:
             if (!order->cRelayOrderId.empty() && order->cRelayOrderId != "-") {
-                SetLinkDataItem(kLinkRelayOrderId, order->cRelayOrderId, 1, 0);
+                SetLinkDataItem(kLinkRelayOrderId3003, order->cRelayOrderId, 1, 0);
                 OpenScreen("3010", "");
             }
             break;
@@ -426,7 +426,7 @@ void Scr3003Form::OpenContracts(const COrderInfo& order, int32_t row, int32_t co
         m_pGrid->CellScreenPoint(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
     const platform::ui::Point point =
         at ? platform::ui::Point{at->x(), at->y()} : platform::ui::Point{-1, -1};
-    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &m_linkOrder);
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo3003, &m_linkOrder);
     OpenDialog("3013", "", kDialogPopup, nullptr, point);
 }
 
@@ -434,12 +434,12 @@ void Scr3003Form::OpenHistory(const COrderInfo& order) {
     m_linkOrder.Clear();
     m_linkOrder.currencyPair = order.currencyPair;
     m_linkOrder.cOrderId = order.cOrderId;
-    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &m_linkOrder);
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo3003, &m_linkOrder);
     OpenDialog("3016", "", kDialogCentredInWorkArea);
 }
 
 void Scr3003Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
-    if (grid != m_pGrid || col != kColPair || row < 0)
+    if (grid != m_pGrid || col != workingorder::kColPair || row < 0)
         return;
     const std::string pair =
         m_pGrid->GetCellValue(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
@@ -448,8 +448,8 @@ void Scr3003Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
         return;
     CLinkCurrencyInfo info;
     info.firstText = pair;
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
-    OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3003, &info);
+    OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo3003);
 }
 
 // ChangeOrder, CancelOrder, CancelAllOrders and OnCloseDialog: OrderActions.cpp.

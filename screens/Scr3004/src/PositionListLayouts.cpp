@@ -9,13 +9,13 @@
 namespace {
 
 constexpr int kInitialRows = 15;
-constexpr int kSignAboveColor = 187;
-constexpr int kSignZeroColor = 187;
-constexpr int kSignBelowColor = 186;
+constexpr int kSignAboveColor3004 = 187;
+constexpr int kSignZeroColor3004 = 187;
+constexpr int kSignBelowColor3004 = 186;
 
 enum CellKind { kText, kNumber, kSigned, kCheck, kFlag, kSideText };
 
-struct Column {
+struct Column3004 {
     const char* header;
     int width;
     bool shown;
@@ -25,15 +25,15 @@ struct Column {
     int ref;  // check box: the column that ties it; flag: the pair's column
 };
 
-void SignColour(tagGridBaseCellInfo& cell, int col) {
+void SignColour3004(tagGridBaseCellInfo& cell, int col) {
     cell.nColorKind = 1;
     cell.nCompareMode = 1;
     cell.nCompareCol = col;
     cell.nRefCol = -1;
     cell.nRefRow = 0;
-    cell.nUpColor = kSignAboveColor;
-    cell.nZeroColor = kSignZeroColor;
-    cell.nDownColor = kSignBelowColor;
+    cell.nUpColor = kSignAboveColor3004;
+    cell.nZeroColor = kSignZeroColor3004;
+    cell.nDownColor = kSignBelowColor3004;
 }
 
 void SideColour(tagGridBaseCellInfo& cell, int col, bool withTotal) {
@@ -48,7 +48,7 @@ void SideColour(tagGridBaseCellInfo& cell, int col, bool withTotal) {
 }
 
 template <std::size_t N>
-void ApplyColumns(CKXGrid& grid, const Column (&columns)[N], int headerCover, bool blocks) {
+void ApplyColumns(CKXGrid& grid, const Column3004 (&columns)[N], int headerCover, bool blocks) {
     const auto count = static_cast<uint32_t>(N);
     tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, count);
     header.nRowHeight = 20;
@@ -77,7 +77,7 @@ void ApplyColumns(CKXGrid& grid, const Column (&columns)[N], int headerCover, bo
     body.nRowHeight = 20;
     for (uint32_t c = 0; c < count; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][c];
-        const Column& column = columns[c];
+        const Column3004& column = columns[c];
         cell.nWidth = column.width;
         cell.nHorzAlign = column.align;
         switch (column.kind) {
@@ -88,7 +88,7 @@ void ApplyColumns(CKXGrid& grid, const Column (&columns)[N], int headerCover, bo
             case kSigned:
                 cell.bFormat = true;
                 cell.bComma = true;
-                SignColour(cell, static_cast<int>(c));
+                SignColour3004(cell, static_cast<int>(c));
                 break;
             case kCheck:
                 cell.wControl = kControlCheckBox;
@@ -117,7 +117,7 @@ void ApplySinglePositionLayout(CKXGrid& grid) {
     // The date-time, conversion and swap columns are wider than the designed 120, 83 and 82 so
     // that a full date-time, a price with its currency and the swap header are not cut in the
     // substitute fonts.
-    static const Column kColumns[] = {
+    static const Column3004 kColumns[] = {
         {"選択", 36, true, 1, false, kCheck, 14},
         {"約定成立日時", 136, true, 1, true, kText, 0},
         {"商品", 25, true, 1, true, kFlag, 3},
@@ -140,7 +140,7 @@ void ApplySinglePositionLayout(CKXGrid& grid) {
 }
 
 void ApplySummaryPositionLayout(CKXGrid& grid) {
-    static const Column kColumns[] = {
+    static const Column3004 kColumns[] = {
         {"商品", 25, true, 1, true, kFlag, 1},
         {"商品", 77, true, 1, true, kText, 0},
         {"選択", 45, true, 1, false, kCheck, 11},
@@ -186,7 +186,7 @@ void ApplyPositionTotalsLayout(CKXGrid& grid) {
             if (!label && (c == 1 || c == 6 || c == 8)) {
                 cell.bFormat = true;
                 cell.bComma = true;
-                SignColour(cell, static_cast<int>(c));
+                SignColour3004(cell, static_cast<int>(c));
             }
             if (r == 0 && (c == 0 || c == 1 || c == 2 || c == 5 || c == 6 || c == 7 || c == 8)) {
                 cell.bCover = true;

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kBuyText = "買";
-constexpr const char* kSellText = "売";
+constexpr const char* kBuyText3004 = "買";
+constexpr const char* kSellText3004 = "売";
 
 bool IsBuy(const CPositionData& position) {
     return position.buySellType == "3";
@@ -21,7 +21,7 @@ bool EndsWithJpy(const std::string& pair) {
     return pair.size() >= 3 && pair.compare(pair.size() - 3, 3, "JPY") == 0;
 }
 
-std::string ConversionPairOf(const std::string& quoteCurrency) {
+std::string ConversionPairOf3004(const std::string& quoteCurrency) {
     return quoteCurrency.empty() ? std::string() : quoteCurrency + "/JPY";
 }
 
@@ -94,7 +94,7 @@ void PositionListValuation::ShowLatestPrices(const std::vector<CPriceInfo>& pric
         bool priced = false;
         for (const auto& sum : m_pSet->sums) {
             priced = priced || sum->currencyPair == record.currencyPair ||
-                     ConversionPairOf(sum->quoteCurrency) == record.currencyPair;
+                     ConversionPairOf3004(sum->quoteCurrency) == record.currencyPair;
         }
         if (priced) {
             UpdateValuation(record.currencyPair, record.bidStreamingPrice, record.askStreamingPrice,
@@ -114,7 +114,7 @@ void PositionListValuation::OnPriceTick(const PriceTick& tick) {
     const std::string& filter = m_view.currencyFilter;
     std::string filterConversion;
     if (!filter.empty() && !EndsWithJpy(filter))
-        filterConversion = ConversionPairOf(filter.substr(filter.size() - 3));
+        filterConversion = ConversionPairOf3004(filter.substr(filter.size() - 3));
     const bool own = PairShown(tick.pair);
     if (!own && filterConversion != tick.pair)
         return;
@@ -159,10 +159,10 @@ void PositionListValuation::ShowValuationPrice(const CPriceInfo& record, bool hi
     for (int row = 0; row + 1 < rows; row += 3) {
         if (grid.GetCellValue(row, kSumPair) != record.currencyPair)
             continue;
-        const bool buyPriced = grid.GetCellValue(row, kSumSide) == kBuyText &&
+        const bool buyPriced = grid.GetCellValue(row, kSumSide) == kBuyText3004 &&
                                grid.GetCellValue(row, kSumAverage) != "-";
         grid.SetCellValue(row, kSumPrice, buyPriced ? bid : "-", highlight);
-        const bool sellPriced = grid.GetCellValue(row + 1, kSumSide) == kSellText &&
+        const bool sellPriced = grid.GetCellValue(row + 1, kSumSide) == kSellText3004 &&
                                 grid.GetCellValue(row + 1, kSumAverage) != "-";
         grid.SetCellValue(row + 1, kSumPrice, sellPriced ? ask : "-", highlight);
     }
@@ -200,7 +200,7 @@ void PositionListValuation::UpdateSingle(const std::string& pair, const std::str
         if (index < 0 || static_cast<std::size_t>(index) >= m_pSet->positions.size())
             continue;
         CPositionData& position = *m_pSet->positions[index];
-        const std::string conversionPair = ConversionPairOf(position.quoteCurrency);
+        const std::string conversionPair = ConversionPairOf3004(position.quoteCurrency);
         int64_t& shown = m_shownProfit[index];
         int64_t profit = shown;
         if (position.currencyPair == pair) {
@@ -269,7 +269,7 @@ void PositionListValuation::UpdateSummary(const std::string& pair, const std::st
         if (index < 0 || static_cast<std::size_t>(index) >= m_pSet->sums.size())
             continue;
         CPositionSumData& sum = *m_pSet->sums[index];
-        const std::string conversionPair = ConversionPairOf(sum.quoteCurrency);
+        const std::string conversionPair = ConversionPairOf3004(sum.quoteCurrency);
         if (sum.currencyPair == pair) {
             if (quote.mid != 0)
                 sum.valuationRate = quote.midValue;

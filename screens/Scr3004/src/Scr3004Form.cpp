@@ -25,7 +25,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowOps.h"
 
-KX_SCREEN_LIBRARY(Scr3004Form)
+KX_SCREEN_LIBRARY(Scr3004, Scr3004Form)
 
 namespace {
 
@@ -35,12 +35,12 @@ using platform::ui::TemplateItem;
 
 constexpr const char* kLinkParentOrderNo = "LINK_PARENT_ORDERNO";
 constexpr const char* kLinkParentOrderDate = "LINK_PARENT_ORDERDATE";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
+constexpr const char* kLinkCurrencyInfo3004 = "LINK_CURRENCY_INFO";
 constexpr const char* kBuyRowText = "買";
 constexpr const char* kSellRowText = "売";
 constexpr const char* kTotalRowText = "合計";
 // Screen-data values are read into a buffer of this size.
-constexpr std::size_t kScreenDataBuffer = 128;
+constexpr std::size_t kScreenDataBuffer3004 = 128;
 constexpr uint16_t kPlainCell = 52513;
 
 bool IsBuyPosition(const CPositionData& position) {
@@ -303,15 +303,15 @@ void Scr3004Form::SaveScreenData(const std::string& iniPath, const std::string& 
 bool Scr3004Form::LoadScreenData(const std::string& iniPath, const std::string& section) {
     const platform::IniFile ini(iniPath);
     // The filters are read and not used: every opening starts with all pairs and both sides.
-    ini.GetString(section, "CURRENCY", "", kScreenDataBuffer);
-    ini.GetString(section, "SELLBUY", "", kScreenDataBuffer);
+    ini.GetString(section, "CURRENCY", "", kScreenDataBuffer3004);
+    ini.GetString(section, "SELLBUY", "", kScreenDataBuffer3004);
     m_strPendingCurrency.clear();
     m_pCurrencyCombo->setCurrentIndex(0);
     m_nSideFilter = 0;
     m_strCurrencyFilter.clear();
     m_bSingleView =
-        std::atoi(ini.GetString(section, "ONEBYONE", "1", kScreenDataBuffer).c_str()) != 0;
-    const std::string method = ini.GetString(section, "ORDERTECH", "", kScreenDataBuffer);
+        std::atoi(ini.GetString(section, "ONEBYONE", "1", kScreenDataBuffer3004).c_str()) != 0;
+    const std::string method = ini.GetString(section, "ORDERTECH", "", kScreenDataBuffer3004);
     m_pMethodCombo->setCurrentIndex(method.empty() ? -1 : std::atoi(method.c_str()));
     if (CKXButton* radio = Button(m_bSingleView ? kIdSingleView : kIdSummaryView))
         radio->setChecked(true);
@@ -666,9 +666,9 @@ void Scr3004Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
     CLinkCurrencyInfo info;
     info.firstText = pair;
     // Withdrawn when the call returns: a screen that did not take the pair finds nothing later.
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3004, &info);
     OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
-               kLinkCurrencyInfo);
+               kLinkCurrencyInfo3004);
 }
 
 // --- prices --------------------------------------------------------------------------------------

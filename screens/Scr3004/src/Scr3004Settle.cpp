@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kTimeoutLine = "注文一覧または建玉一覧をご確認ください。";
+constexpr const char* kTimeoutLine3004 = "注文一覧または建玉一覧をご確認ください。";
 constexpr int32_t kDialogMode = 3;
 
 bool QuotedInYen(const std::string& pair) {
@@ -220,7 +220,7 @@ void Scr3004Form::OnSettleAllOutcome(const ReplyOutcome& outcome) {
         AddOrderMessage("全ポジション決済の受付にエラーが発生しました。");
     ReplyFailureScreen screen;
     screen.box = [this](const std::string& text) { ShowMessage(text); };
-    screen.timeoutLine = kTimeoutLine;
+    screen.timeoutLine = kTimeoutLine3004;
     HandleReplyFailure(outcome, screen);
 }
 
@@ -329,6 +329,6 @@ void Scr3004Form::OnNettingOutcome(const ReplyOutcome& outcome) {
         AddOrderMessage(m_Netting.nettingText + " 建玉整理登録の受付にエラーが発生しました。");
     ReplyFailureScreen screen;
     screen.box = [this](const std::string& text) { ShowMessage(text); };
-    screen.timeoutLine = kTimeoutLine;
+    screen.timeoutLine = kTimeoutLine3004;
     HandleReplyFailure(outcome, screen);
 }

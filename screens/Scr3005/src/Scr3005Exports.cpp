@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3005Form.h"
 
-KX_SCREEN_LIBRARY(Scr3005Form)
+KX_SCREEN_LIBRARY(Scr3005, Scr3005Form)

@@ -28,20 +28,20 @@
 
 namespace {
 
-using namespace inquiryorders;
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kOrdersPath = "reference/GetOrderList";
-constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
-constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
+constexpr const char* kLinkOrderInfo3005 = "LINK_ORDER_INFO";
+constexpr const char* kLinkRelayOrderId3005 = "LINK_RELAYORDERID";
+constexpr const char* kLinkCurrencyInfo3005 = "LINK_CURRENCY_INFO";
 
-struct Column {
+struct Column3005 {
     const char* title1;
     const char* title2;
     int width;
@@ -53,7 +53,7 @@ struct Column {
 };
 
 // clang-format off
-const Column kColumnTable[kColumns] = {
+const Column3005 kColumnTable3005[inquiryorders::kColumns] = {
     {"注文状況", "", 80, true, false, true, kAlignCenter, kAlignCenter},
     {"注文手法", "", 92, true, false, true, kAlignCenter, kAlignCenter},
     {"商品", "", 25, true, true, true, kAlignCenter, kAlignCenter},
@@ -77,7 +77,7 @@ const Column kColumnTable[kColumns] = {
 };
 // clang-format on
 
-QDate QDateOf(const CKXDateTime& time) {
+QDate QDateOf3005(const CKXDateTime& time) {
     return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
 }
 
@@ -190,7 +190,7 @@ void Scr3005Form::OnInitialUpdate() {
             .onDone = [this] { OnSearchDone(); },
             .onFailed = [this](const ReplyOutcome& outcome) { OnSearchFailed(outcome); }});
     m_strip->SetDates(
-        QDateOf(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
+        QDateOf3005(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
     ShowServerTime();
     Search();
 }
@@ -235,9 +235,9 @@ void Scr3005Form::SetUpControls() {
 
 void Scr3005Form::SetUpGrid() {
     ScopedGridUpdateLock lock(*m_pGrid);
-    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, kColumns);
-    for (int c = 0; c < kColumns; ++c) {
-        const Column& column = kColumnTable[c];
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, inquiryorders::kColumns);
+    for (int c = 0; c < inquiryorders::kColumns; ++c) {
+        const Column3005& column = kColumnTable3005[c];
         for (int r = 0; r < 2; ++r) {
             tagGridHeaderCellInfo& cell = header.ppCells[r][c];
             cell.bVisible = column.shown;
@@ -247,11 +247,12 @@ void Scr3005Form::SetUpGrid() {
             cell.bSort = column.sortable;
         }
         tagGridHeaderCellInfo& top = header.ppCells[0][c];
-        if (c != kColPair && c != kColPrice && c != kColTrail && c != kColExecution) {
+        if (c != inquiryorders::kColPair && c != inquiryorders::kColPrice &&
+            c != inquiryorders::kColTrail && c != inquiryorders::kColExecution) {
             top.bCover = true;
             top.nCoverRows = 1;
         }
-        if (c == kColFlag)
+        if (c == inquiryorders::kColFlag)
             top.nCoverCols = 1;
     }
     m_pGrid->ApplyGridHeaderInfo(false);
@@ -261,10 +262,10 @@ void Scr3005Form::SetUpGrid() {
     style.bSort = true;
     m_pGrid->ApplyGridStyleInfo();
 
-    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, kColumns);
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, inquiryorders::kColumns);
     body.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
-        const Column& column = kColumnTable[c];
+    for (int c = 0; c < inquiryorders::kColumns; ++c) {
+        const Column3005& column = kColumnTable3005[c];
         for (int r = 0; r < 2; ++r) {
             tagGridBaseCellInfo& cell = body.ppCells[r][c];
             cell.bVisible = column.shown;
@@ -277,12 +278,13 @@ void Scr3005Form::SetUpGrid() {
             body.ppCells[0][c].nCoverRows = 1;
         }
     }
-    for (int c : {kColState, kColExpiry, kColOrderTime})
+    for (int c :
+         {inquiryorders::kColState, inquiryorders::kColExpiry, inquiryorders::kColOrderTime})
         body.ppCells[0][c].bWrapText = true;
-    tagGridBaseCellInfo& state = body.ppCells[0][kColState];
+    tagGridBaseCellInfo& state = body.ppCells[0][inquiryorders::kColState];
     state.nColorKind = 1;
     state.nCompareMode = 3;
-    state.nCompareCol = kColState;
+    state.nCompareCol = inquiryorders::kColState;
     state.nRefCol = -1;
     state.szValueList =
         "失効|連続注文失効|特別約定申請却下|注文受付エラー|変更受付エラー|取消受付エラー|"
@@ -290,35 +292,38 @@ void Scr3005Form::SetUpGrid() {
         "変更|取消|変更完了|取消完了";
     for (int i = 0; i < 11; ++i)
         state.nListColors[static_cast<std::size_t>(i)] = i < 7 ? 181 : 182;
-    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    tagGridBaseCellInfo& side = body.ppCells[0][inquiryorders::kColSide];
     side.nColorKind = 1;
     side.nCompareMode = 3;
-    side.nCompareCol = kColSide;
+    side.nCompareCol = inquiryorders::kColSide;
     side.nRefCol = -1;
     side.szValueList = "買|売";
     side.nListColors[0] = 181;
     side.nListColors[1] = 182;
-    for (int c : {kColPrice, kColTrigger, kColExecution}) {
+    for (int c :
+         {inquiryorders::kColPrice, inquiryorders::kColTrigger, inquiryorders::kColExecution}) {
         body.ppCells[0][c].nInputKind = 2;
         body.ppCells[1][c].nInputKind = 1;
     }
-    for (int c : {kColPrice, kColTrail, kColExecution}) {
+    for (int c :
+         {inquiryorders::kColPrice, inquiryorders::kColTrail, inquiryorders::kColExecution}) {
         body.ppCells[0][c].nBottomColor = 17;
         body.ppCells[1][c].nTopStyle = 0;
         body.ppCells[1][c].nTopColor = 17;
     }
-    body.ppCells[1][kColTrigger].nTopStyle = 0;
-    body.ppCells[1][kColTrigger].nTopColor = 17;
-    body.ppCells[0][kColPair].nCursor = 1;
-    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    body.ppCells[1][inquiryorders::kColTrigger].nTopStyle = 0;
+    body.ppCells[1][inquiryorders::kColTrigger].nTopColor = 17;
+    body.ppCells[0][inquiryorders::kColPair].nCursor = 1;
+    tagGridBaseCellInfo& flag = body.ppCells[0][inquiryorders::kColFlag];
     flag.wControl = kControlBitmapButton;
-    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.nRefCol = inquiryorders::kColPair;
     flag.ctrl.szCondition = "国旗";
     const struct {
         int col;
         int conditionCol;
-    } buttons[] = {
-        {kColCounterpart, kColCounterpartFlag}, {kColHistory, kColHistory}, {kColRelay, kColRelay}};
+    } buttons[] = {{inquiryorders::kColCounterpart, inquiryorders::kColCounterpartFlag},
+                   {inquiryorders::kColHistory, inquiryorders::kColHistory},
+                   {inquiryorders::kColRelay, inquiryorders::kColRelay}};
     for (const auto& button : buttons) {
         tagGridBaseCellInfo& cell = body.ppCells[0][button.col];
         cell.wControl = kControlBitmapButton;
@@ -328,8 +333,8 @@ void Scr3005Form::SetUpGrid() {
         cell.ctrl.nImageNormal = 100;
         cell.ctrl.nImagePressed = 101;
         cell.ctrl.nImageFocus = -1;
-        cell.ctrl.szText = kShowText;
-        cell.ctrl.szCondition = kShowText;
+        cell.ctrl.szText = inquiryorders::kShowText;
+        cell.ctrl.szCondition = inquiryorders::kShowText;
         cell.ctrl.nCaptionColor = 21;
     }
     m_pGrid->ApplyGridBodyInfo(0, -1, false);
@@ -398,8 +403,8 @@ void Scr3005Form::OnPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& repl
     if (orders == nullptr)
         return;
     ForEachReplyRecord(*orders, [this](const kxl::RecordData& entry) {
-        auto order = std::make_unique<COrderInfo>(ReadInquiryOrder(entry));
-        if (!DroppedByNewSettle(*order, m_strSearchNewSettle))
+        auto order = std::make_unique<COrderInfo>(inquiryorders::ReadInquiryOrder(entry));
+        if (!inquiryorders::DroppedByNewSettle(*order, m_strSearchNewSettle))
             m_pending.push_back(std::move(order));
     });
 }
@@ -408,7 +413,7 @@ void Scr3005Form::OnSearchDone() {
     m_received = std::move(m_pending);
     m_pending.clear();
     for (const std::unique_ptr<COrderInfo>& order : m_received)
-        ClearMarketPrice(*order);
+        inquiryorders::ClearMarketPrice(*order);
     m_groups = ArrangeOrderGroups(m_received);
     m_displayed = FlattenOrderGroups(m_groups);
     FillGrid();
@@ -438,10 +443,11 @@ void Scr3005Form::FillGrid() {
     ScopedGridUpdateLock lock(*m_pGrid);
     m_pGrid->SetDataCount(static_cast<uint32_t>(m_displayed.size()), false, true);
     for (std::size_t i = 0; i < m_displayed.size(); ++i) {
-        const InquiryRowTexts texts = InquiryOrderTexts(*m_displayed[i]);
+        const inquiryorders::InquiryRowTexts texts =
+            inquiryorders::InquiryOrderTexts(*m_displayed[i]);
         const auto r = static_cast<uint32_t>(i * 2);
         for (uint32_t sub = 0; sub < 2; ++sub) {
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < inquiryorders::kColumns; ++c) {
                 const std::string& text = texts[sub][static_cast<std::size_t>(c)];
                 if (!text.empty())
                     m_pGrid->SetCellValue(r + sub, static_cast<uint32_t>(c), text, false, true,
@@ -464,51 +470,58 @@ void Scr3005Form::OpenOrderDialog(const std::string& screenNo, int32_t mode, CLi
         m_pGrid->CellScreenPoint(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
     const platform::ui::Point point =
         at ? platform::ui::Point{at->x(), at->y()} : platform::ui::Point{-1, -1};
-    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &block);
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo3005, &block);
     OpenDialog(screenNo, "", mode, nullptr, point);
 }
 
 void Scr3005Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
     if (grid != m_pGrid)
         return;
-    const std::string orderNo = RecordText(row, kColOrderNo);
-    if (col == kColCounterpart && RecordText(row, kColCounterpartFlag) == kShowText &&
+    const std::string orderNo = RecordText(row, inquiryorders::kColOrderNo);
+    if (col == inquiryorders::kColCounterpart &&
+        RecordText(row, inquiryorders::kColCounterpartFlag) == inquiryorders::kShowText &&
         !orderNo.empty()) {
         CLinkOrderInfo block;
         block.Clear();
         block.cOrderId = orderNo;
-        block.currencyPair = RecordText(row, kColPair);
-        block.orderAmount =
-            RecordText(row, RecordText(row, kColState) == "約定済" ? kColExecution : kColPrice, 1);
+        block.currencyPair = RecordText(row, inquiryorders::kColPair);
+        block.orderAmount = RecordText(row,
+                                       RecordText(row, inquiryorders::kColState) == "約定済"
+                                           ? inquiryorders::kColExecution
+                                           : inquiryorders::kColPrice,
+                                       1);
         block.orderAmountValue = std::atoi(block.orderAmount.c_str());
         OpenOrderDialog("3013", 1, block, row, col);
-    } else if (col == kColHistory && RecordText(row, kColHistory) == kShowText &&
+    } else if (col == inquiryorders::kColHistory &&
+               RecordText(row, inquiryorders::kColHistory) == inquiryorders::kShowText &&
                !orderNo.empty()) {
         CLinkOrderInfo block;
         block.Clear();
         block.cOrderId = orderNo;
-        block.currencyPair = RecordText(row, kColPair);
+        block.currencyPair = RecordText(row, inquiryorders::kColPair);
         OpenOrderDialog("3016", 3, block, row, col);
-    } else if (col == kColRelay && RecordText(row, kColRelay) == kShowText) {
-        const std::string relayId = RecordText(row, kColRelayId);
+    } else if (col == inquiryorders::kColRelay &&
+               RecordText(row, inquiryorders::kColRelay) == inquiryorders::kShowText) {
+        const std::string relayId = RecordText(row, inquiryorders::kColRelayId);
         if (relayId.empty())
             return;
-        SetLinkDataItem(kLinkRelayOrderId, relayId, 1, 0);
+        SetLinkDataItem(kLinkRelayOrderId3005, relayId, 1, 0);
         OpenScreen("3010", "");
     }
 }
 
 void Scr3005Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
-    if (grid != m_pGrid || col != kColPair || !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
+    if (grid != m_pGrid || col != inquiryorders::kColPair ||
+        !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
         return;
-    const std::string pair = RecordText(row, kColPair);
+    const std::string pair = RecordText(row, inquiryorders::kColPair);
     if (pair.empty())
         return;
     CLinkCurrencyInfo info;
     info.firstText = pair;
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3005, &info);
     OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
-               kLinkCurrencyInfo);
+               kLinkCurrencyInfo3005);
 }
 
 void Scr3005Form::RemoveVodavoZeverInfo() {

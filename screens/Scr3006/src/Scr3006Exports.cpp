@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3006Form.h"
 
-KX_SCREEN_LIBRARY(Scr3006Form)
+KX_SCREEN_LIBRARY(Scr3006, Scr3006Form)

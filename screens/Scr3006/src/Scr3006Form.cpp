@@ -27,18 +27,18 @@
 
 namespace {
 
-using namespace executionhistory;
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kExecutionsPath = "reference/GetExecutionList";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
+constexpr const char* kLinkCurrencyInfo3006 = "LINK_CURRENCY_INFO";
 
 // One column of the list grid.
-struct Column {
+struct Column3006 {
     const char* title;
     int width;
     int align;
@@ -49,7 +49,7 @@ struct Column {
 // pixels: with the substituted Japanese face a whole "YYYY/MM/DD hh:mm:ss" and a "USD[155.123]"
 // would not fit their cells.
 // clang-format off
-const Column kColumnTable[kColumns] = {
+const Column3006 kColumnTable3006[executionhistory::kColumns] = {
     {"約定成立\n番号", 90, kAlignCenter, true},
     {"約定成立\n日時", 136, kAlignCenter, true},
     {"注文手法", 0, kAlignCenter, false},
@@ -83,7 +83,7 @@ void SignedAmountCell(Cell& cell, int col) {
     cell.nDownColor = 186;
 }
 
-QDate QDateOf(const CKXDateTime& time) {
+QDate QDateOf3006(const CKXDateTime& time) {
     return QDate(time.GetYear(), time.GetMonth(), time.GetDay());
 }
 
@@ -185,15 +185,18 @@ bool Scr3006Form::CreateForm(QWidget* parent) {
 GridExportSpec Scr3006Form::ExportSpec() {
     GridExportSpec spec;
     spec.title = "約定照会";
-    for (uint32_t c = 0; c < static_cast<uint32_t>(kColumns); ++c) {
-        if (c != static_cast<uint32_t>(kColFlag))
+    for (uint32_t c = 0; c < static_cast<uint32_t>(executionhistory::kColumns); ++c) {
+        if (c != static_cast<uint32_t>(executionhistory::kColFlag))
             spec.columns.push_back(c);
     }
-    spec.numeric = {kColAmount,   kColPrice, kColContractPrice,
-                    kColSettlePl, kColSwap,  kColCommission};
-    spec.centred = {kColExecutionId, kColDatetime,  kColPair,          kColSide,
-                    kColNewSettle,   kColCondition, kColSettleCurrency};
-    spec.text = {kColExecutionId, kColDatetime};
+    spec.numeric = {executionhistory::kColAmount,        executionhistory::kColPrice,
+                    executionhistory::kColContractPrice, executionhistory::kColSettlePl,
+                    executionhistory::kColSwap,          executionhistory::kColCommission};
+    spec.centred = {executionhistory::kColExecutionId,   executionhistory::kColDatetime,
+                    executionhistory::kColPair,          executionhistory::kColSide,
+                    executionhistory::kColNewSettle,     executionhistory::kColCondition,
+                    executionhistory::kColSettleCurrency};
+    spec.text = {executionhistory::kColExecutionId, executionhistory::kColDatetime};
     return spec;
 }
 
@@ -220,7 +223,7 @@ void Scr3006Form::OnInitialUpdate() {
             .onDone = [this] { OnSearchDone(); },
             .onFailed = [this](const ReplyOutcome& outcome) { OnSearchFailed(outcome); }});
     m_strip->SetDates(
-        QDateOf(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
+        QDateOf3006(MasterManager()->GetBusinessDateEx(MasterManager()->GetServerTime())));
     ShowServerTime();
     Search();
 }
@@ -296,10 +299,10 @@ void Scr3006Form::SetUpTotals() {
 
 void Scr3006Form::SetUpList() {
     ScopedGridUpdateLock lock(*m_pList);
-    tagGridHeaderInfo& header = m_pList->SetGridHeaderInfo(1, kColumns);
+    tagGridHeaderInfo& header = m_pList->SetGridHeaderInfo(1, executionhistory::kColumns);
     header.nRowHeight = 40;
-    for (int c = 0; c < kColumns; ++c) {
-        const Column& column = kColumnTable[c];
+    for (int c = 0; c < executionhistory::kColumns; ++c) {
+        const Column3006& column = kColumnTable3006[c];
         tagGridHeaderCellInfo& cell = header.ppCells[0][c];
         cell.bVisible = column.width > 0;
         cell.nWidth = column.width;
@@ -307,8 +310,8 @@ void Scr3006Form::SetUpList() {
         cell.nHorzAlign = kAlignCenter;
         cell.bSort = column.sortable;
     }
-    header.ppCells[0][kColFlag].bCover = true;
-    header.ppCells[0][kColFlag].nCoverCols = 1;
+    header.ppCells[0][executionhistory::kColFlag].bCover = true;
+    header.ppCells[0][executionhistory::kColFlag].nCoverCols = 1;
     m_pList->ApplyGridHeaderInfo(false);
 
     tagGridStyleInfo& style = m_pList->GetGridStyleInfo(true);
@@ -316,36 +319,37 @@ void Scr3006Form::SetUpList() {
     style.bSort = true;
     m_pList->ApplyGridStyleInfo();
 
-    tagGridBodyInfo& body = m_pList->SetGridBodyInfo(1, kColumns);
+    tagGridBodyInfo& body = m_pList->SetGridBodyInfo(1, executionhistory::kColumns);
     body.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < executionhistory::kColumns; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][c];
-        cell.bVisible = kColumnTable[c].width > 0;
-        cell.nWidth = kColumnTable[c].width;
-        cell.nHorzAlign = kColumnTable[c].align;
+        cell.bVisible = kColumnTable3006[c].width > 0;
+        cell.nWidth = kColumnTable3006[c].width;
+        cell.nHorzAlign = kColumnTable3006[c].align;
     }
     // The design wraps the date-time and the settlement currency, but a one-row record shows
     // one line: a wrapped time would be cut in half, so both stay on their line.
-    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    tagGridBaseCellInfo& flag = body.ppCells[0][executionhistory::kColFlag];
     flag.wControl = kControlBitmapButton;
-    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.nRefCol = executionhistory::kColPair;
     flag.ctrl.szCondition = "国旗";
-    body.ppCells[0][kColPair].nCursor = 1;
-    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    body.ppCells[0][executionhistory::kColPair].nCursor = 1;
+    tagGridBaseCellInfo& side = body.ppCells[0][executionhistory::kColSide];
     side.nColorKind = 1;
     side.nCompareMode = 3;
-    side.nCompareCol = kColSide;
+    side.nCompareCol = executionhistory::kColSide;
     side.nRefCol = -1;
     side.szValueList = "買|売";
     side.nListColors[0] = 181;
     side.nListColors[1] = 182;
-    body.ppCells[0][kColContractPrice].nInputKind = 2;
-    SignedAmountCell(body.ppCells[0][kColSettlePl], kColSettlePl);
-    body.ppCells[0][kColSettlePl].nInputKind = 1;
-    SignedAmountCell(body.ppCells[0][kColSwap], kColSwap);
-    body.ppCells[0][kColSwap].nInputKind = 1;
-    body.ppCells[0][kColCommission].bFormat = true;
-    body.ppCells[0][kColCommission].bComma = true;
+    body.ppCells[0][executionhistory::kColContractPrice].nInputKind = 2;
+    SignedAmountCell(body.ppCells[0][executionhistory::kColSettlePl],
+                     executionhistory::kColSettlePl);
+    body.ppCells[0][executionhistory::kColSettlePl].nInputKind = 1;
+    SignedAmountCell(body.ppCells[0][executionhistory::kColSwap], executionhistory::kColSwap);
+    body.ppCells[0][executionhistory::kColSwap].nInputKind = 1;
+    body.ppCells[0][executionhistory::kColCommission].bFormat = true;
+    body.ppCells[0][executionhistory::kColCommission].bComma = true;
     m_pList->ApplyGridBodyInfo(0, -1, false);
 }
 
@@ -412,7 +416,7 @@ void Scr3006Form::OnPage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& repl
         return;
     m_pending.reserve(m_pending.size() + static_cast<std::size_t>(entries->getCount()));
     ForEachReplyRecord(*entries, [this](const kxl::RecordData& entry) {
-        m_pending.push_back(ReadExecution(entry));
+        m_pending.push_back(executionhistory::ReadExecution(entry));
     });
 }
 
@@ -451,9 +455,10 @@ void Scr3006Form::FillList() {
     ScopedGridUpdateLock lock(*m_pList);
     m_pList->SetDataCount(static_cast<uint32_t>(m_records.size()), false, true);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const std::array<std::string, kColumns> texts = ExecutionRowTexts(m_records[i]);
-        for (int c = 0; c < kColumns; ++c) {
-            if (c == kColMethod || c == kColFlag)
+        const std::array<std::string, executionhistory::kColumns> texts =
+            executionhistory::ExecutionRowTexts(m_records[i]);
+        for (int c = 0; c < executionhistory::kColumns; ++c) {
+            if (c == executionhistory::kColMethod || c == executionhistory::kColFlag)
                 continue;
             m_pList->SetCellValue(static_cast<uint32_t>(i), static_cast<uint32_t>(c), texts[c],
                                   false, true, true);
@@ -470,7 +475,8 @@ std::string Scr3006Form::Export() {
 }
 
 void Scr3006Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
-    if (grid != m_pList || col != kColPair || !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
+    if (grid != m_pList || col != executionhistory::kColPair ||
+        !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
         return;
     const std::string pair =
         m_pList->GetCellValue(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
@@ -478,9 +484,9 @@ void Scr3006Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
         return;
     CLinkCurrencyInfo info;
     info.firstText = pair;
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3006, &info);
     OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
-               kLinkCurrencyInfo);
+               kLinkCurrencyInfo3006);
 }
 
 platform::MessageResult Scr3006Form::WindowProc(platform::Message& message) {

@@ -32,16 +32,17 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
-using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+using MessagePtr3007 = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 constexpr const char* kPathLossCut = "account/GetLosscutAlertBaseList";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
+constexpr const char* kLinkCurrencyInfo3007 = "LINK_CURRENCY_INFO";
 constexpr int kSignAbove = 187;
 constexpr int kSignZero = 187;
 constexpr int kSignBelow = 186;
@@ -58,7 +59,7 @@ const char* const kRequirementLabels[kTableColumns] = {
     "決済損益\n予定額", "未払手数料\n(内、手数料未収金額)"};
 
 // Text colour by the sign of the cell's own value.
-void SignColour(tagGridBaseCellInfo& cell, int column, int row) {
+void SignColour3007(tagGridBaseCellInfo& cell, int column, int row) {
     cell.nColorKind = 1;
     cell.nCompareMode = 1;
     cell.nCompareCol = column;
@@ -222,7 +223,7 @@ void Scr3007Form::SetUpTable(CKXGrid& grid, const char* const labels[8], bool ma
                 cell.bFormat = true;
                 cell.bComma = true;
             }
-            SignColour(cell, static_cast<int>(col), 0);
+            SignColour3007(cell, static_cast<int>(col), 0);
         }
     }
     if (marginTable) {
@@ -266,7 +267,7 @@ void Scr3007Form::SetUpProductList() {
         if (c >= 2) {
             cell.bFormat = true;
             cell.bComma = true;
-            SignColour(cell, c, 0);
+            SignColour3007(cell, c, 0);
         }
     }
     b[0].nVertAlign = 0;
@@ -340,7 +341,7 @@ void Scr3007Form::OnFailure(const ReplyOutcome& outcome) {
 
 // --- replies -------------------------------------------------------------------------------------
 
-void Scr3007Form::OnMarginReply(const MessagePtr& reply) {
+void Scr3007Form::OnMarginReply(const MessagePtr3007& reply) {
     CPositionManager& manager = *PositionManager();
     manager.onReplyMarginInfo(reply);
     TakeProducts();
@@ -382,7 +383,7 @@ void Scr3007Form::TakeProducts() {
     std::erase_if(m_products, [](const auto& product) { return IsLeftOut(product->currencyPair); });
 }
 
-void Scr3007Form::OnLossCutReply(const MessagePtr& reply) {
+void Scr3007Form::OnLossCutReply(const MessagePtr3007& reply) {
     const kxl::RefCountedPtr<kxl::FieldValue> field = reply->getFieldValue("marginCutBaseList");
     if (!field || field->getFieldType() != kxl::FIELD_LIST)
         return;
@@ -402,7 +403,7 @@ void Scr3007Form::OnLossCutReply(const MessagePtr& reply) {
     }
 }
 
-void Scr3007Form::OnLatestPriceReply(const MessagePtr& reply) {
+void Scr3007Form::OnLatestPriceReply(const MessagePtr3007& reply) {
     std::vector<CPriceInfo> prices;
     ReplyProcessGetLatestPrice(reply, prices);
     ApplyLatestPrices(prices);
@@ -648,8 +649,8 @@ void Scr3007Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
     info.firstText = pair;
     // The record lives on this frame: the order screen takes it while OpenScreen runs, and the
     // guard withdraws it from the link store then.
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
-    OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3007, &info);
+    OpenScreen(std::to_string(login->GetCurrencyDblClickOrderScreen()), kLinkCurrencyInfo3007);
 }
 
 void Scr3007Form::RemoveVodavoZeverInfo() {

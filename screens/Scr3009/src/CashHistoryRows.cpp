@@ -14,14 +14,14 @@ namespace {
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-int64_t SaturatingAdd(int64_t a, int64_t b) {
+int64_t SaturatingAdd3009(int64_t a, int64_t b) {
     int64_t sum = 0;
     if (__builtin_add_overflow(a, b, &sum))
         return b > 0 ? kMax : kMin;
     return sum;
 }
 
-int64_t SaturatingSub(int64_t a, int64_t b) {
+int64_t SaturatingSub3009(int64_t a, int64_t b) {
     int64_t difference = 0;
     if (__builtin_sub_overflow(a, b, &difference))
         return b < 0 ? kMax : kMin;
@@ -31,7 +31,7 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
 }  // namespace
 
 int64_t CashHistoryTotals::Difference() const {
-    return SaturatingSub(deposit, withdrawal);
+    return SaturatingSub3009(deposit, withdrawal);
 }
 
 int64_t CashAmountYen(std::string_view text) {
@@ -165,9 +165,9 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
         else
             row.amount = CashTotalText(yen);
         if (side == "0")
-            totals.deposit = SaturatingAdd(totals.deposit, yen);
+            totals.deposit = SaturatingAdd3009(totals.deposit, yen);
         else
-            totals.withdrawal = SaturatingSub(totals.withdrawal, yen);
+            totals.withdrawal = SaturatingSub3009(totals.withdrawal, yen);
     });
 }
 

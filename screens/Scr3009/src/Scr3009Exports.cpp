@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3009Form.h"
 
-KX_SCREEN_LIBRARY(Scr3009Form)
+KX_SCREEN_LIBRARY(Scr3009, Scr3009Form)

@@ -21,6 +21,9 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
@@ -28,14 +31,12 @@ using platform::ui::TemplateItem;
 constexpr const char* kCashPath = "asset/GetCashBalanceInfoList";
 constexpr const char* kTypeKind = "摘要";
 constexpr const char* kSideKind = "入出金区分";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 constexpr int kListColumns = 6;
 // The totals' columns leave the search time beside them the width its text needs.
 constexpr int kTotalWidth = 138;
 
 // Moves a control onto the band without moving it on the screen.
-void PutOnBand(QWidget* band, QWidget* control) {
+void PutOnBand3009(QWidget* band, QWidget* control) {
     const QPoint at = band->mapFrom(control->parentWidget(), control->pos());
     control->setParent(band);
     control->move(at);
@@ -201,8 +202,8 @@ void Scr3009Form::OnInitialUpdate() {
     BuildTotals();
     m_pList->Initialize(0, false, "");
     SetUpList();
-    PutOnBand(m_pBand, m_pSide);
-    PutOnBand(m_pBand, m_pType);
+    PutOnBand3009(m_pBand, m_pSide);
+    PutOnBand3009(m_pBand, m_pType);
 
     PagedListSearch::Handlers handlers;
     handlers.onPage = [this](const PagedListSearch::MessagePtr& reply, bool firstPage) {

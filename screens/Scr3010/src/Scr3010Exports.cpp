@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3010Form.h"
 
-KX_SCREEN_LIBRARY(Scr3010Form)
+KX_SCREEN_LIBRARY(Scr3010, Scr3010Form)

@@ -21,19 +21,19 @@
 
 namespace {
 
-using namespace relayorders;
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kLinkOrderInfo = "LINK_ORDER_INFO";
-constexpr const char* kLinkRelayOrderId = "LINK_RELAYORDERID";
-constexpr const char* kLinkCurrencyInfo = "LINK_CURRENCY_INFO";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
+constexpr const char* kLinkOrderInfo3010 = "LINK_ORDER_INFO";
+constexpr const char* kLinkRelayOrderId3010 = "LINK_RELAYORDERID";
+constexpr const char* kLinkCurrencyInfo3010 = "LINK_CURRENCY_INFO";
 constexpr int kDialogAtPoint = 1;
 
-struct Column {
+struct Column3010 {
     const char* title1;
     const char* title2;
     int width;
@@ -41,7 +41,7 @@ struct Column {
 };
 
 // clang-format off
-const Column kColumnTable[kColumns] = {
+const Column3010 kColumnTable3010[relayorders::kColumns] = {
     {"連続", "", 0, false},
     {"連続番号", "", 85, false},
     {"注文状況", "注文手法", 92, false},
@@ -132,7 +132,7 @@ void Scr3010Form::OnInitialUpdate() {
     SetUpGrid();
     SubscribeLinkItem(kLinkRelayOrderInfoReal);
     std::string relayOrderId;
-    if (GetLinkDataItem(kLinkRelayOrderId, relayOrderId) && !relayOrderId.empty()) {
+    if (GetLinkDataItem(kLinkRelayOrderId3010, relayOrderId) && !relayOrderId.empty()) {
         m_pRelayNoEdit->setText(QString::fromStdString(relayOrderId));
         m_filter.relayOrderId = m_pRelayNoEdit->text().toStdString();
     }
@@ -170,10 +170,10 @@ void Scr3010Form::SetUpControls() {
 
 void Scr3010Form::SetUpGrid() {
     ScopedGridUpdateLock lock(*m_pGrid);
-    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, kColumns);
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(2, relayorders::kColumns);
     header.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
-        const Column& column = kColumnTable[c];
+    for (int c = 0; c < relayorders::kColumns; ++c) {
+        const Column3010& column = kColumnTable3010[c];
         for (int r = 0; r < 2; ++r) {
             tagGridHeaderCellInfo& cell = header.ppCells[r][c];
             cell.bVisible = column.width > 0;
@@ -183,11 +183,11 @@ void Scr3010Form::SetUpGrid() {
             cell.bSort = column.sortable;
         }
         tagGridHeaderCellInfo& top = header.ppCells[0][c];
-        if (c != kColState && c != kColPair) {
+        if (c != relayorders::kColState && c != relayorders::kColPair) {
             top.bCover = true;
             top.nCoverRows = 1;
         }
-        if (c == kColFlag)
+        if (c == relayorders::kColFlag)
             top.nCoverCols = 1;
     }
     m_pGrid->ApplyGridHeaderInfo(false);
@@ -197,44 +197,46 @@ void Scr3010Form::SetUpGrid() {
     style.bSort = true;
     m_pGrid->ApplyGridStyleInfo();
 
-    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, kColumns);
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(2, relayorders::kColumns);
     body.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
-        const bool right = c >= kColPrice && c <= kColExecuted;
+    for (int c = 0; c < relayorders::kColumns; ++c) {
+        const bool right = c >= relayorders::kColPrice && c <= relayorders::kColExecuted;
         for (int r = 0; r < 2; ++r) {
             tagGridBaseCellInfo& cell = body.ppCells[r][c];
-            cell.bVisible = kColumnTable[c].width > 0;
-            cell.nWidth = kColumnTable[c].width;
+            cell.bVisible = kColumnTable3010[c].width > 0;
+            cell.nWidth = kColumnTable3010[c].width;
             cell.nHorzAlign = right ? kAlignRight : kAlignCenter;
         }
-        if (c != kColState) {
+        if (c != relayorders::kColState) {
             body.ppCells[0][c].bCover = true;
             body.ppCells[0][c].nCoverRows = 1;
         }
     }
-    tagGridBaseCellInfo& flag = body.ppCells[0][kColFlag];
+    tagGridBaseCellInfo& flag = body.ppCells[0][relayorders::kColFlag];
     flag.wControl = kControlBitmapButton;
-    flag.ctrl.nRefCol = kColPair;
+    flag.ctrl.nRefCol = relayorders::kColPair;
     flag.ctrl.szCondition = "国旗";
-    body.ppCells[0][kColPair].nCursor = 1;
-    tagGridBaseCellInfo& side = body.ppCells[0][kColSide];
+    body.ppCells[0][relayorders::kColPair].nCursor = 1;
+    tagGridBaseCellInfo& side = body.ppCells[0][relayorders::kColSide];
     side.nColorKind = 1;
     side.nCompareMode = 3;
-    side.nCompareCol = kColSide;
+    side.nCompareCol = relayorders::kColSide;
     side.nRefCol = -1;
     side.szValueList = "買|売";
     side.nListColors[0] = 181;
     side.nListColors[1] = 182;
-    body.ppCells[0][kColPrice].nInputKind = 2;
-    body.ppCells[0][kColOrderAmount].nInputKind = 1;
-    body.ppCells[0][kColExecuted].nInputKind = 1;
+    body.ppCells[0][relayorders::kColPrice].nInputKind = 2;
+    body.ppCells[0][relayorders::kColOrderAmount].nInputKind = 1;
+    body.ppCells[0][relayorders::kColExecuted].nInputKind = 1;
     const struct {
         int col;
         const char* caption;
         int conditionCol;
         const char* condition;
-    } buttons[] = {{kColCounterpart, kShowText, kColButtonFlag, kShowText},
-                   {kColChild, kDetailText, kColChild, kDetailText}};
+    } buttons[] = {{relayorders::kColCounterpart, relayorders::kShowText,
+                    relayorders::kColButtonFlag, relayorders::kShowText},
+                   {relayorders::kColChild, relayorders::kDetailText, relayorders::kColChild,
+                    relayorders::kDetailText}};
     for (const auto& button : buttons) {
         tagGridBaseCellInfo& cell = body.ppCells[0][button.col];
         cell.wControl = kControlBitmapButton;
@@ -272,7 +274,7 @@ void Scr3010Form::Search() {
     m_filter.relayOrderId = m_pRelayNoEdit->text().toStdString();
     if (m_pSideCombo->currentIndex() >= 0)
         m_nSideIndex = m_pSideCombo->currentIndex();
-    m_filter.buySellType = SideCodeOfIndex(m_nSideIndex);
+    m_filter.buySellType = relayorders::SideCodeOfIndex(m_nSideIndex);
     // The manager reads the list again and publishes it; the filter applies at that refill.
     OrderInfoManager()->UserRequestRelayOrderInfo(this);
     wait.end();
@@ -288,9 +290,10 @@ void Scr3010Form::Refill() {
     m_copies.reserve(copies.size());
     for (CRelayOrderInfo* copy : copies)
         m_copies.emplace_back(copy);
-    m_children = CollectRelayChildren(copies);
-    const std::vector<const CRelayOrderInfo*> shown = FilterRelayOrders(copies, m_filter);
-    const FindOrder find = [](const std::string& id) -> const COrderInfo* {
+    m_children = relayorders::CollectRelayChildren(copies);
+    const std::vector<const CRelayOrderInfo*> shown =
+        relayorders::FilterRelayOrders(copies, m_filter);
+    const relayorders::FindOrder find = [](const std::string& id) -> const COrderInfo* {
         return id.empty() ? nullptr : OrderInfoManager()->FindOrderInfo(id);
     };
 
@@ -299,12 +302,13 @@ void Scr3010Form::Refill() {
     // fewer rows than its initial ones.
     m_pGrid->SetDataCount(static_cast<uint32_t>(shown.size()), true, true);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const RelayRowTexts texts = RelayRecordTexts(*shown[i], m_children, find);
+        const relayorders::RelayRowTexts texts =
+            relayorders::RelayRecordTexts(*shown[i], m_children, find);
         const auto k = static_cast<uint32_t>(i * 2);
         if (texts.childAsText)
-            m_pGrid->SetCellControl(static_cast<int>(k), kColChild, 52513);
+            m_pGrid->SetCellControl(static_cast<int>(k), relayorders::kColChild, 52513);
         for (uint32_t sub = 0; sub < 2; ++sub) {
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < relayorders::kColumns; ++c) {
                 const std::string& text = texts.cells[sub][c];
                 if (!text.empty())
                     m_pGrid->SetCellValue(k + sub, static_cast<uint32_t>(c), text, false, true,
@@ -328,26 +332,28 @@ void Scr3010Form::OpenOrderDialog(const std::string& screenNo, CLinkOrderInfo& b
         m_pGrid->CellScreenPoint(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
     const platform::ui::Point point =
         at ? platform::ui::Point{at->x(), at->y()} : platform::ui::Point{-1, -1};
-    ScopedLinkHandOver handOver(*this, kLinkOrderInfo, &block);
+    ScopedLinkHandOver handOver(*this, kLinkOrderInfo3010, &block);
     OpenDialog(screenNo, "", kDialogAtPoint, nullptr, point);
 }
 
 void Scr3010Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t col) {
     if (grid != m_pGrid)
         return;
-    const std::string orderNo = RecordText(row, kColOrderNo);
+    const std::string orderNo = RecordText(row, relayorders::kColOrderNo);
     if (orderNo.empty())
         return;
     CLinkOrderInfo block;
     block.Clear();
-    if (col == kColCounterpart && RecordText(row, kColButtonFlag) == kShowText) {
+    if (col == relayorders::kColCounterpart &&
+        RecordText(row, relayorders::kColButtonFlag) == relayorders::kShowText) {
         block.cOrderId = orderNo;
-        block.currencyPair = RecordText(row, kColPair);
+        block.currencyPair = RecordText(row, relayorders::kColPair);
         OpenOrderDialog("3013", block, row, col);
-    } else if (col == kColChild && RecordText(row, kColChild) == kDetailText) {
+    } else if (col == relayorders::kColChild &&
+               RecordText(row, relayorders::kColChild) == relayorders::kDetailText) {
         const auto it = m_children.find(orderNo);
-        block.spareText3 =
-            ChildListText(it != m_children.end() ? it->second : std::vector<std::string>());
+        block.spareText3 = relayorders::ChildListText(
+            it != m_children.end() ? it->second : std::vector<std::string>());
         OpenOrderDialog("3017", block, row, col);
     }
 }
@@ -357,20 +363,20 @@ void Scr3010Form::OnGridClickedSelectRowCol(QWidget* grid, int32_t row, int32_t 
         return;
     const std::string text =
         m_pGrid->GetCellValue(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
-    const std::string orderNo = RecordText(row, kColOrderNo);
+    const std::string orderNo = RecordText(row, relayorders::kColOrderNo);
     if (orderNo.empty())
         return;
     const COrderInfo* order = OrderInfoManager()->FindOrderInfo(orderNo);
     CLinkOrderInfo block;
     block.Clear();
     block.cOrderId = orderNo;
-    if (col == kColState && text == kTrailText) {
-        block.spareText3 = kTrailText;
+    if (col == relayorders::kColState && text == relayorders::kTrailText) {
+        block.spareText3 = relayorders::kTrailText;
         if (order != nullptr)
             block.trailDistance = order->trailDistance;
         OpenOrderDialog("3017", block, row, col);
-    } else if (col == kColCondition && text == kTriggerLimitText) {
-        block.spareText3 = kTriggerLimitText;
+    } else if (col == relayorders::kColCondition && text == relayorders::kTriggerLimitText) {
+        block.spareText3 = relayorders::kTriggerLimitText;
         if (order != nullptr)
             block.triggerPrice = order->triggerPrice;
         OpenOrderDialog("3017", block, row, col);
@@ -378,16 +384,17 @@ void Scr3010Form::OnGridClickedSelectRowCol(QWidget* grid, int32_t row, int32_t 
 }
 
 void Scr3010Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t col) {
-    if (grid != m_pGrid || col != kColPair || !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
+    if (grid != m_pGrid || col != relayorders::kColPair ||
+        !LoginInfoManager()->IsCurrencyDblClickOrderScreen())
         return;
-    const std::string pair = RecordText(row, kColPair);
+    const std::string pair = RecordText(row, relayorders::kColPair);
     if (pair.empty())
         return;
     CLinkCurrencyInfo info;
     info.firstText = pair;
-    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo, &info);
+    ScopedLinkHandOver handOver(*this, kLinkCurrencyInfo3010, &info);
     OpenScreen(std::to_string(LoginInfoManager()->GetCurrencyDblClickOrderScreen()),
-               kLinkCurrencyInfo);
+               kLinkCurrencyInfo3010);
 }
 
 void Scr3010Form::RemoveVodavoZeverInfo() {

@@ -9,11 +9,11 @@
 
 namespace {
 
-bool IsLeftOutPair(const std::string& pair) {
+bool IsLeftOutPair3011(const std::string& pair) {
     return pair == "INR/JPY" || pair == "KRW/JPY" || pair == "CNY/JPY";
 }
 
-bool ReadsAsZero(const std::string& text) {
+bool ReadsAsZero3011(const std::string& text) {
     std::string plain;
     for (char c : text) {
         if (c != ',')
@@ -34,7 +34,7 @@ void AppendDailyBarRows(const kxl::RecordData& page, const DailyPriceFormat& pri
             return;
         CMarketInfoData row;
         row.currencyPair = GetStringValue(record, "currencyPair");
-        if (IsLeftOutPair(row.currencyPair))
+        if (IsLeftOutPair3011(row.currencyPair))
             return;
         const std::string format = priceFormat ? priceFormat(row.currencyPair) : std::string();
         const auto price = [&](const char* field) {
@@ -64,16 +64,17 @@ std::vector<std::string> DailyPriceCells(const CMarketInfoData& row,
     const std::string day = row.date.substr(0, 10);
     const bool today = row.date == businessDate;
     const auto price = [today](const std::string& text) {
-        return today && ReadsAsZero(text) ? std::string("-") : text;
+        return today && ReadsAsZero3011(text) ? std::string("-") : text;
     };
-    return {day,
-            std::string(),
-            row.currencyPair,
-            price(row.openingPrice),
-            price(row.highPrice),
-            price(row.lowPrice),
-            price(row.latestTradePrice),
-            price(row.settlementPrice),
-            today && ReadsAsZero(row.swapPoint) ? std::string("-") : CutSwapPoint(row.swapPoint),
-            row.tradeVolume.empty() ? std::string("-") : row.tradeVolume};
+    return {
+        day,
+        std::string(),
+        row.currencyPair,
+        price(row.openingPrice),
+        price(row.highPrice),
+        price(row.lowPrice),
+        price(row.latestTradePrice),
+        price(row.settlementPrice),
+        today && ReadsAsZero3011(row.swapPoint) ? std::string("-") : CutSwapPoint(row.swapPoint),
+        row.tradeVolume.empty() ? std::string("-") : row.tradeVolume};
 }

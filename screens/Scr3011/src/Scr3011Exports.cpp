@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3011Form.h"
 
-KX_SCREEN_LIBRARY(Scr3011Form)
+KX_SCREEN_LIBRARY(Scr3011, Scr3011Form)

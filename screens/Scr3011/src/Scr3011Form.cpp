@@ -22,14 +22,15 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kDailyBarPath = "market/GetDailyBarDataList";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
-constexpr int kColumns = 10;
+constexpr int kColumns3011 = 10;
 
 }  // namespace
 
@@ -173,14 +174,14 @@ void Scr3011Form::OnInitialUpdate() {
 }
 
 void Scr3011Form::SetUpGrid() {
-    static const char* const kTitles[kColumns] = {
+    static const char* const kTitles[kColumns3011] = {
         "日付",    "商品", "", "始値", "高値", "安値", "直近約定値", "清算価格", "スワップポイント",
         "取引数量"};
     // The swap header needs 95 pixels in the user font; the volume gives up the difference.
-    static const int kWidths[kColumns] = {80, 25, 60, 70, 70, 70, 70, 70, 95, 70};
-    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns);
+    static const int kWidths[kColumns3011] = {80, 25, 60, 70, 70, 70, 70, 70, 95, 70};
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns3011);
     header.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kColumns3011; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][static_cast<std::size_t>(c)];
         cell.szTitle = kTitles[c];
         cell.nWidth = kWidths[c];
@@ -197,9 +198,9 @@ void Scr3011Form::SetUpGrid() {
     style.bTrackColWidth = false;
     m_pGrid->ApplyGridStyleInfo();
 
-    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns);
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns3011);
     body.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kColumns3011; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][static_cast<std::size_t>(c)];
         cell.bVisible = true;
         cell.nWidth = kWidths[c];

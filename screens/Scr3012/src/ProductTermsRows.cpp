@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsLeftOutPair(const std::string& pair) {
+bool IsLeftOutPair3012(const std::string& pair) {
     return pair == "INR/JPY" || pair == "KRW/JPY" || pair == "CNY/JPY";
 }
 
@@ -27,7 +27,7 @@ int64_t ReadInt64(const std::string& text) {
 }
 
 // True when the text without its commas reads as the number 0 ("-" and "" included).
-bool ReadsAsZero(const std::string& text) {
+bool ReadsAsZero3012(const std::string& text) {
     std::string plain;
     for (char c : text) {
         if (c != ',')
@@ -38,7 +38,7 @@ bool ReadsAsZero(const std::string& text) {
 
 std::string WithCurrency(const std::string& value, const std::string& currency) {
     const std::string grouped = GetCommaString(value);
-    return ReadsAsZero(grouped) ? "-" : grouped + " " + currency;
+    return ReadsAsZero3012(grouped) ? "-" : grouped + " " + currency;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::vector<CProductInfoData> ReadProductRows(const kxl::RecordData& reply,
     ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
         CProductInfoData row;
         row.currencyPair = GetStringValue(record, "currencyPair");
-        if (IsLeftOutPair(row.currencyPair))
+        if (IsLeftOutPair3012(row.currencyPair))
             return;
         row.productName = GetStringValue(record, "productName");
         row.tradeUnit = GetStringValue(record, "tradeRuleTradeUnit");
@@ -107,7 +107,7 @@ std::vector<std::string> ProductTermsCells(const CProductInfoData& row) {
         WithCurrency(row.tickPrice, quote),
         row.requiredMargin,
         row.baseRequiredMargin,
-        ReadsAsZero(row.orderLimitUnits) ? "-" : row.orderLimitUnits,
+        ReadsAsZero3012(row.orderLimitUnits) ? "-" : row.orderLimitUnits,
         WithCurrency(row.priceLimit, quote),
     };
 }

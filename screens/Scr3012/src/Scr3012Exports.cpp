@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3012Form.h"
 
-KX_SCREEN_LIBRARY(Scr3012Form)
+KX_SCREEN_LIBRARY(Scr3012, Scr3012Form)

@@ -16,13 +16,14 @@
 
 namespace {
 
-constexpr const char* kAccountPath = "account/GetAccountInfo";
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+using platform::grid::kAlignRight;
+
+constexpr const char* kAccountPath3012 = "account/GetAccountInfo";
 constexpr const char* kProductsPath = "util/GetAllProductList";
 constexpr const char* kMarginPath = "market/GetFxEMarginProductMasterList";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
-constexpr int kColumns = 9;
+constexpr int kColumns3012 = 9;
 
 }  // namespace
 
@@ -72,25 +73,25 @@ void Scr3012Form::OnInitialUpdate() {
     SetControlInfo(colors, static_cast<int32_t>(std::size(colors)), nullptr, 0, &anchor, 1, true);
     m_pGrid->Initialize(0, false, "");
     SetUpGrid();
-    Send(kAccountPath);
+    Send(kAccountPath3012);
 }
 
 void Scr3012Form::SetUpGrid() {
-    static const char* const kTitles[kColumns] = {"取扱商品",
-                                                  "",
-                                                  "商品名",
-                                                  "取引単位",
-                                                  "呼び値",
-                                                  "必要証拠金\n(１取引単位あたり)",
-                                                  "うち証拠金基準額\n(１取引単位あたり)",
-                                                  "発注上限枚数",
-                                                  "プライスリミット"};
+    static const char* const kTitles[kColumns3012] = {"取扱商品",
+                                                      "",
+                                                      "商品名",
+                                                      "取引単位",
+                                                      "呼び値",
+                                                      "必要証拠金\n(１取引単位あたり)",
+                                                      "うち証拠金基準額\n(１取引単位あたり)",
+                                                      "発注上限枚数",
+                                                      "プライスリミット"};
     // The unit and tick columns fit "1,000,000 MXN" and "0.00001 USD" in the user font; the margin
     // columns give up the difference.
-    static const int kWidths[kColumns] = {25, 66, 132, 95, 95, 110, 110, 90, 90};
-    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns);
+    static const int kWidths[kColumns3012] = {25, 66, 132, 95, 95, 110, 110, 90, 90};
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns3012);
     header.nRowHeight = 40;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kColumns3012; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][static_cast<std::size_t>(c)];
         cell.szTitle = kTitles[c];
         cell.nWidth = kWidths[c];
@@ -105,9 +106,9 @@ void Scr3012Form::SetUpGrid() {
     style.bTrackColWidth = false;
     m_pGrid->ApplyGridStyleInfo();
 
-    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns);
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns3012);
     body.nRowHeight = 20;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kColumns3012; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][static_cast<std::size_t>(c)];
         cell.bVisible = true;
         cell.nWidth = kWidths[c];
@@ -143,7 +144,7 @@ void Scr3012Form::OnOutcome(const ReplyOutcome& outcome) {
         return;
     }
     const std::string path = outcome.Path();
-    if (path == kAccountPath) {
+    if (path == kAccountPath3012) {
         LoginInfoManager()->GetAccountInfo()->marginGroupId =
             GetStringValue(outcome.reply, "marginGroupId");
         Send(kProductsPath);

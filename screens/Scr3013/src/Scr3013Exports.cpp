@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3013Form.h"
 
-KX_SCREEN_LIBRARY(Scr3013Form)
+KX_SCREEN_LIBRARY(Scr3013, Scr3013Form)

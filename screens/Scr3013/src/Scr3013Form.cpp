@@ -19,21 +19,22 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
+constexpr const char* kHistoryPath3013 = "reference/GetOrderStateHistory";
 constexpr const char* kDummyContract = "DUMMY-0";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 
-struct Column {
+struct Column3013 {
     const char* title;
     int width;
     int align;
 };
-const Column kColumnTable[Scr3013Form::kColumns] = {
+const Column3013 kColumnTable3013[Scr3013Form::kColumns] = {
     {"約定成立日時", 170, kAlignCenter},
     {"売買", 40, kAlignCenter},
     {"数量", 70, kAlignRight},
@@ -121,8 +122,8 @@ void Scr3013Form::SetUpGrid() {
     header.nRowHeight = 20;
     for (int c = 0; c < kColumns; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][static_cast<std::size_t>(c)];
-        cell.szTitle = kColumnTable[c].title;
-        cell.nWidth = kColumnTable[c].width;
+        cell.szTitle = kColumnTable3013[c].title;
+        cell.nWidth = kColumnTable3013[c].width;
         cell.nHorzAlign = kAlignCenter;
     }
     m_pGrid->ApplyGridHeaderInfo(false);
@@ -136,8 +137,8 @@ void Scr3013Form::SetUpGrid() {
     for (int c = 0; c < kColumns; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][static_cast<std::size_t>(c)];
         cell.bVisible = true;
-        cell.nWidth = kColumnTable[c].width;
-        cell.nHorzAlign = kColumnTable[c].align;
+        cell.nWidth = kColumnTable3013[c].width;
+        cell.nHorzAlign = kColumnTable3013[c].align;
         cell.bFormat = false;
     }
     m_pGrid->ApplyGridBodyInfo(0, -1, false);
@@ -145,7 +146,7 @@ void Scr3013Form::SetUpGrid() {
 
 void Scr3013Form::RequestContracts() {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kHistoryPath);
+    message->header().setMessageTypeId(kHistoryPath3013);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     message->setFieldValue("COrderId", m_strOrderId);
     asyncRequestWith(

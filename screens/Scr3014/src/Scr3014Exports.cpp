@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3014Form.h"
 
-KX_SCREEN_LIBRARY(Scr3014Form)
+KX_SCREEN_LIBRARY(Scr3014, Scr3014Form)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kAccountPath = "account/GetAccountInfo";
+constexpr const char* kAccountPath3014 = "account/GetAccountInfo";
 constexpr const char* kLeveragePath = "account/GetLeverageCourseList";
 constexpr const char* kAgreementPath = "login/GetAgreementInfo";
 constexpr int kRows = 4;
@@ -121,7 +121,7 @@ bool Scr3014Form::Good(const ReplyOutcome& outcome) {
 }
 
 void Scr3014Form::RequestAccount(AccountThen then) {
-    Send(kAccountPath, [this, then](const ReplyOutcome& outcome) {
+    Send(kAccountPath3014, [this, then](const ReplyOutcome& outcome) {
         if (!Good(outcome))
             return;
         m_view.ReadAccount(*outcome.reply);

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3015Form.h"
 
-KX_SCREEN_LIBRARY(Scr3015Form)
+KX_SCREEN_LIBRARY(Scr3015, Scr3015Form)

@@ -13,13 +13,14 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kRankPath = "reference/GetFxECommMasterInfo";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 
 // A cell in the label colours (141-146) or the value colours (147-152), solid borders.
 template <typename Cell>

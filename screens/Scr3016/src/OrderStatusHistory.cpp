@@ -13,7 +13,7 @@ std::string Formatted(const std::string& format, const std::string& value) {
     return format.empty() ? value : GetRateFormatData(format, value);
 }
 
-std::string Lots(const std::string& pair, const std::string& amount) {
+std::string Lots3016(const std::string& pair, const std::string& amount) {
     return amount == "-" ? amount : CalcOrderQty(pair, amount);
 }
 
@@ -77,10 +77,10 @@ StatusHistoryRow StatusHistoryRowTexts(const COrderStatus& e, const std::string&
         e.orderStatusType == "2" ? master.CodeToStr("取消理由タイプ", e.cancelReasonType)
                                  : master.CodeToStr("注文状況", e.orderStatusType),
         e.price,
-        Lots(pair, e.orderAmount),
-        Lots(pair, e.executionAmount),
+        Lots3016(pair, e.orderAmount),
+        Lots3016(pair, e.executionAmount),
         e.executionPrice,
-        Lots(pair, e.canceledAmount),
+        Lots3016(pair, e.canceledAmount),
         toViewYuukokigen(e.expirationType, e.expirationDatetime),
         e.memo,
     };

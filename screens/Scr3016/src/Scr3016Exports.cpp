@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3016Form.h"
 
-KX_SCREEN_LIBRARY(Scr3016Form)
+KX_SCREEN_LIBRARY(Scr3016, Scr3016Form)

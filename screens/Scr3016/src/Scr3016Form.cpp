@@ -13,22 +13,23 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
+constexpr const char* kHistoryPath3016 = "reference/GetOrderStateHistory";
 constexpr const char* kCaptionText = "注文受付番号：";
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 
-struct Column {
+struct Column3016 {
     const char* title;
     int width;
     int align;
 };
-const Column kColumns[kStatusHistoryColumns] = {
+const Column3016 kColumns3016[kStatusHistoryColumns] = {
     {"更新日時", 170, kAlignCenter}, {"イベント", 90, kAlignCenter},
     {"注文状況", 100, kAlignCenter}, {"価格", 65, kAlignRight},
     {"発注数量", 65, kAlignRight},   {"約定累計", 65, kAlignRight},
@@ -105,8 +106,8 @@ void Scr3016Form::SetUpGrid() {
     header.nRowHeight = 20;
     for (int c = 0; c < kStatusHistoryColumns; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][static_cast<std::size_t>(c)];
-        cell.szTitle = kColumns[c].title;
-        cell.nWidth = kColumns[c].width;
+        cell.szTitle = kColumns3016[c].title;
+        cell.nWidth = kColumns3016[c].width;
         cell.nHorzAlign = kAlignCenter;
     }
     m_pGrid->ApplyGridHeaderInfo(false);
@@ -120,8 +121,8 @@ void Scr3016Form::SetUpGrid() {
     for (int c = 0; c < kStatusHistoryColumns; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][static_cast<std::size_t>(c)];
         cell.bVisible = true;
-        cell.nWidth = kColumns[c].width;
-        cell.nHorzAlign = kColumns[c].align;
+        cell.nWidth = kColumns3016[c].width;
+        cell.nHorzAlign = kColumns3016[c].align;
         cell.bFormat = false;
     }
     m_pGrid->ApplyGridBodyInfo(0, -1, false);
@@ -129,7 +130,7 @@ void Scr3016Form::SetUpGrid() {
 
 void Scr3016Form::RequestHistory() {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kHistoryPath);
+    message->header().setMessageTypeId(kHistoryPath3016);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     message->setFieldValue("COrderId", m_strOrderId);
     asyncRequestWith(

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3017Form.h"
 
-KX_SCREEN_LIBRARY(Scr3017Form)
+KX_SCREEN_LIBRARY(Scr3017, Scr3017Form)

@@ -19,14 +19,15 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kHistoryPath = "reference/GetOrderStateHistory";
+constexpr const char* kHistoryPath3017 = "reference/GetOrderStateHistory";
 constexpr const char* kTrailKind = "トレール";
 constexpr const char* kTriggerKind = "トリガ指値";
-constexpr int kAlignCenter = 1;
 // The height of the one-value grid, and what the form keeps below its top for it.
 constexpr int kValueGridHeight = 21;
 constexpr int kValueBandHeight = 25;
@@ -149,7 +150,7 @@ void Scr3017Form::ShowValue(const std::string& value) {
 
 void Scr3017Form::RequestHistory() {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kHistoryPath);
+    message->header().setMessageTypeId(kHistoryPath3017);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     message->setFieldValue("COrderId", m_strOrderId);
     asyncRequestWith(

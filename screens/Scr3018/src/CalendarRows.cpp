@@ -16,7 +16,7 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-int Number(std::string_view text) {
+int Number3018(std::string_view text) {
     int value = 0;
     for (char c : text)
         value = value * 10 + (c - '0');
@@ -54,9 +54,9 @@ std::string CalendarWeekdayText(std::string_view ymd) {
     static const char* const kDays[7] = {"日", "月", "火", "水", "木", "金", "土"};
     if (ymd.size() != 8 || !AllDigits(ymd))
         return " (-)";
-    const int year = Number(ymd.substr(0, 4));
-    const int month = Number(ymd.substr(4, 2));
-    const int day = Number(ymd.substr(6, 2));
+    const int year = Number3018(ymd.substr(0, 4));
+    const int month = Number3018(ymd.substr(4, 2));
+    const int day = Number3018(ymd.substr(6, 2));
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return " (-)";
     // 1970-01-01 was a Thursday.

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr3018Form.h"
 
-KX_SCREEN_LIBRARY(Scr3018Form)
+KX_SCREEN_LIBRARY(Scr3018, Scr3018Form)

@@ -21,13 +21,14 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignRight;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
 constexpr const char* kCalendarPath = "market/GetProdOpeCalendarListWithSwapAmount";
-constexpr int kAlignCenter = 1;
-constexpr int kAlignRight = 2;
 
 std::string Format(const char* format, int value) {
     char text[16];
@@ -36,7 +37,7 @@ std::string Format(const char* format, int value) {
 }
 
 // Moves a control onto the band without moving it on the screen.
-void PutOnBand(QWidget* band, QWidget* control) {
+void PutOnBand3018(QWidget* band, QWidget* control) {
     const QPoint at = band->mapFrom(control->parentWidget(), control->pos());
     control->setParent(band);
     control->move(at);
@@ -158,8 +159,8 @@ void Scr3018Form::OnInitialUpdate() {
 
     m_pGrid->Initialize(0, false, "");
     m_pGrid->SetSelectionNone();
-    PutOnBand(m_pBand, m_pYear);
-    PutOnBand(m_pBand, m_pMonth);
+    PutOnBand3018(m_pBand, m_pYear);
+    PutOnBand3018(m_pBand, m_pMonth);
     SetUpGrid();
     SendRequest();
 }

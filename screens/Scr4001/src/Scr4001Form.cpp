@@ -31,23 +31,23 @@ namespace {
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
-using MessagePtr = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
+using MessagePtr4001 = kxl::RefCountedPtr<kxl::VodavoZeverMessage>;
 
 constexpr const char* kPathLimit = "asset/GetWithdrawalLimit";
 constexpr const char* kPathList = "asset/GetWithdrawalList";
 constexpr const char* kPathWithdraw = "asset/RequestFxEWithdrawal";
 constexpr const char* kPathCancel = "asset/CancelFxEWithdrawal";
-constexpr const char* kLinkMode = "LINK_CASHOUT_CONFIRM_ACCEPT";
-constexpr const char* kLinkRecord = "LINK_CASHOUTRESPONSE_INFO";
+constexpr const char* kLinkMode4001 = "LINK_CASHOUT_CONFIRM_ACCEPT";
+constexpr const char* kLinkRecord4001 = "LINK_CASHOUTRESPONSE_INFO";
 constexpr const char* kAmountLabel = "出金指示額";
 constexpr int16_t kLabelColor = 141;
 constexpr int16_t kErrorColor = 186;
 constexpr int32_t kNoteStep = 18;
 // The notes take the whole width of the form: the substituted Japanese face is wider than the
 // one the screen was drawn for, and the longest note just fits.
-constexpr int32_t kNoteWidth = Scr4001Form::kTemplateWidth - 2;
+constexpr int32_t kNoteWidth4001 = Scr4001Form::kTemplateWidth - 2;
 
-MessagePtr Request(const char* path) {
+MessagePtr4001 Request4001(const char* path) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageTypeId(path);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
@@ -70,7 +70,7 @@ const kxl::RecordData* FirstListRecord(const kxl::RecordData& record, const std:
     return nullptr;
 }
 
-std::string YenText(const std::string& digits) {
+std::string YenText4001(const std::string& digits) {
     return GetCommaString(digits) + " 円";
 }
 
@@ -92,20 +92,20 @@ platform::ui::DialogTemplate Scr4001Form::Template() {
         TemplateItem(kIdConfirm, ControlKind::PushButton, 10, 289, 80, 20, "確認"),
         TemplateItem(kIdClear, ControlKind::PushButton, 97, 289, 80, 20, "クリア"),
         TemplateItem(kIdCancel, ControlKind::PushButton, 185, 289, 80, 20, "取消"),
-        TemplateItem(12031, ControlKind::Static, 1, 71, kNoteWidth, 18,
+        TemplateItem(12031, ControlKind::Static, 1, 71, kNoteWidth4001, 18,
                      "※同日中に出金指示の内容を変更される場合は、"),
-        TemplateItem(12032, ControlKind::Static, 1, 89, kNoteWidth, 18,
+        TemplateItem(12032, ControlKind::Static, 1, 89, kNoteWidth4001, 18,
                      "　一度出金指示を取消した後に再度出金指示を行って"),
-        TemplateItem(12033, ControlKind::Static, 1, 107, kNoteWidth, 18, "　ください。"),
-        TemplateItem(12034, ControlKind::Static, 1, 130, kNoteWidth, 18,
+        TemplateItem(12033, ControlKind::Static, 1, 107, kNoteWidth4001, 18, "　ください。"),
+        TemplateItem(12034, ControlKind::Static, 1, 130, kNoteWidth4001, 18,
                      "※出金予定日とは、実際にお客さまの証券総合取引口"),
-        TemplateItem(12035, ControlKind::Static, 1, 148, kNoteWidth, 18,
+        TemplateItem(12035, ControlKind::Static, 1, 148, kNoteWidth4001, 18,
                      "　座に振替を行う予定日です。"),
-        TemplateItem(12036, ControlKind::Static, 1, 3, kNoteWidth, 18,
+        TemplateItem(12036, ControlKind::Static, 1, 3, kNoteWidth4001, 18,
                      "下記の内容にて、出金指示受付済です。"),
-        TemplateItem(12037, ControlKind::Static, 1, 21, kNoteWidth, 18,
+        TemplateItem(12037, ControlKind::Static, 1, 21, kNoteWidth4001, 18,
                      "出金指示内容を変更される場合は、一度出金指示を"),
-        TemplateItem(12038, ControlKind::Static, 1, 39, kNoteWidth, 18,
+        TemplateItem(12038, ControlKind::Static, 1, 39, kNoteWidth4001, 18,
                      "取消した後に再度出金指示を行ってください。"),
     };
     return t;
@@ -251,7 +251,7 @@ void Scr4001Form::OnInitialUpdate() {
 
 void Scr4001Form::RequestLimit() {
     asyncRequestWith(
-        Request(kPathLimit),
+        Request4001(kPathLimit),
         [this](const ReplyOutcome& outcome) {
             if (outcome.IsGood())
                 OnLimitReply(outcome.reply);
@@ -355,13 +355,13 @@ void Scr4001Form::OnFailure(const ReplyOutcome& outcome, int32_t buttonId,
 
 // --- replies -------------------------------------------------------------------------------------
 
-void Scr4001Form::OnLimitReply(const MessagePtr& reply) {
+void Scr4001Form::OnLimitReply(const MessagePtr4001& reply) {
     m_strLimit = CutAtPoint(GetStringValue(reply, "withdrawableLimit"));
     m_strExpectDate = GetStringValue(reply, "withdrawalExpectYmdDate");
     RequestList();
 }
 
-void Scr4001Form::OnListReply(const MessagePtr& reply) {
+void Scr4001Form::OnListReply(const MessagePtr4001& reply) {
     m_arrWithdrawals.clear();
     bool listPresent = false;
     const kxl::RecordData* first = FirstListRecord(*reply, "withdrawalList", &listPresent);
@@ -384,7 +384,7 @@ void Scr4001Form::OnListReply(const MessagePtr& reply) {
     Display();
 }
 
-void Scr4001Form::OnWithdrawalReply(const MessagePtr& reply) {
+void Scr4001Form::OnWithdrawalReply(const MessagePtr4001& reply) {
     if (GetStringValue(reply, "withdrawalAmountResultStatus") != "0") {
         EnableButton(kIdConfirm, true);
         ShowMessage(MasterManager()->GetErrorMessage("9001"));
@@ -434,7 +434,7 @@ void Scr4001Form::Display() {
                 m_pRegisteredGrid->SetCellValue(0, 1, GetDateString(w.withdrawDuePlus1Date));
                 m_pRegisteredGrid->SetCellValue(1, 1, GetDateString(w.withdrawalExpectYmdDate));
                 m_pRegisteredGrid->SetCellValue(2, 1, w.withdrawalId);
-                m_pRegisteredGrid->SetCellValue(3, 1, YenText(m_strAmount));
+                m_pRegisteredGrid->SetCellValue(3, 1, YenText4001(m_strAmount));
                 m_pRegisteredGrid->SetCellValue(4, 1,
                                                 GetDateTimeString(w.withdrawalAcceptDatetime));
             }
@@ -457,7 +457,7 @@ void Scr4001Form::Display() {
         m_pInputGrid->SetCellValue(0, 0, "出金予定日");
         m_pInputGrid->SetCellValue(0, 1, GetDateString(m_strExpectDate));
         m_pInputGrid->SetCellValue(1, 0, "出金可能額");
-        m_pInputGrid->SetCellValue(1, 1, YenText(m_strLimit));
+        m_pInputGrid->SetCellValue(1, 1, YenText4001(m_strLimit));
         m_pInputGrid->SetCellValue(2, 0, kAmountLabel);
         m_pInputGrid->SetCellValue(2, 1, m_strAmount);
         m_pInputGrid->SetCellValue(2, 2, "円");
@@ -577,10 +577,10 @@ void Scr4001Form::OnCancelInstruction() {
 
 void Scr4001Form::OpenCashOutDialog(const char* screenNo, const char* mode,
                                     const CCashOutResponseInfo& record) {
-    SetLinkDataItem(kLinkMode, mode, 1, 0);
+    SetLinkDataItem(kLinkMode4001, mode, 1, 0);
     // The dialog is modal and only reads the record: it lives on this frame until OpenDialog
     // returns, and the guard withdraws it from the link store then.
-    ScopedLinkHandOver handOver(*this, kLinkRecord, const_cast<CCashOutResponseInfo*>(&record));
+    ScopedLinkHandOver handOver(*this, kLinkRecord4001, const_cast<CCashOutResponseInfo*>(&record));
     OpenDialog(screenNo, "", kDialogCentredInWorkArea);
 }
 

@@ -1,4 +1,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr4002Form.h"
 
-KX_SCREEN_LIBRARY(Scr4002Form)
+KX_SCREEN_LIBRARY(Scr4002, Scr4002Form)

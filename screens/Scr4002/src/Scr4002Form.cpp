@@ -21,10 +21,10 @@ using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 using platform::ui::TemplateItem;
 
-constexpr const char* kLinkMode = "LINK_CASHOUT_CONFIRM_ACCEPT";
-constexpr const char* kLinkRecord = "LINK_CASHOUTRESPONSE_INFO";
+constexpr const char* kLinkMode4002 = "LINK_CASHOUT_CONFIRM_ACCEPT";
+constexpr const char* kLinkRecord4002 = "LINK_CASHOUTRESPONSE_INFO";
 constexpr const char* kCheckNote = "振替出金画面にて内容を必ずご確認ください。";
-constexpr int32_t kTableRows = 5;
+constexpr int32_t kTableRows4002 = 5;
 constexpr int32_t kTableRowHeight = 20;
 // Mode "1" shows two of the table's five rows: three 20-pixel rows fewer, and the form 60
 // shorter.
@@ -37,7 +37,7 @@ bool IsReceipt(const std::string& mode) {
     return mode == "2" || mode == "4";
 }
 
-std::string YenText(const std::string& digits) {
+std::string YenText4002(const std::string& digits) {
     return GetCommaString(digits) + " 円";
 }
 
@@ -112,7 +112,7 @@ void Scr4002Form::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
     ApplyDialogButtonLook(*m_pOk);
     ApplyDialogButtonLook(*m_pBack);
-    GetLinkDataItem(kLinkMode, m_strMode);
+    GetLinkDataItem(kLinkMode4002, m_strMode);
 
     std::vector<CColorInfo> colors = {
         {kIdMessage, 1, 16, 11, -1, 3, 2}, {kIdNote, 1, 16, 11, -1, 3, 20},
@@ -138,7 +138,7 @@ void Scr4002Form::OnInitialUpdate() {
 
     m_pGrid->Initialize(1, false, "");
     if (m_strMode == "1" || m_strMode == "2" || m_strMode == "3") {
-        tagGridTableInfo& table = m_pGrid->SetGridTableInfo(kTableRows, 2);
+        tagGridTableInfo& table = m_pGrid->SetGridTableInfo(kTableRows4002, 2);
         table.nRowHeight = kTableRowHeight;
         for (auto& row : table.ppCells) {
             row[0].nWidth = 130;
@@ -183,7 +183,7 @@ void Scr4002Form::OnLinkDataEvent(const std::string& /*key*/) {
 
 void Scr4002Form::Fill() {
     void* pointer = nullptr;
-    GetLinkDataItemPtr(kLinkRecord, pointer);
+    GetLinkDataItemPtr(kLinkRecord4002, pointer);
     const auto* record = static_cast<const CCashOutResponseInfo*>(pointer);
     if (record == nullptr)
         return;
@@ -195,12 +195,12 @@ void Scr4002Form::Fill() {
         };
         if (m_strMode == "1") {
             set(0, "出金予定日", record->expectDate);
-            set(1, "出金指示額", YenText(record->amount));
+            set(1, "出金指示額", YenText4002(record->amount));
         } else if (m_strMode == "3") {
             set(0, "出金予定日", record->expectDate);
             set(1, "受渡日", record->deliveryDate);
             set(2, "出金指示番号", record->withdrawalId);
-            set(3, "出金指示額", YenText(record->amount));
+            set(3, "出金指示額", YenText4002(record->amount));
             set(4, "出金指示受付日時", record->acceptDateTime);
         }
         m_pGrid->RedrawBlockColor();

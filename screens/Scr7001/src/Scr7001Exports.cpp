@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr7001Form.h"
 
-KX_SCREEN_LIBRARY(Scr7001Form)
+KX_SCREEN_LIBRARY(Scr7001, Scr7001Form)

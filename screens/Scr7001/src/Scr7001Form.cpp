@@ -22,17 +22,17 @@ namespace {
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 
-constexpr const char* kListPath = "info/GetCustInformationForAccountId";
+constexpr const char* kListPath7001 = "info/GetCustInformationForAccountId";
 constexpr const char* kBodyPath = "info/GetComInfoMessage";
-constexpr const char* kHandOverKey = "LINK_NEWSUPDATE_INFO";
-constexpr const char* kViewerScreen = "7002";
+constexpr const char* kHandOverKey7001 = "LINK_NEWSUPDATE_INFO";
+constexpr const char* kViewerScreen7001 = "7002";
 
-constexpr uint32_t kColDateTime = 0;
-constexpr uint32_t kColTitle = 1;
+constexpr uint32_t kColDateTime7001 = 0;
+constexpr uint32_t kColTitle7001 = 1;
 constexpr uint32_t kColIndex = 2;
-constexpr uint32_t kColumns = 3;
+constexpr uint32_t kColumns7001 = 3;
 
-kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request(const char* path) {
+kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request7001(const char* path) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageTypeId(path);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
@@ -134,7 +134,7 @@ void Scr7001Form::OnInitialUpdate() {
     SetUpGrid(*m_grids[kExchange], 5);
     SetUpGrid(*m_grids[kExchangeSystem], 5);
     asyncRequestWith(
-        Request(kListPath), [this](const ReplyOutcome& outcome) { OnList(outcome); }, true);
+        Request7001(kListPath7001), [this](const ReplyOutcome& outcome) { OnList(outcome); }, true);
 }
 
 void Scr7001Form::SetUpGrid(CKXGrid& grid, int32_t initialRows) {
@@ -144,16 +144,16 @@ void Scr7001Form::SetUpGrid(CKXGrid& grid, int32_t initialRows) {
         int width;
         bool sort;
         int align;
-    } columns[kColumns] = {
+    } columns[kColumns7001] = {
         // Wide enough for "yyyy/mm/dd hh:mm:ss" in the substituted UI face, which runs wider
         // than the face the grids were laid out for; the title gives the room up.
         {"日時", 140, true, 1},
         {"タイトル", 340, false, 0},
         {"DataIndex", 0, false, 0},
     };
-    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, kColumns);
+    tagGridHeaderInfo& header = grid.SetGridHeaderInfo(1, kColumns7001);
     header.nRowHeight = 20;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < kColumns7001; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][c];
         cell.szTitle = columns[c].title;
         cell.nWidth = columns[c].width;
@@ -165,15 +165,15 @@ void Scr7001Form::SetUpGrid(CKXGrid& grid, int32_t initialRows) {
     style.nInitRows = initialRows;
     style.bSort = true;
     grid.ApplyGridStyleInfo();
-    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, kColumns);
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    tagGridBodyInfo& body = grid.SetGridBodyInfo(1, kColumns7001);
+    for (uint32_t c = 0; c < kColumns7001; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][c];
         cell.bVisible = c != kColIndex;
         cell.nWidth = columns[c].width;
         cell.nHorzAlign = columns[c].align;
     }
     // A long title wraps, and its row is made tall enough for it.
-    body.ppCells[0][kColTitle].bWrapText = true;
+    body.ppCells[0][kColTitle7001].bWrapText = true;
     grid.ApplyGridBodyInfo(0, -1, false);
 }
 
@@ -241,8 +241,8 @@ void Scr7001Form::OnBody(const ReplyOutcome& outcome) {
     notice.title = GetStringValue(outcome.reply, "messageTitle");
     notice.startDateTime = StartText(GetStringValue(outcome.reply, "messageStartDatetime"));
     notice.body = GetStringValue(outcome.reply, "messageBody");
-    ScopedLinkHandOver handOver(*this, kHandOverKey, &notice);
-    OpenScreen(kViewerScreen, kHandOverKey);
+    ScopedLinkHandOver handOver(*this, kHandOverKey7001, &notice);
+    OpenScreen(kViewerScreen7001, kHandOverKey7001);
 }
 
 // --- the grids -----------------------------------------------------------------------------------
@@ -258,21 +258,21 @@ void Scr7001Form::FillGrid(Sender sender) {
         ScopedGridUpdateLock lock(grid);
         grid.SetDataCount(static_cast<uint32_t>(notices.size()), false, false);
         for (uint32_t i = 0; i < notices.size(); ++i) {
-            grid.SetCellValue(i, kColDateTime, StartText(notices[i].startDateTime), false, true,
+            grid.SetCellValue(i, kColDateTime7001, StartText(notices[i].startDateTime), false, true,
                               true);
-            grid.SetCellValue(i, kColTitle, notices[i].title, false, true, true);
+            grid.SetCellValue(i, kColTitle7001, notices[i].title, false, true, true);
             grid.SetCellValue(i, kColIndex, static_cast<int>(i), false, true, true);
         }
         FitRowHeights(grid, static_cast<int32_t>(notices.size()));
         grid.RedrawBlockColor();
     }
     grid.viewport()->update();
-    grid.Sort(0, kColDateTime, ESORT_DESC);
+    grid.Sort(0, kColDateTime7001, ESORT_DESC);
 }
 
 void Scr7001Form::FitRowHeights(CKXGrid& grid, int32_t rows) {
     for (int32_t row = 0; row < rows; ++row) {
-        const int needed = grid.GetRowHeightToFit(row, static_cast<int>(kColTitle));
+        const int needed = grid.GetRowHeightToFit(row, static_cast<int>(kColTitle7001));
         if (needed > kPlainRowHeight) {
             const int32_t gridRow = row + grid.GetHeaderRows();
             grid.core().setRowHeight(gridRow, gridRow, needed);
@@ -311,7 +311,7 @@ void Scr7001Form::OnGridDoubleClickedRowCol(QWidget* widget, int32_t row, int32_
             std::atoi(grid.GetCellValue(static_cast<uint32_t>(row), kColIndex).c_str());
         if (index < 0 || static_cast<std::size_t>(index) >= notices.size())
             return;
-        kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request(kBodyPath);
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request7001(kBodyPath);
         request->setFieldValue("messageId", notices[static_cast<std::size_t>(index)].messageId);
         asyncRequestWith(
             request, [this](const ReplyOutcome& outcome) { OnBody(outcome); }, true);

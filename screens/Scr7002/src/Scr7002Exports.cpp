@@ -3,4 +3,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr7002Form.h"
 
-KX_SCREEN_LIBRARY(Scr7002Form)
+KX_SCREEN_LIBRARY(Scr7002, Scr7002Form)

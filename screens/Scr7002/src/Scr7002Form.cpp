@@ -18,7 +18,7 @@ namespace {
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 
-constexpr const char* kHandOverKey = "LINK_NEWSUPDATE_INFO";
+constexpr const char* kHandOverKey7002 = "LINK_NEWSUPDATE_INFO";
 constexpr const char* kNewsScreen = "8004";
 // The theme colours of the heading table's label cells.
 constexpr int kLabelTextColor = 141;
@@ -185,7 +185,7 @@ void Scr7002Form::OnLinkDataEvent(const std::string&) {
 
 void Scr7002Form::ShowHandedOver() {
     void* item = nullptr;
-    GetLinkDataItemPtr(kHandOverKey, item);
+    GetLinkDataItemPtr(kHandOverKey7002, item);
     if (!m_bOpened) {
         // Before the opening only a notice's body can be kept: the view shows it when it is
         // made. The mode is not known yet, so nothing else is read.

@@ -4,4 +4,4 @@
 #include "KXCommonLib/kit/ScreenLibraryEntry.h"
 #include "Scr8002Form.h"
 
-KX_SCREEN_LIBRARY(Scr8002Form)
+KX_SCREEN_LIBRARY(Scr8002, Scr8002Form)

@@ -22,25 +22,26 @@
 
 namespace {
 
+using platform::grid::kAlignCenter;
+using platform::grid::kAlignLeft;
+
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 
-constexpr const char* kListPath = "news/GetNx24NewsList";
+constexpr const char* kListPath8002 = "news/GetNx24NewsList";
 constexpr const char* kArticlePath = "news/GetNx24NewsByNewsId";
 constexpr const char* kReloginKey = "LINK_RELOGIN_EVENT";
-constexpr const char* kHandOverKey = "LINK_NEWSUPDATE_INFO";
-constexpr const char* kViewerScreen = "8004";
+constexpr const char* kHandOverKey8002 = "LINK_NEWSUPDATE_INFO";
+constexpr const char* kViewerScreen8002 = "8004";
 
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCenter = 1;
 // Grid columns.
-constexpr uint32_t kColDateTime = 0;
+constexpr uint32_t kColDateTime8002 = 0;
 constexpr uint32_t kColCategory = 1;
-constexpr uint32_t kColTitle = 2;
+constexpr uint32_t kColTitle8002 = 2;
 constexpr uint32_t kColKey = 3;
-constexpr uint32_t kColumns = 4;
+constexpr uint32_t kColumns8002 = 4;
 
-kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request(const char* path) {
+kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request8002(const char* path) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
     message->header().setMessageTypeId(path);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
@@ -175,14 +176,14 @@ void Scr8002Form::OnInitialUpdate() {
         gateway->SetCheck(1);
 
     m_pGrid->Initialize(0, false, "");
-    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns);
+    tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns8002);
     header.nRowHeight = 20;
     const struct {
         const char* title;
         int width;
         bool sort;
         int align;
-    } columns[kColumns] = {
+    } columns[kColumns8002] = {
         // Wide enough for "yyyy/mm/dd hh:mm:ss" and "DOd24ニュース" in the substituted UI
         // face, which runs wider than the face the list was laid out for; the title gives the
         // room up, so the list keeps its width.
@@ -191,7 +192,7 @@ void Scr8002Form::OnInitialUpdate() {
         {"タイトル", 530, false, kAlignLeft},
         {"", 0, false, kAlignLeft},
     };
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < kColumns8002; ++c) {
         tagGridHeaderCellInfo& cell = header.ppCells[0][c];
         cell.szTitle = columns[c].title;
         cell.nWidth = columns[c].width;
@@ -203,8 +204,8 @@ void Scr8002Form::OnInitialUpdate() {
     style.nInitRows = 20;
     style.bSort = true;
     m_pGrid->ApplyGridStyleInfo();
-    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns);
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    tagGridBodyInfo& body = m_pGrid->SetGridBodyInfo(1, kColumns8002);
+    for (uint32_t c = 0; c < kColumns8002; ++c) {
         tagGridBaseCellInfo& cell = body.ppCells[0][c];
         cell.bVisible = c != kColKey;
         cell.nWidth = columns[c].width;
@@ -279,7 +280,7 @@ void Scr8002Form::OnRefresh() {
 void Scr8002Form::StartGatewayList() {
     if (!m_search)
         return;
-    kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request(kListPath);
+    kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request8002(kListPath8002);
     request->setFieldValue("pageSize", std::string(kListPageSize));
     request->setFieldValue("pageNo", std::string("0"));
     request->setFieldValue("fromDate", LoginInfoManager()->GetFromDateForNews());
@@ -467,7 +468,7 @@ void Scr8002Form::FillGrid() {
     FillListGrid(*m_pGrid, records);
     m_nShownRows = static_cast<int32_t>(items.size());
     ++m_nFillCount;
-    m_pGrid->Sort(0, kColDateTime, ESORT_DESC);
+    m_pGrid->Sort(0, kColDateTime8002, ESORT_DESC);
 }
 
 void Scr8002Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t) {
@@ -478,7 +479,7 @@ void Scr8002Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t)
         return;
     m_strSelectedKey = key;
     if (m_nSource == kSourceGateway) {
-        kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request(kArticlePath);
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage> request = Request8002(kArticlePath);
         request->setFieldValue("newsId", key);
         asyncRequestWith(
             request, [this](const ReplyOutcome& outcome) { OnArticle(outcome); }, true);
@@ -492,12 +493,12 @@ void Scr8002Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t)
         m_pendingDetail->cancel();
         m_pendingDetail = nullptr;
     }
-    m_strSelectedDateTime = m_pGrid->GetCellValue(static_cast<uint32_t>(row), kColDateTime);
+    m_strSelectedDateTime = m_pGrid->GetCellValue(static_cast<uint32_t>(row), kColDateTime8002);
     m_strSelectedCategory = m_pGrid->GetCellValue(static_cast<uint32_t>(row), kColCategory);
     m_pendingDetail = news->asyncRequestNewsDetail(key, nullptr);
 }
 
 void Scr8002Form::HandOver(CNewsInfo& article) {
-    ScopedLinkHandOver handOver(*this, kHandOverKey, &article);
-    OpenScreen(kViewerScreen, kHandOverKey);
+    ScopedLinkHandOver handOver(*this, kHandOverKey8002, &article);
+    OpenScreen(kViewerScreen8002, kHandOverKey8002);
 }

@@ -7,9 +7,20 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/DataExchange.h"
 
-using namespace platform::ui;
-
 namespace {
+
+using platform::ui::ControlKind;
+using platform::ui::DataExchange;
+using platform::ui::DialogTemplate;
+using platform::ui::ExchangeDirection;
+using platform::ui::kIdCancelButton;
+using platform::ui::kIdOkButton;
+using platform::ui::kStyleDefault;
+using platform::ui::kStyleHidden;
+using platform::ui::kStyleTabStop;
+using platform::ui::PropertyPage;
+using platform::ui::Rect;
+using platform::ui::TemplateDialog;
 
 DialogTemplate PositionSetupTemplate() {
     DialogTemplate t;
