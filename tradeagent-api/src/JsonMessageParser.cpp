@@ -79,13 +79,17 @@ struct JsonMessageParser::State {
         // By member position: the name holds no quote, backslash, zero or byte above 0x7F, so
         // a quoted name in the input is this one exactly when its bytes are.
         std::vector<uint8_t> plain;
+        // By member position: whether the member's values go through the cache (the members of
+        // a list's records are its columns).
+        std::vector<SimpleObjectCache::ColumnSharing> sharing;
 
         Shape() = default;
         Shape(Shape&& other) noexcept
             : names(std::exchange(other.names, nullptr)),
               inOrder(std::move(other.inOrder)),
               slotOf(std::move(other.slotOf)),
-              plain(std::move(other.plain)) {}
+              plain(std::move(other.plain)),
+              sharing(std::move(other.sharing)) {}
         Shape(const Shape&) = delete;
         Shape& operator=(const Shape&) = delete;
         ~Shape() { reset(); }
@@ -97,6 +101,7 @@ struct JsonMessageParser::State {
             inOrder.clear();
             slotOf.clear();
             plain.clear();
+            sharing.clear();
         }
     };
 
@@ -226,6 +231,7 @@ struct JsonMessageParser::State {
         shape.inOrder.resize(count);
         shape.slotOf.resize(count);
         shape.plain.resize(count);
+        shape.sharing.resize(count);
         for (size_t k = 0; k < count; ++k) {
             shape.slotOf[keptOrder[k]] = static_cast<uint32_t>(k);
             shape.inOrder[keptOrder[k]] = names->list[k];
@@ -368,12 +374,42 @@ struct JsonMessageParser::State {
         }
         frame.name.assign(name, length);
     }
+    // The column of the member whose value comes next, while its object keeps to its depth's
+    // shape; null otherwise.
+    [[gnu::always_inline]] SimpleObjectCache::ColumnSharing* valueColumn() {
+        if (frames.empty()) {
+            return nullptr;
+        }
+        const Frame& frame = frames.back();
+        if (!frame.matching || frame.matched == 0) {
+            return nullptr;
+        }
+        return &shapes[frames.size() - 1].sharing[frame.matched - 1];
+    }
     void stringValue(uint32_t hash, const char* bytes, size_t length) {
-        store(cache->cachedString(hash, bytes, length));
+        SimpleObjectCache::ColumnSharing* column = valueColumn();
+        if (!column) {
+            store(cache->cachedString(hash, bytes, length));
+        } else if (!column->shares()) {
+            store(cache->newString(bytes, length));
+        } else {
+            const uint32_t hits = cache->fastHitCount();
+            store(cache->cachedString(hash, bytes, length));
+            column->looked(cache->fastHitCount() != hits);
+        }
     }
     void numberValue(uint32_t hash, const char* first, size_t length, const char* fraction,
                      const char* exponent) {
-        store(cache->cachedNumber(hash, first, length, fraction, exponent));
+        SimpleObjectCache::ColumnSharing* column = valueColumn();
+        if (!column) {
+            store(cache->cachedNumber(hash, first, length, fraction, exponent));
+        } else if (!column->shares()) {
+            store(cache->newNumber(first, length, fraction, exponent));
+        } else {
+            const uint32_t hits = cache->fastHitCount();
+            store(cache->cachedNumber(hash, first, length, fraction, exponent));
+            column->looked(cache->fastHitCount() != hits);
+        }
     }
     void booleanValue(int flag) {
         store(RefCountedPtr<FieldValue>(flag ? FieldValue::TRUE_VALUE : FieldValue::FALSE_VALUE));

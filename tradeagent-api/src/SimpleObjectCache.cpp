@@ -125,7 +125,6 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     value->removeRef();
 }
 
-// The lookup path is inlined whole into each of its two callers, the kind a constant there.
 [[gnu::always_inline]] inline bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes,
                                                               uint32_t length) {
     if (length > INLINE_KEY_BYTES) {
@@ -170,9 +169,9 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     }
 }
 
-[[gnu::always_inline]] inline RefCountedPtr<FieldValue> SimpleObjectCache::lookup(
-    int kind, uint32_t hash, const char* bytes, std::size_t length, const char* fraction,
-    const char* exponent) {
+RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
+                                                    std::size_t length, const char* fraction,
+                                                    const char* exponent) {
     if (length > std::numeric_limits<uint32_t>::max()) {
         // Far beyond anything worth sharing; the key length would not fit a slot.
         return RefCountedPtr<FieldValue>(convert(kind, bytes, length, fraction, exponent));
@@ -231,14 +230,36 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     return value;
 }
 
+// Most lookups of a reply find their value at the first probe position. That hit is taken here,
+// with exactly the effects lookup has for it; anything else goes the whole way.
+[[gnu::always_inline]] inline FieldValue* SimpleObjectCache::firstProbeHit(int kind, uint32_t hash,
+                                                                           const char* bytes,
+                                                                           std::size_t length) {
+    const uint32_t index = hash & (capacity_ - 1);
+    const Slot& slot = slots_[index];
+    if (!slot.value || slot.hash != hash || slot.length != length || slot.kind != kind ||
+        !sameKey(slot, bytes, static_cast<uint32_t>(length))) {
+        return nullptr;
+    }
+    ++fastHitCount_;
+    usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
+    return slot.value;
+}
+
 RefCountedPtr<FieldValue> SimpleObjectCache::cachedString(uint32_t hash, const char* bytes,
                                                           std::size_t length) {
+    if (FieldValue* hit = firstProbeHit(FIELD_STRING, hash, bytes, length)) {
+        return RefCountedPtr<FieldValue>(hit);
+    }
     return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr);
 }
 
 RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const char* bytes,
                                                           std::size_t length, const char* fraction,
                                                           const char* exponent) {
+    if (FieldValue* hit = firstProbeHit(FIELD_NUMBER, hash, bytes, length)) {
+        return RefCountedPtr<FieldValue>(hit);
+    }
     return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent);
 }
 

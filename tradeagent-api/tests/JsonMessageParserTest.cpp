@@ -87,6 +87,56 @@ TEST_F(JsonMessageParserTest, LastOfDuplicateNamesWinsAndRecurringValuesAreShare
     EXPECT_NE(first.get(), second.get());
 }
 
+// A list's members whose values never repeat (ids, prices) stop going through the cache for
+// stretches of rows and so do not push out the values other members share; every value still
+// reads as written, and a member that starts repeating is shared again.
+TEST_F(JsonMessageParserTest, MembersThatNeverRepeatReadTheSameWithoutFloodingTheCache) {
+    constexpr int kRows = 2000;
+    const char* const kPairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY"};
+    std::string text = "{\"list\":[";
+    for (int i = 0; i < kRows; ++i) {
+        char row[200];
+        std::snprintf(row, sizeof row,
+                      "%s{\"id\":\"O%05d\",\"px\":%d.25,\"n\":%d,\"k\":\"%s%d\",\"p\":\"%s\"}",
+                      i ? "," : "", i, 100000 + i, -i, i < kRows / 2 ? "K" : "same",
+                      i < kRows / 2 ? i : 0, kPairs[i % 4]);
+        text += row;
+    }
+    text += "]}";
+    auto message = parse(text);
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    ASSERT_EQ(rows.getCount(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const RecordData& row = rows.getElement(i)->asRecord();
+        char id[16], px[16], n[16];
+        std::snprintf(id, sizeof id, "O%05d", i);
+        std::snprintf(px, sizeof px, "%d.25", 100000 + i);
+        std::snprintf(n, sizeof n, "%d", -i);
+        ASSERT_EQ(row.getFieldValue("id")->getFieldType(), FIELD_STRING) << i;
+        ASSERT_EQ(row.getFieldValue("id")->asString(), id) << i;
+        const auto price = row.getFieldValue("px");
+        ASSERT_TRUE(static_cast<NumberData&>(*price).isDouble()) << i;
+        ASSERT_EQ(price->asString(), px) << i;
+        ASSERT_EQ(price->doubleValue(), 100000 + i + 0.25) << i;
+        const auto count = row.getFieldValue("n");
+        ASSERT_TRUE(static_cast<NumberData&>(*count).isInteger()) << i;
+        ASSERT_EQ(count->longlongValue(), -i) << i;
+        ASSERT_EQ(row.getFieldValue("k")->asString(),
+                  i < kRows / 2 ? "K" + std::to_string(i) : std::string("same0"))
+            << i;
+        ASSERT_EQ(row.getFieldValue("p")->asString(), kPairs[i % 4]) << i;
+    }
+    // The pairs are shared throughout, and "k" once it repeats.
+    auto member = [&rows](int i, const char* name) {
+        return rows.getElement(i)->asRecord().getFieldValue(name).get();
+    };
+    EXPECT_EQ(member(1, "p"), member(kRows - 3, "p"));
+    EXPECT_EQ(member(kRows - 2, "k"), member(kRows - 1, "k"));
+    // 6,000 values never repeat; the cache holds a few dozen of them at most.
+    EXPECT_LT(cache.size(), 200u);
+}
+
 TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrder) {
     // The second and third objects repeat the first one's names, the fourth reorders them and
     // the fifth repeats a name.

@@ -93,6 +93,52 @@ public:
     RefCountedPtr<FieldValue> newString(const char* bytes, std::size_t length) {
         return RefCountedPtr<FieldValue>(converter_->convertString(bytes, length));
     }
+    // The same for a number as cachedNumber makes one.
+    RefCountedPtr<FieldValue> newNumber(const char* bytes, std::size_t length, const char* fraction,
+                                        const char* exponent) {
+        return RefCountedPtr<FieldValue>(
+            converter_->convertNumber(bytes, length, fraction, exponent));
+    }
+
+    // Whether the values of one column of a list (a field of its rows) go through the cache. A
+    // column whose values do not repeat (ids, times, amounts) gains nothing from it: every
+    // lookup probes the table in vain and pushes out a value that another column shares. After
+    // kMissesBeforeDirect lookups in a row that found nothing, a column's values are made
+    // directly (newString, newNumber) for a stretch of rows; one lookup after the stretch finds
+    // out whether the column has started to repeat: a hit shares the column again, a miss
+    // doubles the next stretch (up to kLongestDirectStretch rows). A reader tells a hit by
+    // fastHitCount changing over the lookup.
+    class ColumnSharing {
+    public:
+        // Whether this row's value of the column is looked up.
+        bool shares() {
+            if (directRows_ == 0) {
+                return true;
+            }
+            --directRows_;
+            return false;
+        }
+        // After a lookup of this column: whether the cache had the value.
+        void looked(bool found) {
+            if (found) {
+                misses_ = 0;
+                stretch_ = kFirstDirectStretch;
+            } else if (++misses_ >= kMissesBeforeDirect) {
+                directRows_ = stretch_;
+                stretch_ =
+                    stretch_ * 2 < kLongestDirectStretch ? stretch_ * 2 : kLongestDirectStretch;
+            }
+        }
+
+    private:
+        static constexpr uint32_t kMissesBeforeDirect = 16;
+        static constexpr uint32_t kFirstDirectStretch = 16;
+        static constexpr uint32_t kLongestDirectStretch = 256;
+
+        uint32_t misses_ = 0;
+        uint32_t directRows_ = 0;
+        uint32_t stretch_ = kFirstDirectStretch;
+    };
 
     // h = h * 33 + byte over the bytes, from HASH_CODE_INITIAL_VALUE, modulo 2^32.
     static uint32_t hashCode(const void* bytes, std::size_t length);
@@ -146,6 +192,9 @@ private:
     // Releases every value retire still holds.
     void releaseRetired();
 
+    // The value of a lookup that finds it at its first probe position; null otherwise (the
+    // length is not checked against the slot's limit: a longer key never equals a slot's).
+    FieldValue* firstProbeHit(int kind, uint32_t hash, const char* bytes, std::size_t length);
     RefCountedPtr<FieldValue> lookup(int kind, uint32_t hash, const char* bytes, std::size_t length,
                                      const char* fraction, const char* exponent);
     FieldValue* convert(int kind, const char* bytes, std::size_t length, const char* fraction,

@@ -32,43 +32,6 @@ const std::size_t kErrorInfoListLength = sizeof kErrorInfoList - 1;
 // create records for ever.
 const uint64_t kRowSlack = 1024;
 
-// Whether a list column's values go through the value cache. A column whose values do not
-// repeat (ids, times, amounts) gains nothing from it: every lookup probes the table in vain and
-// pushes out a value that another column shares. After kMissesBeforeDirect lookups in a row that
-// found nothing, a column's values are made directly for a stretch of rows; one lookup after the
-// stretch finds out whether the column has started to repeat: a hit shares the column again, a
-// miss doubles the next stretch (up to kLongestDirectStretch rows). Empty values share one
-// constant either way and do not count.
-class ColumnSharing {
-public:
-    bool shares() {
-        if (directRows_ == 0) {
-            return true;
-        }
-        --directRows_;
-        return false;
-    }
-    // After a lookup of this column: whether the cache had the value.
-    void looked(bool found) {
-        if (found) {
-            misses_ = 0;
-            stretch_ = kFirstDirectStretch;
-        } else if (++misses_ >= kMissesBeforeDirect) {
-            directRows_ = stretch_;
-            stretch_ = std::min(2 * stretch_, kLongestDirectStretch);
-        }
-    }
-
-private:
-    static constexpr uint32_t kMissesBeforeDirect = 16;
-    static constexpr uint32_t kFirstDirectStretch = 16;
-    static constexpr uint32_t kLongestDirectStretch = 256;
-
-    uint32_t misses_ = 0;
-    uint32_t directRows_ = 0;
-    uint32_t stretch_ = kFirstDirectStretch;
-};
-
 // One token: the bytes up to the next TAB (or the end); the TAB is consumed with it.
 struct Token {
     const char* bytes = nullptr;
@@ -216,7 +179,7 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
 
     RefCountedPtr<ListDataImpl> rows(new ListDataImpl(rowCapacity, std::string()));
     std::vector<RefCountedPtr<FieldValue>> values(columns.size());
-    std::vector<ColumnSharing> sharing(columns.size());
+    std::vector<SimpleObjectCache::ColumnSharing> sharing(columns.size());
     // The first row is built by name; the rows after it share its names and take their values
     // by the position each column's name has there (a later column of the same name wins).
     RefCountedPtr<MappedRecordData> firstRow;
