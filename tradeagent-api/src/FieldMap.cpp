@@ -209,9 +209,13 @@ void FieldMap::settle() const {
         pendingFrom_ = kNoPending;
         return;
     }
-    // Equal names keep the order they were set in; the last of them is the one kept.
-    const std::string* const pendingNames = names.data() + pendingFrom_;
-    const std::size_t pendingCount = total - pendingFrom_;
+    // Equal names keep the order they were set in; the last of them is the one kept. When at
+    // least as many names wait as stand sorted, the whole table is ordered afresh: the sorted
+    // part is then only the first few names set, and merging with it costs more per name than
+    // sorting it with the others.
+    const std::size_t from = pendingFrom_ <= total - pendingFrom_ ? 0 : pendingFrom_;
+    const std::string* const pendingNames = names.data() + from;
+    const std::size_t pendingCount = total - from;
     std::vector<uint32_t> order;
     std::vector<name_order::Key> keys;
     std::vector<name_order::Key> scratch;
@@ -225,20 +229,42 @@ void FieldMap::settle() const {
     mergedNames.reserve(total);
     mergedValues.reserve(total);
     replaced.reserve(pendingCount);
+    constexpr std::size_t kAhead = 16;
+    if (from == 0) {
+        // Every name in one order: gathered into arrays made at their size.
+        mergedNames.resize(total);
+        mergedValues.resize(total);
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p < total; ++p) {
+            if (p + kAhead < total) {
+                __builtin_prefetch(&names[order[p + kAhead]], 1);
+                __builtin_prefetch(&values_[order[p + kAhead]]);
+            }
+            const std::size_t at = order[p];
+            if (p + 1 != total && keys[p + 1].prefix == keys[p].prefix &&
+                names[order[p + 1]] == names[at]) {
+                replaced.push_back(values_[at]);  // set again afterwards
+                continue;
+            }
+            mergedNames[kept] = std::move(names[at]);
+            mergedValues[kept++] = values_[at];
+        }
+        mergedNames.resize(kept);
+        mergedValues.resize(kept);
+    }
     std::size_t sorted = 0;
-    const std::size_t sortedLimit = pendingFrom_;
+    const std::size_t sortedLimit = from;
     // The first eight bytes of names[sorted], the next stored name to merge.
     uint64_t sortedPrefix = sortedLimit != 0 ? name_order::prefixOf(names[0]) : 0;
     // The fields are gathered in name order, from places all over the arrays: fetching the
     // ones a few steps ahead keeps several of those reads in flight instead of one at a time.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t p = 0; p < pendingCount; ++p) {
+    for (std::size_t p = 0; p < pendingCount && from != 0; ++p) {
         if (p + kAhead < pendingCount) {
-            const std::size_t ahead = pendingFrom_ + order[p + kAhead];
+            const std::size_t ahead = from + order[p + kAhead];
             __builtin_prefetch(&names[ahead], 1);
             __builtin_prefetch(&values_[ahead]);
         }
-        const std::size_t later = pendingFrom_ + order[p];
+        const std::size_t later = from + order[p];
         const uint64_t prefix = keys[p].prefix;
         // The stored names before this one, and the one it replaces. The names' first eight
         // bytes settle most comparisons without reading the names; a stored name whose first
@@ -259,7 +285,7 @@ void FieldMap::settle() const {
             }
         }
         if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
-            names[pendingFrom_ + order[p + 1]] == names[later]) {
+            names[from + order[p + 1]] == names[later]) {
             replaced.push_back(values_[later]);  // set again afterwards
             continue;
         }

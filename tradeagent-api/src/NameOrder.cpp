@@ -36,7 +36,6 @@ bool sortPacked(std::vector<Key>& keys) {
     // Left uninitialised: every element is written before it is read.
     std::unique_ptr<uint64_t[]> words(new uint64_t[n]);
     std::unique_ptr<uint64_t[]> spare(new uint64_t[n]);
-    std::unique_ptr<uint32_t[]> indexes(new uint32_t[n]);
     // Wide digits take fewer passes, but each pass walks its whole table of counts: a few
     // thousand keys make the widest worth it.
     const int widest = n >= 4096 ? 12 : 8;
@@ -46,7 +45,6 @@ bool sortPacked(std::vector<Key>& keys) {
     for (std::size_t i = 0; i < n; ++i) {
         const uint64_t bits = (keys[i].prefix >> low) & spanMask;
         words[i] = (bits << positionBits) | i;
-        indexes[i] = keys[i].index;
     }
     // Each pass counts its own digit over the words as they stand (a digit's counts do not
     // depend on the order): one plain loop per pass, instead of one loop over all the passes'
@@ -77,7 +75,8 @@ bool sortPacked(std::vector<Key>& keys) {
     const uint64_t positionMask = (uint64_t{1} << positionBits) - 1;
     for (std::size_t i = 0; i < n; ++i) {
         const uint64_t w = words[i];
-        keys[i] = Key{kept | ((w >> positionBits) << low), indexes[w & positionMask]};
+        // The word's position is the key's index (keys come in position order).
+        keys[i] = Key{kept | ((w >> positionBits) << low), static_cast<uint32_t>(w & positionMask)};
     }
     return true;
 }

@@ -45,7 +45,8 @@ inline bool nameBefore(const std::string& a, const std::string& b) {
 }
 
 // Sorts `keys` by prefix, equal prefixes keeping their order (a least-significant-digit radix
-// sort, skipping the bytes every prefix shares). `scratch` is working storage.
+// sort, skipping the bytes every prefix shares). Each key's index must be its position in
+// `keys`. `scratch` is working storage.
 void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch);
 
 // Leaves in `order` the positions 0..count-1 in ascending byte order of nameAt(position), equal
