@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "platform/core/Text.h"
@@ -121,24 +120,20 @@ auto onTerminatedCopy(const char* bytes, std::size_t length, Convert convert) {
 
 FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertNumber(
     const char* bytes, std::size_t length, const char* fraction, const char* exponent) {
-    std::unique_ptr<NumberData> number;
     if (!fraction && !exponent) {
         long long value;
         if (!plainInteger(bytes, length, &value)) {
             value = onTerminatedCopy(
                 bytes, length, [](const char* text) { return std::strtoll(text, nullptr, 0); });
         }
-        number.reset(new NumberData(value));
-    } else {
-        double value;
-        if (exponent || !plainFraction(bytes, length, &value)) {
-            value = onTerminatedCopy(bytes, length,
-                                     [](const char* text) { return std::strtod(text, nullptr); });
-        }
-        number.reset(new NumberData(value));
+        return new NumberData(value, bytes, length);
     }
-    number->setStringRep(bytes, length);
-    return number.release();
+    double value;
+    if (exponent || !plainFraction(bytes, length, &value)) {
+        value = onTerminatedCopy(bytes, length,
+                                 [](const char* text) { return std::strtod(text, nullptr); });
+    }
+    return new NumberData(value, bytes, length);
 }
 
 }  // namespace kxl

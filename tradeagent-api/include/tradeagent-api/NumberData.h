@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ public:
     explicit NumberData(long value) : integer_(true), int_(value) {}
     explicit NumberData(long long value) : integer_(true), int_(value) {}
     explicit NumberData(double value) : integer_(false), double_(value) {}
+    // A number with its text as received (setStringRep at once, without a second write).
+    NumberData(long long value, const char* text, std::size_t count)
+        : integer_(true), hasText_(true), text_(text, count), int_(value) {}
+    NumberData(double value, const char* text, std::size_t count)
+        : integer_(false), hasText_(true), text_(text, count), double_(value) {}
     // Copies the kind and the value, not the cached text.
     NumberData(const NumberData& other);
     NumberData& operator=(const NumberData& other);
