@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStylePainter>
 
 #include "QtText.h"
 #include "platform/ui/FontCache.h"
+#include "platform/ui/SharedPalette.h"
 #include "platform/ui/WindowOps.h"
 
 namespace platform::ui {
@@ -22,6 +24,30 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kDroppedHeightProperty = "kxDroppedHeight";
+
+// A template's combo box: painted as Qt paints one, with the shared palette of its colours, so
+// that a page made again in unchanged colours finds the style's pictures of its face.
+class TemplateCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QPalette::ColorGroup group = option.palette.currentColorGroup();
+        option.palette = SharedPalette(option.palette);
+        option.palette.setCurrentColorGroup(group);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+            option.currentText = placeholderText();
+        }
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
 
 Qt::Alignment TextAlignment(uint32_t style) {
     if (style & kStyleCenter)
@@ -71,7 +97,7 @@ QWidget* CreatePlainControl(QWidget* parent, const DialogItem& item) {
             return edit;
         }
         case ControlKind::ComboBox: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new TemplateCombo(parent);
             combo->setEditable(!(item.style & kStyleDropDownList));
             return combo;
         }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <climits>
 #include <cstdlib>
 
@@ -24,6 +26,7 @@
 #include "platform/ui/OwnerDrawCombo.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/SpinButton.h"
+#include "platform/ui/TemplateDialog.h"
 
 namespace template_controls_test {
 
@@ -378,6 +381,55 @@ QPalette ThemePalette(bool dark) {
     p.setColor(QPalette::Dark, dark ? QColor(100, 104, 112) : QColor(140, 140, 140));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
     return p;
+}
+
+// Records the palette each combo box face is drawn with: the style keeps its pictures of a face
+// under that palette's key.
+class ComboFaceRecorder final : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control == CC_ComboBox)
+            faces.push_back(option->palette);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::vector<QPalette> faces;
+};
+
+// A template's combo box on a page made again in the same colours is drawn with the palette of
+// the first, so the style's pictures of its face are found again; in other colours it is drawn
+// in those. Its picture is Qt's own combo box's.
+TEST_F(Controls, TemplateComboOnAPageMadeAgainDrawsWithThePaletteOfItsColours) {
+    ComboFaceRecorder recorder;
+    const DialogItem item{7, ControlKind::ComboBox, 0, 0, 80, 60, kStyleDropDownList, "", ""};
+    const auto drawn = [&](bool dark, bool recorded) {
+        QWidget page;
+        page.setPalette(ThemePalette(dark));
+        QWidget* combo = CreatePlainControl(&page, item);
+        auto* plain = new QComboBox(&page);
+        for (QComboBox* box : {static_cast<QComboBox*>(combo), plain}) {
+            box->addItem(QStringLiteral("最大25倍コース"));
+            box->resize(140, 22);
+        }
+        if (recorded)
+            combo->setStyle(&recorder);
+        const QImage picture = combo->grab().toImage();
+        if (!recorded) {
+            EXPECT_EQ(plain->grab().toImage(), picture) << dark;
+        }
+    };
+    for (const bool dark : {true, false})
+        drawn(dark, false);
+    drawn(true, true);
+    drawn(true, true);
+    drawn(false, true);
+    ASSERT_EQ(3u, recorder.faces.size());
+    EXPECT_EQ(recorder.faces[0].cacheKey(), recorder.faces[1].cacheKey());
+    EXPECT_NE(recorder.faces[0].cacheKey(), recorder.faces[2].cacheKey());
+    EXPECT_EQ(ThemePalette(true).color(QPalette::Button),
+              recorder.faces[1].color(QPalette::Button));
+    EXPECT_EQ(ThemePalette(false).color(QPalette::Button),
+              recorder.faces[2].color(QPalette::Button));
 }
 
 // Every control on one panel in the caller's palette: what it draws comes from that palette.
