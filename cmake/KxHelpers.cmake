@@ -182,6 +182,23 @@ function(kx_add_tests libtarget)
         ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_TEST_DIR})
 endfunction()
 
+# kx_test_code(<targets...>): the targets are test code (test programs, the test support
+# libraries, helper programs and peers the tests start). In the sanitizer build test code is not
+# instrumented, which halves its compile time: the libraries it drives are, and the program links
+# the sanitizers' run-time, so a fault in library code a test reaches is still caught. Nor does it
+# carry line tables: a report's frames in library code keep their file and line, those in test
+# code their function names.
+# KX_SANITIZED tells the tests they run under the sanitizers (whose allocator keeps freed memory a
+# while and whose checks slow the libraries), as __SANITIZE_ADDRESS__ no longer does.
+function(kx_test_code)
+    if(KX_SANITIZE)
+        foreach(target ${ARGN})
+            target_compile_options(${target} PRIVATE -fno-sanitize=all -g0)
+            target_compile_definitions(${target} PRIVATE KX_SANITIZED)
+        endforeach()
+    endif()
+endfunction()
+
 # kx_add_test_program(<test target> [GUI] [SOURCES <files...>])
 # The GoogleTest program itself, as kx_add_tests describes it: unity batches, no optimisation,
 # GoogleTest, GoogleMock and kx-test-support linked, the paths header, ctest's discovery. Sources
@@ -193,15 +210,7 @@ function(kx_add_test_program test_target)
     # Test code is compiled without optimisation even in the Release build (it is cheaper to
     # compile and runs about as fast: the time goes in the libraries, which stay optimised).
     target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
-    # In the sanitizer build the test code itself is not instrumented, which halves its compile
-    # time: the libraries it drives are, and the program links the sanitizers' run-time, so a
-    # fault in library code a test reaches is still caught.
-    # KX_SANITIZED tells the tests they run under the sanitizers (whose allocator keeps freed
-    # memory a while and whose checks slow the libraries), as __SANITIZE_ADDRESS__ no longer does.
-    if(KX_SANITIZE)
-        target_compile_options(${test_target} PRIVATE -fno-sanitize=all)
-        target_compile_definitions(${test_target} PRIVATE KX_SANITIZED)
-    endif()
+    kx_test_code(${test_target})
     if(ARG_GUI)
         set(test_main kx-test-support-gui)
     else()
