@@ -1,5 +1,6 @@
 // The push channel's WebSocket endpoint over Boost.Asio and OpenSSL. This file builds as C++17
-// (the WebSocket library does not build as C++20).
+// (the WebSocket library does not build as C++20). It holds little beyond the calls into the
+// library: the client's own rules (limits, its error) are in LumawaveWebSocketRules.cpp.
 
 #include "push/LumawaveWebSocketClient.h"
 
@@ -15,6 +16,7 @@
 #include <websocketpp/config/asio_client.hpp>
 
 #include "push/CertificateHostCheck.h"
+#include "push/LumawaveWebSocketRules.h"
 
 namespace kxl {
 
@@ -25,41 +27,6 @@ using Connection = Client::connection_type;
 using SslContext = boost::asio::ssl::context;
 
 constexpr long kOpenHandshakeTimeoutMs = 30000;
-
-// Unsent data one connection may hold. Past kPongSkipBytes pings get no answer: a server that
-// floods pings and reads nothing would otherwise grow the send buffer by a pong per ping. Past
-// kSendLimitBytes the connection fails: the server has stopped reading what it is sent.
-constexpr size_t kPongSkipBytes = 64 * 1024;
-constexpr size_t kSendLimitBytes = 1024 * 1024;
-
-// The client's own reasons to fail a connection.
-enum class ClientError { SendLimit = 1 };
-
-class ClientErrorCategory : public websocketpp::lib::error_category {
-public:
-    const char* name() const noexcept override { return "lumawave websocket"; }
-    std::string message(int code) const override {
-        if (code == static_cast<int>(ClientError::SendLimit)) {
-            return "unsent data exceeds the " + std::to_string(kSendLimitBytes) +
-                   "-byte send limit: the server is not reading";
-        }
-        return "unknown error " + std::to_string(code);
-    }
-};
-
-websocketpp::lib::error_code makeError(ClientError code) {
-    static const ClientErrorCategory category;
-    return websocketpp::lib::error_code(static_cast<int>(code), category);
-}
-
-LumawaveWebSocketClient::Error toError(const websocketpp::lib::error_code& ec) {
-    LumawaveWebSocketClient::Error error;
-    if (ec) {
-        error.code = ec.value();
-        error.text = ec.message();
-    }
-    return error;
-}
 
 }  // namespace
 
@@ -156,7 +123,7 @@ LumawaveWebSocketClient::LumawaveWebSocketClient(Events events) : impl_(std::mak
     });
     d.client.set_fail_handler([&d](websocketpp::connection_hdl handle) {
         Connection::ptr connection = d.connectionOf(handle);
-        Error error = connection ? toError(connection->get_ec()) : Error{};
+        Error error = connection ? webSocketErrorOf(connection->get_ec()) : Error{};
         if (d.events.onFail) {
             d.events.onFail(handle, error);
         }
@@ -164,7 +131,7 @@ LumawaveWebSocketClient::LumawaveWebSocketClient(Events events) : impl_(std::mak
     d.client.set_close_handler([&d](websocketpp::connection_hdl handle) {
         CloseInfo info;
         if (Connection::ptr connection = d.connectionOf(handle)) {
-            info.local = toError(connection->get_ec());
+            info.local = webSocketErrorOf(connection->get_ec());
             info.remoteCode = connection->get_remote_close_code();
             info.remoteText = websocketpp::close::status::get_string(
                 static_cast<websocketpp::close::status::value>(info.remoteCode));
@@ -174,18 +141,22 @@ LumawaveWebSocketClient::LumawaveWebSocketClient(Events events) : impl_(std::mak
             d.events.onClose(handle, info);
         }
     });
-    // Pongs are answered only while the send buffer is short (see kPongSkipBytes).
+    // Pongs are answered only while the send buffer is short (see kWebSocketPongSkipBytes).
     d.client.set_ping_handler([&d](websocketpp::connection_hdl handle, std::string) {
         Connection::ptr connection = d.connectionOf(handle);
         if (!connection) {
             return false;
         }
-        const size_t unsent = TImpl::unsentBytes(connection);
-        if (unsent > kSendLimitBytes) {
-            d.fail(handle, makeError(ClientError::SendLimit));
-            return false;
+        switch (webSocketPingReply(TImpl::unsentBytes(connection))) {
+            case WebSocketPingReply::Pong:
+                return true;
+            case WebSocketPingReply::Skip:
+                return false;
+            case WebSocketPingReply::FailConnection:
+                d.fail(handle, webSocketSendLimitError());
+                return false;
         }
-        return unsent <= kPongSkipBytes;
+        return false;
     });
     d.client.set_message_handler([&d](websocketpp::connection_hdl handle, Client::message_ptr msg) {
         if (d.events.onMessage) {
@@ -226,7 +197,7 @@ LumawaveWebSocketClient::PreparedConnection LumawaveWebSocketClient::prepare(
     }
     if (ec) {
         if (error) {
-            *error = toError(ec);
+            *error = webSocketErrorOf(ec);
             error->tlsInit = TImpl::tlsInitError;
         }
         return nullptr;
@@ -255,15 +226,15 @@ LumawaveWebSocketClient::Error LumawaveWebSocketClient::send(const ConnectionHan
                                                              std::string_view text) {
     TImpl& d = *impl_;
     if (Connection::ptr con = d.connectionOf(connection)) {
-        if (TImpl::unsentBytes(con) + text.size() > kSendLimitBytes) {
-            const websocketpp::lib::error_code reason = makeError(ClientError::SendLimit);
+        if (!webSocketSendFits(TImpl::unsentBytes(con), text.size())) {
+            const websocketpp::lib::error_code reason = webSocketSendLimitError();
             d.fail(connection, reason);
-            return toError(reason);
+            return webSocketErrorOf(reason);
         }
     }
     websocketpp::lib::error_code ec;
     d.client.send(connection, text.data(), text.size(), websocketpp::frame::opcode::text, ec);
-    return toError(ec);
+    return webSocketErrorOf(ec);
 }
 
 LumawaveWebSocketClient::Error LumawaveWebSocketClient::close(const ConnectionHandle& connection,
@@ -271,7 +242,7 @@ LumawaveWebSocketClient::Error LumawaveWebSocketClient::close(const ConnectionHa
     websocketpp::lib::error_code ec;
     impl_->client.close(connection, static_cast<websocketpp::close::status::value>(code), reason,
                         ec);
-    return toError(ec);
+    return webSocketErrorOf(ec);
 }
 
 void LumawaveWebSocketClient::abort(const ConnectionHandle& connection) {
