@@ -265,13 +265,14 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply,
         {"isCancelable", &COrderInfo::isCancelable},
     });
     PriceFormats formats;
+    FieldPlaces places = reader.Places();
     // The ids taken from this page (views into the new records, which stay where they are).
     std::unordered_set<std::string_view> pageIds;
     ForEachListRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
         // A new record is as Clear leaves it; every field read is assigned below.
         auto order = std::make_unique<COrderInfo>();
         COrderInfo& o = *order;
-        reader.Read(element, o);
+        reader.Read(element, o, places);
         // A repeated id within one page keeps its first record only.
         if (!pageIds.insert(o.cOrderId).second)
             return;

@@ -8,6 +8,7 @@
 #include "KXBizManager/reply/ReplyList.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
+#include "KXGridEx/kit/ListRecordLayout.h"
 
 namespace {
 
@@ -88,48 +89,10 @@ const std::string kFieldNames[kFieldCount] = {"valueYmdDate", "eventDatetime", "
                                               "isPaymentSide", "cashflowAmount"};
 const std::string kMissing = "-";
 
-// Where each movement field stands among a record's fields (kAbsent: not there). The records of
-// a reply's list usually share one name table; a record whose first name is the same stored name
-// (same table, so same names in the same places) and whose field count matches reuses the places
-// found for the record before it, so most records need no name comparison at all.
-class FieldPlaces {
-public:
-    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-
-    const std::size_t* Of(const std::vector<kxl::RecordData::Field>& fields) {
-        if (fields.empty() || fields.size() != m_count || fields.front().name != m_first)
-            Find(fields);
-        return m_at;
-    }
-
-private:
-    void Find(const std::vector<kxl::RecordData::Field>& fields) {
-        m_count = fields.size();
-        m_first = fields.empty() ? nullptr : fields.front().name;
-        for (std::size_t k = 0; k < kFieldCount; ++k) {
-            m_at[k] = kAbsent;
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                if (*fields[i].name == kFieldNames[k]) {
-                    m_at[k] = i;
-                    break;
-                }
-            }
-        }
-    }
-
-    std::size_t m_count = 0;
-    const std::string* m_first = nullptr;
-    std::size_t m_at[kFieldCount] = {};
-};
-
 // A field's text; a missing field, or one that holds no text (null, a list), reads as "-".
-const std::string& FieldText(const std::vector<kxl::RecordData::Field>& fields, std::size_t at) {
-    if (at == FieldPlaces::kAbsent || fields[at].value == nullptr)
-        return kMissing;
-    const kxl::FieldTypeEnum type = fields[at].value->getFieldType();
-    if (type != kxl::FIELD_STRING && type != kxl::FIELD_NUMBER)
-        return kMissing;
-    return fields[at].value->asString();
+const std::string& FieldText(const FieldPlaces::Fields& fields, std::size_t at) {
+    const std::string* text = FieldPlaces::TextAt(fields, at);
+    return text ? *text : kMissing;
 }
 
 }  // namespace
@@ -144,9 +107,9 @@ void AppendCashRows(const kxl::RecordData& page, const std::string& sideFilter,
     const std::size_t needed = rows.size() + static_cast<std::size_t>(list->getCount());
     if (needed > rows.capacity())
         rows.reserve(std::max(needed, rows.capacity() * 2));
-    FieldPlaces places;
+    FieldPlaces places(kFieldNames);
     ForEachReplyRecord(*list, [&](const kxl::RecordData& record) {
-        const std::vector<kxl::RecordData::Field> fields = record.getAllFields();
+        const FieldPlaces::Fields fields = record.getAllFields();
         const std::size_t* at = places.Of(fields);
         const std::string& side = FieldText(fields, at[3]);
         if (!sideFilter.empty() && sideFilter != side)

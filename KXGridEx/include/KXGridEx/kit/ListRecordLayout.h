@@ -7,7 +7,9 @@
 // Layer: model. Qt-free, built into KXGridEx-base and tested under the sanitizer build; it includes
 // no Qt header and no header of the Qt layer.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,55 @@
 
 // One record's texts: one line per sub-row, one text per column (ListGridFill.h).
 using ListGridRecordTexts = std::vector<std::vector<std::string>>;
+
+// Where each of a list of field names stands among a record's fields (getAllFields), found once
+// for the records that share their names. The records a reply's list is decoded into hold one
+// name table between them: a record whose field count and first stored name (the very string,
+// not an equal one) are those of the record read before uses the places found for that one, so
+// most records cost no name comparison at all. The names must outlive the places, and the records
+// read through one FieldPlaces must stay alive and unchanged while it is used (the records of one
+// list, say): a table freed and another made at its address would be taken for the first.
+class FieldPlaces {
+public:
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    using Fields = std::vector<kxl::RecordData::Field>;
+
+    explicit FieldPlaces(std::span<const std::string> names);
+
+    // The place among `fields` of each name, in the order of the names; kAbsent for a name the
+    // record lacks.
+    const std::size_t* Of(const Fields& fields) {
+        if (!m_found || fields.size() != m_count ||
+            (m_count != 0 && fields.front().name != m_first))
+            Find(fields);
+        return m_at.data();
+    }
+
+    // The value of the field at `at` (null for kAbsent or a field that holds null).
+    static const kxl::FieldValue* ValueAt(const Fields& fields, std::size_t at) {
+        return at == kAbsent ? nullptr : fields[at].value;
+    }
+    // The text of the field at `at`, when it holds a text or a number; null otherwise (absent,
+    // null, a list or a record).
+    static const std::string* TextAt(const Fields& fields, std::size_t at) {
+        const kxl::FieldValue* value = ValueAt(fields, at);
+        if (value == nullptr)
+            return nullptr;
+        const kxl::FieldTypeEnum type = value->getFieldType();
+        return type == kxl::FIELD_STRING || type == kxl::FIELD_NUMBER ? &value->asString()
+                                                                      : nullptr;
+    }
+
+private:
+    void Find(const Fields& fields);
+
+    std::span<const std::string> m_names;
+    std::vector<std::size_t> m_byName;  // the names' indexes in name order
+    std::vector<std::size_t> m_at;
+    bool m_found = false;
+    std::size_t m_count = 0;
+    const std::string* m_first = nullptr;
+};
 
 class ListRecordLayout {
 public:
@@ -35,20 +86,24 @@ public:
     // passes one buffer and pays for no new lines or texts per record.
     void ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts) const;
 
+    // The places of the layout's fields, for reading the records of one list with the overload
+    // below; valid until the layout's next Place.
+    FieldPlaces Places() const { return FieldPlaces(m_names); }
+    // The same, with the fields' places found once for the records that share their names.
+    void ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts,
+                  FieldPlaces& places) const;
+
 private:
     struct Slot {
         uint32_t subRow;
         uint32_t col;
     };
-    struct Field {
-        std::string name;
-        std::vector<Slot> places;
-    };
 
     uint32_t m_nSubRows;
     uint32_t m_nCols;
     std::string m_strMissing;
-    std::vector<Field> m_fields;  // sorted by name
+    std::vector<std::string> m_names;        // sorted
+    std::vector<std::vector<Slot>> m_slots;  // the places of m_names[i]
 };
 
 #pragma GCC visibility pop

@@ -1,8 +1,43 @@
 #include "KXGridEx/kit/ListRecordLayout.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "tradeagent-api/FieldValue.h"
+
+FieldPlaces::FieldPlaces(std::span<const std::string> names)
+    : m_names(names), m_byName(names.size()), m_at(names.size(), kAbsent) {
+    std::iota(m_byName.begin(), m_byName.end(), std::size_t{0});
+    std::sort(m_byName.begin(), m_byName.end(),
+              [&](std::size_t a, std::size_t b) { return m_names[a] < m_names[b]; });
+}
+
+void FieldPlaces::Find(const Fields& fields) {
+    m_found = true;
+    m_count = fields.size();
+    m_first = fields.empty() ? nullptr : fields.front().name;
+    const auto before = [](const kxl::RecordData::Field& a, const kxl::RecordData::Field& b) {
+        return *a.name < *b.name;
+    };
+    if (!std::is_sorted(fields.begin(), fields.end(), before)) {
+        // A record that does not keep its fields in name order: each name searched for (the
+        // first field of the name, as a look-up by name finds it).
+        for (std::size_t k = 0; k < m_names.size(); ++k) {
+            const auto it = std::find_if(fields.begin(), fields.end(),
+                                         [&](const auto& f) { return *f.name == m_names[k]; });
+            m_at[k] = it == fields.end() ? kAbsent : static_cast<std::size_t>(it - fields.begin());
+        }
+        return;
+    }
+    // Both in name order: one walk side by side. A name given twice finds the same field.
+    std::size_t next = 0;
+    for (const std::size_t k : m_byName) {
+        const std::string& name = m_names[k];
+        while (next < fields.size() && *fields[next].name < name)
+            ++next;
+        m_at[k] = next < fields.size() && *fields[next].name == name ? next : kAbsent;
+    }
+}
 
 ListRecordLayout::ListRecordLayout(uint32_t subRows, uint32_t cols, std::string missingText)
     : m_nSubRows(subRows), m_nCols(cols), m_strMissing(std::move(missingText)) {}
@@ -10,12 +45,13 @@ ListRecordLayout::ListRecordLayout(uint32_t subRows, uint32_t cols, std::string 
 ListRecordLayout& ListRecordLayout::Place(const std::string& field, uint32_t subRow, uint32_t col) {
     if (subRow >= m_nSubRows || col >= m_nCols)
         return *this;
-    auto it =
-        std::lower_bound(m_fields.begin(), m_fields.end(), field,
-                         [](const Field& f, const std::string& name) { return f.name < name; });
-    if (it == m_fields.end() || it->name != field)
-        it = m_fields.insert(it, Field{field, {}});
-    it->places.push_back({subRow, col});
+    const auto it = std::lower_bound(m_names.begin(), m_names.end(), field);
+    const std::size_t at = static_cast<std::size_t>(it - m_names.begin());
+    if (it == m_names.end() || *it != field) {
+        m_names.insert(it, field);
+        m_slots.emplace(m_slots.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    m_slots[at].push_back({subRow, col});
     return *this;
 }
 
@@ -26,6 +62,12 @@ ListGridRecordTexts ListRecordLayout::Texts(const kxl::RecordData& record) const
 }
 
 void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts) const {
+    FieldPlaces places = Places();
+    ReadInto(record, texts, places);
+}
+
+void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts,
+                                FieldPlaces& places) const {
     // Every cell starts empty; clearing keeps each text's storage for the next record.
     texts.resize(m_nSubRows);
     for (std::vector<std::string>& line : texts) {
@@ -33,55 +75,13 @@ void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTex
         for (std::string& text : line)
             text.clear();
     }
-    const std::vector<kxl::RecordData::Field> fields = record.getAllFields();
-    const bool sorted =
-        std::is_sorted(fields.begin(), fields.end(),
-                       [](const kxl::RecordData::Field& a, const kxl::RecordData::Field& b) {
-                           return *a.name < *b.name;
-                       });
-    if (!sorted) {
-        // A record that does not keep its fields in name order: one look-up per field.
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            const kxl::RefCountedPtr<kxl::FieldValue> value =
-                record.getFieldValue(m_fields[i].name);
-            const bool text = value && (value->getFieldType() == kxl::FIELD_STRING ||
-                                        value->getFieldType() == kxl::FIELD_NUMBER);
-            for (const Slot& slot : m_fields[i].places)
-                texts[slot.subRow][slot.col] = text ? value->asString() : m_strMissing;
-        }
-        return;
-    }
-    // Both lists are in name order: walk them side by side. The fields not found are marked in
-    // a word per 64 fields, held on the stack for a layout of up to 256 fields.
-    constexpr std::size_t kWordBits = 64;
-    constexpr std::size_t kStackWords = 4;
-    const std::size_t words = (m_fields.size() + kWordBits - 1) / kWordBits;
-    uint64_t stackFound[kStackWords] = {};
-    std::vector<uint64_t> heapFound(words > kStackWords ? words : 0);
-    uint64_t* found = words > kStackWords ? heapFound.data() : stackFound;
-    auto next = fields.begin();
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const std::string& name = m_fields[i].name;
-        next = std::find_if(next, fields.end(),
-                            [&](const kxl::RecordData::Field& f) { return !(*f.name < name); });
-        if (next == fields.end())
-            break;
-        if (*next->name != name || next->value == nullptr)
+    const FieldPlaces::Fields fields = record.getAllFields();
+    const std::size_t* at = places.Of(fields);
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        const std::string* text = FieldPlaces::TextAt(fields, at[i]);
+        if (text == nullptr && m_strMissing.empty())
             continue;
-        const kxl::FieldTypeEnum type = next->value->getFieldType();
-        if (type != kxl::FIELD_STRING && type != kxl::FIELD_NUMBER)
-            continue;
-        const std::string& text = next->value->asString();
-        for (const Slot& slot : m_fields[i].places)
-            texts[slot.subRow][slot.col] = text;
-        found[i / kWordBits] |= uint64_t{1} << (i % kWordBits);
-    }
-    if (!m_strMissing.empty()) {
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (found[i / kWordBits] & (uint64_t{1} << (i % kWordBits)))
-                continue;
-            for (const Slot& slot : m_fields[i].places)
-                texts[slot.subRow][slot.col] = m_strMissing;
-        }
+        for (const Slot& slot : m_slots[i])
+            texts[slot.subRow][slot.col] = text ? *text : m_strMissing;
     }
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"
+#include "tradeagent-api/StringData.h"
 
 namespace listrecordlayouttest {
 
@@ -66,6 +69,78 @@ TEST(ListRecordLayout, ReadingIntoAUsedBufferGivesTheSameTextsAsAFreshRead) {
         }
     }
     EXPECT_EQ((ListGridRecordTexts{{"", "", "5"}, {"", "", ""}}), layout.Texts(*partial));
+}
+
+// Records as a list reply is decoded: the rows after the first share its name table, besides
+// records of their own names (the same count, the same first name as a different string, a field
+// fewer). Read in a random order through one FieldPlaces, every place is the one a search by name
+// finds, and the layout reads the same texts with the places as without.
+TEST(ListRecordLayout, FieldPlacesFoundOnceForSharedNamesMatchASearchByName) {
+    using Record = kxl::RefCountedPtr<kxl::MappedRecordData>;
+    const auto make = [](const std::vector<std::string>& names, int seed) {
+        Record record(new kxl::MappedRecordData());
+        for (const std::string& name : names)
+            record->setFieldValue(name, name + std::to_string(seed));
+        return record;
+    };
+    std::vector<Record> records;
+    const Record first = make({"amount", "pair", "price", "side"}, 0);
+    records.push_back(first);
+    for (int i = 1; i < 4; ++i) {
+        Record row(new kxl::MappedRecordData());
+        kxl::FieldValue** values = row->adoptFieldNamesOf(*first);
+        for (int k = 0; k < 4; ++k)
+            values[k] = kxl::RefCountedPtr<kxl::StringData>(
+                            new kxl::StringData("shared" + std::to_string(i * 10 + k)))
+                            .release();
+        records.push_back(row);
+    }
+    records.push_back(make({"amount", "pair", "rate", "side"}, 1));  // one name differs
+    records.push_back(make({"amount", "price", "side"}, 2));         // a field fewer
+    records.push_back(make({"price", "side"}, 3));
+    records.push_back(make({}, 4));
+    Record odd = make({"amount", "pair", "price", "side"}, 5);
+    odd->setFieldValue("pair", kxl::RefCountedPtr<kxl::ListDataImpl>(new kxl::ListDataImpl("x")));
+    records.push_back(odd);
+
+    // A name given twice, a name no record has, names out of order.
+    const std::vector<std::string> names{"side", "price", "absent", "amount",
+                                         "pair", "price", "rate"};
+    FieldPlaces places(names);
+    ListRecordLayout layout(2, 4, "-");
+    layout.Place("price", 0, 0).Place("pair", 0, 1).Place("rate", 1, 0).Place("side", 1, 3);
+    FieldPlaces layoutPlaces = layout.Places();
+    std::mt19937 random(87);
+    ListGridRecordTexts buffer;
+    for (int step = 0; step < 400; ++step) {
+        const kxl::MappedRecordData& record = *records[random() % records.size()];
+        const FieldPlaces::Fields fields = record.getAllFields();
+        const std::size_t* at = places.Of(fields);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            std::size_t expected = FieldPlaces::kAbsent;
+            for (std::size_t i = 0; i < fields.size() && expected == FieldPlaces::kAbsent; ++i)
+                expected = *fields[i].name == names[k] ? i : expected;
+            ASSERT_EQ(expected, at[k]) << "step " << step << ", " << names[k];
+        }
+        layout.ReadInto(record, buffer, layoutPlaces);
+        ASSERT_EQ(layout.Texts(record), buffer) << "step " << step;
+    }
+    const FieldPlaces::Fields oddFields = odd->getAllFields();
+    EXPECT_EQ(nullptr, FieldPlaces::TextAt(oddFields, places.Of(oddFields)[4]));  // a list
+    EXPECT_NE(nullptr, FieldPlaces::ValueAt(oddFields, places.Of(oddFields)[4]));
+    EXPECT_EQ("price5", *FieldPlaces::TextAt(oddFields, places.Of(oddFields)[1]));
+}
+
+// Fields not kept in name order are found by name all the same.
+TEST(ListRecordLayout, FieldPlacesOfFieldsOutOfOrder) {
+    const std::string b = "b", a = "a", c = "c";
+    const FieldPlaces::Fields fields{
+        {nullptr, &b, nullptr}, {nullptr, &a, nullptr}, {nullptr, &c, nullptr}};
+    const std::vector<std::string> names{"a", "b", "d", "c"};
+    FieldPlaces places(names);
+    const std::size_t* at = places.Of(fields);
+    EXPECT_EQ((std::vector<std::size_t>{1, 0, FieldPlaces::kAbsent, 2}),
+              std::vector<std::size_t>(at, at + names.size()));
 }
 
 }  // namespace listrecordlayouttest
