@@ -1,7 +1,6 @@
 // Not a check: draws the OCO, If-Done-OCO and streaming tabs of the order entry screen in both
 // themes for a person to look at (--gtest_also_run_disabled_tests, KX_RENDER_DIR).
 #include <cstdlib>
-#include <filesystem>
 
 #include "CStreamingOrderDlg.h"
 #include "KXCommonLib/theme/CThemeManager.h"
@@ -15,9 +14,6 @@ class OcoFormsRenderTest : public OrderEntryTest {};
 TEST_F(OcoFormsRenderTest, DISABLED_RenderForms) {
     const char* dir = std::getenv("KX_RENDER_DIR");
     ASSERT_NE(dir, nullptr);
-    // The pictures of the shipped install, so buttons draw as users see them.
-    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
-                          std::filesystem::copy_options::recursive);
     OpenScreen(Scr2001Form::kTabOco);
     ASSERT_TRUE(WaitForPrices());
     frame_.show();

@@ -3,6 +3,7 @@
 // shows the order it will send, "戻る" sends nothing and "注文" sends it; the accepted order opens
 // its receipt, whose list button brings that list forward through the screen and whose "閉じる"
 // brings nothing.
+#include <QImage>
 #include <QJsonArray>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "kxtest/DialogScreens.h"
 #include "kxtest/LayoutChecks.h"
 #include "kxtest/WindowInput.h"
+#include "platform/ui/WindowOps.h"
 
 namespace ordertest {
 namespace {
@@ -27,6 +29,18 @@ namespace {
 constexpr int32_t kOkButton = 12031;
 constexpr int32_t kSecondButton = 12032;
 constexpr int32_t kThirdButton = 12033;
+
+// True when most of the button's picture is not black: a button whose theme picture is missing
+// draws black behind its caption.
+bool DrawnWithItsPicture(QWidget& button) {
+    const QImage shot = button.grab().toImage();
+    int black = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            black += qGray(shot.pixel(x, y)) < 16 ? 1 : 0;
+    }
+    return black * 2 < shot.width() * shot.height();
+}
 
 class OrderEntryDialogsTest : public OrderEntryTest {
 protected:
@@ -261,6 +275,12 @@ TEST_F(OrderEntryDialogsTest, EveryConfirmationAndReceiptFitsAtEveryFontSizeInBo
                         kxtest::KeepPicture(dialog.grab().toImage(), "dialog_" + name);
                         const std::vector<std::string> faults = DialogFaults(dialog);
                         EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+                        for (CKXButton* button :
+                             platform::ui::DescendantsOfType<CKXButton>(&dialog)) {
+                            if (button->isVisible())
+                                EXPECT_TRUE(DrawnWithItsPicture(*button))
+                                    << button->GetWindowText() << " drawn without its picture";
+                        }
                         Press(dialog, kOkButton);
                     });
                 }

@@ -23,6 +23,7 @@
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "Scr2001Form.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
@@ -81,17 +82,20 @@ class OrderEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::TestApp();
-        // The process's menu manager keeps the menu file of the install it was first made in
-        // (the screen asks it for its tabs' captions): made from the built install, which
-        // outlives every test's own folder, it can still load the menu for a later test.
+        // The process's menu and theme managers keep the files of the install they were first
+        // made in (the screen asks the menu manager for its tabs' captions, and the theme manager
+        // reads the buttons' pictures at each theme change): made from the built install, which
+        // outlives every test's own folder, they still read them in a later test.
         platform::SetAppPathForTesting(KX_DIST_DIR);
         MenuManager();
+        ThemeManager();
         broker_ = std::make_unique<kxtest::SimBrokerInstall>(
             app_,
             std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
                                      "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
                                      "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
         ASSERT_EQ("", broker_->error());
+        ASSERT_TRUE(broker_->InstallPictures());
         platform::SetAppPathForTesting(app_.path());
         ASSERT_NO_FATAL_FAILURE(
             kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QString>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 
 #include "COrderFormBase.h"
@@ -55,9 +54,6 @@ protected:
 };
 
 TEST_F(OrderEntryThemeTest, OpensInTheCurrentTheme) {
-    // The pictures of the shipped install, so buttons draw as users see them.
-    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
-                          std::filesystem::copy_options::recursive);
     for (const int32_t theme : {0, 1}) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         ThemeManager()->ChangeTheme(theme);
@@ -133,8 +129,6 @@ std::map<std::string, QImage> ThemedControlPictures(Scr2001Form& form) {
 // buttons and check boxes as it reaches the rest: each is drawn as on a screen opened in the new
 // theme. Guards the buttons and boxes that kept the old theme's colours until a restart.
 TEST_F(OrderEntryThemeTest, AThemeChangeReachesTheButtonsAndCheckBoxes) {
-    std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
-                          std::filesystem::copy_options::recursive);
     ThemeManager()->ChangeTheme(1);
     ThemeManager()->ChangeThemeImage(1);
     OpenScreen();

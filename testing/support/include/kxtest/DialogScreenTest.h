@@ -27,12 +27,6 @@ namespace kxtest {
 class DialogScreenTest : public ScreenOnBrokerTest {
 protected:
     void SetUp() override {
-        // The theme manager reads its tables and pictures from the folder of the first test that
-        // asks for it and keeps them for the process: made from the built install, which outlives
-        // every test's own folder, the buttons have their pictures in every test.
-        TestApp();
-        platform::SetAppPathForTesting(KX_DIST_DIR);
-        ThemeManager();
         ScreenOnBrokerTest::SetUp();
         ASSERT_TRUE(UseBuiltScreens(app_.path()));
         ASSERT_TRUE(opener_->CreateIn(&frame_));

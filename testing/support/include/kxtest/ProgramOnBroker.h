@@ -8,8 +8,8 @@
 // on stderr: a benchmark measured on a half-made program measures nothing.
 //
 // Construct it after the QApplication and keep it alive for the whole run; one per process. The
-// benchmark defines KX_DIST_DIR (the built install) and includes bench/common (BenchLogin.h).
-// Header only; links kx-test-support and the libraries of the managers. UI thread only.
+// benchmark includes bench/common (BenchLogin.h). Header only; links kx-test-support and the
+// libraries of the managers. UI thread only.
 
 #include <clocale>
 #include <cstdio>
@@ -55,8 +55,8 @@ public:
         std::setlocale(LC_NUMERIC, "C");
         if (!broker_.error().empty())
             BenchFail(broker_.error());
-        std::filesystem::create_directory_symlink(std::string(KX_DIST_DIR) + "/Image",
-                                                  app_.path() + "/Image");
+        if (!broker_.InstallPictures())
+            BenchFail("the pictures could not be installed");
         platform::SetAppPathForTesting(app_.path());
         CVodavoZeverWnd::SetMainFrame({frameWindow_.handle(), &prices_, &reloginText_});
         if (!VodavoZeverWnd()->initComm())

@@ -1,12 +1,11 @@
 #pragma once
 // An information screen (account, funds and market screens) against the simulated broker: an
-// install folder with the shipped data files, the bridge logged in as "tr01" with the business
-// date and the product master loaded, and the screen made in a stand-in frame as the framework
-// makes it. Message boxes are answered by a script and recorded; the screens the form asks the
-// main frame to open are recorded with the LINK_CURRENCY_INFO and LINK_POSITION_INFO items the
-// link store held while the open call ran (taken, as the opened screen takes them). The test
-// program defines KX_DIST_DIR (the built install). Header only; the test program links
-// kx-test-support-biz and the screen's objects. UI thread only.
+// install folder with the shipped data files and pictures, the bridge logged in as "tr01" with
+// the business date and the product master loaded, and the screen made in a stand-in frame as the
+// framework makes it. Message boxes are answered by a script and recorded; the screens the form
+// asks the main frame to open are recorded with the LINK_CURRENCY_INFO and LINK_POSITION_INFO items
+// the link store held while the open call ran (taken, as the opened screen takes them). Header
+// only; the test program links kx-test-support-biz and the screen's objects. UI thread only.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "kxtest/BrokerSession.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
@@ -57,16 +57,19 @@ class ScreenOnBrokerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        // The theme manager reads its tables and pictures from the folder of the first test that
+        // asks for it and keeps them for the process: made from the built install, which outlives
+        // every test's own folder, the buttons have their pictures in every test.
+        platform::SetAppPathForTesting(KX_DIST_DIR);
+        ThemeManager();
         broker_ = std::make_unique<SimBrokerInstall>(
             app_,
             std::vector<std::string>{"ErrorMessage.dat", "CodeInfo.dat", "DDEItemInfo.dat",
                                      "SoundInfo.ini", "gwmessagedef.txt", "SystemErrors.txt",
                                      "FontInfo.dat", "ColorInfo.dat", "ImageInfo.dat", "Menu.dat"});
         ASSERT_EQ("", broker_->error());
-        // The shipped pictures (buttons, flags): the process-wide theme manager reads them from
-        // the install it was first made in, whichever test that was.
-        std::filesystem::copy(std::string(KX_DIST_DIR) + "/Image", app_.path() + "/Image",
-                              std::filesystem::copy_options::recursive);
+        // The shipped pictures (buttons, flags), as the program's install has them.
+        ASSERT_TRUE(broker_->InstallPictures());
         platform::SetAppPathForTesting(app_.path());
         ASSERT_NO_FATAL_FAILURE(StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
         ASSERT_NO_FATAL_FAILURE(LogIn());

@@ -27,6 +27,11 @@ public:
 
     // Empty when the folder is laid out and the broker runs; otherwise what went wrong.
     const std::string& error() const { return error_; }
+
+    // Gives the install the shipped pictures (Image/, the buttons' and flags' pictures of both
+    // themes) as the program's install has them: a link to the shipped folder, which no test
+    // changes. False when the link cannot be made or the install has an Image/ already.
+    bool InstallPictures() const;
     int port() const { return broker_ ? broker_->port() : 0; }
     int pushPort() const { return pushPort_; }
     // The chart-data feed's port.

@@ -1,6 +1,7 @@
 #include "kxtest/SimBroker.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include "kxtest/PythonRunner.h"
 
 namespace kxtest {
+
+bool SimBrokerInstall::InstallPictures() const {
+    return ::symlink(KX_RESOURCES_DIR "/Image", app_.file("Image").c_str()) == 0;
+}
 
 SimBrokerInstall::SimBrokerInstall(const TempDir& app, const std::vector<std::string>& dataFiles,
                                    const std::string& gatewayScript)
