@@ -15,6 +15,16 @@
 
 namespace kxbiz::detail {
 
+// The text of the field at `at` (a place FieldPlaces found) by GetStringValue's rule.
+inline const std::string& ReplyFieldText(const FieldPlaces::Fields& fields, std::size_t at) {
+    static const std::string kMissing = "-";
+    static const std::string kEmpty;
+    if (FieldPlaces::ValueAt(fields, at) == nullptr)
+        return kMissing;
+    const std::string* text = FieldPlaces::TextAt(fields, at);
+    return text ? *text : kEmpty;
+}
+
 template <class Record>
 class ReplyRowReader {
 public:
@@ -36,15 +46,8 @@ public:
     void Read(const kxl::RecordData& row, Record& record, FieldPlaces& places) const {
         const FieldPlaces::Fields fields = row.getAllFields();
         const std::size_t* at = places.Of(fields);
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            std::string& target = record.*columns_[i].member;
-            if (FieldPlaces::ValueAt(fields, at[i]) == nullptr)
-                target = "-";
-            else if (const std::string* text = FieldPlaces::TextAt(fields, at[i]))
-                target = *text;
-            else
-                target.clear();
-        }
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            record.*columns_[i].member = ReplyFieldText(fields, at[i]);
     }
 
 private:

@@ -1,7 +1,6 @@
 #include "KXBizManager/positions/CPositionManager.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -18,6 +17,7 @@
 #include "PositionReplyFields.h"
 #include "lists/TradeNotices.h"
 #include "master/ReplyFields.h"
+#include "orders/ReplyRowReader.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UiThread.h"
@@ -68,21 +68,20 @@ enum class ContractField {
     SwapInterest,
 };
 constexpr std::size_t kContractFieldCount = 14;
-constexpr std::array<std::string_view, kContractFieldCount> kContractFields = {
-    "cContractId",
-    "cSubNo",
-    "version",
-    "productId",
-    "currencyPair",
-    "buySellType",
-    "executionDateTime",
-    "noSettledAmount",
-    "possibleOrderAmount",
-    "executionPrice",
-    "conversionPriceToBaseCurrency",
-    "conversionPriceDecimalToBaseCurrency",
-    "baseSpotPl",
-    "baseSwapInterest"};
+const std::string kContractFields[kContractFieldCount] = {"cContractId",
+                                                          "cSubNo",
+                                                          "version",
+                                                          "productId",
+                                                          "currencyPair",
+                                                          "buySellType",
+                                                          "executionDateTime",
+                                                          "noSettledAmount",
+                                                          "possibleOrderAmount",
+                                                          "executionPrice",
+                                                          "conversionPriceToBaseCurrency",
+                                                          "conversionPriceDecimalToBaseCurrency",
+                                                          "baseSpotPl",
+                                                          "baseSwapInterest"};
 
 // The gateway's compact date-time as shown: "20261214093000" is "2026/12/14 09:30:00". The common
 // form (exactly fourteen digits) is written directly; anything else goes through the general
@@ -352,10 +351,12 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
     if (!HasField(*reply, "openContractList"))
         return std::string();
     PageFormats formats;
+    FieldPlaces places(kContractFields);
     ForEachListRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
-        const RecordFields<kContractFieldCount> fields(element, kContractFields);
+        const FieldPlaces::Fields fields = element.getAllFields();
+        const std::size_t* at = places.Of(fields);
         const auto text = [&](ContractField field) -> const std::string& {
-            return fields.Text(static_cast<std::size_t>(field));
+            return kxbiz::detail::ReplyFieldText(fields, at[static_cast<std::size_t>(field)]);
         };
         auto position = std::make_unique<CPositionData>();
         position->Clear();

@@ -2,7 +2,6 @@
 // Reading the list replies of the position manager: list elements, numbers from texts the way the
 // gateway's texts are read, and money sums that stay in range whatever a peer sends.
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -20,40 +19,6 @@
 namespace positionreply {
 
 using kxbiz::detail::ForEachListRecord;
-
-// The texts of chosen fields of one record, found in one walk over its fields rather than one
-// search by name each. Text follows GetStringValue's rule: a text or number field gives its
-// text, another kind an empty text, a missing field "-". Valid while the record is unchanged.
-template <std::size_t N>
-class RecordFields {
-public:
-    RecordFields(const kxl::RecordData& record, const std::array<std::string_view, N>& names) {
-        for (const kxl::RecordData::Field& field : record.getAllFields()) {
-            if (field.name == nullptr)
-                continue;
-            for (std::size_t i = 0; i < N; ++i) {
-                if (!found_[i] && *field.name == names[i]) {
-                    found_[i] = true;
-                    values_[i] = field.value;
-                    break;
-                }
-            }
-        }
-    }
-    const std::string& Text(std::size_t index) const {
-        static const std::string kMissing = "-";
-        static const std::string kEmpty;
-        const kxl::FieldValue* value = values_[index];
-        if (value == nullptr)
-            return kMissing;
-        const kxl::FieldTypeEnum type = value->getFieldType();
-        return type == kxl::FIELD_STRING || type == kxl::FIELD_NUMBER ? value->asString() : kEmpty;
-    }
-
-private:
-    std::array<bool, N> found_{};
-    std::array<const kxl::FieldValue*, N> values_{};
-};
 
 inline bool HasField(const kxl::VodavoZeverMessage& reply, const char* name) {
     return reply.getFieldValue(name) != nullptr;
