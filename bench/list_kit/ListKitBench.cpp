@@ -1,16 +1,20 @@
-// The list kit against its floor. Ours: 2,500 orders in three decoded reply pages (1,000, 1,000
-// and 500 records of 26 text fields) walked by PagedListSearch (each next page built from the
-// answered request), each record's fields read into its two rows of texts, and the kit's locked
-// fill of a 26-column grid of two-row records. The floor: the same texts, already in hand,
-// written straight into a bare grid view's cells under one update lock. Both sides run in one
-// process, interleaved in every run after a warm-up run, each timed by the processor time of the
-// thread (the machine's other load does not count); prints the medians and the ratio ours / floor
-// (goal: at most 1.5).
+// The list kit against its floor. Ours: 2,500 orders in three reply pages (1,000, 1,000 and 500
+// records of 26 text fields, form-encoded as the gateway sends them and decoded by the gateway
+// agent's decoder before timing) walked by PagedListSearch (each next page built from the
+// answered request), and the kit's locked fill of a 26-column grid of two-row records, which
+// reads each record's fields into its two rows of texts as it writes them (the fields' places
+// found once for the records that share their names). The floor: the same texts, already in hand,
+// written straight into a bare grid view's cells under one update lock. Each side starts from its
+// grid showing the previous run's 2,500 orders and ends with it showing them anew. Both sides run
+// in one process, interleaved in every run after a warm-up run, each timed by the processor time of
+// the thread (the machine's other load does not count); prints the medians and the ratio ours /
+// floor (goal: at most 1.5).
 
 #include <QApplication>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -22,9 +26,10 @@
 #include "kxtest/CpuTime.h"
 #include "kxtest/GridEnvironment.h"
 #include "platform/grid/GridView.h"
-#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
-#include "tradeagent-api/MappedRecordData.h"
+#include "wire/MessageConverter.h"
 
 namespace {
 
@@ -56,24 +61,37 @@ GridEnvironment Environment() {
     return env;
 }
 
-// The three reply pages as the agent hands them over, decoded.
+// The three reply pages as the agent hands them over: each page's body as the gateway sends it,
+// decoded by the agent's decoder.
 std::vector<MessagePtr> MakePages() {
+    kxl::MessageConverter converter;
+    kxl::ErrorInfo error;
+    if (!converter.loadMessageDef(
+            (std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt").c_str(), &error)) {
+        std::fprintf(stderr, "%s\n", error.getErrorMessage().c_str());
+        std::exit(1);
+    }
     std::vector<MessagePtr> pages;
     for (int page = 0; page * kPageSize < kOrders; ++page) {
-        kxl::RefCountedPtr<kxl::MappedMessage> reply(new kxl::MappedMessage());
-        reply->header().setMessageTypeId("reference/GetOrderList");
-        reply->setFieldValue("pageNo", std::to_string(page));
-        reply->setFieldValue("pageSize", std::to_string(kPageSize));
-        reply->setFieldValue("totalCount", std::to_string(kOrders));
-        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("order"));
-        for (int order = page * kPageSize; order < std::min(kOrders, (page + 1) * kPageSize);
-             ++order) {
-            kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        const int first = page * kPageSize;
+        const int last = std::min(kOrders, (page + 1) * kPageSize);
+        std::string text = "status\tOK\tpageSize\t" + std::to_string(kPageSize) + "\ttotalCount\t" +
+                           std::to_string(kOrders) + "\tpageNo\t" + std::to_string(page) +
+                           "\titeratorBase\torderList," + std::to_string(kCols) + "," +
+                           std::to_string(last - first);
+        for (int f = 0; f < kCols; ++f)
+            text += "\t" + FieldName(f);
+        for (int order = first; order < last; ++order) {
             for (int f = 0; f < kCols; ++f)
-                record->setFieldValue(FieldName(f), FieldText(order, f));
-            list->addElement(record.get());
+                text += "\t" + FieldText(order, f);
         }
-        reply->setFieldValue("orderList", list);
+        auto reply = converter.parseCommonGwRawMessage("reference/GetOrderList", text.data(),
+                                                       static_cast<unsigned>(text.size()), &error);
+        if (!reply || error.hasError()) {
+            std::fprintf(stderr, "page %d does not decode: %s\n", page,
+                         error.getErrorMessage().c_str());
+            std::exit(1);
+        }
         pages.push_back(MessagePtr(reply.get()));
     }
     return pages;
@@ -122,24 +140,33 @@ ListRecordLayout Layout() {
 
 // Ours: the search, the records' texts, the fill. Returns the rows shown.
 int RunKit(CKXGrid& grid, const std::vector<MessagePtr>& pages, const ListRecordLayout& layout) {
-    std::vector<ListGridRecordTexts> records;
+    // The pages' records, kept with their replies and read into their texts by the fill.
+    std::vector<MessagePtr> replies;
+    std::vector<const kxl::RecordData*> records;
     bool done = false;
     PagedListSearch search(
-        Answering(pages),
-        {.onPage =
-             [&](const MessagePtr& reply, bool first) {
-                 if (first)
-                     records.clear();
-                 const kxl::ListData& list = reply->getFieldValue("orderList")->asList();
-                 for (int32_t i = 0; i < list.getCount(); ++i)
-                     records.push_back(layout.Texts(list.getElement(i)->asRecord()));
-             },
-         .onDone =
-             [&] {
-                 FillListGrid(grid, records);
-                 done = true;
-             },
-         .onFailed = {}});
+        Answering(pages), {.onPage =
+                               [&](const MessagePtr& reply, bool first) {
+                                   if (first) {
+                                       replies.clear();
+                                       records.clear();
+                                   }
+                                   replies.push_back(reply);
+                                   const kxl::ListData& list =
+                                       reply->getFieldValue("orderList")->asList();
+                                   for (int32_t i = 0; i < list.getCount(); ++i)
+                                       records.push_back(&list.getElement(i)->asRecord());
+                               },
+                           .onDone =
+                               [&] {
+                                   FieldPlaces places = layout.Places();
+                                   FillListGrid(grid, records.size(),
+                                                [&](std::size_t index, ListGridRecordTexts& texts) {
+                                                    layout.ReadInto(*records[index], texts, places);
+                                                });
+                                   done = true;
+                               },
+                           .onFailed = {}});
     kxl::RefCountedPtr<kxl::MappedMessage> first(new kxl::MappedMessage());
     first->header().setMessageTypeId("reference/GetOrderList");
     first->header().setMessageKind(kxl::MESSAGE_REQUEST);
@@ -164,7 +191,8 @@ struct Floor {
     }
     int run() {
         const bool was = view.lockUpdate(true);
-        view.core().setRowCount(0);
+        // The rows the previous run left stay, as the kit's grid keeps its rows for as many
+        // records.
         view.core().setRowCount(kOrders * kSubRows);
         std::size_t i = 0;
         for (int r = 1; r <= kOrders * kSubRows; ++r) {
@@ -205,6 +233,20 @@ int main(int argc, char** argv) {
                          kOrders);
             return 1;
         }
+        // Both grids show the same texts in every cell.
+        if (run == 0) {
+            for (int r = 0; r < kOrders * kSubRows; ++r) {
+                for (int c = 0; c < kCols; ++c) {
+                    const std::string kit =
+                        grid->GetCellValue(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+                    if (kit != floor.view.core().value(r + 1, c + 1)) {
+                        std::fprintf(stderr, "row %d column %d: kit \"%s\", floor \"%s\"\n", r, c,
+                                     kit.c_str(), floor.view.core().value(r + 1, c + 1).c_str());
+                        return 1;
+                    }
+                }
+            }
+        }
         if (run > 0) {
             ours.push_back(kitMs);
             bare.push_back(floorMs);
@@ -217,5 +259,9 @@ int main(int argc, char** argv) {
     std::printf("  paged search + locked fill  median %8.2f ms\n", oursMs);
     std::printf("  bare grid under one lock    median %8.2f ms\n", floorMs);
     std::printf("  ratio ours / floor          %8.2f   (goal <= 1.5)\n", oursMs / floorMs);
-    return 0;
+    // The agent's decoder is linked in from its objects beside the agent library the kit loads,
+    // so both hold the agent's constant objects; the exit skips static destructors, which would
+    // free those twice.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
