@@ -21,13 +21,8 @@ void Fill(CKXGrid& grid, std::size_t count, RecordAt recordAt) {
     static const std::string kNone;
     for (uint32_t r = 0; r < count; ++r) {
         const ListGridRecordTexts& record = recordAt(r);
-        for (uint32_t k = 0; k < subRows; ++k) {
-            const std::vector<std::string>* line = k < record.size() ? &record[k] : nullptr;
-            for (uint32_t c = 0; c < cols; ++c) {
-                const std::string& text = line && c < line->size() ? (*line)[c] : kNone;
-                grid.SetCellValue(r * subRows + k, c, text, false, true, true);
-            }
-        }
+        for (uint32_t k = 0; k < subRows; ++k)
+            grid.SetRowTexts(r * subRows + k, k < record.size() ? &record[k] : nullptr);
     }
     // Rows the grid keeps beyond the records (its initial empty rows) lose what they showed.
     for (int32_t row = static_cast<int32_t>(count * subRows); row < bodyRows; ++row) {

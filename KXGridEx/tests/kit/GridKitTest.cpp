@@ -97,6 +97,40 @@ TEST(GridKit, NestedUpdateLocksReleaseOnlyWithTheOutermost) {
     EXPECT_FALSE(grid->isUpdateLocked());
 }
 
+// A row written at once holds what its cells written one by one hold: texts trimmed, a short or
+// missing line's other cells emptied, a merged cell written at its top, rows past the end left.
+TEST(GridKit, ARowWrittenAtOnceMatchesItsCellsWrittenOneByOne) {
+    kxtest::TestApp();
+    const std::vector<std::string> full{" 150.125 ", "USD/JPY", "", "\t10000"};
+    const std::vector<std::string> shorter{"a", "b"};
+    const std::vector<const std::vector<std::string>*> lines{&full,    &shorter, nullptr, &full,
+                                                             &shorter, &full,    &full};
+    auto byRow = ListGrid(4, 2);
+    auto byCell = ListGrid(4, 2);
+    for (CKXGrid* grid : {byRow.get(), byCell.get()}) {
+        grid->SetDataCount(3, true, false);
+        const int32_t h = grid->GetHeaderRows();
+        grid->core().setCoveredCells({h + 2, 3, h + 3, 3});  // record 1's third column
+        for (uint32_t r = 0; r < 6; ++r)
+            for (uint32_t c = 0; c < 4; ++c)
+                grid->SetCellValue(r, c, "old");
+    }
+    for (uint32_t r = 0; r < lines.size(); ++r) {
+        byRow->SetRowTexts(r, lines[r]);
+        for (uint32_t c = 0; c < 4; ++c) {
+            const bool has = lines[r] && c < lines[r]->size();
+            byCell->SetCellValue(r, c, has ? (*lines[r])[c] : std::string(), false, true, true);
+        }
+    }
+    const int32_t rows = byCell->core().rowCount();
+    ASSERT_EQ(rows, byRow->core().rowCount());
+    for (int32_t r = 1; r <= rows; ++r)
+        for (int32_t c = 1; c <= 4; ++c)
+            EXPECT_EQ(byCell->core().value(r, c), byRow->core().value(r, c)) << r << "," << c;
+    EXPECT_EQ("150.125", byRow->GetCellValue(0, 0));
+    EXPECT_EQ("", byRow->GetCellValue(1, 3));
+}
+
 TEST(GridKit, TheFillWritesEachRecordOverItsTwoRowsAndShrinksForFewerRecords) {
     kxtest::TestApp();
     auto grid = ListGrid(26, 2);

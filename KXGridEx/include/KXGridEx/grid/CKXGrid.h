@@ -178,6 +178,10 @@ public:
                       bool textColor = true, bool backColor = true);
     void SetCellValue(uint32_t row, uint32_t col, int value, bool blink = false,
                       bool textColor = true, bool backColor = true);
+    // The plain write of SetCellValue (no blink) for every column of one row, each column's text
+    // from `texts` (none past its end, or without texts: an empty text). The row is looked up
+    // once and repainted as one range: a list's fill writes its rows with it.
+    void SetRowTexts(uint32_t row, const std::vector<std::string>* texts);
     std::string GetCellValue(uint32_t row, uint32_t col) const;
     void SetDataCount(uint32_t records, bool reset = false, bool clear = false);
     int GetDataCount(uint32_t col) const;
