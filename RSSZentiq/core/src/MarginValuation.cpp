@@ -70,18 +70,24 @@ void PutDecimal(char (&field)[sizeof(_tag_PositionInfo::valuation)], int64_t val
 
 // Values a position of the pair at the scaled mid price: its base valuation in the quote
 // currency, and its yen valuation at the conversion rate the row keeps (also into yen). The
-// unit is the pair's trade unit (TradeUnitOf), lots the row's quantity (LotsOf). Nothing for a
-// row that is neither buy nor sell.
-void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, const CMasterManager& master,
-                  const tagRSS_MASTER_INFO& info, int32_t unit, int32_t lots, int64_t scaledMid) {
+// unit is the pair's trade unit (TradeUnitOf), lots the row's quantity (LotsOf), executed the
+// row's execution price as last read (read again for other decimals). Nothing for a row that is
+// neither buy nor sell.
+void ValueOwnPair(_tag_PositionInfo& row, int64_t& yenOut, PositionIndex::ScaledPrice& executed,
+                  const CMasterManager& master, const tagRSS_MASTER_INFO& info, int32_t unit,
+                  int32_t lots, int64_t scaledMid) {
     const std::string_view side = FieldText(row.buySellType);
     if (side != "3" && side != "1") {
         return;
     }
     const int32_t digits = info.priceDecimals + 1;
     const int64_t scale = PowerOfTen(digits);
-    const int64_t executed = ScaledRate(FieldText(row.executionPrice), digits);
-    const int64_t base = PositionProfitAt(scaledMid, executed, lots, unit, scale, side == "3");
+    if (executed.digits != digits) {
+        executed.value = ScaledRate(FieldText(row.executionPrice), digits);
+        executed.digits = digits;
+    }
+    const int64_t base =
+        PositionProfitAt(scaledMid, executed.value, lots, unit, scale, side == "3");
     SetBaseValuation(row, base);
     int64_t yen = base;
     const std::string_view conversion = FieldText(row.quoteCurrency);
@@ -151,6 +157,7 @@ void PositionIndex::Rebuild(std::span<const _tag_PositionInfo> positions) {
     }
     yen.resize(positions.size());
     lots.resize(positions.size());
+    executed.assign(positions.size(), ScaledPrice{});
     for (std::size_t i = 0; i < positions.size(); ++i) {
         yen[i] = TextToInt64(FieldText(positions[i].valuation));
         lots[i] = LotsOf(positions[i]);
@@ -188,7 +195,8 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index
     // the pair and those it converts are valued apart.
     const int32_t unit = TradeUnitOf(*info);
     for (const std::size_t i : RowsOf(index.own, symbol)) {
-        ValueOwnPair(positions[i], index.yen[i], master, *info, unit, index.lots[i], scaledMid);
+        ValueOwnPair(positions[i], index.yen[i], index.executed[i], master, *info, unit,
+                     index.lots[i], scaledMid);
     }
     for (const std::size_t i : RowsOf(index.converted, symbol)) {
         _tag_PositionInfo& row = positions[i];
@@ -212,8 +220,8 @@ void ValuePositions(std::span<_tag_PositionInfo> positions, PositionIndex& index
         }
         const int64_t ownMid = ScaledRate(KeptMid(*entry->second), ownInfo->priceDecimals + 1);
         if (ownMid != 0) {
-            ValueOwnPair(row, index.yen[i], master, *ownInfo, TradeUnitOf(*ownInfo), index.lots[i],
-                         ownMid);
+            ValueOwnPair(row, index.yen[i], index.executed[i], master, *ownInfo,
+                         TradeUnitOf(*ownInfo), index.lots[i], ownMid);
         }
     }
 }

@@ -132,6 +132,32 @@ TEST(MarginValuation, PositionsOfThePairAsATable) {
     }
 }
 
+// The list's index keeps each row's execution price between notices: valued through one index
+// notice after notice, and after the pair's decimals change, every row holds what a valuation
+// from the rows alone gives.
+TEST(MarginValuation, AKeptIndexValuesAsTheRowsAloneDo) {
+    CMasterManager master;
+    AddProduct(master, "USD/JPY", 2, "10000");
+    const PriceEntries prices;
+    std::vector<_tag_PositionInfo> kept = {Position("USD/JPY", "3", "2", "110.2549"),
+                                           Position("USD/JPY", "1", "5", "109.0001"),
+                                           Position("USD/JPY", "3", "1", "111")};
+    PositionIndex index;
+    index.Rebuild(kept);
+    const char* const mids[] = {"110.305", "110.3", "109.9995", "111.0004"};
+    for (const int32_t decimals : {2, 3, 2}) {
+        AddProduct(master, "USD/JPY", decimals, "10000");
+        for (const char* mid : mids) {
+            std::vector<_tag_PositionInfo> fresh = kept;
+            ValuePositions(kept, index, master, prices, "USD/JPY", mid);
+            ValuePositions(fresh, master, prices, "USD/JPY", mid);
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                EXPECT_EQ(Valuation(fresh[i]), Valuation(kept[i]))
+                    << "decimals " << decimals << ", mid " << mid << ", row " << i;
+        }
+    }
+}
+
 TEST(MarginValuation, PairsQuotedInAnotherCurrencyConvertAtTheirYenPair) {
     CMasterManager master;
     AddProduct(master, "EUR/USD", 4, "10000");  // d = 5

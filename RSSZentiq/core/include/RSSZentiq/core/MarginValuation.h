@@ -58,8 +58,16 @@ struct PositionIndex {
     std::map<std::string, Rows, std::less<>> own;
     std::map<std::string, Rows, std::less<>> converted;
     std::map<std::string, Rows, std::less<>> ownUpper;
+    // A row's execution price scaled to `digits` decimals (-1: not read yet).
+    struct ScaledPrice {
+        int32_t digits = -1;
+        int64_t value = 0;
+    };
     std::vector<int64_t> yen;   // by row: the value of its valuation text
     std::vector<int32_t> lots;  // by row: its unsettled quantity (the list's rows keep it)
+    // By row: its execution price, read from its text once for the pair's decimals (the list's
+    // rows keep it, as they keep the quantity).
+    std::vector<ScaledPrice> executed;
 
     void Rebuild(std::span<const _tag_PositionInfo> positions);
     // The saturating sum, in list order, of the yen valuations of the pair's rows (the pair's
