@@ -91,7 +91,7 @@ CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_
         return ValueAt(core, desc_.headerRows + refRow, 1 + cell->nRefCol);
     };
     if (cell->bFormat) {
-        style.value = FormatDisplayValue(*cell, style.valueOr());
+        style.value = FormattedValue(row, col, *cell, style.valueOr());
     }
     if (!marked && !selected && cell->nCompareMode != 0 && col - 1 == cell->nCompareCol) {
         const ValueColor vc = ValueColorOf(*cell, col - 1, core.value(row, col), referenceValue());
@@ -111,6 +111,34 @@ CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_
         }
     }
     return style;
+}
+
+const std::string& GridCellComposer::FormattedValue(int32_t row, int32_t col,
+                                                    const tagGridBaseCellInfo& cell,
+                                                    const std::string& value) const {
+    // A bound on the texts kept: past it they are all dropped and formatted again as painted.
+    constexpr size_t kMostKept = 4096;
+    const uint64_t key =
+        static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32 | static_cast<uint32_t>(col);
+    if (const auto found = formatted_.find(key); found != formatted_.end()) {
+        const FormattedText& kept = found->second;
+        if (kept.value == value && kept.suffix == cell.szSuffix.view() &&
+            kept.decimals == cell.nDecimals && kept.comma == cell.bComma &&
+            kept.trimDecimals == cell.bTrimDecimals && kept.plusSign == cell.bPlusSign) {
+            return kept.shown;
+        }
+    } else if (formatted_.size() >= kMostKept) {
+        formatted_.clear();
+    }
+    FormattedText& kept = formatted_[key];
+    kept.value = value;
+    kept.suffix = cell.szSuffix.view();
+    kept.decimals = cell.nDecimals;
+    kept.comma = cell.bComma;
+    kept.trimDecimals = cell.bTrimDecimals;
+    kept.plusSign = cell.bPlusSign;
+    kept.shown = FormatDisplayValue(cell, value);
+    return kept.shown;
 }
 
 CellStyle GridCellComposer::HighlightStyle(const HighlightColors& colors) const {

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "KXGridEx/grid/GridCellFormat.h"
@@ -81,6 +82,10 @@ private:
     // The block number of grid row counting only visible blocks, or by position when no body row
     // was ever hidden.
     int64_t VisibleBlockOf(const platform::grid::GridCore& core, int32_t row) const;
+    // The shown text of a formatted cell: formatted once, then kept while the stored value and
+    // the record's format fields stay the same (a repaint mostly redraws unchanged cells).
+    const std::string& FormattedValue(int32_t row, int32_t col, const tagGridBaseCellInfo& cell,
+                                      const std::string& value) const;
 
     const GridDescriptions& desc_;
     GridColorOf color_;
@@ -93,4 +98,15 @@ private:
     mutable std::vector<int64_t> visibleBlocks_;
     mutable uint64_t numberedVersion_ = 0;
     mutable bool numbered_ = false;
+    // FormattedValue's texts per cell (row << 32 | col), with everything they were made from.
+    struct FormattedText {
+        std::string value;
+        std::string suffix;
+        int decimals = 0;
+        bool comma = false;
+        bool trimDecimals = false;
+        bool plusSign = false;
+        std::string shown;
+    };
+    mutable std::unordered_map<uint64_t, FormattedText> formatted_;
 };

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 
 #include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/GridCellFormat.h"
 #include "QueuePump.h"
 #include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
@@ -197,6 +199,70 @@ TEST(CKXGridRows, RecordCountsInsertAtTopAndHighlightsLeaveWithTheirRows) {
     EXPECT_EQ(3, grid->GetBodyRows());
     EXPECT_EQ(0u, grid->HighlightCount());
     EXPECT_EQ(0, grid->GetDataCount(0));
+}
+
+TEST(CKXGridFormat, ShownTextsFollowValuesFormatsAndMovedRecords) {
+    // Values change, repeat, move with inserts and sorts, and the columns' number formats change
+    // in place between compositions: every composed text is the value formatted afresh.
+    kxtest::TestApp();
+    constexpr int kCols = 3;
+    constexpr int kRecords = 6;
+    auto grid = ListGrid(kCols);
+    tagGridBodyInfo& body = grid->GetGridBodyInfo();
+    for (int c = 0; c < kCols; ++c) {
+        body.ppCells[0][c].bFormat = true;
+    }
+    body.ppCells[0][0].nDecimals = 3;
+    body.ppCells[0][1].bPlusSign = true;
+    body.ppCells[0][1].bTrimDecimals = true;
+    body.ppCells[0][1].nDecimals = 2;
+    body.ppCells[0][2].bComma = true;
+    grid->SetDataCount(kRecords, true, false);
+    const int h = grid->GetHeaderRows();
+    const char* values[] = {"150.1", "150.125", "-0.5", "1234567", "", "0", "1234567.891"};
+    std::mt19937 random(87);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 400; ++step) {
+        const int c = pick(kCols);
+        tagGridBaseCellInfo& format = body.ppCells[0][c];
+        switch (pick(8)) {
+            case 0:
+                format.nDecimals = pick(4);
+                break;
+            case 1:
+                format.bComma = !format.bComma;
+                break;
+            case 2:
+                format.bTrimDecimals = !format.bTrimDecimals;
+                break;
+            case 3:
+                format.bPlusSign = !format.bPlusSign;
+                break;
+            case 4:
+                format.szSuffix = pick(2) == 0 ? "" : (pick(2) == 0 ? "%" : "円");
+                break;
+            case 5:
+                grid->InsertTopRow();
+                grid->SetDataCount(kRecords, false, false);
+                break;
+            case 6:
+                grid->Sort(0, static_cast<uint32_t>(c), pick(2) == 0 ? ESORT_ASC : ESORT_DESC);
+                break;
+            default:
+                grid->SetCellValue(static_cast<uint32_t>(pick(kRecords)), static_cast<uint32_t>(c),
+                                   values[pick(7)]);
+                break;
+        }
+        for (int r = 0; r < kRecords; ++r) {
+            for (int col = 0; col < kCols; ++col) {
+                const std::string expected = FormatDisplayValue(
+                    body.ppCells[0][col],
+                    grid->GetCellValue(static_cast<uint32_t>(r), static_cast<uint32_t>(col)));
+                ASSERT_EQ(expected, grid->composeStyle(grid->core(), h + r, col + 1).valueOr())
+                    << "step " << step << ", record " << r << ", column " << col;
+            }
+        }
+    }
 }
 
 TEST(CKXGridTable, HidingTheFirstRowsTwiceDoesNotGrowTheNextRow) {

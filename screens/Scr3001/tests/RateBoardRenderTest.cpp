@@ -28,35 +28,41 @@ TEST(RateBoardRender, DISABLED_GridDisplaysInBothThemes) {
     const_cast<tagMASTER_INFO*>(master.FindProductInfo("SPOT_EUR/JPY"))->swapPoint = "-20.123";
     for (int display : {1, 2}) {
         for (int theme : {0, 1}) {
-            ThemeManager()->ChangeTheme(theme);
-            ThemeManager()->ChangeThemeImage(theme);
-            BoardFixture f("[DATA]\nSELBTN=" + std::to_string(display) + "\n");
-            f.host.show();
-            f.Load();
-            TestBoard& board = *f.board;
-            board.ChangeTheme(theme);
-            board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
-                                            {"EUR/JPY", "160.5", "160.6"},
-                                            {"GBP/JPY", "190.25", "190.3"},
-                                            {"AUD/JPY", "95.1", "95.2"},
-                                            {"EUR/USD", "1.08505", "1.08512"}}),
-                          board.requests[0], nullptr);
-            PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
-            PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
-            // A trade notice as the channel writes it: the volume with its separators.
-            kxl::RefCountedPtr<kxl::MappedMessage> trade(new kxl::MappedMessage());
-            trade->header().setMessageTypeId("tradeprice");
-            for (const auto& [name, value] :
-                 {std::pair<const char*, const char*>{"symbolCode", "USD/JPY"},
-                  {"lastPrice", "150.125"},
-                  {"volume", "2,081.00"},
-                  {"diff", "0.125"}}) {
-                trade->setFieldValue(name, std::string(value));
+            for (int font = 0; font < 4; ++font) {
+                ThemeManager()->ChangeTheme(theme);
+                ThemeManager()->ChangeThemeImage(theme);
+                BoardFixture f("[DATA]\nSELBTN=" + std::to_string(display) +
+                               "\nFontIdx=" + std::to_string(font) + "\n");
+                f.host.show();
+                f.Load();
+                TestBoard& board = *f.board;
+                board.ChangeTheme(theme);
+                board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                                {"EUR/JPY", "160.5", "160.6"},
+                                                {"GBP/JPY", "190.25", "190.3"},
+                                                {"AUD/JPY", "95.1", "95.2"},
+                                                {"EUR/USD", "1.08505", "1.08512"}}),
+                              board.requests[0], nullptr);
+                PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
+                PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
+                // A trade notice as the channel writes it: the volume with its separators.
+                kxl::RefCountedPtr<kxl::MappedMessage> trade(new kxl::MappedMessage());
+                trade->header().setMessageTypeId("tradeprice");
+                for (const auto& [name, value] :
+                     {std::pair<const char*, const char*>{"symbolCode", "USD/JPY"},
+                      {"lastPrice", "150.125"},
+                      {"volume", "2,081.00"},
+                      {"diff", "0.125"}}) {
+                    trade->setFieldValue(name, std::string(value));
+                }
+                PriceFeed().Publish(Message(trade.get()));
+                kxtest::PumpUntil([] { return false; }, 100);
+                board.grab().save(QString("%1/board-display%2-theme%3-font%4.png")
+                                      .arg(dir)
+                                      .arg(display)
+                                      .arg(theme)
+                                      .arg(font));
             }
-            PriceFeed().Publish(Message(trade.get()));
-            kxtest::PumpUntil([] { return false; }, 100);
-            board.grab().save(
-                QString("%1/board-display%2-theme%3.png").arg(dir).arg(display).arg(theme));
         }
     }
 }
