@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <map>
 
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "kxtest/LayoutChecks.h"
+#include "pages/CTargetMailDlg.h"
 #include "setup/SetupDialogFixture.h"
 
 namespace setuptest::layout {
@@ -82,6 +84,16 @@ TEST_P(SetupLayoutTest, EveryControlAndTextFitsAtEveryFontSizeInBothThemes) {
                             return grid && !grid->GetCellValue(1, 1).empty();
                         },
                         5000));
+                // The price-hit mail page shows the broker's addresses when its list reply has
+                // come: the layout is checked with them.
+                if (page == 6009) {
+                    ASSERT_TRUE(kxtest::PumpUntil(
+                        [&] {
+                            auto* address = PageControl<CKXStatic>(dialog, kIdTargetPrimary);
+                            return address && !address->GetWindowText().empty();
+                        },
+                        5000));
+                }
                 Settle(400);
                 kxtest::KeepPicture(dialog.grab().toImage(), picture);
                 QWidget* shown = Page(dialog);
