@@ -1,7 +1,6 @@
 // The order-message pop-up: its C exports found by name in the built library, the row rules,
 // the show commands, the bottom-right placement, and the daily log written as messages arrive.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +15,7 @@
 #include "KXBizManager/popup/COrderContractDlg.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
+#include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
@@ -62,13 +62,21 @@ protected:
 };
 
 TEST_F(OrderMessagePopup, ExportsAreFoundByNameInTheLibrary) {
-    void* library = ::dlopen(KX_BIZMANAGER_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(nullptr, library) << ::dlerror();
-    for (const char* name : {"AddOrderMsgData", "HideOrderMsgDlg", "DeleteOrderMsgDlg",
-                             "ChangeThemeOrderMsgDlg", "ClearAllMsgData"}) {
-        EXPECT_NE(nullptr, ::dlsym(library, name)) << name;
-    }
-    ::dlclose(library);
+    // The built library is loaded by a process of its own: this program holds the library's code
+    // already, and a second copy loaded here would run its load and unload steps on the
+    // process-wide registrations this copy made (the reply text source among them).
+    const kxtest::PythonResult result =
+        kxtest::runPython({"-c",
+                           "import ctypes, os, sys\n"
+                           "lib = ctypes.CDLL(sys.argv[1])\n"
+                           "print(' '.join(n for n in sys.argv[2:] if not hasattr(lib, n)))\n"
+                           "sys.stdout.flush()\n"
+                           "os._exit(0)\n",
+                           KX_BIZMANAGER_LIBRARY, "AddOrderMsgData", "HideOrderMsgDlg",
+                           "DeleteOrderMsgDlg", "ChangeThemeOrderMsgDlg", "ClearAllMsgData"},
+                          "");
+    ASSERT_EQ(0, result.exitCode) << result.errors;
+    EXPECT_EQ("\n", result.output) << "missing: " << result.output;
 }
 
 TEST_F(OrderMessagePopup, FiveRowsFilledFromTheTopThenGrowing) {
