@@ -432,7 +432,9 @@ TEST_F(OrderActionsTest, BareRedirectOfTheCancelGivesTheListBack) {
     LoginInfoManager()->SetOrderConfirmNotUse(true);
     Open();
     Show();
-    Admin("script", R"({"replies":{"order/cancel/CancelOrder":[{"http":302}]}})");
+    // The redirect comes a second after the request, so the list is seen waiting for it: a
+    // quick answer could be handled while the click's own events are still being processed.
+    Admin("script", R"({"replies":{"order/cancel/CancelOrder":[{"http":302,"delay_ms":1000}]}})");
     // The list loads the working orders after it opens: a mass cancel before they are in finds
     // nothing to cancel (and leaves the button enabled), which a loaded machine made happen.
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !ShownOrders().empty(); }, 10000));
