@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -217,6 +218,13 @@ private:
 // Random documents shaped like replies: lists of objects that mostly repeat their names, with
 // members left out, added, set to null or given twice; strings with escapes, surrogate pairs
 // and multi-byte characters; integers past 64 bits, fractions and exponents; deep nesting.
+//
+// An array holds 5.5 values on average and three in ten values open another array or object, so
+// a container opens more than one other on average: unchecked, a document grows until the depth
+// limit stops it, and one seed in seven made megabytes (225 MB over the 300 seeds, 20 MB for one).
+// A document therefore opens at most kContainers arrays and objects of its own choosing; after that
+// its values are plain. Written depth first, the first containers still lead past depth 40 in the
+// documents that went there unchecked, and the documents stay below 310 KB (14 MB in all).
 class RandomDocument {
 public:
     explicit RandomDocument(uint32_t seed) : rng_(seed) {}
@@ -226,6 +234,8 @@ public:
         object(out, 0);
         return out;
     }
+    // The depth of the deepest array or object made.
+    int maxDepth() const { return maxDepth_; }
 
 private:
     unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
@@ -286,7 +296,9 @@ private:
     }
 
     void value(std::string& out, int depth) {
-        const unsigned k = pick(depth > 40 ? 7 : 10);
+        const unsigned k = pick(depth > 40 || containers_ >= kContainers ? 7 : 10);
+        if (k >= 7)
+            ++containers_;
         if (k < 3)
             string(out);
         else if (k < 5)
@@ -302,6 +314,7 @@ private:
     }
 
     void array(std::string& out, int depth) {
+        maxDepth_ = std::max(maxDepth_, depth);
         out += '[';
         const bool rows = pick(2) == 0;  // a list of records like a reply's
         const unsigned n = pick(depth > 40 ? 2 : 12);
@@ -345,6 +358,7 @@ private:
     }
 
     void object(std::string& out, int depth) {
+        maxDepth_ = std::max(maxDepth_, depth);
         out += '{';
         const unsigned n = pick(depth > 40 ? 2 : 8);
         for (unsigned i = 0; i < n; ++i) {
@@ -357,7 +371,11 @@ private:
         out += '}';
     }
 
+    static constexpr unsigned kContainers = 256;
+
     std::mt19937 rng_;
+    unsigned containers_ = 0;  // arrays and objects value() has opened
+    int maxDepth_ = 0;
 };
 
 // What the model must hold for a reference value: nulls left out, the last of equal names kept,
@@ -423,8 +441,11 @@ void expectSame(const RefValue& ref, const FieldValue* v, const std::string& whe
 TEST_F(JsonMessageCorpus, RandomDocumentsReadAsAPlainDescentReadsThem) {
     // One parser for every document, as a connection keeps one: what it keeps between parses
     // (the names of the last records at each depth) must not leak into the next.
+    int deepDocuments = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-        const std::string text = RandomDocument(seed).make();
+        RandomDocument maker(seed);
+        const std::string text = maker.make();
+        deepDocuments += maker.maxDepth() > 40;
         ErrorInfo error;
         auto message = parser.parseJsonMessage(text.data(), text.size(), 0, &error);
         ASSERT_TRUE(message) << "seed " << seed << ": " << error.getErrorMessage();
@@ -433,6 +454,8 @@ TEST_F(JsonMessageCorpus, RandomDocumentsReadAsAPlainDescentReadsThem) {
         if (::testing::Test::HasFailure())
             break;
     }
+    // The bound on a document's containers keeps the deep ones (47 of the 300 seeds).
+    EXPECT_GE(deepDocuments, 40);
     // Nesting stays bounded.
     const int limit = JsonUtil::MAX_NESTING_DEPTH;
     const std::string deep = "{\"a\":" + std::string(limit, '[') + std::string(limit, ']') + "}";
