@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "FieldNames.h"
@@ -151,11 +152,13 @@ void FieldMap::append(std::string&& name, FieldValue* value) {
 void FieldMap::set(const std::string& name, FieldValue* value) {
     // Fields usually arrive in ascending order (our own writers, sorted sources): try the end
     // first. The name is copied before the table changes: it may be a name of this very map.
-    if (pendingFrom_ == kNoPending && (values_.empty() || nameBefore(names_->list.back(), name))) {
+    if (pendingFrom_ != kNoPending) {
+        wait(name, value);  // behind the others that wait
+    } else if (values_.empty() || nameBefore(names_->list.back(), name)) {
         append(std::string(name), value);
-        return;
+    } else {
+        place(name, value);
     }
-    place(std::string(name), value);
 }
 
 void FieldMap::take(Entry&& entry) {
@@ -163,12 +166,12 @@ void FieldMap::take(Entry&& entry) {
         (values_.empty() || nameBefore(names_->list.back(), entry.first))) {
         append(std::move(entry.first), entry.second.get());
     } else {
-        place(std::move(entry.first), entry.second.get());
+        place(entry.first, entry.second.get());
     }
     entry.second = nullptr;
 }
 
-void FieldMap::place(std::string&& name, FieldValue* value) {
+void FieldMap::place(std::string_view name, FieldValue* value) {
     if (pendingFrom_ == kNoPending) {
         const std::vector<std::string>& list = names_->list;
         auto it = std::lower_bound(list.begin(), list.end(), name);
@@ -181,14 +184,31 @@ void FieldMap::place(std::string&& name, FieldValue* value) {
             releaseValue(std::exchange(slot, value));
             return;
         }
-        // A new name inside the sorted range: it waits for the next read.
-        append(std::move(name), value);
-        pendingFrom_ = values_.size() - 1;
-        return;
     }
-    // Others wait already: this one waits behind them, so that the order of sets decides
-    // between equal names.
-    append(std::move(name), value);
+    // A new name inside the sorted range, or others wait already: this one waits (behind them,
+    // so that the order of sets decides between equal names) for the next read.
+    wait(name, value);
+}
+
+void FieldMap::wait(std::string_view name, FieldValue* value) {
+    // The waiting bytes are copied from `name` before anything of this map that it may stand in
+    // changes: a shared table that ownNames lets go is still held by another map.
+    if (!names_ || names_->shared()) {
+        ownNames();
+    }
+    values_.push_back(value);
+    try {
+        names_->addPending(name);
+    } catch (...) {
+        values_.pop_back();
+        throw;
+    }
+    if (value) {
+        value->addRef();
+    }
+    if (pendingFrom_ == kNoPending) {
+        pendingFrom_ = values_.size() - 1;
+    }
 }
 
 void FieldMap::settle() const {
@@ -196,108 +216,104 @@ void FieldMap::settle() const {
         return;
     }
     // Names wait only in a map's own table (see the copy constructor).
-    std::vector<std::string>& names = names_->list;
-    const std::size_t total = values_.size();
-    if (pendingFrom_ + 1 == total) {
-        // One name set between reads (always a new one): rotated into place, without a second
-        // array.
-        const auto sortedEnd = names.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
-        auto it = std::lower_bound(names.begin(), sortedEnd, names.back());
+    Names& table = *names_;
+    std::vector<std::string>& names = table.list;
+    const std::size_t sortedCount = pendingFrom_;
+    const std::size_t pendingCount = table.pendingCount();
+    if (pendingCount == 1) {
+        // One name set between reads (always a new one: place replaces a stored name's value):
+        // made a string in its place.
+        const std::string_view name = table.pendingName(0);
+        const auto it = std::lower_bound(names.begin(), names.end(), name);
         const auto at = it - names.begin();
-        std::rotate(it, names.end() - 1, names.end());
+        names.emplace(it, name);  // nothing changes if this throws
         std::rotate(values_.begin() + at, values_.end() - 1, values_.end());
+        table.clearPending();
         pendingFrom_ = kNoPending;
         return;
     }
-    // Equal names keep the order they were set in; the last of them is the one kept. When at
-    // least as many names wait as stand sorted, the whole table is ordered afresh: the sorted
-    // part is then only the first few names set, and merging with it costs more per name than
-    // sorting it with the others.
-    const std::size_t from = pendingFrom_ <= total - pendingFrom_ ? 0 : pendingFrom_;
-    const std::string* const pendingNames = names.data() + from;
-    const std::size_t pendingCount = total - from;
+    // Eight zero bytes after the last waiting name: every waiting name's first eight bytes are
+    // then read at once.
+    table.pendingBytes.append(8, '\0');
+    const char* const bytes = table.pendingBytes.data();
+    const std::size_t* const ends = table.pendingEnds.data();
+    const auto beginOf = [ends](std::size_t k) { return k ? ends[k - 1] : std::size_t{0}; };
     std::vector<uint32_t> order;
     std::vector<name_order::Key> keys;
     std::vector<name_order::Key> scratch;
-    name_order::stableOrder(
-        order, pendingCount,
-        [pendingNames](uint32_t i) -> const std::string& { return pendingNames[i]; }, keys,
-        scratch);
+    name_order::stableOrderBy(
+        order, pendingCount, [&table](uint32_t k) { return table.pendingName(k); },
+        [bytes, ends, &beginOf](uint32_t k) {
+            const std::size_t begin = beginOf(k);
+            return name_order::prefixOfPadded(bytes + begin, ends[k] - begin);
+        },
+        keys, scratch);
+    const std::size_t total = values_.size();
     std::vector<std::string> mergedNames;
     Values mergedValues;
     std::vector<FieldValue*> replaced;  // released once the map is whole again
+    // Where each stored name went, to put it back if making a waiting name's string throws.
+    constexpr uint32_t kDropped = static_cast<uint32_t>(-1);
+    std::vector<uint32_t> movedTo(sortedCount, kDropped);
     mergedNames.reserve(total);
     mergedValues.reserve(total);
     replaced.reserve(pendingCount);
-    constexpr std::size_t kAhead = 16;
-    if (from == 0) {
-        // Every name in one order: gathered into arrays made at their size.
-        mergedNames.resize(total);
-        mergedValues.resize(total);
-        std::size_t kept = 0;
-        for (std::size_t p = 0; p < total; ++p) {
-            if (p + kAhead < total) {
-                __builtin_prefetch(&names[order[p + kAhead]], 1);
-                __builtin_prefetch(&values_[order[p + kAhead]]);
-            }
-            const std::size_t at = order[p];
-            if (p + 1 != total && keys[p + 1].prefix == keys[p].prefix &&
-                names[order[p + 1]] == names[at]) {
-                replaced.push_back(values_[at]);  // set again afterwards
-                continue;
-            }
-            mergedNames[kept] = std::move(names[at]);
-            mergedValues[kept++] = values_[at];
-        }
-        mergedNames.resize(kept);
-        mergedValues.resize(kept);
-    }
     std::size_t sorted = 0;
-    const std::size_t sortedLimit = from;
     // The first eight bytes of names[sorted], the next stored name to merge.
-    uint64_t sortedPrefix = sortedLimit != 0 ? name_order::prefixOf(names[0]) : 0;
-    // The fields are gathered in name order, from places all over the arrays: fetching the
-    // ones a few steps ahead keeps several of those reads in flight instead of one at a time.
-    for (std::size_t p = 0; p < pendingCount && from != 0; ++p) {
-        if (p + kAhead < pendingCount) {
-            const std::size_t ahead = from + order[p + kAhead];
-            __builtin_prefetch(&names[ahead], 1);
-            __builtin_prefetch(&values_[ahead]);
-        }
-        const std::size_t later = from + order[p];
-        const uint64_t prefix = keys[p].prefix;
-        // The stored names before this one, and the one it replaces. The names' first eight
-        // bytes settle most comparisons without reading the names; a stored name whose first
-        // eight bytes are above this one's is not reached.
-        if (sorted != sortedLimit && sortedPrefix <= prefix) {
-            while (sorted != sortedLimit) {
-                if (sortedPrefix > prefix ||
-                    (sortedPrefix == prefix && !(names[sorted] < names[later]))) {
-                    break;
-                }
-                mergedNames.push_back(std::move(names[sorted]));
-                mergedValues.push_back(values_[sorted++]);
-                sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
-            }
-            if (sorted != sortedLimit && sortedPrefix == prefix && names[sorted] == names[later]) {
-                replaced.push_back(values_[sorted++]);
-                sortedPrefix = sorted != sortedLimit ? name_order::prefixOf(names[sorted]) : 0;
-            }
-        }
-        if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
-            names[from + order[p + 1]] == names[later]) {
-            replaced.push_back(values_[later]);  // set again afterwards
-            continue;
-        }
-        mergedNames.push_back(std::move(names[later]));
-        mergedValues.push_back(values_[later]);
-    }
-    while (sorted != sortedLimit) {
+    uint64_t sortedPrefix = sortedCount != 0 ? name_order::prefixOf(names[0]) : 0;
+    const auto takeStored = [&] {
+        movedTo[sorted] = static_cast<uint32_t>(mergedNames.size());
         mergedNames.push_back(std::move(names[sorted]));
         mergedValues.push_back(values_[sorted++]);
+        sortedPrefix = sorted != sortedCount ? name_order::prefixOf(names[sorted]) : 0;
+    };
+    // The waiting fields are gathered in name order, from places all over the arrays: fetching
+    // the ones a few steps ahead keeps several of those reads in flight instead of one at a time.
+    constexpr std::size_t kAhead = 16;
+    try {
+        for (std::size_t p = 0; p < pendingCount; ++p) {
+            if (p + kAhead < pendingCount) {
+                const std::size_t ahead = order[p + kAhead];
+                __builtin_prefetch(bytes + beginOf(ahead));
+                __builtin_prefetch(&values_[sortedCount + ahead]);
+            }
+            const std::size_t k = order[p];
+            const std::string_view name = table.pendingName(k);
+            const uint64_t prefix = keys[p].prefix;
+            // The stored names before this one, and the one it replaces. The names' first eight
+            // bytes settle most comparisons without reading the names; a stored name whose first
+            // eight bytes are above this one's is not reached.
+            while (sorted != sortedCount &&
+                   (sortedPrefix < prefix || (sortedPrefix == prefix && names[sorted] < name))) {
+                takeStored();
+            }
+            if (sorted != sortedCount && sortedPrefix == prefix && names[sorted] == name) {
+                replaced.push_back(values_[sorted++]);
+                sortedPrefix = sorted != sortedCount ? name_order::prefixOf(names[sorted]) : 0;
+            }
+            if (p + 1 != pendingCount && keys[p + 1].prefix == prefix &&
+                table.pendingName(order[p + 1]) == name) {
+                replaced.push_back(values_[sortedCount + k]);  // set again afterwards
+                continue;
+            }
+            mergedNames.emplace_back(name);
+            mergedValues.push_back(values_[sortedCount + k]);
+        }
+    } catch (...) {
+        for (std::size_t i = 0; i < sorted; ++i) {
+            if (movedTo[i] != kDropped) {
+                names[i] = std::move(mergedNames[movedTo[i]]);
+            }
+        }
+        table.pendingBytes.resize(table.pendingBytes.size() - 8);
+        throw;
+    }
+    while (sorted != sortedCount) {
+        takeStored();
     }
     names.swap(mergedNames);
     values_.swap(mergedValues);
+    table.clearPending();
     pendingFrom_ = kNoPending;
     for (FieldValue* value : replaced) {
         releaseValue(value);

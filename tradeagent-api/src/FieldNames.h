@@ -2,8 +2,10 @@
 // The name table of FieldMap, shared between the maps (and the reader) that hold it.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tradeagent-api/FieldMap.h"
@@ -30,9 +32,36 @@ public:
     // More than one holder: the table must not change.
     bool shared() const { return holders_.load(std::memory_order_acquire) > 1; }
 
-    // Ascending, each once, unless the one map that holds the table has names set out of order
-    // waiting behind its sorted part.
+    // Ascending, each once.
     std::vector<std::string> list;
+
+    // The names the one map that holds the table has set out of order since its last read, in
+    // the order they were set, waiting to be sorted into `list`: their bytes one after another
+    // and where each one ends. Kept as bytes, a waiting name is copied once, into its place in
+    // `list`, instead of being made a string that every step of the sort then moves.
+    std::string pendingBytes;
+    std::vector<std::size_t> pendingEnds;
+
+    std::size_t pendingCount() const { return pendingEnds.size(); }
+    std::string_view pendingName(std::size_t k) const {
+        const std::size_t begin = k ? pendingEnds[k - 1] : 0;
+        return std::string_view(pendingBytes.data() + begin, pendingEnds[k] - begin);
+    }
+    // Throws std::bad_alloc, leaving the waiting names as they were.
+    void addPending(std::string_view name) {
+        pendingEnds.push_back(pendingBytes.size() + name.size());
+        try {
+            pendingBytes.append(name);
+        } catch (...) {
+            pendingEnds.pop_back();
+            throw;
+        }
+    }
+    // Forgets the waiting names and frees their storage.
+    void clearPending() noexcept {
+        std::string().swap(pendingBytes);
+        std::vector<std::size_t>().swap(pendingEnds);
+    }
 
 private:
     std::atomic<int32_t> holders_{1};

@@ -49,15 +49,24 @@ inline bool nameBefore(const std::string& a, const std::string& b) {
 // `keys`. `scratch` is working storage.
 void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch);
 
+// The prefix of the `n` bytes at `p`, when eight bytes from `p` on may be read.
+inline uint64_t prefixOfPadded(const char* p, std::size_t n) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word = __builtin_bswap64(word);
+    return n >= 8 ? word : word & ~(~uint64_t{0} >> (8 * n));
+}
+
 // Leaves in `order` the positions 0..count-1 in ascending byte order of nameAt(position), equal
-// names in position order. The cost does not depend on the order the names come in: a radix
-// sort on the first eight bytes, then only the runs that share those bytes compared whole.
-template <class NameAt>
-void stableOrder(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameAt,
-                 std::vector<Key>& keys, std::vector<Key>& scratch) {
+// names in position order; prefixAt(position) is prefixOf that name. The cost does not depend on
+// the order the names come in: a radix sort on the first eight bytes, then only the runs that
+// share those bytes compared whole.
+template <class NameAt, class PrefixAt>
+void stableOrderBy(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameAt,
+                   PrefixAt&& prefixAt, std::vector<Key>& keys, std::vector<Key>& scratch) {
     keys.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = Key{prefixOf(nameAt(i)), static_cast<uint32_t>(i)};
+        keys[i] = Key{prefixAt(static_cast<uint32_t>(i)), static_cast<uint32_t>(i)};
     }
     sortByPrefix(keys, scratch);
     order.resize(count);
@@ -71,7 +80,7 @@ void stableOrder(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameA
         // orders them (stable; such runs are short unless the names share long beginnings).
         for (std::size_t j = runStart + 1; j <= i; ++j) {
             const uint32_t moving = order[j];
-            const std::string& name = nameAt(moving);
+            decltype(auto) name = nameAt(moving);  // a reference when nameAt gives one
             std::size_t k = j;
             while (k > runStart && name < nameAt(order[k - 1])) {
                 order[k] = order[k - 1];
@@ -81,6 +90,14 @@ void stableOrder(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameA
         }
         runStart = i + 1;
     }
+}
+
+// The same for names held as strings.
+template <class NameAt>
+void stableOrder(std::vector<uint32_t>& order, std::size_t count, NameAt&& nameAt,
+                 std::vector<Key>& keys, std::vector<Key>& scratch) {
+    stableOrderBy(
+        order, count, nameAt, [&nameAt](uint32_t i) { return prefixOf(nameAt(i)); }, keys, scratch);
 }
 
 }  // namespace kxl::name_order

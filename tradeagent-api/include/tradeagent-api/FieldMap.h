@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,12 @@ namespace kxl {
 // map copies a shared table before it changes its names; replacing a value changes no name.
 //
 // Fields set in ascending name order are appended, and a set that replaces an existing field
-// changes it in place. Any other new name is appended unsorted, and the next read sorts those
-// (stably, by a radix sort of the names' first bytes) and merges them in one pass, so building a
-// map costs about the same in any order of names instead of one shift of the stored fields per
-// out-of-order name. Reads are therefore not free of writes: like the counted values it holds, a
-// map is used by one thread at a time. A shared name table is never changed, so maps on different
-// threads may share one.
+// changes it in place. Any other new name waits, as bytes, beside the sorted names, and the next
+// read sorts the waiting ones (stably, by a radix sort of the names' first bytes) and merges them
+// in one pass, each made a string once in its place, so building a map costs about the same in
+// any order of names instead of one shift of the stored fields per out-of-order name. Reads are
+// therefore not free of writes: like the counted values it holds, a map is used by one thread at a
+// time. A shared name table is never changed, so maps on different threads may share one.
 class FieldMap {
 public:
     using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
@@ -95,17 +96,20 @@ private:
     // Appends a field (name and value in step); the value's reference is added here.
     void append(std::string&& name, FieldValue* value);
     // Places a field whose name is not above the last stored one.
-    void place(std::string&& name, FieldValue* value);
+    void place(std::string_view name, FieldValue* value);
+    // Adds a field whose name waits to be sorted in; the value's reference is added here.
+    void wait(std::string_view name, FieldValue* value);
     // Sorts the fields set out of order into the sorted part.
     void settle() const;
     // Releases every value and the name table.
     void release() noexcept;
 
-    // names_->list[i] names values_[i]. [0, pendingFrom_) is sorted by name, each name once.
-    // From pendingFrom_ on come the names set out of order since the last read, in the order
-    // they were set: a name may repeat there and may stand in the sorted part too (the later set
-    // wins). kNoPending: the whole array is sorted. Only a map's own table has unsorted names; a
-    // copy sorts them before it shares the table. Null: no fields.
+    // names_->list[i] names values_[i] for i below pendingFrom_; the list is sorted by name, each
+    // name once. From pendingFrom_ on, values_[pendingFrom_ + k] belongs to the table's waiting
+    // name k (Names::pendingName): the names set out of order since the last read, in the order
+    // they were set; a name may repeat there and may stand in the sorted part too (the later set
+    // wins). kNoPending: nothing waits. Only a map's own table has waiting names; a copy sorts
+    // them in before it shares the table. Null: no fields.
     Names* names_ = nullptr;
     mutable Values values_;  // one counted reference each; null allowed
     mutable std::size_t pendingFrom_ = kNoPending;
