@@ -149,13 +149,18 @@ Depot& depot() {
 // long left the processor's cache by the time they are reused. Trivially destructible and
 // zero-initialised, so that it stays usable while other thread-local and static objects are
 // destroyed.
+//
+// Every allocation and release reads it. The library is loaded with the programs that use it
+// (never opened later by dlopen alone), so its few hundred bytes have a fixed place in every
+// thread's static block: the initial-exec model reads them through the thread pointer, where the
+// default model of a shared library calls __tls_get_addr on each use.
 struct Local {
     void** stacks[kClasses];
     uint32_t counts[kClasses];
     bool reaperArmed;
     bool retired;  // the thread is ending: blocks go to and come from the depot directly
 };
-thread_local Local tLocal;
+thread_local Local tLocal [[gnu::tls_model("initial-exec")]];
 
 // Hands a thread's blocks to the depot when the thread ends.
 struct Reaper {
