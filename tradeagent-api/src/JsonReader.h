@@ -97,6 +97,20 @@ inline uint32_t hashSigned(uint32_t h, const unsigned char* p, size_t n) {
     return h;
 }
 
+// h = h * 33 + b for each byte taken as unsigned, as SimpleObjectCache::hashCode does; four
+// bytes per step like hashSigned.
+inline uint32_t hashUnsigned(uint32_t h, const unsigned char* p, size_t n) {
+    constexpr uint32_t k2 = 33u * 33u, k3 = k2 * 33u, k4 = k3 * 33u;
+    while (n >= 4) {
+        h = h * k4 + (p[0] * k3 + p[1] * k2 + p[2] * 33u + p[3]);
+        p += 4;
+        n -= 4;
+    }
+    while (n-- > 0)
+        h = h * 33u + *p++;
+    return h;
+}
+
 // The n bytes at a and b are the same. Member names are a few bytes: compared in place, not by a
 // call.
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, size_t n) {
@@ -312,39 +326,22 @@ private:
             }
             first = false;
             parseName();
-            skipSpace();
-            if (pos_ >= length_ || bytes_[pos_] != ':')
-                tagError(':');
+            // Compact text has the colon right after the name.
+            if (pos_ >= length_ || bytes_[pos_] != ':') {
+                skipSpace();
+                if (pos_ >= length_ || bytes_[pos_] != ':')
+                    tagError(':');
+            }
             ++pos_;
             skipSpace();
             parseValue();
         }
     }
 
-    void parseName() {
-        if (options_ & JsonUtil::JSON_READ_UNQUOTED_NAMES) {
-            // Bytes up to the next ':' (blanks kept), unless a character that only a quoted
-            // name may hold comes first.
-            size_t end = pos_;
-            bool quoted = false;
-            for (; end < length_; ++end) {
-                const unsigned char c = bytes_[end];
-                if (c == ':')
-                    break;
-                if (c == '"' || c == '\\' || c == '[' || c == '{' || c == ',') {
-                    quoted = true;
-                    break;
-                }
-            }
-            if (!quoted) {
-                const size_t n = end - pos_;
-                std::memcpy(scratch_, text_ + pos_, n);
-                scratch_[n] = '\0';
-                pos_ = end;
-                sink_.fieldName(scratch_, n);
-                return;
-            }
-        }
+    // A member name, quoted, or unquoted when the options allow it.
+    [[gnu::always_inline]] void parseName() {
+        if ((options_ & JsonUtil::JSON_READ_UNQUOTED_NAMES) && parseUnquotedName())
+            return;
         if constexpr (requires { sink_.expectedName(); }) {
             // The name the sink expects, found byte for byte with its closing quote.
             if (const std::string_view* expected = sink_.expectedName()) {
@@ -357,6 +354,29 @@ private:
                 }
             }
         }
+        parseQuotedName();
+    }
+
+    // Bytes up to the next ':' (blanks kept), unless a character that only a quoted name may
+    // hold comes first; false then, with nothing read.
+    [[gnu::noinline]] bool parseUnquotedName() {
+        size_t end = pos_;
+        for (; end < length_; ++end) {
+            const unsigned char c = bytes_[end];
+            if (c == ':')
+                break;
+            if (c == '"' || c == '\\' || c == '[' || c == '{' || c == ',')
+                return false;
+        }
+        const size_t n = end - pos_;
+        std::memcpy(scratch_, text_ + pos_, n);
+        scratch_[n] = '\0';
+        pos_ = end;
+        sink_.fieldName(scratch_, n);
+        return true;
+    }
+
+    [[gnu::noinline]] void parseQuotedName() {
         if (pos_ >= length_ || bytes_[pos_] != '"')
             tagError('"');
         ++pos_;
@@ -416,9 +436,7 @@ private:
                     ++pos_;
             }
         }
-        uint32_t h = kHashInitial;
-        for (size_t i = start; i < pos_; ++i)
-            h = h * 33u + bytes_[i];
+        const uint32_t h = hashUnsigned(kHashInitial, bytes_ + start, pos_ - start);
         sink_.numberValue(h, text_ + start, pos_ - start, fraction, exponent);
     }
 
