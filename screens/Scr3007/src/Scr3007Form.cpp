@@ -46,6 +46,7 @@ constexpr const char* kLinkCurrencyInfo3007 = "LINK_CURRENCY_INFO";
 constexpr int kSignAbove = 187;
 constexpr int kSignZero = 187;
 constexpr int kSignBelow = 186;
+constexpr int kTextOnWarning = 193;
 constexpr int kTableColumns = 8;
 constexpr int kTableWidths[kTableColumns] = {90, 104, 104, 104, 104, 96, 90, 123};
 
@@ -227,9 +228,12 @@ void Scr3007Form::SetUpTable(CKXGrid& grid, const char* const labels[8], bool ma
         }
     }
     if (marginTable) {
-        // The previous day's shortfall is marked in the warning colour.
+        // The previous day's shortfall is marked in the warning colour, its label in the text
+        // colour made for that ground (the label colour is barely legible on it).
         table.ppCells[0][7].nBackColor = 186;
         table.ppCells[1][7].nBackColor = 186;
+        table.ppCells[0][7].nTextColor = kTextOnWarning;
+        table.ppCells[1][7].nTextColor = kTextOnWarning;
         table.ppCells[0][7].nBottomColor = 186;
         table.ppCells[1][7].nTopColor = 186;
     }

@@ -45,6 +45,7 @@ std::vector<int> RequiredColorIndexes() {
         133,                              // board changed text
         181, 182, 183, 186, 187,          // buy, sell, total, negative, positive
         189, 190, 191, 192,               // side backgrounds
+        193,                              // text on the warning colour
         236, 237, 238,                    // caption text, button border
     };
     for (const auto& range : {Range(32, 41),       // chart scales, grid lines, data window
