@@ -68,6 +68,9 @@ FieldMap::~FieldMap() {
 }
 
 void FieldMap::release() noexcept {
+    if (!names_ && values_.capacity() == 0) {
+        return;  // nothing held (a new or moved-from map)
+    }
     // Releasing a value reads its count; the values of a large reply are mostly out of the
     // cache by the time it is dropped, so fetch them all before releasing the first.
     FieldValue** v = values_.data();

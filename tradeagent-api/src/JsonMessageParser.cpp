@@ -386,7 +386,7 @@ struct JsonMessageParser::State {
         }
         return &shapes[frames.size() - 1].sharing[frame.matched - 1];
     }
-    void stringValue(uint32_t hash, const char* bytes, size_t length) {
+    [[gnu::always_inline]] void stringValue(uint32_t hash, const char* bytes, size_t length) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
         if (!column) {
             store(cache->cachedString(hash, bytes, length));
@@ -398,8 +398,8 @@ struct JsonMessageParser::State {
             column->looked(cache->fastHitCount() != hits);
         }
     }
-    void numberValue(uint32_t hash, const char* first, size_t length, const char* fraction,
-                     const char* exponent) {
+    [[gnu::always_inline]] void numberValue(uint32_t hash, const char* first, size_t length,
+                                            const char* fraction, const char* exponent) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
         if (!column) {
             store(cache->cachedNumber(hash, first, length, fraction, exponent));

@@ -520,7 +520,7 @@ private:
     // escapes is its own source bytes: a sink that takes strings in place (kStringsInPlace) gets
     // them there, uncopied; otherwise, and for a string with escapes, the bytes are decoded into
     // the scratch buffer and zero-terminated.
-    const char* parseStringBody(size_t& n) {
+    [[gnu::always_inline]] const char* parseStringBody(size_t& n) {
         const size_t start = pos_;
         size_t p = scanRaw(start);
         if (p < length_ && bytes_[p] == '\\') {
