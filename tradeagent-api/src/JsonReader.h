@@ -221,18 +221,9 @@ private:
     void parseValue() {
         if (pos_ < length_) {
             switch (bytes_[pos_]) {
-                case '"': {
-                    ++pos_;
-                    size_t n;
-                    const char* bytes = parseStringBody(n);
-                    if (pos_ >= length_ || bytes_[pos_] != '"')
-                        tagError('"');
-                    ++pos_;
-                    sink_.stringValue(
-                        hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n),
-                        bytes, n);
+                case '"':
+                    parseStringValue();
                     return;
-                }
                 case '{':
                     parseObject();
                     return;
@@ -256,6 +247,35 @@ private:
             }
         }
         parseNumber();
+    }
+
+    // A string value, pos_ on its opening quote.
+    [[gnu::always_inline]] void parseStringValue() {
+        ++pos_;
+        size_t n;
+        const char* bytes = parseStringBody(n);
+        if (pos_ >= length_ || bytes_[pos_] != '"')
+            tagError('"');
+        ++pos_;
+        sink_.stringValue(
+            hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n), bytes, n);
+    }
+
+    // A member's value. Most are strings and numbers: those are read here, without the call
+    // through parseValue that containers need.
+    [[gnu::always_inline]] void parseMemberValue() {
+        if (pos_ < length_) {
+            const unsigned char c = bytes_[pos_];
+            if (c == '"') {
+                parseStringValue();
+                return;
+            }
+            if (c == '-' || isDigit(c)) {
+                parseNumber();
+                return;
+            }
+        }
+        parseValue();
     }
 
     // A literal must be followed by at least one more byte of input.
@@ -334,7 +354,7 @@ private:
             }
             ++pos_;
             skipSpace();
-            parseValue();
+            parseMemberValue();
         }
     }
 
@@ -388,7 +408,7 @@ private:
         sink_.fieldName(name, n);
     }
 
-    void parseNumber() {
+    [[gnu::always_inline]] void parseNumber() {
         const size_t start = pos_;
         if (pos_ < length_ && bytes_[pos_] == '-') {
             if (pos_ + 1 == length_)
