@@ -61,6 +61,14 @@ struct Install {
         fs::create_directory_symlink(fs::path(KX_RESOURCES_DIR) / "Image", root / "Image");
         fs::create_symlink(fs::path(KX_DIST_SCREENS) / "Scr2014.so",
                            root / "Screen" / "Scr2014.so");
+        // The libraries beside the program, as installed: a plug-in finds the screens' shared
+        // code (and that library the others) in the folder above its own, here this install's.
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(KX_DIST_SCREENS).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("lib") && entry.path().extension() == ".so")
+                fs::create_symlink(entry.path(), root / name);
+        }
         fs::create_symlink(fs::path(KX_BENCH_SCREENS) / "Scr9932.so",
                            root / "Screen" / "Scr9932.so");
         auto pad = [](std::string text, std::size_t width) {
