@@ -80,6 +80,31 @@ void GetStringParse(std::string_view text, std::string_view separator,
 
 std::string GetCommaString(std::string_view number) {
     const std::string_view text = TrimBlanks(number);
+    if (IsAscii(text)) {
+        // Every byte is a character: the separators go straight into one string made at its
+        // size (the grids format every shown price and amount this way, at each repaint).
+        const std::size_t point = text.find('.');
+        const std::size_t n = point == std::string_view::npos ? text.size() : point;
+        std::size_t digits = n;
+        if (n > 0 && (text[0] == '+' || text[0] == '-'))
+            --digits;
+        std::size_t commas = digits / 3;
+        if (commas > 0 && digits % 3 == 0)
+            --commas;
+        std::string out;
+        out.resize(text.size() + commas);
+        char* to = out.data();
+        std::size_t copied = 0;
+        for (std::size_t i = commas; i > 0; --i) {
+            const std::size_t at = n - 3 * i;
+            text.copy(to, at - copied, copied);
+            to += at - copied;
+            *to++ = ',';
+            copied = at;
+        }
+        text.copy(to, text.size() - copied, copied);
+        return out;
+    }
     const std::vector<std::size_t> starts = CharacterStarts(text);
     const std::size_t length = starts.size() - 1;
     const std::size_t point = text.find('.');

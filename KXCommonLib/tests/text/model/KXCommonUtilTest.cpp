@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,28 +21,84 @@ void ExpectFormats(std::string (*format)(std::string_view), const std::vector<Fo
 }
 
 TEST(GetCommaString, ThousandsSeparatorsLeftOfThePointAndNotCountingTheSign) {
-    ExpectFormats(GetCommaString, {
-                                      {"1234567", "1,234,567"},
-                                      {"-123456.78", "-123,456.78"},
-                                      {"123", "123"},
-                                      {"999", "999"},
-                                      {"-999", "-999"},
-                                      {"+999", "+999"},
-                                      {"1000", "1,000"},
-                                      {"-1000", "-1,000"},
-                                      {"100000", "100,000"},
-                                      {"1234.5678", "1,234.5678"},
-                                      {"  98765  ", "98,765"},
-                                      {".5", ".5"},
-                                      {"-", "-"},
-                                      {"", ""},
-                                      {"12345678901234", "12,345,678,901,234"},
-                                  });
+    ExpectFormats(GetCommaString,
+                  {
+                      {"1234567", "1,234,567"},
+                      {"-123456.78", "-123,456.78"},
+                      {"123", "123"},
+                      {"999", "999"},
+                      {"-999", "-999"},
+                      {"+999", "+999"},
+                      {"1000", "1,000"},
+                      {"-1000", "-1,000"},
+                      {"100000", "100,000"},
+                      {"1234.5678", "1,234.5678"},
+                      {"  98765  ", "98,765"},
+                      {".5", ".5"},
+                      {"-", "-"},
+                      {"", ""},
+                      {"12345678901234", "12,345,678,901,234"},
+                      {"-1234567.000001", "-1,234,567.000001"},
+                      {"+1000000", "+1,000,000"},
+                      {"-100", "-100"},
+                      {"-.5", "-.5"},
+                      {"1234.", "1,234."},
+                      {"0.000", "0.000"},
+                      {"1234.5.678", "1,234.5.678"},
+                      {"--1234", "--1,234"},
+                      {"\t-98765.4321\r\n", "-98,765.4321"},
+                      {"123456789012345678901234567890", "123,456,789,012,345,678,901,234,567,890"},
+                      {"-999999999999999999999.99", "-999,999,999,999,999,999,999.99"},
+                      {"1,234", "1,,234"},
+                      {"abcdefg", "a,bcd,efg"},
+                      {"   ", ""},
+                      {"1 234 567", "1 2,34 ,567"},
+                  });
 }
 
 TEST(GetCommaString, NeverSplitsAMultiByteCharacter) {
     // Not a number, but the helper must still return valid UTF-8: commas go between characters.
-    EXPECT_EQ("円円円,円円円", GetCommaString("円円円円円円"));
+    ExpectFormats(GetCommaString, {
+                                      {"円円円円円円", "円円円,円円円"},
+                                      {"１２３４５６７", "１,２３４,５６７"},
+                                      {"-１２３４.５", "-１,２３４.５"},
+                                      {"¥1234567", "¥1,234,567"},
+                                      {"1234円", "12,34円"},
+                                      {" 12345.６７ ", "12,345.６７"},
+                                  });
+}
+
+// A text of one-byte characters is formatted like the same text with its digits written as
+// three-byte (full-width) digits, which the helper counts by character: the separators land
+// between the same characters. Random texts of digits, signs, points, blanks and letters.
+TEST(GetCommaString, OneByteTextsAreSeparatedLikeTheSameTextInWiderCharacters) {
+    const auto widen = [](const std::string& text) {
+        std::string wide;
+        for (const char c : text) {
+            if (c >= '0' && c <= '9') {
+                // U+FF10 + digit: EF BC 90..99
+                wide += "\xEF\xBC";
+                wide += static_cast<char>(0x90 + (c - '0'));
+            } else {
+                wide += c;
+            }
+        }
+        return wide;
+    };
+    std::mt19937 random(20240131);
+    const std::string alphabet = "0123456789012345678901234567890123456789..+- x";
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    int widened = 0;
+    for (int n = 0; n < 5000; ++n) {
+        std::string text(length(random), ' ');
+        for (char& c : text)
+            c = alphabet[pick(random)];
+        const std::string wide = widen(text);
+        widened += wide != text;
+        ASSERT_EQ(widen(GetCommaString(text)), GetCommaString(wide)) << "input [" << text << "]";
+    }
+    EXPECT_GT(widened, 4000);
 }
 
 TEST(GetDateString, SlashesAfterYearAndMonth) {
