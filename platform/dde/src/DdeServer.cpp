@@ -1,8 +1,6 @@
 #include "platform/dde/DdeServer.h"
 
 #include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "DdeReader.h"
 #include "DdeSocket.h"
 #include "platform/core/AppPath.h"
 
@@ -44,20 +43,6 @@ std::string DdeSocketPath(std::string_view service, IpcError* error) {
 }
 
 namespace {
-
-// A conversation's socket, closed when its last holder lets go: the UI thread reads from it and
-// the writer thread may be sending on it while the conversation ends.
-struct OwnedSocket {
-    explicit OwnedSocket(int descriptor) : fd(descriptor) {}
-    ~OwnedSocket() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    OwnedSocket(const OwnedSocket&) = delete;
-    OwnedSocket& operator=(const OwnedSocket&) = delete;
-    const int fd;
-};
 
 // The server's output, sent by a thread of its own: the UI thread only hands bytes over. Per
 // conversation the bytes wait in order; of the advise frames handed over since the last reply
@@ -416,17 +401,12 @@ private:
 
 class DdeServer::Impl {
 public:
+    // A conversation the reader thread has reported a message of.
     struct Conversation {
         ConversationId id = 0;
-        int fd = -1;
-        pid_t peer = 0;         // the client process
         bool accepted = false;  // Connect answered with Ack
         std::string topic;
-        DdeFrameReader reader;
-        std::shared_ptr<OwnedSocket> socket;  // fd's owner, shared with the writer thread
         std::unordered_set<std::string> advised;
-        std::unique_ptr<QSocketNotifier> readNotifier;
-        std::unique_ptr<QTimer> connectTimer;  // runs until the Connect is answered
     };
 
     ~Impl() { stop(); }
@@ -471,21 +451,24 @@ public:
         path_ = std::move(path);
         service_ = std::string(service);
         handler_ = handler;
-        limits_ = limits;
-        listenNotifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
-        QObject::connect(listenNotifier_.get(), &QSocketNotifier::activated,
-                         [this] { acceptAll(); });
+        // Messages are answered here, in a turn of the event loop after the reader thread has
+        // some.
+        reader_ = std::make_unique<DdeReader>(listenFd_, limits, [this] {
+            QMetaObject::invokeMethod(
+                &context_, [this] { serveArrived(); }, Qt::QueuedConnection);
+        });
         return true;
     }
 
     void stop() {
+        reader_.reset();  // joins the reader thread: nothing more arrives
         for (auto& [id, conversation] : conversations_) {
-            closeFd(*conversation);
+            if (writer_) {
+                writer_->remove(id);
+            }
         }
         conversations_.clear();
-        connectionsOfPeer_.clear();
         writer_.reset();  // joins the writer thread; what was still waiting is dropped
-        listenNotifier_.reset();
         if (listenFd_ >= 0) {
             ::close(listenFd_);
             listenFd_ = -1;
@@ -584,108 +567,47 @@ public:
     }
 
 private:
-    void acceptAll() {
-        for (;;) {
-            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
-                return;  // EAGAIN, or a failure the next readiness retries
-            }
-            pid_t peer = 0;
-            if (!PeerIsThisUser(fd, &peer)) {
-                ::close(fd);
-                continue;
-            }
-            // Past a cap the connection is closed at once: its client sees the end of the
-            // conversation instead of waiting in the listen queue.
-            // The last reservedForNewPeers places are kept for programs that hold none yet, one
-            // each: programs that hold many between them cannot shut a new one out.
-            std::size_t& ofPeer = connectionsOfPeer_[peer];
-            const std::size_t reserved =
-                std::min(limits_.reservedForNewPeers, limits_.maxConnections);
-            const std::size_t room =
-                ofPeer == 0 ? limits_.maxConnections : limits_.maxConnections - reserved;
-            if (conversations_.size() >= room || ofPeer >= limits_.maxConnectionsPerPeer) {
-                if (ofPeer == 0) {
-                    connectionsOfPeer_.erase(peer);
-                }
-                ::close(fd);
-                continue;
-            }
-            ++ofPeer;
-            auto conversation = std::make_unique<Conversation>();
-            conversation->id = ++lastId_;
-            conversation->fd = fd;
-            conversation->peer = peer;
-            const ConversationId id = conversation->id;
-            conversation->connectTimer = std::make_unique<QTimer>();
-            conversation->connectTimer->setSingleShot(true);
-            QObject::connect(conversation->connectTimer.get(), &QTimer::timeout,
-                             [this, id] { drop(id); });
-            conversation->connectTimer->start(limits_.connectTimeout);
-            conversation->readNotifier =
-                std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(conversation->readNotifier.get(), &QSocketNotifier::activated,
-                             [this, id] { readFrom(id); });
-            conversation->socket = std::make_shared<OwnedSocket>(fd);
-            writer_->add(id, conversation->socket);
-            conversations_.emplace(id, std::move(conversation));
-        }
-    }
-
     Conversation* find(ConversationId id) {
         auto it = conversations_.find(id);
         return it == conversations_.end() ? nullptr : it->second.get();
     }
 
-    void readFrom(ConversationId id) {
-        Conversation* conversation = find(id);
-        if (conversation == nullptr) {
-            return;
+    // Answers a batch of the messages the reader thread has read, in order, and asks for a
+    // later turn when more wait.
+    void serveArrived() {
+        if (!reader_) {
+            return;  // stopped meanwhile
         }
-        char buffer[8192];
-        // A bounded share per readiness event: a client that writes without pause cannot keep
-        // the UI thread here; the notifier fires again for the rest.
-        for (int reads = 0; reads < 8; ++reads) {
-            const ssize_t got = ::recv(conversation->fd, buffer, sizeof buffer, 0);
-            if (got > 0) {
-                conversation->reader.feed(buffer, static_cast<std::size_t>(got));
-                if (!serve(id)) {
-                    return;  // dropped, or the server stopped
-                }
-                conversation = find(id);
-                if (conversation == nullptr) {
-                    return;
-                }
-                continue;
-            }
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        std::vector<DdeReader::Event> batch;
+        const bool more = reader_->take(batch, kMessagesPerTurn);
+        // A handler may stop the server (or stop and start it) while the batch is answered.
+        const DdeReader* reader = reader_.get();
+        for (DdeReader::Event& event : batch) {
+            if (reader_.get() != reader || handler_ == nullptr) {
                 return;
             }
-            drop(id);  // closed by the client, or a read error
-            return;
+            if (event.kind == DdeReader::Event::Kind::Ended) {
+                drop(event.id, ReaderSide::Closed);
+                continue;
+            }
+            Conversation* conversation = find(event.id);
+            if (conversation == nullptr) {
+                if (!event.socket) {
+                    continue;  // read before this side ended the conversation
+                }
+                auto made = std::make_unique<Conversation>();
+                made->id = event.id;
+                conversation = made.get();
+                conversations_.emplace(event.id, std::move(made));
+                writer_->add(event.id, std::move(event.socket));
+            }
+            if (!answer(*conversation, event.message)) {
+                drop(event.id);
+            }
         }
-    }
-
-    // Answers every whole message buffered for the conversation. False when it is gone.
-    bool serve(ConversationId id) {
-        for (;;) {
-            Conversation* conversation = find(id);
-            if (conversation == nullptr || handler_ == nullptr) {
-                return false;
-            }
-            DdeMessage message;
-            const auto result = conversation->reader.next(&message);
-            if (result == DdeFrameReader::Result::NeedMore) {
-                return true;
-            }
-            if (result == DdeFrameReader::Result::Error) {
-                drop(id);
-                return false;
-            }
-            if (!answer(*conversation, message)) {
-                drop(id);
-                return false;
-            }
+        if (more && reader_.get() == reader) {
+            QMetaObject::invokeMethod(
+                &context_, [this] { serveArrived(); }, Qt::QueuedConnection);
         }
     }
 
@@ -704,7 +626,6 @@ private:
             }
             conversation.accepted = true;
             conversation.topic = topic;
-            ReleaseLater(conversation.connectTimer);
             if (!reply(conversation, DdeStatus::Ack, {})) {
                 return false;
             }
@@ -770,64 +691,39 @@ private:
         return !writer_ || writer_->reply(conversation.id, std::string(bytes));
     }
 
-    // Ends the conversation; the handler hears of it when it had been accepted. Notifiers are
-    // released after the current event, as one of them may be the one being delivered.
-    void drop(ConversationId id) {
+    // Whether the reader thread has closed its side of a conversation already.
+    enum class ReaderSide { Open, Closed };
+
+    // Ends the conversation; the handler hears of it when it had been accepted. Its messages
+    // still waiting are dropped, and its socket closes once the writer has sent what it can of
+    // its last bytes (a refusal, say).
+    void drop(ConversationId id, ReaderSide readerSide = ReaderSide::Open) {
         auto it = conversations_.find(id);
+        if (readerSide == ReaderSide::Open && reader_) {
+            reader_->close(id);
+        }
         if (it == conversations_.end()) {
             return;
         }
         std::unique_ptr<Conversation> conversation = std::move(it->second);
         conversations_.erase(it);
-        const bool accepted = conversation->accepted;
-        const auto ofPeer = connectionsOfPeer_.find(conversation->peer);
-        if (ofPeer != connectionsOfPeer_.end() && --ofPeer->second == 0) {
-            connectionsOfPeer_.erase(ofPeer);
+        if (writer_) {
+            writer_->remove(id);
         }
-        closeFd(*conversation);
-        if (accepted && handler_ != nullptr) {
+        if (conversation->accepted && handler_ != nullptr) {
             handler_->onDisconnect(id);
         }
-    }
-
-    // Stops and frees a notifier or timer after the current event, which it may be delivering.
-    template <typename QtObject>
-    static void ReleaseLater(std::unique_ptr<QtObject>& slot) {
-        if (!slot) {
-            return;
-        }
-        if constexpr (std::is_same_v<QtObject, QTimer>) {
-            slot->stop();
-        } else {
-            slot->setEnabled(false);
-        }
-        slot.release()->deleteLater();
-    }
-
-    // The socket closes when the writer thread no longer holds it either.
-    void closeFd(Conversation& conversation) {
-        ReleaseLater(conversation.readNotifier);
-        ReleaseLater(conversation.connectTimer);
-        if (writer_) {
-            writer_->remove(conversation.id);
-        }
-        conversation.socket.reset();
-        conversation.fd = -1;
     }
 
     int listenFd_ = -1;
     std::string path_;
     std::string service_;
     DdeServerHandler* handler_ = nullptr;
-    DdeServerLimits limits_;
-    std::unique_ptr<QSocketNotifier> listenNotifier_;
-    // Open connections (accepted or not) per client process.
-    std::unordered_map<pid_t, std::size_t> connectionsOfPeer_;
     std::map<ConversationId, std::unique_ptr<Conversation>> conversations_;
-    ConversationId lastId_ = 0;
-    QObject context_;  // runs the writer thread's reports on the UI thread
-    // After context_: the thread is joined before the object its reports go to is destroyed.
+    QObject context_;  // runs the reader's and the writer's reports on the UI thread
+    // After context_: the threads are joined before the object their reports go to is destroyed.
     std::unique_ptr<DdeWriter> writer_;
+    std::unique_ptr<DdeReader> reader_;
 };
 
 DdeServer::DdeServer() : impl_(std::make_unique<Impl>()) {}

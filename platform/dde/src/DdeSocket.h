@@ -36,6 +36,20 @@ inline bool FillUnixAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+// A conversation's socket, closed when its last holder lets go: the reader thread reads from it
+// and the writer thread may be sending on it while the conversation ends.
+struct OwnedSocket {
+    explicit OwnedSocket(int descriptor) : fd(descriptor) {}
+    ~OwnedSocket() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    OwnedSocket(const OwnedSocket&) = delete;
+    OwnedSocket& operator=(const OwnedSocket&) = delete;
+    const int fd;
+};
+
 // True when the process at the other end of the connected socket runs as this user; its pid
 // into *pid when asked.
 inline bool PeerIsThisUser(int fd, pid_t* pid = nullptr) {

@@ -25,6 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "platform/dde/DdeClient.h"
@@ -318,6 +322,193 @@ TEST_F(DdeServerTest, ClientThatLeavesRepliesUnreadIsDropped) {
     EXPECT_EQ(server_.conversationCount(), 0u);
 }
 
+// A client that sends requests without pause and reads the replies on a second thread, as a
+// busy spreadsheet polling the server does. Its sends block while the server does not read it.
+class RequestFlood {
+public:
+    explicit RequestFlood(const std::string& socketPath) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.data(),
+                    std::min(socketPath.size(), sizeof address.sun_path - 1));
+        if (fd_ < 0 ||
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ADD_FAILURE() << "the flood cannot connect: " << std::strerror(errno);
+            return;
+        }
+        std::string connect;
+        AppendDdeFrame(connect, DdeMessageType::Connect, 0, {"TestSvr", "Rate"});
+        std::string requests;
+        for (int i = 0; i < 200; ++i) {
+            AppendDdeFrame(requests, DdeMessageType::Request, kFormatText, {"USD/JPY.bidPrice"});
+        }
+        sender_ = std::thread([this, connect, requests] {
+            if (SendAll(connect)) {
+                while (!stop_ && SendAll(requests)) {
+                }
+            }
+        });
+        receiver_ = std::thread([this] {
+            char buffer[65536];
+            while (!stop_) {
+                pollfd readable{fd_, POLLIN, 0};
+                if (::poll(&readable, 1, 50) != 1) {
+                    continue;
+                }
+                const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    break;
+                }
+                received_ += static_cast<std::size_t>(got);
+            }
+        });
+    }
+    ~RequestFlood() {
+        stop_ = true;
+        if (fd_ >= 0) {
+            ::shutdown(fd_, SHUT_RDWR);  // a send waiting for room ends
+        }
+        for (std::thread* t : {&sender_, &receiver_}) {
+            if (t->joinable()) {
+                t->join();
+            }
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    std::size_t received() const { return received_; }
+
+private:
+    bool SendAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> received_{0};
+    std::thread sender_;
+    std::thread receiver_;
+};
+
+// A client that sends requests without pause and one that stops in the middle of a message hold
+// neither the UI thread nor the other clients: each turn of the event loop answers a bounded
+// batch, so a timer of the UI thread keeps firing and a third client's requests are answered
+// while the flood goes on; the stalled client is answered once it sends the rest.
+TEST_F(DdeServerTest, FloodingAndStalledClientsHoldNeitherTheUiThreadNorOthers) {
+    std::string request;
+    AppendDdeFrame(request, DdeMessageType::Request, kFormatText, {"USD/JPY.bidPrice"});
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> resume{false};
+    std::atomic<bool> stallerDone{false};
+    DdeResult stallerAnswer;
+    std::thread staller([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok() && c.sendRaw(request.substr(0, 5))) {
+            stalled = true;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!resume && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            // The reply to the completed request comes first.
+            if (c.sendRaw(request.substr(5))) {
+                stallerAnswer = c.request("USD/JPY.bidPrice", kWait);
+            }
+        }
+        stallerDone = true;
+    });
+    RequestFlood flood(server_.socketPath());
+    // The longest the UI thread went without serving its timer.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    tick.start(1);
+    constexpr std::size_t kReplyBytes = 4 + 3 + 2 + 7;  // "150.123"
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return stalled && flood.received() > 2000 * kReplyBytes; }, 20000));
+    sinceTick.restart();
+    longestGap = 0;
+    const std::size_t floodBefore = flood.received();
+    std::vector<DdeResult> answers;
+    OnClientThread([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok()) {
+            for (int i = 0; i < 20; ++i) {
+                answers.push_back(c.request("USD/JPY.bidPrice", kWait));
+            }
+        }
+    });
+    const std::size_t floodDuring = flood.received() - floodBefore;
+    const qint64 gapDuringFlood = longestGap;
+    resume = true;
+    const bool stallerFinished = kxtest::PumpUntil([&] { return stallerDone.load(); }, 20000);
+    staller.join();
+    ASSERT_TRUE(stallerFinished);
+    ASSERT_EQ(answers.size(), 20u);
+    for (const DdeResult& answer : answers) {
+        EXPECT_EQ(answer.data, "150.123");
+    }
+    EXPECT_GT(floodDuring, 0u) << "the flood was not served meanwhile";
+    EXPECT_LT(gapDuringFlood, 500) << "the UI thread was held " << gapDuringFlood << " ms";
+    EXPECT_EQ(stallerAnswer.data, "150.123");
+}
+
+// The server's thread reads while the UI thread is busy: a conversation whose Connect arrives
+// then is not ended by the connect time-out, and its request and another conversation's are
+// answered, none lost, once the UI thread turns to its events again.
+TEST_F(DdeServerTest, RequestsArrivingWhileTheUiThreadIsBusyAreAnswered) {
+    server_.stop();
+    DdeServerLimits limits;
+    limits.connectTimeout = 200ms;
+    IpcError error;
+    ASSERT_TRUE(server_.start("TestSvr", &handler_, &error, limits)) << error.text;
+    std::atomic<bool> connected{false};
+    std::atomic<bool> go{false};
+    std::atomic<int> done{0};
+    DdeResult first;
+    DdeResult second;
+    std::thread early([&] {
+        DdeClient c;
+        if (c.connect("TestSvr", "Rate", kWait).ok()) {
+            connected = true;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!go && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(1ms);
+            }
+            first = c.request("USD/JPY.bidPrice", kWait);
+        }
+        ++done;
+    });
+    const bool ready = kxtest::PumpUntil([&] { return connected.load(); }, 20000);
+    go = true;
+    std::thread late([&] {
+        DdeClient c;
+        const DdeResult connect = c.connect("TestSvr", "Rate", kWait);
+        second = connect.ok() ? c.request("USD/JPY.bidPrice", kWait) : connect;
+        ++done;
+    });
+    // Busy for four connect time-outs: the Connect and both requests arrive meanwhile.
+    std::this_thread::sleep_for(800ms);
+    const bool finished = kxtest::PumpUntil([&] { return done == 2; }, 20000);
+    early.join();
+    late.join();
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(first.data, "150.123");
+    EXPECT_EQ(second.data, "150.123");
+}
+
 // Every byte for the clients is written off the UI thread: each send() on a socket of the
 // server (one whose own address is the server's socket file) is counted by the thread it runs on.
 std::atomic<bool> gWatchSends{false};
@@ -522,7 +713,6 @@ TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
         flood.start(server.socketPath(), 1000);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return flood.opened(); }, 20000));
         ASSERT_TRUE(flood.allOpened());
-        EXPECT_LE(OpenDescriptors(), before + c.held);
 
         const auto converse = [] { return ConverseFromAnotherThread(); };
         const DdeResult meanwhile = converse();
@@ -530,6 +720,11 @@ TEST(DdeServerLimitsTest, IdleConnectionsAreCappedAndTimedOut) {
         if (meanwhile.ok()) {
             EXPECT_EQ(meanwhile.data, "150.123");
         }
+        // The server's thread accepts the flood's connections that still waited in the listen
+        // queue (and closes those past the caps) before the conversation's, which came after
+        // them; once that conversation is over, what the server holds is the flood's share.
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return server.conversationCount() == 0; }, 20000));
+        EXPECT_LE(OpenDescriptors(), before + c.held);
 
         // The flood still holds its end of every connection; the server has let go of all.
         EXPECT_TRUE(kxtest::PumpUntil([&] { return OpenDescriptors() <= before; }, 10000))

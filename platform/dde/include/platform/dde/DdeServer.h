@@ -21,13 +21,18 @@
 // connections without end therefore holds off neither the other programs nor the rest of this
 // process.
 //
-// Threads: the owner calls from the UI thread only (socket readiness arrives through Qt's event
-// loop). Every handler call runs on the UI thread, inside the event loop, never inside a call the
-// owner made, except postAdvise, which asks the handler for the values it sends. The bytes for
-// the clients are written by a writer thread of the server's own: the UI thread only hands them
-// over. Of the advise values a client has not been sent yet, only the newest of each item waits
-// (replies keep their order), so a client that reads slowly is sent the newest values when it
-// reads again and holds at most one unsent value per item.
+// Threads: the owner calls from the UI thread only. Every handler call runs on the UI thread,
+// inside Qt's event loop, never inside a call the owner made, except postAdvise, which asks the
+// handler for the values it sends. The clients' sockets are read by a reader thread of the
+// server's own, which accepts connections, applies the caps and the connect time-out and frames
+// the messages; the UI thread is woken only when whole messages wait, and answers at most
+// kMessagesPerTurn of them per turn of the event loop, so a client that sends without pause
+// neither holds the UI thread nor, with at most kMaxWaitingMessages of its messages waiting
+// before it is no longer read, this process's memory. The bytes for the clients are written by
+// a writer thread of the server's own: the UI thread only hands them over. Of the advise values a
+// client has not been sent yet, only the newest of each item waits (replies keep their order), so a
+// client that reads slowly is sent the newest values when it reads again and holds at most one
+// unsent value per item.
 
 #include <chrono>
 #include <cstdint>
@@ -94,6 +99,11 @@ class DdeServer {
 public:
     // Output a client may leave unread before it is dropped.
     static constexpr std::size_t kMaxPendingOutput = 1 << 20;
+    // Messages of one client read and waiting to be answered before its socket is no longer
+    // read until they are.
+    static constexpr std::size_t kMaxWaitingMessages = 64;
+    // Messages answered in one turn of the UI thread's event loop.
+    static constexpr std::size_t kMessagesPerTurn = 64;
 
     DdeServer();
     // Stops the server.
