@@ -16,6 +16,8 @@
 
 #pragma GCC visibility push(default)
 
+struct tagMASTER_INFO;
+
 // The price format of a product with `decimals` decimals: "%.3f" for 3. This is the form the
 // master data manager hands out; a product missing from the master list has "%.4f".
 std::string MakePriceFormat(int32_t decimals);
@@ -31,6 +33,9 @@ inline constexpr int32_t kUnknownProductDecimals = 4;
 std::string GetRateFormatData(std::string_view format, std::string_view value);
 // The same with the number of decimals given directly.
 std::string FormatRate(int32_t decimals, std::string_view value);
+// FormatRate written over `out`, whose storage serves again (a reader of many records formats
+// into their fields without a new text each); `value` may be a view of `out` itself.
+void FormatRateInto(std::string& out, int32_t decimals, std::string_view value);
 
 // The mid price of bid and ask, with one decimal more than the pair's prices and exact
 // (150.123 and 150.126 give "150.1245" for a pair of 3 decimals). A bid that reads as 0 gives
@@ -43,6 +48,13 @@ std::string CalcMidPrice(std::string_view currencyPair, std::string_view bid, st
 // missing from the master list, or with a trade unit that is not above 0, leaves the amount's
 // number undivided.
 std::string CalcOrderQty(std::string_view currencyPair, std::string_view amount);
+// The same for a pair whose master record was looked up already (null: missing from the master
+// list), for readers of many records of few pairs.
+std::string CalcOrderQty(const tagMASTER_INFO* master, std::string_view amount);
+// The number of lots CalcOrderQty shows, as a number: the amount read as a 64-bit integer
+// (leading blanks skipped, reading stops at the first character that is not part of it, so an
+// empty amount and "-" read as 0) divided by the trade unit as CalcOrderQty divides it.
+int64_t AmountInLots(const tagMASTER_INFO* master, std::string_view amount);
 
 // Lots as an amount in currency units: the lots (leading blanks skipped, reading stops at the
 // first non-digit, so "-" and "-5" read as 0) times the pair's trade unit, in 64 bits

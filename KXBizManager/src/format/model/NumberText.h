@@ -2,11 +2,13 @@
 // Reading numbers out of texts the way the gateway's and the screens' texts are read: leading
 // white space skipped, reading stops at the first character that does not belong to the number,
 // a text without a number reads as 0. Integer readers hold an out-of-range value at the limit of
-// their type instead of overflowing.
+// their type instead of overflowing. Exported for the managers' readers of reply pages.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#pragma GCC visibility push(default)
 
 namespace bizfmt {
 
@@ -46,3 +48,5 @@ DecimalText SplitDecimal(std::string_view text);
 bool ReadsAsZero(std::string_view text);
 
 }  // namespace bizfmt
+
+#pragma GCC visibility pop

@@ -27,46 +27,55 @@ std::string PrintDouble(int32_t decimals, double value) {
                        std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
-// Adds one unit of the last digit to a text of decimal digits; true when it carried out of the
-// first digit.
-bool IncrementDigits(std::string& digits) {
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return false;
-        }
-        digits[i] = '0';
-    }
-    return true;
-}
-
-std::string RoundDecimal(const bizfmt::DecimalText& d, int32_t decimals) {
+// The rounded text of a plain decimal number written over `out`: the integer digits without
+// leading zeros (at least one), then `decimals` decimals cut, padded with zeros and rounded half
+// up on the magnitude, the sign kept unless the result is zero. The text is composed in a buffer
+// of its own before it is written, so `d` may view `out`.
+void RoundDecimalInto(std::string& out, const bizfmt::DecimalText& d, int32_t decimals) {
     const auto n = static_cast<std::size_t>(decimals);
     std::string_view intDigits = d.intDigits;
     while (intDigits.size() > 1 && intDigits.front() == '0') {
         intDigits.remove_prefix(1);
     }
-    std::string integer = intDigits.empty() ? std::string("0") : std::string(intDigits);
-    std::string fraction(d.fracDigits.substr(0, n));
-    fraction.resize(n, '0');
+    if (intDigits.empty()) {
+        intDigits = "0";
+    }
+    // [sign][carry digit] integer digits [. decimals]; prices fit the buffer on the stack.
+    const std::size_t size = 2 + intDigits.size() + (n > 0 ? 1 + n : 0);
+    char local[80];
+    std::string large;
+    char* text = local;
+    if (size > sizeof local) {
+        large.resize(size);
+        text = large.data();
+    }
+    text[1] = '0';
+    char* end = std::copy(intDigits.begin(), intDigits.end(), text + 2);
+    if (n > 0) {
+        *end++ = '.';
+        const std::string_view kept = d.fracDigits.substr(0, n);
+        end = std::copy(kept.begin(), kept.end(), end);
+        end = std::fill_n(end, n - kept.size(), '0');
+    }
     if (d.fracDigits.size() > n && d.fracDigits[n] >= '5') {
-        if (IncrementDigits(fraction) && IncrementDigits(integer)) {
-            integer.insert(integer.begin(), '1');
+        // One unit of the last digit added, carried over the point and into the carry digit.
+        for (char* digit = end - 1;; --digit) {
+            if (*digit == '.') {
+                continue;
+            }
+            if (*digit != '9') {
+                ++*digit;
+                break;
+            }
+            *digit = '0';
         }
     }
-    const bool zero = integer.find_first_not_of('0') == std::string::npos &&
-                      fraction.find_first_not_of('0') == std::string::npos;
-    std::string result;
-    result.reserve(integer.size() + fraction.size() + 2);
+    char* start = text[1] == '0' ? text + 2 : text + 1;
+    const bool zero = std::all_of(start, end, [](char c) { return c == '0' || c == '.'; });
     if (d.negative && !zero) {
-        result += '-';
+        *--start = '-';
     }
-    result += integer;
-    if (n > 0) {
-        result += '.';
-        result += fraction;
-    }
-    return result;
+    out.assign(start, end);
 }
 
 // The decimals of a price format: the text with "%." removed, read as an integer.
@@ -138,16 +147,24 @@ std::string MakePriceFormat(int32_t decimals) {
     return "%." + std::to_string(decimals) + "f";
 }
 
-std::string FormatRate(int32_t decimals, std::string_view value) {
+void FormatRateInto(std::string& out, int32_t decimals, std::string_view value) {
     if (value.empty() || value == "-") {
-        return "-";
+        out.assign(1, '-');
+        return;
     }
     decimals = ClampDecimals(decimals);
     const bizfmt::DecimalText d = bizfmt::SplitDecimal(value);
     if (!d.plain) {
-        return PrintDouble(decimals, bizfmt::ReadDouble(value));
+        out = PrintDouble(decimals, bizfmt::ReadDouble(value));
+        return;
     }
-    return RoundDecimal(d, decimals);
+    RoundDecimalInto(out, d, decimals);
+}
+
+std::string FormatRate(int32_t decimals, std::string_view value) {
+    std::string text;
+    FormatRateInto(text, decimals, value);
+    return text;
 }
 
 std::string GetRateFormatData(std::string_view format, std::string_view value) {
@@ -183,7 +200,15 @@ std::string CalcMidPrice(std::string_view currencyPair, std::string_view bid,
                        (bizfmt::ReadDouble(bidText) + bizfmt::ReadDouble(askText)) / 2);
 }
 
-std::string CalcOrderQty(std::string_view currencyPair, std::string_view amount) {
+int64_t AmountInLots(const tagMASTER_INFO* master, std::string_view amount) {
+    int64_t quantity = bizfmt::ReadInt64(amount);
+    if (master != nullptr && master->tradeUnitValue > 0) {
+        quantity /= master->tradeUnitValue;
+    }
+    return quantity;
+}
+
+std::string CalcOrderQty(const tagMASTER_INFO* master, std::string_view amount) {
     std::size_t first = 0;
     std::size_t last = amount.size();
     while (first < last && bizfmt::IsSpace(amount[first])) {
@@ -196,12 +221,11 @@ std::string CalcOrderQty(std::string_view currencyPair, std::string_view amount)
     if (trimmed.empty() || trimmed == "-") {
         return "-";
     }
-    int64_t quantity = bizfmt::ReadInt64(trimmed);
-    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(std::string(currencyPair));
-    if (info != nullptr && info->tradeUnitValue > 0) {
-        quantity /= info->tradeUnitValue;
-    }
-    return std::to_string(quantity);
+    return std::to_string(AmountInLots(master, trimmed));
+}
+
+std::string CalcOrderQty(std::string_view currencyPair, std::string_view amount) {
+    return CalcOrderQty(MasterDataLookup().FindCurrencyInfo(std::string(currencyPair)), amount);
 }
 
 std::string CalcOrderAmount(std::string_view currencyPair, std::string_view lots) {

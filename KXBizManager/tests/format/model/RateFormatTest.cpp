@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/master/MasterInfo.h"
 #include "kxtest/FakeMasterData.h"
 
@@ -14,44 +19,111 @@ struct RateCase {
     const char* expected;
 };
 
+const RateCase kRateCases[] = {
+    {"%.3f", "123.4", "123.400"},
+    {"%.3f", "123.4565", "123.457"},
+    {"%.3f", "123.4564", "123.456"},
+    {"%.3f", "150", "150.000"},
+    {"%.3f", "-", "-"},
+    {"%.3f", "", "-"},
+    {"%.5f", "110.123", "110.12300"},
+    // Half up at the last shown digit, also with more than one extra digit.
+    {"%.3f", "1.23449", "1.234"},
+    {"%.3f", "1.2345", "1.235"},
+    {"%.3f", "9.9995", "10.000"},
+    {"%.0f", "2.5", "3"},
+    // Decimal texts a double cannot hold exactly still round as written.
+    {"%.2f", "1.005", "1.01"},
+    {"%.1f", "0.25", "0.3"},
+    {"%.3f", "12345678901234567890.1235", "12345678901234567890.124"},
+    // The sign stays and the magnitude rounds (the net change of the day is often
+    // negative); a result of zero has no sign.
+    {"%.3f", "-123.4565", "-123.457"},
+    {"%.3f", "-123.4564", "-123.456"},
+    {"%.3f", "-9.9995", "-10.000"},
+    {"%.3f", "-0.0005", "-0.001"},
+    {"%.3f", "-0.0004", "0.000"},
+    {"%.2f", "+1.5", "1.50"},
+    {"%.2f", " 007.5", "7.50"},
+    {"%.2f", ".5", "0.50"},
+    // Not a number: read as 0; other number forms as the C library reads them.
+    {"%.3f", "abc", "0.000"},
+    {"%.2f", "1e3", "1000.00"},
+    // The format only gives the decimals; it is never handed to printf.
+    {"%.2f%s%n", "1.234", "1.23"},
+    {"%.99999f", "1.5", "1.500000000000000000000000000000"},
+    // Edges of the rounding, as the texts were shown before a field was formatted in place:
+    // zeros and signs, carries into a new digit, the most decimals, and texts that are not
+    // plain decimals.
+    {"%.3f", "0", "0.000"},
+    {"%.3f", "-0", "0.000"},
+    {"%.2f", "-0.000", "0.00"},
+    {"%.3f", "000", "0.000"},
+    {"%.0f", "0", "0"},
+    {"%.3f", "0.99951", "1.000"},
+    {"%.3f", "-0.99951", "-1.000"},
+    {"%.0f", "-0.5", "-1"},
+    {"%.0f", "0.4999", "0"},
+    {"%.0f", "9.9999999", "10"},
+    {"%.3f", "-999.9995", "-1000.000"},
+    {"%.5f", "-1.000005", "-1.00001"},
+    {"%.30f", "1.123456789012345678901234567890123", "1.123456789012345678901234567890"},
+    {"%.35f", "1.5", "1.500000000000000000000000000000"},
+    {"%.10f", "-0.00000000005", "-0.0000000001"},
+    {"%.10f", "-0.00000000004", "0.0000000000"},
+    {"%.2f", "1.", "1.00"},
+    {"%.2f", ".", "0.00"},
+    {"%.1f", " -1.25 ", "-1.3"},
+    {"%.3f", "1,234.5", "1.000"},
+    {"%.3f", "1.5e3", "1500.000"},
+    {"%.1f", "0x1A", "26.0"},
+    {"%.2f", "inf", "inf"},
+    {"%.2f", "-nan", "-nan"},
+    {"%.2f", "1e400", "inf"},
+    {"%.2f", "12abc", "12.00"},
+    {"%.2f", "+-1", "0.00"},
+    {"%.3f", "  ", "0.000"},
+    {"%.3f", "--", "0.000"},
+    {"%.3f", "-.0005", "-0.001"},
+    {"%.3f", "00012.3456", "12.346"},
+    {"%.3f", "-00000.0004", "0.000"},
+    // Longer than any price: the carry runs through 85 nines into a new first digit.
+    {"%.3f",
+     "99999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+     "99.9995",
+     "10000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000.000"},
+    {"%.4f",
+     "-1234567890123456789012345678901234567890123456789012345678901234567890123456789012345"
+     "678901234567890.12345",
+     "-1234567890123456789012345678901234567890123456789012345678901234567890123456789012345"
+     "678901234567890.1235"},
+};
+
+// The decimals of a format as FormatRate takes them ("%.35f" is held at 30, as the format's
+// reader holds it).
+int32_t DecimalsOf(const char* format) {
+    return std::min(std::atoi(format + 2), 30);
+}
+
 TEST(RateFormat, ShowsTheProductsDecimalsRoundingHalfUpOnTheText) {
-    const RateCase cases[] = {
-        {"%.3f", "123.4", "123.400"},
-        {"%.3f", "123.4565", "123.457"},
-        {"%.3f", "123.4564", "123.456"},
-        {"%.3f", "150", "150.000"},
-        {"%.3f", "-", "-"},
-        {"%.3f", "", "-"},
-        {"%.5f", "110.123", "110.12300"},
-        // Half up at the last shown digit, also with more than one extra digit.
-        {"%.3f", "1.23449", "1.234"},
-        {"%.3f", "1.2345", "1.235"},
-        {"%.3f", "9.9995", "10.000"},
-        {"%.0f", "2.5", "3"},
-        // Decimal texts a double cannot hold exactly still round as written.
-        {"%.2f", "1.005", "1.01"},
-        {"%.1f", "0.25", "0.3"},
-        {"%.3f", "12345678901234567890.1235", "12345678901234567890.124"},
-        // The sign stays and the magnitude rounds (the net change of the day is often
-        // negative); a result of zero has no sign.
-        {"%.3f", "-123.4565", "-123.457"},
-        {"%.3f", "-123.4564", "-123.456"},
-        {"%.3f", "-9.9995", "-10.000"},
-        {"%.3f", "-0.0005", "-0.001"},
-        {"%.3f", "-0.0004", "0.000"},
-        {"%.2f", "+1.5", "1.50"},
-        {"%.2f", " 007.5", "7.50"},
-        {"%.2f", ".5", "0.50"},
-        // Not a number: read as 0; other number forms as the C library reads them.
-        {"%.3f", "abc", "0.000"},
-        {"%.2f", "1e3", "1000.00"},
-        // The format only gives the decimals; it is never handed to printf.
-        {"%.2f%s%n", "1.234", "1.23"},
-        {"%.99999f", "1.5", "1.500000000000000000000000000000"},
-    };
-    for (const RateCase& c : cases) {
+    for (const RateCase& c : kRateCases) {
         EXPECT_EQ(GetRateFormatData(c.format, c.value), c.expected)
             << c.format << " of \"" << c.value << "\"";
+    }
+}
+
+// A record's field formatted in place: over a field holding a longer text, and over the field
+// that holds the value itself.
+TEST(RateFormat, FormatsIntoAFieldThatMayHoldTheValue) {
+    for (const RateCase& c : kRateCases) {
+        const int32_t decimals = DecimalsOf(c.format);
+        std::string field(100, 'x');
+        FormatRateInto(field, decimals, c.value);
+        EXPECT_EQ(field, c.expected) << c.format << " of \"" << c.value << "\"";
+        std::string self = c.value;
+        FormatRateInto(self, decimals, self);
+        EXPECT_EQ(self, c.expected) << c.format << " of \"" << c.value << "\" in place";
     }
 }
 
@@ -94,9 +166,17 @@ TEST(RateFormat, AmountsAndLotsConvertIn64Bits) {
         {"TRY/JPY", "9999900000", "99999"},
         {"GBP/JPY", "15000", "15000"},  // not in the master list: undivided
         {"XXX/JPY", "15000", "15000"},  // trade unit 0: undivided, never a division by zero
+        {"USD/JPY", "12x", "0"},
+        {"USD/JPY", "99999999999999999999", "922337203685477"},  // held at the 64-bit limit
+        {"USD/JPY", "-99999999999999999999", "-922337203685477"},
     };
     for (const QtyCase& c : toLots) {
         EXPECT_EQ(CalcOrderQty(c.pair, c.amount), c.lots) << c.pair << " " << c.amount;
+        // With the pair's master record in hand, and as the number a position keeps.
+        const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(c.pair);
+        EXPECT_EQ(CalcOrderQty(info, c.amount), c.lots) << c.pair << " " << c.amount;
+        EXPECT_EQ(AmountInLots(info, c.amount), std::strtoll(c.lots, nullptr, 10))
+            << c.pair << " " << c.amount;
     }
 
     const QtyCase toAmount[] = {
