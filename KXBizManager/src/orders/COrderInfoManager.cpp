@@ -12,6 +12,7 @@
 #include "KXBizManager/startup/InitRetry.h"
 #include "ReplyRowReader.h"
 #include "lists/TradeNotices.h"
+#include "master/PagePairs.h"
 #include "master/ReplyFields.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/IniFile.h"
@@ -39,26 +40,6 @@ kxl::RefCountedPtr<kxl::MappedMessage> NewRequest(const char* path) {
 using kxbiz::detail::ForEachListRecord;
 using kxbiz::detail::HasList;
 using kxbiz::detail::IsOneOf;
-
-// The price format of a pair (as the master data manager gives it), looked up once per pair and
-// page.
-class PriceFormats {
-public:
-    const std::string& Of(const std::string& currencyPair) {
-        auto it = formats_.find(currencyPair);
-        if (it == formats_.end()) {
-            const tagMASTER_INFO* master = MasterDataLookup().FindCurrencyInfo(currencyPair);
-            it = formats_
-                     .emplace(currencyPair, MakePriceFormat(master ? master->priceDecimals
-                                                                   : kUnknownProductDecimals))
-                     .first;
-        }
-        return it->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> formats_;
-};
 
 bool IsAcceptedNotice(const std::string& type) {
     return IsOneOf(type, {"ORDER_CREATED", "CREATE_ORDER_REJECTED", "CHANGE_ORDER_REQUEST",
@@ -231,9 +212,12 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply,
     // number, or "0" on every page, would otherwise be asked for the same page for ever.
     const std::string next = NextListPageNo(reply, requestedPage);
     if (requestedPage.empty() || requestedPage == "0")
-        DeleteOrderInfo();
-    if (!HasList(*reply, "orderList"))
+        SpareOrderInfo();
+    if (!HasList(*reply, "orderList")) {
+        if (next.empty())
+            DeleteSpareOrders();
         return next;
+    }
     static const kxbiz::detail::ReplyRowReader<COrderInfo> reader({
         {"cOrderId", &COrderInfo::cOrderId},
         {"version", &COrderInfo::version},
@@ -264,31 +248,65 @@ std::string COrderInfoManager::onReplyOrderInfo(const MessagePtr& reply,
         {"isChangeable", &COrderInfo::isChangeable},
         {"isCancelable", &COrderInfo::isCancelable},
     });
-    PriceFormats formats;
+    kxbiz::detail::PagePairs pairs;
     FieldPlaces places = reader.Places();
-    // The ids taken from this page (views into the new records, which stay where they are).
-    std::unordered_set<std::string_view> pageIds;
+    const std::size_t first = m_arrOrderInfo.size();
     ForEachListRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
-        // A new record is as Clear leaves it; every field read is assigned below.
-        auto order = std::make_unique<COrderInfo>();
-        COrderInfo& o = *order;
+        COrderInfo& o = *m_arrOrderInfo.emplace_back(TakeOrderRecord());
         reader.Read(element, o, places);
-        // A repeated id within one page keeps its first record only.
-        if (!pageIds.insert(o.cOrderId).second)
-            return;
         // Prices with the pair's decimals, amounts in lots.
-        const std::string& format = formats.Of(o.currencyPair);
-        o.orderPrice = GetRateFormatData(format, o.orderPrice);
-        o.trailStartPrice = GetRateFormatData(format, o.trailStartPrice);
-        o.trailDistance = GetRateFormatData(format, o.trailDistance);
-        o.triggerPrice = GetRateFormatData(format, o.triggerPrice);
-        o.orderAmount = CalcOrderQty(o.currencyPair, o.orderAmount);
-        o.executionAmount = CalcOrderQty(o.currencyPair, o.executionAmount);
+        const kxbiz::detail::PagePairs::Pair& pair = pairs.Of(o.currencyPair);
+        FormatRateInto(o.orderPrice, pair.priceDecimals, o.orderPrice);
+        FormatRateInto(o.trailStartPrice, pair.priceDecimals, o.trailStartPrice);
+        FormatRateInto(o.trailDistance, pair.priceDecimals, o.trailDistance);
+        FormatRateInto(o.triggerPrice, pair.priceDecimals, o.triggerPrice);
+        o.orderAmount = CalcOrderQty(pair.master, o.orderAmount);
+        o.executionAmount = CalcOrderQty(pair.master, o.executionAmount);
         if (o.isFifo == "1")
             o.isCloseOrder = "-";
-        m_arrOrderInfo.push_back(order.release());
     });
+    DropRepeatedOrderIds(first);
+    // The last page: records of the replaced list that the new one did not take are freed.
+    if (next.empty())
+        DeleteSpareOrders();
     return next;
+}
+
+COrderInfo* COrderInfoManager::TakeOrderRecord() {
+    if (m_spareOrders.empty())
+        return new COrderInfo();
+    COrderInfo* order = m_spareOrders.back();
+    m_spareOrders.pop_back();
+    // Made as a new record is: the page's reader assigns every field it reads, and the others
+    // are emptied here (their storage serves again).
+    order->Clear();
+    order->relatedOrders.clear();
+    order->spareText4.clear();
+    return order;
+}
+
+void COrderInfoManager::DropRepeatedOrderIds(std::size_t first) {
+    const auto begin = m_arrOrderInfo.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto byId = [](const COrderInfo* a, const COrderInfo* b) {
+        return a->cOrderId < b->cOrderId;
+    };
+    // The gateway lists orders by id, so a page in strictly ascending order has no repeats.
+    if (std::adjacent_find(begin, m_arrOrderInfo.end(),
+                           [&](const COrderInfo* a, const COrderInfo* b) { return !byId(a, b); }) ==
+        m_arrOrderInfo.end())
+        return;
+    // The page's records by id, each id's records in page order: all but the first of an id go.
+    std::vector<COrderInfo*> sorted(begin, m_arrOrderInfo.end());
+    std::stable_sort(sorted.begin(), sorted.end(), byId);
+    std::unordered_set<const COrderInfo*> repeated;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i]->cOrderId == sorted[i - 1]->cOrderId)
+            repeated.insert(sorted[i]);
+    }
+    const auto kept = std::stable_partition(begin, m_arrOrderInfo.end(),
+                                            [&](COrderInfo* o) { return repeated.count(o) == 0; });
+    m_spareOrders.insert(m_spareOrders.end(), kept, m_arrOrderInfo.end());
+    m_arrOrderInfo.erase(kept, m_arrOrderInfo.end());
 }
 
 std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply) {
@@ -306,7 +324,7 @@ std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply,
         DeleteRelayOrderInfo();
     if (!HasList(*reply, "orderList"))
         return next;
-    PriceFormats formats;
+    kxbiz::detail::PagePairs pairs;
     std::unordered_set<std::string> pageIds;
     ForEachListRecord(*reply, "orderList", [&](const kxl::RecordData& element) {
         std::string id = GetStringValue(element, "cOrderId");
@@ -330,11 +348,10 @@ std::string COrderInfoManager::onReplyRelayOrderInfo(const MessagePtr& reply,
         r.compositeType = GetStringValue(element, "compositeType");
         r.trailType = GetStringValue(element, "trailType");
         r.orderType = GetStringValue(element, "orderType");
-        r.orderPrice =
-            GetRateFormatData(formats.Of(r.currencyPair), GetStringValue(element, "orderPrice"));
-        r.orderAmount = CalcOrderQty(r.currencyPair, GetStringValue(element, "orderAmount"));
-        r.executionAmount =
-            CalcOrderQty(r.currencyPair, GetStringValue(element, "executionAmount"));
+        const kxbiz::detail::PagePairs::Pair& pair = pairs.Of(r.currencyPair);
+        r.orderPrice = FormatRate(pair.priceDecimals, GetStringValue(element, "orderPrice"));
+        r.orderAmount = CalcOrderQty(pair.master, GetStringValue(element, "orderAmount"));
+        r.executionAmount = CalcOrderQty(pair.master, GetStringValue(element, "executionAmount"));
         r.childOrderId = GetStringValue(element, "childOrderId");
         r.parentContractId = GetStringValue(element, "parentContractId");
         r.parentContractIdSubNo = GetStringValue(element, "parentContractIdSubNo");
@@ -416,6 +433,18 @@ void COrderInfoManager::DeleteOrderInfo() {
     for (COrderInfo* order : m_arrOrderInfo)
         delete order;
     m_arrOrderInfo.clear();
+    DeleteSpareOrders();
+}
+
+void COrderInfoManager::SpareOrderInfo() {
+    m_spareOrders.insert(m_spareOrders.end(), m_arrOrderInfo.begin(), m_arrOrderInfo.end());
+    m_arrOrderInfo.clear();
+}
+
+void COrderInfoManager::DeleteSpareOrders() {
+    for (COrderInfo* order : m_spareOrders)
+        delete order;
+    m_spareOrders.clear();
 }
 
 void COrderInfoManager::DeleteRelayOrderInfo() {

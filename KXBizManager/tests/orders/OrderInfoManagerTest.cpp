@@ -5,6 +5,7 @@
 #include "kxtest/FakeMasterData.h"
 #include "lists/PagedListTestSupport.h"
 #include "platform/ui/MessageBox.h"
+#include "records/model/RecordFieldVisit.h"
 
 namespace {
 
@@ -78,6 +79,73 @@ TEST_F(OrderInfoManagerTest, PagesBecomeRecordsWithFormattedPricesAndLots) {
     EXPECT_EQ("-", relay.isCloseOrder);
     EXPECT_EQ("2.0000", relay.orderPrice);
     EXPECT_EQ("30000", relay.orderAmount);
+}
+
+// Every field of an order, as name=value texts (the related orders by count).
+struct FieldTexts {
+    std::vector<std::string> out;
+    void operator()(const char* name, const std::string& value) {
+        out.push_back(std::string(name) + "=" + value);
+    }
+    template <class Number>
+    void operator()(const char* name, const Number& value) {
+        out.push_back(std::string(name) + "=" + std::to_string(value));
+    }
+    void operator()(const char* name, const std::vector<COrderInfo*>& value) {
+        out.push_back(std::string(name) + "=" + std::to_string(value.size()) + " orders");
+    }
+};
+// Sets every field to a value no page gives.
+struct Spoil {
+    COrderInfo* other = nullptr;
+    void operator()(const char*, std::string& value) { value = "stale text longer than a few"; }
+    template <class Number>
+    void operator()(const char*, Number& value) {
+        value = 7;
+    }
+    void operator()(const char*, std::vector<COrderInfo*>& value) { value.push_back(other); }
+};
+std::vector<std::vector<std::string>> AllFields(const COrderInfoManager::OrderList& orders) {
+    std::vector<std::vector<std::string>> all;
+    for (COrderInfo* order : orders) {
+        FieldTexts texts;
+        recordtest::Visit(*order, texts);
+        all.push_back(texts.out);
+    }
+    return all;
+}
+
+// A list read again takes the records of the list it replaces (after every order notice the
+// list is read anew): each record must come out as a fresh manager reads it, whatever the old
+// record held, also when the new series is longer than the old list or drops a repeated id.
+TEST_F(OrderInfoManagerTest, AListReadAgainGivesTheRecordsAFreshReadGives) {
+    const auto order = [](const std::string& id, const std::string& price) {
+        return Fields{{"cOrderId", id},      {"currencyPair", "USD/JPY"},
+                      {"orderPrice", price}, {"orderAmount", "20000"},
+                      {"isFifo", "1"},       {"isCloseOrder", "1"}};
+    };
+    const std::vector<MessagePtr> first = {
+        Page(3, 0, "orderList", {order("A1", "150.1"), order("A2", "150.2"), order("A3", "1")})};
+    const std::vector<MessagePtr> second = {
+        Page(5, 0, "orderList", {order("B2", "1.23456"), Fields{{"cOrderId", "B1"}}}),
+        Page(5, 1, "orderList",
+             {order("B4", "-0.0004"), order("B3", "99.9995"), order("B4", "1")})};
+    const auto read = [](const std::vector<MessagePtr>& pages) {
+        for (const MessagePtr& page : pages)
+            OrderInfoManager()->onReplyOrderInfo(page);
+        return AllFields(OrderInfoManager()->Orders());
+    };
+
+    const auto fresh = read(second);
+    ASSERT_EQ(4u, fresh.size());
+    DestroyOrderInfoManager();
+    read(first);
+    Spoil spoil{OrderInfoManager()->Orders()[0]};
+    for (COrderInfo* old : OrderInfoManager()->Orders())
+        recordtest::Visit(*old, spoil);
+    EXPECT_EQ(fresh, read(second));
+    // Read again once more, now from a list of as many records.
+    EXPECT_EQ(fresh, read(second));
 }
 
 TEST_F(OrderInfoManagerTest, StartupLoadsBothListsAndRegistersForNoticesOnce) {

@@ -132,11 +132,20 @@ private:
                           RelayOrderList& out) const;
     void AddNoticeHandlers();
     void RemoveNoticeHandlers();
+    // A page "0" keeps the list's records as spares, and the series' pages take them before they
+    // make new ones, so a list read again (after every order notice) reuses its records and
+    // their texts' storage; the spares left after the last page are freed.
+    void SpareOrderInfo();
+    COrderInfo* TakeOrderRecord();
+    void DeleteSpareOrders();
+    // Drops the records from `first` on whose id an earlier one of them has (the first stays).
+    void DropRepeatedOrderIds(std::size_t first);
 
     platform::MessageWindow m_Window;
     // The window's timers: the lists' delay timers.
     platform::WindowTimers m_Timers{m_Window.handle(), 1};
     OrderList m_arrOrderInfo;
+    OrderList m_spareOrders;  // owned; see SpareOrderInfo
     RelayOrderList m_arrRelayOrderInfo;
     bool m_bNoticeHandlerAdded = false;
     int32_t m_nRequestDelay = 2000;

@@ -1,8 +1,6 @@
 #include "KXBizManager/records/COrderInfo.h"
 
-COrderInfo::~COrderInfo() {
-    Clear();
-}
+COrderInfo::~COrderInfo() = default;
 
 void COrderInfo::Clear() {
     for (std::string* text :
