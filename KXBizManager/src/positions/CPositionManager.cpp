@@ -16,6 +16,7 @@
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "PositionReplyFields.h"
 #include "lists/TradeNotices.h"
+#include "master/PagePairs.h"
 #include "master/ReplyFields.h"
 #include "orders/ReplyRowReader.h"
 #include "platform/core/AppPath.h"
@@ -90,12 +91,10 @@ std::string DisplayDateTime(const std::string& compact) {
     if (compact.size() != 14 ||
         !std::all_of(compact.begin(), compact.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return GetDateTimeString(compact);
-    std::string text;
-    text.reserve(19);
-    text.append(compact, 0, 4).append(1, '/').append(compact, 4, 2).append(1, '/');
-    text.append(compact, 6, 2).append(1, ' ').append(compact, 8, 2).append(1, ':');
-    text.append(compact, 10, 2).append(1, ':').append(compact, 12, 2);
-    return text;
+    const char* d = compact.data();
+    const char text[19] = {d[0], d[1], d[2], d[3], '/',   d[4],  d[5], '/',   d[6], d[7],
+                           ' ',  d[8], d[9], ':',  d[10], d[11], ':',  d[12], d[13]};
+    return std::string(text, sizeof text);
 }
 
 // The price of a formatted price text in units of its last decimal ("110.123" is 110123).
@@ -130,21 +129,6 @@ void AddToSide(CPositionSumData& sum, CPositionData* position) {
         sum.sellPositions.push_back(position);
     }
 }
-
-// The price format of each pair of a page, looked up once.
-class PageFormats {
-public:
-    const std::string& Of(const std::string& currencyPair) {
-        auto it = formats_.find(currencyPair);
-        if (it == formats_.end())
-            it = formats_.emplace(currencyPair, MakePriceFormat(PriceDecimalsOf(currencyPair)))
-                     .first;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> formats_;
-};
 
 }  // namespace
 
@@ -350,7 +334,7 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
         into.Clear();
     if (!HasField(*reply, "openContractList"))
         return std::string();
-    PageFormats formats;
+    kxbiz::detail::PagePairs pairs;
     FieldPlaces places(kContractFields);
     ForEachListRecord(*reply, "openContractList", [&](const kxl::RecordData& element) {
         const FieldPlaces::Fields fields = element.getAllFields();
@@ -358,8 +342,8 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
         const auto text = [&](ContractField field) -> const std::string& {
             return kxbiz::detail::ReplyFieldText(fields, at[static_cast<std::size_t>(field)]);
         };
+        // A new record is as Clear leaves it.
         auto position = std::make_unique<CPositionData>();
-        position->Clear();
         CPositionData& p = *position;
         p.cContractId = text(ContractField::ContractId);
         p.cSubNo = text(ContractField::SubNo);
@@ -368,12 +352,12 @@ std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
         p.currencyPair = text(ContractField::CurrencyPair);
         p.buySellType = text(ContractField::BuySellType);
         p.executionDateTime = DisplayDateTime(text(ContractField::ExecutionDateTime));
-        p.noSettledAmount = ToInt32(CalcOrderQty(p.currencyPair, text(ContractField::NoSettled)));
-        p.possibleOrderAmount =
-            ToInt32(CalcOrderQty(p.currencyPair, text(ContractField::Possible)));
+        const kxbiz::detail::PagePairs::Pair& pair = pairs.Of(p.currencyPair);
+        p.noSettledAmount = HeldInt32(AmountInLots(pair.master, text(ContractField::NoSettled)));
+        p.possibleOrderAmount = HeldInt32(AmountInLots(pair.master, text(ContractField::Possible)));
         const std::string& price = text(ContractField::ExecutionPrice);
-        p.executionPriceValue = std::atof(price.c_str());
-        p.executionPrice = GetRateFormatData(formats.Of(p.currencyPair), price);
+        p.executionPriceValue = bizfmt::ReadDouble(price);
+        FormatRateInto(p.executionPrice, pair.priceDecimals, price);
         if (p.currencyPair.size() >= 3 &&
             p.currencyPair.compare(p.currencyPair.size() - 3, 3, "JPY") != 0)
             p.quoteCurrency = p.currencyPair.substr(p.currencyPair.size() - 3);

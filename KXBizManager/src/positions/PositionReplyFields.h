@@ -2,6 +2,7 @@
 // Reading the list replies of the position manager: list elements, numbers from texts the way the
 // gateway's texts are read, and money sums that stay in range whatever a peer sends.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/master/MasterDataLookup.h"
+#include "format/model/NumberText.h"
 #include "master/ReplyFields.h"
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/ListData.h"
@@ -25,16 +27,15 @@ inline bool HasField(const kxl::VodavoZeverMessage& reply, const char* name) {
 }
 
 // Leading blanks, a sign and digits; anything else ends the number. Held at the type's limits.
-inline int64_t ToInt64(const std::string& text) {
-    return std::strtoll(text.c_str(), nullptr, 10);
+inline int64_t ToInt64(std::string_view text) {
+    return bizfmt::ReadInt64(text);
 }
-inline int32_t ToInt32(const std::string& text) {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+inline int32_t ToInt32(std::string_view text) {
+    return bizfmt::ReadInt32(text);
+}
+inline int32_t HeldInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // a + b and a * b held at the type's limits instead of wrapping.
@@ -56,12 +57,6 @@ inline int64_t MulHeld(int64_t a, int64_t b) {
 // The whole-number part of a text: what precedes its first ".".
 inline std::string WholePart(const std::string& text) {
     return text.substr(0, text.find('.'));
-}
-
-// The price decimals of a pair (the fallback for a pair missing from the master list).
-inline int32_t PriceDecimalsOf(const std::string& currencyPair) {
-    const tagMASTER_INFO* info = MasterDataLookup().FindCurrencyInfo(currencyPair);
-    return info ? info->priceDecimals : kUnknownProductDecimals;
 }
 
 }  // namespace positionreply
