@@ -115,6 +115,7 @@ struct JsonMessageParser::State {
     void begin(MappedMessage* message) {
         frames.clear();
         frames.reserve(32);
+        refreshTop();
         root = message;
         rootRecord = message;
         memberCount = 0;
@@ -124,6 +125,7 @@ struct JsonMessageParser::State {
     // Drops what a failed or finished parse left on the stacks; their storage stays.
     void end() {
         frames.clear();
+        refreshTop();
         for (size_t i = 0; i < memberCount; ++i) {
             dropReference(std::exchange(memberValues[i], nullptr));
         }
@@ -137,10 +139,10 @@ struct JsonMessageParser::State {
     // Keeps a value for the innermost open container. The events a member or an element brings
     // are inlined into the reader.
     [[gnu::always_inline]] void store(RefCountedPtr<FieldValue>&& value) {
-        if (frames.empty()) {
+        if (!innermost) {
             return;  // a top-level scalar has nowhere to go
         }
-        Frame& top = frames.back();
+        Frame& top = *innermost;
         if (top.isArray) {
             if (elementCount == elements.size()) {
                 elements.push_back(nullptr);
@@ -291,6 +293,7 @@ struct JsonMessageParser::State {
         const size_t depth = frames.size();
         const bool shaped = depth < shapes.size() && shapes[depth].names;
         frames.push_back(Frame{false, shaped, 0, std::string(), memberCount, {}});
+        refreshTop();
     }
     void endObject() {
         const size_t depth = frames.size() - 1;
@@ -300,12 +303,14 @@ struct JsonMessageParser::State {
             FieldMap fields;
             fill(fields, frame, depth);
             rootRecord->takeFields(std::move(fields));
+            refreshTop();
             return;
         }
         RefCountedPtr<MappedRecordData> record(new MappedRecordData());
         FieldMap fields;
         fill(fields, frame, depth);
         record->takeFields(std::move(fields));
+        refreshTop();  // after fill: a new shape may have moved the shapes
         if (frames.empty()) {
             root = std::move(record);
         } else {
@@ -325,6 +330,7 @@ struct JsonMessageParser::State {
             }
         }
         frames.push_back(Frame{true, false, 0, std::move(name), elementCount, {}});
+        refreshTop();
     }
     void endArray() {
         const Frame& frame = frames.back();
@@ -336,6 +342,7 @@ struct JsonMessageParser::State {
         }
         elementCount = first;
         frames.pop_back();
+        refreshTop();
         if (frames.empty()) {
             root = std::move(list);
         } else {
@@ -345,11 +352,11 @@ struct JsonMessageParser::State {
     // The name the open object's next member has if it keeps to its depth's shape, when the
     // reader may compare it with the input's bytes as they stand; null otherwise.
     [[gnu::always_inline]] const std::string_view* expectedName() const {
-        const Frame& frame = frames.back();
+        const Frame& frame = *innermost;
         if (!frame.matching) {
             return nullptr;
         }
-        const Shape& shape = shapes[frames.size() - 1];
+        const Shape& shape = *innermostShape;
         if (frame.matched >= shape.inOrder.size() || !shape.plain[frame.matched]) {
             return nullptr;
         }
@@ -357,14 +364,14 @@ struct JsonMessageParser::State {
     }
     // The reader found the name expectedName gave.
     [[gnu::always_inline]] void expectedNameMet() {
-        Frame& frame = frames.back();
-        frame.shapeName = shapes[frames.size() - 1].inOrder[frame.matched++];
+        Frame& frame = *innermost;
+        frame.shapeName = innermostShape->inOrder[frame.matched++];
     }
     [[gnu::always_inline]] void fieldName(const char* name, size_t length) {
-        Frame& frame = frames.back();
+        Frame& frame = *innermost;
         if (frame.matching) {
             const size_t depth = frames.size() - 1;
-            const Shape& shape = shapes[depth];
+            const Shape& shape = *innermostShape;
             if (frame.matched < shape.inOrder.size() &&
                 sameName(shape.inOrder[frame.matched], name, length)) {
                 frame.shapeName = shape.inOrder[frame.matched++];
@@ -377,14 +384,11 @@ struct JsonMessageParser::State {
     // The column of the member whose value comes next, while its object keeps to its depth's
     // shape; null otherwise.
     [[gnu::always_inline]] SimpleObjectCache::ColumnSharing* valueColumn() {
-        if (frames.empty()) {
+        const Frame* frame = innermost;
+        if (!frame || !frame->matching || frame->matched == 0) {
             return nullptr;
         }
-        const Frame& frame = frames.back();
-        if (!frame.matching || frame.matched == 0) {
-            return nullptr;
-        }
-        return &shapes[frames.size() - 1].sharing[frame.matched - 1];
+        return &innermostShape->sharing[frame->matched - 1];
     }
     [[gnu::always_inline]] void stringValue(uint32_t hash, const char* bytes, size_t length) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
@@ -421,6 +425,19 @@ struct JsonMessageParser::State {
         }
     }
 
+    // Points innermost and innermostShape at the innermost open container and its depth's shape;
+    // called whenever frames or shapes change.
+    void refreshTop() {
+        if (frames.empty()) {
+            innermost = nullptr;
+            innermostShape = nullptr;
+            return;
+        }
+        innermost = &frames.back();
+        const size_t depth = frames.size() - 1;
+        innermostShape = depth < shapes.size() ? &shapes[depth] : nullptr;
+    }
+
     // Runs the reader over the text with this state as its sink. Returns false on a syntax
     // error.
     bool run(Top top, const char* text, size_t length, int options, ErrorInfo* error) {
@@ -453,6 +470,12 @@ struct JsonMessageParser::State {
     RefCountedPtr<FieldValue> root;
     MappedMessage* rootRecord = nullptr;
     std::vector<Frame> frames;
+    // Every member reads the innermost open container and, for an object that keeps to its
+    // depth's shape, that shape: kept at hand instead of found in the vectors each time. An object
+    // matches its shape only where one exists, so innermostShape is set whenever
+    // innermost->matching.
+    Frame* innermost = nullptr;
+    Shape* innermostShape = nullptr;
     // The members of the open objects: their names (unset while an object matches its shape)
     // and their values, one counted reference each (null allowed) in the entries in use.
     std::vector<std::string> memberNames;
