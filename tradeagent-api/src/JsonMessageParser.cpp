@@ -390,28 +390,40 @@ struct JsonMessageParser::State {
         }
         return &innermostShape->sharing[frame->matched - 1];
     }
-    [[gnu::always_inline]] void stringValue(uint32_t hash, const char* bytes, size_t length) {
+    // Strings and numbers come without their hash (see JsonReader): it is computed only for a
+    // value that is looked up, not for one a column makes directly.
+    static uint32_t stringHash(const char* bytes, size_t length) {
+        return json_detail::hashSigned(json_detail::kHashInitial,
+                                       reinterpret_cast<const unsigned char*>(bytes), length);
+    }
+    static uint32_t numberHash(const char* first, size_t length) {
+        return json_detail::hashUnsigned(json_detail::kHashInitial,
+                                         reinterpret_cast<const unsigned char*>(first), length);
+    }
+    [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
         if (!column) {
-            store(cache->cachedString(hash, bytes, length));
+            store(cache->cachedString(stringHash(bytes, length), bytes, length));
         } else if (!column->shares()) {
             store(cache->newString(bytes, length));
         } else {
             const uint32_t hits = cache->fastHitCount();
-            store(cache->cachedString(hash, bytes, length));
+            store(cache->cachedString(stringHash(bytes, length), bytes, length));
             column->looked(cache->fastHitCount() != hits);
         }
     }
-    [[gnu::always_inline]] void numberValue(uint32_t hash, const char* first, size_t length,
-                                            const char* fraction, const char* exponent) {
+    [[gnu::always_inline]] void unhashedNumber(const char* first, size_t length,
+                                               const char* fraction, const char* exponent) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
         if (!column) {
-            store(cache->cachedNumber(hash, first, length, fraction, exponent));
+            store(
+                cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
         } else if (!column->shares()) {
             store(cache->newNumber(first, length, fraction, exponent));
         } else {
             const uint32_t hits = cache->fastHitCount();
-            store(cache->cachedNumber(hash, first, length, fraction, exponent));
+            store(
+                cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
             column->looked(cache->fastHitCount() != hits);
         }
     }

@@ -11,7 +11,10 @@
 // the input itself, not zero-terminated; others get them zero-terminated in the scratch buffer.
 // A sink may also offer expectedName() (a std::string_view* of the name it expects next, holding
 // no quote, backslash, zero or byte above 0x7F, or null) and expectedNameMet(), which the reader
-// calls instead of fieldName when the next name is that one.
+// calls instead of fieldName when the next name is that one. A sink that hashes only the values it
+// looks up offers unhashedString(const char*, size_t) and unhashedNumber(const char*, size_t,
+// const char*, const char*) in place of stringValue and numberValue: the reader then hashes
+// nothing (hashSigned and hashUnsigned give the hashes the others receive).
 
 #include <cstddef>
 #include <cstdint>
@@ -257,8 +260,13 @@ private:
         if (pos_ >= length_ || bytes_[pos_] != '"')
             tagError('"');
         ++pos_;
-        sink_.stringValue(
-            hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n), bytes, n);
+        if constexpr (requires { sink_.unhashedString(bytes, n); }) {
+            sink_.unhashedString(bytes, n);
+        } else {
+            sink_.stringValue(
+                hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n), bytes,
+                n);
+        }
     }
 
     // A member's value. Most are strings and numbers: those are read here, without the call
@@ -456,8 +464,12 @@ private:
                     ++pos_;
             }
         }
-        const uint32_t h = hashUnsigned(kHashInitial, bytes_ + start, pos_ - start);
-        sink_.numberValue(h, text_ + start, pos_ - start, fraction, exponent);
+        if constexpr (requires { sink_.unhashedNumber(text_, pos_, fraction, exponent); }) {
+            sink_.unhashedNumber(text_ + start, pos_ - start, fraction, exponent);
+        } else {
+            const uint32_t h = hashUnsigned(kHashInitial, bytes_ + start, pos_ - start);
+            sink_.numberValue(h, text_ + start, pos_ - start, fraction, exponent);
+        }
     }
 
     // Four hex digits at pos_ (pos_ is left on the first); needs one more byte after them.
