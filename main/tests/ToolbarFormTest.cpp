@@ -1,6 +1,7 @@
 // The toolbar form: the buttons of the current menu bar, the "▼" menu of the buttons a narrow
 // window hides, choosing bars and layouts from their menus, the menu-bar editor's result, the
-// layout dialog's messages, live prices moving the summary, and a drawing in both themes.
+// layout dialog's messages, live prices moving the summary, and a drawing in both themes with the
+// program's mark readable on the toolbar.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "MainFrameTestSupport.h"
+#include "kxtest/Contrast.h"
 #include "kxtest/FakeMasterData.h"
 #include "layout/CLayoutSetupDlg.h"
 #include "menubar/CMenuBarSetupDlg.h"
@@ -383,7 +385,8 @@ TEST_F(ToolbarForm, DrawingInBothThemes) {
     status.positionRequiredMargin = "40000";
     status.withdrawalLimit = "945000";
     status.unsettledPL = "-15000";
-    MakeForm(900);
+    // Wide enough for the mark at the right end.
+    MakeForm(1280);
     form->Account().SetLossCut(0.5, true, "0");
     form->ShowSummary();
     for (int theme : {0, 1}) {
@@ -399,6 +402,19 @@ TEST_F(ToolbarForm, DrawingInBothThemes) {
         EXPECT_EQ(QColor(platform::ui::RedOf(background), platform::ui::GreenOf(background),
                          platform::ui::BlueOf(background)),
                   pixel)
+            << theme;
+        // The program's mark and name at the right end sit on the toolbar itself and read on it
+        // (drawn over the system's button face, the name was near-white on light grey in the
+        // black theme).
+        QWidget* logo = platform::ui::ChildWindowById(form.get(), CMainDlg::kIdLogoButton);
+        ASSERT_NE(nullptr, logo);
+        ASSERT_TRUE(logo->isVisible());
+        const QRect logoArea = logo->geometry();
+        EXPECT_EQ(pixel, image.pixelColor(logoArea.topLeft())) << theme;
+        EXPECT_EQ(pixel, image.pixelColor(logoArea.topRight())) << theme;
+        // The name, right of the mark.
+        const QRgb ground = image.pixel(logoArea.topLeft());
+        EXPECT_GE(kxtest::TextContrastIn(image, logoArea.adjusted(36, 0, 0, 0), ground), 4.5)
             << theme;
     }
     ThemeManager()->ChangeTheme(0);

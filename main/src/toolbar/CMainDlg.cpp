@@ -139,6 +139,9 @@ std::vector<CColorInfo> ColorTable() {
         table.push_back({id, 1, kButtonColor, -1, -1, -1, -1});
     // "更新" sits on its own face colour.
     table.push_back({CMainDlg::kIdRefreshButton, 1, kButtonColor, kRefreshFaceColor, -1, -1, -1});
+    // The program's mark lies on the toolbar itself: where its picture leaves the button's face
+    // uncovered (its transparent ground, the rows below it), the face is the toolbar's colour.
+    table.push_back({CMainDlg::kIdLogoButton, 1, kButtonColor, kFormBackgroundColor, -1, -1, -1});
     for (const SummaryField& f : kSummaryFields) {
         table.push_back({f.labelId, 1, 29, 18, 19, -1, -1});
         table.push_back({f.valueId, 1, kPositiveAmountColor, 17, 20, -1, -1});
