@@ -74,7 +74,10 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
     // "更新": the margin again, then the positions, the latest prices and the subscription.
     QWidget* refresh = ChildWindowById(form_.get(), CMainDlg::kIdRefreshButton);
     // The order's notices may make the position manager load the positions again at any time,
-    // and each load makes the form ask for the latest prices: count from here, not from 0.
+    // and each load makes the form ask for the latest prices: count from here, not from 0. Such a
+    // load can also bring the form back to its ready state while the refresh's margin request
+    // still waits its turn in the bridge (one request per path every 600 ms), so the wait ends
+    // only once that request has reached the broker.
     const std::size_t marginRequests = Requests("reference/GetAccountMargin").size();
     const std::size_t priceRequests = Requests("price/GetLatestPrice").size();
     form_->OnCommand(CMainDlg::kIdRefreshButton);
@@ -85,10 +88,12 @@ TEST_F(ToolbarBrokerTest, PushedPricesMoveTheSummary) {
             return refresh->isEnabled() && form_->IsPriceSubscribed() &&
                    form_->SubscribedPairs() == std::vector<std::string>{"USD/JPY"} &&
                    form_->IsFirstValuationDone() &&
-                   Requests("price/GetLatestPrice").size() > priceRequests;
+                   Requests("price/GetLatestPrice").size() > priceRequests &&
+                   Requests("reference/GetAccountMargin").size() > marginRequests;
         },
-        30000));
-    EXPECT_LT(marginRequests, Requests("reference/GetAccountMargin").size());
+        30000))
+        << "margin requests " << marginRequests << " -> "
+        << Requests("reference/GetAccountMargin").size();
 }
 
 // A refused request shows the gateway's message and leaves "更新" usable.
