@@ -15,6 +15,8 @@
 
 namespace regioncanvas {
 
+// An unset maximum is the smallest int32 and an unset minimum the largest, so that any value
+// widens them; a computed bound is held within [kRangeUnsetMax + 1, kRangeUnsetMin - 1].
 constexpr int32_t kRangeUnsetMax = CRegionCanvas::kUnsetMax;
 constexpr int32_t kRangeUnsetMin = CRegionCanvas::kUnsetMin;
 
@@ -680,9 +682,9 @@ void CRegionCanvas::SetIndexData(int32_t key) {
     } else {
         if (lo == hi && !Sentinel(hi)) {
             // Widened by 10 each way, short of the markers at the ends of the range.
-            hi = static_cast<int32_t>(std::min<int64_t>(int64_t{hi} + 10, kRangeUnsetMax - 1));
+            hi = static_cast<int32_t>(std::min<int64_t>(int64_t{hi} + 10, kRangeUnsetMin - 1));
             if (lo != 0) {
-                lo = static_cast<int32_t>(std::max<int64_t>(int64_t{lo} - 10, kRangeUnsetMin + 1));
+                lo = static_cast<int32_t>(std::max<int64_t>(int64_t{lo} - 10, kRangeUnsetMax + 1));
             }
         }
         if (k == 1 || k == 3) {
@@ -795,7 +797,7 @@ void CRegionCanvas::RoundCandleRange(int32_t& hi, int32_t& lo) {
     // In 64 bits and held short of the markers: margins on a range near the ends of int32.
     const int64_t range = int64_t{hi} - lo;
     const auto inRange = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, kRangeUnsetMin + 1, kRangeUnsetMax - 1));
+        return static_cast<int32_t>(std::clamp<int64_t>(v, kRangeUnsetMax + 1, kRangeUnsetMin - 1));
     };
     hi = inRange(hi + std::abs(int64_t{o.m_lUpMargin}) * range / 100);
     lo = inRange(lo - std::abs(int64_t{o.m_lDownMargin}) * range / 100);

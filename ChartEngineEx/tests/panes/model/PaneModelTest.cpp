@@ -134,6 +134,55 @@ TEST(CRegionCanvasTest, CandleRangeIsRoundedToReadableUnits) {
     }
 }
 
+// A range at the ends of int32 is widened and rounded in 64 bits and held one short of the
+// unset markers (the largest and the smallest int32), so a widened bound never reads as unset.
+TEST(CRegionCanvasTest, RangesAtTheEndsOfInt32StopShortOfTheMarkers) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t style;
+        std::vector<std::vector<int32_t>> arrays;
+        int32_t upMargin;
+        int32_t max;
+        int32_t min;
+    };
+    const Case cases[] = {
+        {"one value, widened by 10 each way",
+         30,
+         0,
+         {{2147483640, 2147483640}},
+         0,
+         2147483646,
+         2147483630},
+        {"one value, widened by 10 each way",
+         30,
+         0,
+         {{-2147483640, -2147483640}},
+         0,
+         -2147483630,
+         -2147483647},
+        {"candles with a margin above",
+         0,
+         1,
+         {{2147480000, 2147481000},
+          {2147482000, 2147483000},
+          {2147479000, 2147480000},
+          {2147481000, 2147482000}},
+         50,
+         2147483646,
+         2147479000},
+    };
+    for (const Case& c : cases) {
+        Pane p;
+        p.options.m_lUpMargin = c.upMargin;
+        PaneTestSeries series(&p.options, c.kind, c.arrays);
+        p.pane.AddDrawObject(series.Template(c.style, 0));
+        p.pane.SetAutoRegionScale();
+        EXPECT_EQ(p.pane.m_lMaxR, c.max) << c.what;
+        EXPECT_EQ(p.pane.m_lMinR, c.min) << c.what;
+    }
+}
+
 TEST(CRegionCanvasTest, OptionTwoKeepsIndicatorsFromWideningThePrice) {
     for (const int32_t option : {1, 2}) {
         Pane p(option);
