@@ -189,8 +189,9 @@ TEST_F(JsonMessageSerializerTest, GrowsForLongTextsAndPrefixes) {
     for (size_t i = 0; i < bad.size(); ++i)
         replaced += "\xEF\xBC\x8D";
     JsonMessageSerializer small;
-    EXPECT_EQ(std::string(small.getResultsBuffer(), small.recordDataToJson(nullptr, 0, badText, 0)),
-              "{\"b\":\"" + replaced + "\"}");
+    // The buffer is read after the call that grows it (arguments have no set order).
+    const std::size_t badLength = small.recordDataToJson(nullptr, 0, badText, 0);
+    EXPECT_EQ(std::string(small.getResultsBuffer(), badLength), "{\"b\":\"" + replaced + "\"}");
 
     // A prefix longer than the buffer: room for it and 2048 more bytes.
     JsonMessageSerializer fresh;
