@@ -16,17 +16,27 @@ constexpr uint8_t gmul(uint8_t a, uint8_t b) {
     return product;
 }
 
+// The multiplicative inverse: a^254, as a^255 = 1 for every a other than 0 (which maps to 0).
+// Square and multiply keeps the table's compile-time evaluation short.
 constexpr uint8_t ginv(uint8_t a) {
-    if (a == 0) {
-        return 0;
+    uint8_t inverse = 1;
+    uint8_t power = a;
+    for (int e = 254; e != 0; e >>= 1) {
+        if (e & 1) {
+            inverse = gmul(inverse, power);
+        }
+        power = gmul(power, power);
     }
-    for (int b = 1; b < 256; ++b) {
-        if (gmul(a, static_cast<uint8_t>(b)) == 1) {
-            return static_cast<uint8_t>(b);
+    return inverse;
+}
+static_assert([] {
+    for (int a = 1; a < 256; ++a) {
+        if (gmul(static_cast<uint8_t>(a), ginv(static_cast<uint8_t>(a))) != 1) {
+            return false;
         }
     }
-    return 0;
-}
+    return ginv(0) == 0;
+}());
 
 constexpr uint8_t rotl8(uint8_t x, int n) {
     return static_cast<uint8_t>((x << n) | (x >> (8 - n)));

@@ -90,11 +90,16 @@ protected:
 
 // A document read by a plain recursive descent of its own: what each member and element of a
 // message must hold.
+struct RefMember;
 struct RefValue {
     enum Kind { Null, True, False, Number, String, Array, Object } kind = Null;
-    std::string text;                                       // decoded string bytes; number text
-    std::vector<RefValue> elements;                         // array
-    std::vector<std::pair<std::string, RefValue>> members;  // object, in document order
+    std::string text;                // decoded string bytes; number text
+    std::vector<RefValue> elements;  // array
+    std::vector<RefMember> members;  // object, in document order
+};
+struct RefMember {
+    std::string name;
+    RefValue value;
 };
 
 class RefReader {
@@ -111,7 +116,7 @@ public:
                     ++p_;
                 std::string name = string();
                 ++p_;  // ':'
-                v.members.emplace_back(std::move(name), value());
+                v.members.push_back({std::move(name), value()});
             }
             ++p_;
         } else if (c == '[') {

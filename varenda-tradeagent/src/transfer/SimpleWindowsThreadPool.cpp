@@ -10,9 +10,16 @@
 namespace kxl {
 namespace {
 
-// Sanitizer builds need deeper stacks than the transfers themselves.
+// Sanitizer builds need deeper stacks than the transfers themselves (GCC names AddressSanitizer
+// with a macro, Clang with a feature test).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kStackScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kStackScale = 4;
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
 #else
 constexpr std::size_t kStackScale = 1;
 #endif

@@ -29,7 +29,7 @@ TEST(FormBandCut, ControlsBelowMoveUpAndTheTableLosesItsHiddenRows) {
         if (cut)
             EXPECT_EQ(*c.expected, *cut) << c.what;
     }
-    EXPECT_EQ(CutFormBand({10, 150, 80, 170}, FormBand{100, 0}), Rect(10, 150, 80, 170));
+    EXPECT_EQ(CutFormBand({10, 150, 80, 170}, FormBand{100, 0}), (Rect{10, 150, 80, 170}));
     EXPECT_EQ(60, CutFormBandY(60, band));
     EXPECT_EQ(100, CutFormBandY(120, band));
     EXPECT_EQ(110, CutFormBandY(150, band));

@@ -61,8 +61,9 @@ TEST(KXMessageNumbersTest, NumbersAreTheOnesThePeersUse) {
         {"kPositionSetupApplyMessage", 1374},
     };
     for (const auto& [name, number] : expected) {
-        const auto* entry = std::find_if(std::begin(kKXMessageNumbers), std::end(kKXMessageNumbers),
-                                         [&](const KXMessageNumber& e) { return e.name == name; });
+        const auto* entry =
+            std::find_if(std::begin(kKXMessageNumbers), std::end(kKXMessageNumbers),
+                         [&name = name](const KXMessageNumber& e) { return e.name == name; });
         ASSERT_NE(entry, std::end(kKXMessageNumbers)) << name << " is not listed\n" << Listing();
         EXPECT_EQ(entry->number, number) << name;
     }

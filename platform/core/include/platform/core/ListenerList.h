@@ -25,6 +25,10 @@ namespace platform {
 
 template <typename Listener>
 class ListenerList {
+    // Declared ahead of Registration, whose members name the shared state.
+    struct Entry;
+    struct State;
+
 public:
     using Serial = uint64_t;
 
@@ -61,9 +65,9 @@ public:
 
     private:
         friend class ListenerList;
-        Registration(std::weak_ptr<typename ListenerList::State> state, Serial serial)
+        Registration(std::weak_ptr<State> state, Serial serial)
             : state_(std::move(state)), serial_(serial) {}
-        std::weak_ptr<typename ListenerList::State> state_;
+        std::weak_ptr<State> state_;
         Serial serial_ = 0;
     };
 
