@@ -1,14 +1,14 @@
 // The list kit against its floor. Ours: 2,500 orders in three reply pages (1,000, 1,000 and 500
 // records of 26 text fields, form-encoded as the gateway sends them and decoded by the gateway
 // agent's decoder before timing) walked by PagedListSearch (each next page built from the
-// answered request), and the kit's locked fill of a 26-column grid of two-row records, which
-// reads each record's fields into its two rows of texts as it writes them (the fields' places
-// found once for the records that share their names). The floor: the same texts, already in hand,
-// written straight into a bare grid view's cells under one update lock. Each side starts from its
-// grid showing the previous run's 2,500 orders and ends with it showing them anew. Both sides run
-// in one process, interleaved in every run after a warm-up run, each timed by the processor time of
-// the thread (the machine's other load does not count); prints the medians and the ratio ours /
-// floor (goal: at most 1.5).
+// answered request), and the kit's locked fill of a 26-column grid of two-row records through a
+// layout, which writes each record's values from the record into its two rows of cells (the
+// fields' places found once for the records that share their names). The floor: the same texts,
+// already in hand, written straight into a bare grid view's cells under one update lock. Each side
+// starts from its grid showing the previous run's 2,500 orders and ends with it showing them anew.
+// Both sides run in one process, interleaved in every run after a warm-up run, each timed by the
+// processor time of the thread (the machine's other load does not count); prints the medians and
+// the ratio ours / floor (goal: at most 1.5).
 
 #include <QApplication>
 #include <algorithm>
@@ -144,29 +144,25 @@ int RunKit(CKXGrid& grid, const std::vector<MessagePtr>& pages, const ListRecord
     std::vector<MessagePtr> replies;
     std::vector<const kxl::RecordData*> records;
     bool done = false;
-    PagedListSearch search(
-        Answering(pages), {.onPage =
-                               [&](const MessagePtr& reply, bool first) {
-                                   if (first) {
-                                       replies.clear();
-                                       records.clear();
-                                   }
-                                   replies.push_back(reply);
-                                   const kxl::ListData& list =
-                                       reply->getFieldValue("orderList")->asList();
-                                   for (int32_t i = 0; i < list.getCount(); ++i)
-                                       records.push_back(&list.getElement(i)->asRecord());
-                               },
-                           .onDone =
-                               [&] {
-                                   FieldPlaces places = layout.Places();
-                                   FillListGrid(grid, records.size(),
-                                                [&](std::size_t index, ListGridRecordTexts& texts) {
-                                                    layout.ReadInto(*records[index], texts, places);
-                                                });
-                                   done = true;
-                               },
-                           .onFailed = {}});
+    PagedListSearch search(Answering(pages),
+                           {.onPage =
+                                [&](const MessagePtr& reply, bool first) {
+                                    if (first) {
+                                        replies.clear();
+                                        records.clear();
+                                    }
+                                    replies.push_back(reply);
+                                    const kxl::ListData& list =
+                                        reply->getFieldValue("orderList")->asList();
+                                    for (int32_t i = 0; i < list.getCount(); ++i)
+                                        records.push_back(&list.getElement(i)->asRecord());
+                                },
+                            .onDone =
+                                [&] {
+                                    FillListGrid(grid, layout, records);
+                                    done = true;
+                                },
+                            .onFailed = {}});
     kxl::RefCountedPtr<kxl::MappedMessage> first(new kxl::MappedMessage());
     first->header().setMessageTypeId("reference/GetOrderList");
     first->header().setMessageKind(kxl::MESSAGE_REQUEST);

@@ -337,27 +337,41 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     }
 }
 
-void CKXGrid::SetRowTexts(uint32_t row, const std::vector<std::string>* texts) {
+template <typename TextAt>
+void CKXGrid::WriteRowTexts(uint32_t row, std::size_t count, TextAt textAt) {
     auto& core = this->core();
     const uint32_t cols = IsList() ? m_desc.body.nCols : m_desc.table.nCols;
     const int32_t gridRow = static_cast<int32_t>(row) + (IsList() ? m_desc.headerRows : 1);
     if (gridRow > core.rowCount() || cols == 0) {
         return;
     }
+    // Most grids cover no cells and edit none: then every cell is a plain write.
+    const bool anyCovered = !core.coveredRanges().empty();
+    const bool editing = m_edit && m_editRow == gridRow;
     for (uint32_t col = 0; col < cols; ++col) {
-        const std::string_view text =
-            texts != nullptr && col < texts->size() ? std::string_view((*texts)[col]) : "";
+        const std::string_view text = col < count ? textAt(col) : std::string_view();
         const int32_t gridCol = static_cast<int32_t>(col) + 1;
-        const auto covering = core.coveredCells(gridRow, gridCol);
-        const int32_t target = covering ? covering->top : gridRow;
-        if (covering || (m_edit && m_editRow == target && m_editCol == gridCol)) {
-            // A merged cell, or the one being edited: written as one cell is.
-            SetCellValue(row, col, text, false, true, true);
-            continue;
+        if (anyCovered || editing) {
+            const auto covering = core.coveredCells(gridRow, gridCol);
+            const int32_t target = covering ? covering->top : gridRow;
+            if (covering || (m_edit && m_editRow == target && m_editCol == gridCol)) {
+                // A merged cell, or the one being edited: written as one cell is.
+                SetCellValue(row, col, text, false, true, true);
+                continue;
+            }
         }
         core.assignValue(gridRow, gridCol, TrimCellText(text));
     }
     redrawRange({gridRow, 1, gridRow, static_cast<int32_t>(cols)});
+}
+
+void CKXGrid::SetRowTexts(uint32_t row, const std::vector<std::string>* texts) {
+    WriteRowTexts(row, texts != nullptr ? texts->size() : 0,
+                  [texts](uint32_t col) { return std::string_view((*texts)[col]); });
+}
+
+void CKXGrid::SetRowTexts(uint32_t row, std::span<const std::string_view> texts) {
+    WriteRowTexts(row, texts.size(), [texts](uint32_t col) { return texts[col]; });
 }
 
 void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& colors) {

@@ -4,9 +4,18 @@
 
 namespace {
 
+void WriteLine(CKXGrid& grid, uint32_t row, const std::vector<std::string>* line) {
+    grid.SetRowTexts(row, line);
+}
+void WriteLine(CKXGrid& grid, uint32_t row, const std::vector<std::string_view>* line) {
+    grid.SetRowTexts(row, line != nullptr ? std::span<const std::string_view>(*line)
+                                          : std::span<const std::string_view>());
+}
+
 // Both fills: the data-row count set once, every cell of the `count` records written (the
 // record's text, or an empty one where its line or text is missing), the grid's rows beyond the
-// records emptied. `recordAt(r)` gives record r's texts.
+// records emptied. `recordAt(r)` gives record r's texts (ListGridRecordTexts or
+// ListGridRecordViews).
 template <typename RecordAt>
 void Fill(CKXGrid& grid, std::size_t count, RecordAt recordAt) {
     ScopedGridUpdateLock lock(grid);
@@ -20,9 +29,9 @@ void Fill(CKXGrid& grid, std::size_t count, RecordAt recordAt) {
         grid.HideRows(0, static_cast<uint32_t>(bodyRows - 1), false);
     static const std::string kNone;
     for (uint32_t r = 0; r < count; ++r) {
-        const ListGridRecordTexts& record = recordAt(r);
+        const auto& record = recordAt(r);
         for (uint32_t k = 0; k < subRows; ++k)
-            grid.SetRowTexts(r * subRows + k, k < record.size() ? &record[k] : nullptr);
+            WriteLine(grid, r * subRows + k, k < record.size() ? &record[k] : nullptr);
     }
     // Rows the grid keeps beyond the records (its initial empty rows) lose what they showed.
     for (int32_t row = static_cast<int32_t>(count * subRows); row < bodyRows; ++row) {
@@ -46,5 +55,15 @@ void FillListGrid(CKXGrid& grid, std::size_t count, const ListGridRecordReader& 
     Fill(grid, count, [&](std::size_t r) -> const ListGridRecordTexts& {
         read(r, texts);
         return texts;
+    });
+}
+
+void FillListGrid(CKXGrid& grid, const ListRecordLayout& layout,
+                  std::span<const kxl::RecordData* const> records) {
+    FieldPlaces places = layout.Places();
+    ListGridRecordViews views;
+    Fill(grid, records.size(), [&](std::size_t r) -> const ListGridRecordViews& {
+        layout.ViewInto(*records[r], views, places);
+        return views;
     });
 }

@@ -5,13 +5,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
 #include "KXGridEx/kit/ListGridFill.h"
+#include "KXGridEx/kit/ListRecordLayout.h"
 #include "kxtest/GridEnvironment.h"
 #include "kxtest/TestApp.h"
+#include "tradeagent-api/MappedRecordData.h"
 
 namespace gridkittest {
 
@@ -97,8 +101,9 @@ TEST(GridKit, NestedUpdateLocksReleaseOnlyWithTheOutermost) {
     EXPECT_FALSE(grid->isUpdateLocked());
 }
 
-// A row written at once holds what its cells written one by one hold: texts trimmed, a short or
-// missing line's other cells emptied, a merged cell written at its top, rows past the end left.
+// A row written at once, from texts or from views, holds what its cells written one by one hold:
+// texts trimmed, a short or missing line's other cells emptied, a merged cell written at its top,
+// rows past the end left.
 TEST(GridKit, ARowWrittenAtOnceMatchesItsCellsWrittenOneByOne) {
     kxtest::TestApp();
     const std::vector<std::string> full{" 150.125 ", "USD/JPY", "", "\t10000"};
@@ -106,8 +111,9 @@ TEST(GridKit, ARowWrittenAtOnceMatchesItsCellsWrittenOneByOne) {
     const std::vector<const std::vector<std::string>*> lines{&full,    &shorter, nullptr, &full,
                                                              &shorter, &full,    &full};
     auto byRow = ListGrid(4, 2);
+    auto byViews = ListGrid(4, 2);
     auto byCell = ListGrid(4, 2);
-    for (CKXGrid* grid : {byRow.get(), byCell.get()}) {
+    for (CKXGrid* grid : {byRow.get(), byViews.get(), byCell.get()}) {
         grid->SetDataCount(3, true, false);
         const int32_t h = grid->GetHeaderRows();
         grid->core().setCoveredCells({h + 2, 3, h + 3, 3});  // record 1's third column
@@ -117,6 +123,10 @@ TEST(GridKit, ARowWrittenAtOnceMatchesItsCellsWrittenOneByOne) {
     }
     for (uint32_t r = 0; r < lines.size(); ++r) {
         byRow->SetRowTexts(r, lines[r]);
+        std::vector<std::string_view> views;
+        if (lines[r] != nullptr)
+            views.assign(lines[r]->begin(), lines[r]->end());
+        byViews->SetRowTexts(r, views);
         for (uint32_t c = 0; c < 4; ++c) {
             const bool has = lines[r] && c < lines[r]->size();
             byCell->SetCellValue(r, c, has ? (*lines[r])[c] : std::string(), false, true, true);
@@ -124,9 +134,13 @@ TEST(GridKit, ARowWrittenAtOnceMatchesItsCellsWrittenOneByOne) {
     }
     const int32_t rows = byCell->core().rowCount();
     ASSERT_EQ(rows, byRow->core().rowCount());
-    for (int32_t r = 1; r <= rows; ++r)
-        for (int32_t c = 1; c <= 4; ++c)
+    ASSERT_EQ(rows, byViews->core().rowCount());
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= 4; ++c) {
             EXPECT_EQ(byCell->core().value(r, c), byRow->core().value(r, c)) << r << "," << c;
+            EXPECT_EQ(byCell->core().value(r, c), byViews->core().value(r, c)) << r << "," << c;
+        }
+    }
     EXPECT_EQ("150.125", byRow->GetCellValue(0, 0));
     EXPECT_EQ("", byRow->GetCellValue(1, 3));
 }
@@ -210,6 +224,55 @@ TEST(GridKit, TheReadFillShowsEachRecordAsTheListFillDoes) {
     EXPECT_EQ("", byRead->GetCellValue(2, 1));
     EXPECT_EQ("", byRead->GetCellValue(5, 0));
     EXPECT_EQ("", byRead->GetCellValue(6, 2));
+}
+
+// Guards: the fill straight from a reply's records through a layout showing another text than
+// the layout reads (a field's place, the missing text, a record of other names), or leaving a
+// text of the fill before.
+TEST(GridKit, TheLayoutFillShowsEachRecordAsTheLayoutReads) {
+    kxtest::TestApp();
+    using Record = kxl::RefCountedPtr<kxl::MappedRecordData>;
+    const auto record = [](const std::vector<std::pair<std::string, std::string>>& fields) {
+        Record r(new kxl::MappedRecordData());
+        for (const auto& [name, value] : fields)
+            r->setFieldValue(name, value);
+        return r;
+    };
+    const std::vector<Record> first{
+        record({{"price", "an earlier, longer price"}, {"pair", "USD/JPY"}, {"side", "3"}}),
+        record({{"price", "x"}, {"pair", "y"}, {"side", "z"}}),
+        record({{"price", "x"}, {"pair", "y"}, {"side", "z"}})};
+    const std::vector<Record> second{
+        record({{"price", "150.125"}, {"pair", "EUR/JPY"}, {"side", " 1 "}}),
+        record({{"pair", "GBP/JPY"}}),  // no price or side: the missing text
+        record({{"amount", "5"}, {"price", "1.08"}, {"rate", "2"}, {"side", "3"}})};
+    ListRecordLayout layout(2, 3, "-");
+    layout.Place("price", 0, 0).Place("pair", 0, 1).Place("side", 1, 2).Place("pair", 1, 0);
+    const auto pointers = [](const std::vector<Record>& records) {
+        std::vector<const kxl::RecordData*> out;
+        for (const Record& r : records)
+            out.push_back(r.get());
+        return out;
+    };
+    auto byLayout = ListGrid(3, 2, 8);
+    auto byRead = ListGrid(3, 2, 8);
+    for (const std::vector<Record>* records : {&first, &second}) {
+        FillListGrid(*byLayout, layout, pointers(*records));
+        FillListGrid(*byRead, records->size(), [&](std::size_t index, ListGridRecordTexts& texts) {
+            texts = layout.Texts(*(*records)[index]);
+        });
+    }
+    EXPECT_FALSE(byLayout->isUpdateLocked());
+    EXPECT_EQ(3, byLayout->GetDataCount(0));
+    for (uint32_t row = 0; row < 8; ++row) {
+        for (uint32_t col = 0; col < 3; ++col)
+            EXPECT_EQ(byRead->GetCellValue(row, col), byLayout->GetCellValue(row, col))
+                << row << "," << col;
+    }
+    EXPECT_EQ("150.125", byLayout->GetCellValue(0, 0));
+    EXPECT_EQ("1", byLayout->GetCellValue(1, 2));
+    EXPECT_EQ("-", byLayout->GetCellValue(2, 0));
+    EXPECT_EQ("-", byLayout->GetCellValue(5, 0)) << "a record of other names";
 }
 
 }  // namespace gridkittest

@@ -42,7 +42,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "KXCommonLib/screens/KXScreenMessages.h"
@@ -182,6 +184,9 @@ public:
     // from `texts` (none past its end, or without texts: an empty text). The row is looked up
     // once and repainted as one range: a list's fill writes its rows with it.
     void SetRowTexts(uint32_t row, const std::vector<std::string>* texts);
+    // The same with each column's text a view (a list's fill writes a record's values straight
+    // from the reply).
+    void SetRowTexts(uint32_t row, std::span<const std::string_view> texts);
     std::string GetCellValue(uint32_t row, uint32_t col) const;
     void SetDataCount(uint32_t records, bool reset = false, bool clear = false);
     int GetDataCount(uint32_t col) const;
@@ -301,6 +306,9 @@ private:
     bool IsList() const { return m_desc.IsList(); }
     int SubRows() const { return m_desc.SubRows(); }
     int InfoRowOf(int32_t gridRow) const { return m_desc.InfoRowOf(gridRow); }
+    // SetRowTexts with column col's text textAt(col) for the first `count` columns.
+    template <typename TextAt>
+    void WriteRowTexts(uint32_t row, std::size_t count, TextAt textAt);
     // The applier of this grid's descriptions at its current rate and theme, and the grid's part
     // of carrying out its steps.
     GridDescriptionApplier Applier() const;

@@ -74,8 +74,15 @@ std::vector<RadioButtonBox> LayoutRadioButtons(const platform::ui::Rect& cell,
 int HitTestRadioButtons(const std::vector<RadioButtonBox>& boxes, platform::ui::Point point,
                         const std::vector<int>& textWidths);
 
-// Trims blanks, tabs, CR and LF at both ends.
-std::string_view TrimCellText(std::string_view text);
+// Trims blanks, tabs, CR and LF at both ends. A text with no blank at either end (nearly every
+// cell a list writes) is answered here, the rest by TrimCellTextEnds.
+std::string_view TrimCellTextEnds(std::string_view text);
+inline std::string_view TrimCellText(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!text.empty() && !blank(text.front()) && !blank(text.back()))
+        return text;
+    return TrimCellTextEnds(text);
+}
 // The C library's atof on a text view (leading number, 0 when none).
 double CellAtof(std::string_view text);
 

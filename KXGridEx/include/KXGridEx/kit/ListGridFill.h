@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,12 @@ using ListGridRecordReader = std::function<void(std::size_t index, ListGridRecor
 // The same fill for `count` records read one at a time, so that no list of every record's texts
 // is built beside the grid.
 void FillListGrid(CKXGrid& grid, std::size_t count, const ListGridRecordReader& read);
+
+// The same fill for the records of a list reply shown through a layout: each record's values are
+// written from the record into the grid's cells (no texts of the fill's own between), the
+// fields' places found once for the records that share their names. The records must stay alive
+// and unchanged during the fill.
+void FillListGrid(CKXGrid& grid, const ListRecordLayout& layout,
+                  std::span<const kxl::RecordData* const> records);
 
 #pragma GCC visibility pop

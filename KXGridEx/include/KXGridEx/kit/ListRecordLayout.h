@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@
 
 // One record's texts: one line per sub-row, one text per column (ListGridFill.h).
 using ListGridRecordTexts = std::vector<std::vector<std::string>>;
+// The same as views of texts that live elsewhere (ListRecordLayout::ViewInto).
+using ListGridRecordViews = std::vector<std::vector<std::string_view>>;
 
 // Where each of a list of field names stands among a record's fields (getAllFields), found once
 // for the records that share their names. The records a reply's list is decoded into hold one
@@ -92,12 +95,21 @@ public:
     // The same, with the fields' places found once for the records that share their names.
     void ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts,
                   FieldPlaces& places) const;
+    // The record's texts as views of its values (and of the layout's missing text), written over
+    // `views`: valid while the record and the layout stay unchanged, so a fill writes them into
+    // the grid without a copy of its own first.
+    void ViewInto(const kxl::RecordData& record, ListGridRecordViews& views,
+                  FieldPlaces& places) const;
 
 private:
     struct Slot {
         uint32_t subRow;
         uint32_t col;
     };
+    // Calls put(slot, text) for every place of every field the record holds a text for (the
+    // missing text for the others, when there is one).
+    template <typename Put>
+    void ForEachPlacedText(const kxl::RecordData& record, FieldPlaces& places, Put put) const;
 
     uint32_t m_nSubRows;
     uint32_t m_nCols;

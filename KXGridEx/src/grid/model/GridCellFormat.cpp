@@ -6,13 +6,8 @@
 
 #include "KXCommonLib/text/KXCommonUtil.h"
 
-std::string_view TrimCellText(std::string_view text) {
+std::string_view TrimCellTextEnds(std::string_view text) {
     const char* blanks = " \t\r\n\v\f";
-    // A text with no blank at either end (nearly every cell written) stays as it is.
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    if (!text.empty() && !blank(text.front()) && !blank(text.back())) {
-        return text;
-    }
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) {
         return {};

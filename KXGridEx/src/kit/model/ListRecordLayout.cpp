@@ -66,6 +66,20 @@ void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTex
     ReadInto(record, texts, places);
 }
 
+template <typename Put>
+void ListRecordLayout::ForEachPlacedText(const kxl::RecordData& record, FieldPlaces& places,
+                                         Put put) const {
+    const FieldPlaces::Fields fields = record.getAllFields();
+    const std::size_t* at = places.Of(fields);
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        const std::string* text = FieldPlaces::TextAt(fields, at[i]);
+        if (text == nullptr && m_strMissing.empty())
+            continue;
+        for (const Slot& slot : m_slots[i])
+            put(slot, text ? *text : m_strMissing);
+    }
+}
+
 void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTexts& texts,
                                 FieldPlaces& places) const {
     // Every cell starts empty; clearing keeps each text's storage for the next record.
@@ -75,13 +89,17 @@ void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTex
         for (std::string& text : line)
             text.clear();
     }
-    const FieldPlaces::Fields fields = record.getAllFields();
-    const std::size_t* at = places.Of(fields);
-    for (std::size_t i = 0; i < m_names.size(); ++i) {
-        const std::string* text = FieldPlaces::TextAt(fields, at[i]);
-        if (text == nullptr && m_strMissing.empty())
-            continue;
-        for (const Slot& slot : m_slots[i])
-            texts[slot.subRow][slot.col] = text ? *text : m_strMissing;
-    }
+    ForEachPlacedText(record, places, [&texts](const Slot& slot, const std::string& text) {
+        texts[slot.subRow][slot.col] = text;
+    });
+}
+
+void ListRecordLayout::ViewInto(const kxl::RecordData& record, ListGridRecordViews& views,
+                                FieldPlaces& places) const {
+    views.resize(m_nSubRows);
+    for (std::vector<std::string_view>& line : views)
+        line.assign(m_nCols, std::string_view());
+    ForEachPlacedText(record, places, [&views](const Slot& slot, const std::string& text) {
+        views[slot.subRow][slot.col] = text;
+    });
 }

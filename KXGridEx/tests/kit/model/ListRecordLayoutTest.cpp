@@ -71,10 +71,18 @@ TEST(ListRecordLayout, ReadingIntoAUsedBufferGivesTheSameTextsAsAFreshRead) {
     EXPECT_EQ((ListGridRecordTexts{{"", "", "5"}, {"", "", ""}}), layout.Texts(*partial));
 }
 
+// The texts of views, to compare with texts read.
+ListGridRecordTexts TextsOf(const ListGridRecordViews& views) {
+    ListGridRecordTexts texts;
+    for (const auto& line : views)
+        texts.emplace_back(line.begin(), line.end());
+    return texts;
+}
+
 // Records as a list reply is decoded: the rows after the first share its name table, besides
 // records of their own names (the same count, the same first name as a different string, a field
 // fewer). Read in a random order through one FieldPlaces, every place is the one a search by name
-// finds, and the layout reads the same texts with the places as without.
+// finds, and the layout reads the same texts with the places as without, and as views.
 TEST(ListRecordLayout, FieldPlacesFoundOnceForSharedNamesMatchASearchByName) {
     using Record = kxl::RefCountedPtr<kxl::MappedRecordData>;
     const auto make = [](const std::vector<std::string>& names, int seed) {
@@ -112,6 +120,9 @@ TEST(ListRecordLayout, FieldPlacesFoundOnceForSharedNamesMatchASearchByName) {
     FieldPlaces layoutPlaces = layout.Places();
     std::mt19937 random(87);
     ListGridRecordTexts buffer;
+    // The views of the same records, through places and a buffer of their own.
+    FieldPlaces viewPlaces = layout.Places();
+    ListGridRecordViews views;
     for (int step = 0; step < 400; ++step) {
         const kxl::MappedRecordData& record = *records[random() % records.size()];
         const FieldPlaces::Fields fields = record.getAllFields();
@@ -124,6 +135,8 @@ TEST(ListRecordLayout, FieldPlacesFoundOnceForSharedNamesMatchASearchByName) {
         }
         layout.ReadInto(record, buffer, layoutPlaces);
         ASSERT_EQ(layout.Texts(record), buffer) << "step " << step;
+        layout.ViewInto(record, views, viewPlaces);
+        ASSERT_EQ(layout.Texts(record), TextsOf(views)) << "step " << step;
     }
     const FieldPlaces::Fields oddFields = odd->getAllFields();
     EXPECT_EQ(nullptr, FieldPlaces::TextAt(oddFields, places.Of(oddFields)[4]));  // a list
