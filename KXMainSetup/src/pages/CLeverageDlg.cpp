@@ -179,12 +179,18 @@ void CLeverageDlg::InitGrids() {
     FitGrids();
 }
 
-void CLeverageDlg::FitGrids() {
+void CLeverageDlg::FitGrids(ChangedGrids changed) {
     if (m_bFitLater)
         return;
-    // The three grids are fitted together: the page is arranged once for all of them.
-    FitSetupGrids(
-        {{m_pStatusGrid, 0}, {m_pCourseGrid, 0, GridRoom::ToLastColumn}, {m_pRatioGrid, 1}});
+    // The three grids are fitted together: the page is arranged once for all of them, and only
+    // when one of them needs other room than before. Only the grids whose texts changed are
+    // measured again.
+    const auto texts = [changed](ChangedGrids grid) {
+        return (changed & grid) != 0 ? GridTexts::Changed : GridTexts::Unchanged;
+    };
+    FitSetupGrids({{m_pStatusGrid, 0, GridRoom::AsDesigned, texts(kStatusGridChanged)},
+                   {m_pCourseGrid, 0, GridRoom::ToLastColumn, texts(kCourseGridChanged)},
+                   {m_pRatioGrid, 1, GridRoom::AsDesigned, texts(kRatioGridChanged)}});
     PlaceCombos();
 }
 
@@ -212,7 +218,7 @@ void CLeverageDlg::ShowMargin() {
     const CShokokinJyokyoData& margin = setup->GetMarginStatus();
     m_pStatusGrid->SetCellValue(0, 1, RatioText(margin.netAssetRatio));
     m_pStatusGrid->SetCellValue(0, 3, GetCommaString(margin.effectiveMargin));
-    FitGrids();
+    FitGrids(kStatusGridChanged);
 }
 
 void CLeverageDlg::ShowServerTime() {
@@ -268,7 +274,7 @@ void CLeverageDlg::ParseCourseList(const MessagePtr& reply) {
                                        RatioText(course.netAssetRatio));
         m_Courses.push_back(std::move(course));
     });
-    FitGrids();
+    FitGrids(kCourseGridChanged | kRatioGridChanged);
 }
 
 void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
@@ -301,7 +307,7 @@ void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
         }
         m_LossCuts.push_back(std::move(cut));
     });
-    FitGrids();
+    FitGrids(kStatusGridChanged);
 }
 
 void CLeverageDlg::ClearCourses() {
@@ -324,7 +330,7 @@ void CLeverageDlg::OnCourseChanged(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_Courses.size())
         return;
     m_pCourseGrid->SetCellValue(3, 1, RatioText(m_Courses[index].netAssetRatio));
-    FitGrids();
+    FitGrids(kCourseGridChanged);
 }
 
 void CLeverageDlg::ReselectCourse() {

@@ -56,9 +56,15 @@ protected:
 private:
     void InitGrids();
     void PlaceCombos();
-    // Fits the three grids to their texts at the current font and puts the combos back over
-    // their cells.
-    void FitGrids();
+    // Which grids' texts changed (kStatusGridChanged...), for FitGrids.
+    using ChangedGrids = unsigned;
+    static constexpr ChangedGrids kStatusGridChanged = 1;
+    static constexpr ChangedGrids kCourseGridChanged = 2;
+    static constexpr ChangedGrids kRatioGridChanged = 4;
+    static constexpr ChangedGrids kAllGridsChanged = 7;
+    // Fits the three grids to their texts at the current font (measuring again those whose texts
+    // changed) and puts the combos back over their cells.
+    void FitGrids(ChangedGrids changed = kAllGridsChanged);
     void ShowMargin();
     void ShowServerTime();
     void ParseCourseList(const MessagePtr& reply);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,25 @@ int32_t ContentHeight(const platform::grid::GridCore& core) {
     return height;
 }
 
+// What an arrangement of a page reads (each control's shown state, each grid's content, the
+// page's height and how much the settings dialog may widen) and where it left the grids, the
+// page and the dialog. Equal inputs arrange the page alike: a page whose record equals the one
+// its last arrangement left stands as that arrangement placed it.
+struct ArrangementInputs {
+    struct Control {
+        const QWidget* control = nullptr;
+        bool hidden = false;
+        QRect grid;     // a grid's place (empty for other controls)
+        QSize content;  // a grid's columns and rows
+        bool operator==(const Control&) const = default;
+    };
+    std::vector<Control> controls;
+    QSize page;
+    int dialogWidth = 0;
+    int allowedGrowth = 0;
+    bool operator==(const ArrangementInputs&) const = default;
+};
+
 class DesignTable final : public QObject {
 public:
     using QObject::QObject;
@@ -61,6 +81,14 @@ public:
         }
         return entry.design;
     }
+
+    // What the page's last arrangement read (empty before the first), and whether a grid gave
+    // up width after it (the page was then arranged from other contents than these).
+    std::optional<ArrangementInputs> arranged;
+    bool gaveUp = false;
+    // Each fitted grid's content (columns and rows) as its last measure left it, before its last
+    // column took the room left: what an arrangement reads of it.
+    std::unordered_map<const QWidget*, QSize> measured;
 
 private:
     struct Entry {
@@ -110,6 +138,30 @@ int AllowedGrowth(QWidget& dialog) {
     frame = std::max(frame, 0);
     const int design = DesignTableOf(dialog).of(dialog).width();
     return std::max(0, screen->availableGeometry().width() - frame - design);
+}
+
+// The inputs of an arrangement of page now; a grid of `contents` counts with that content
+// instead of its own.
+ArrangementInputs InputsOf(QWidget& page,
+                           const std::unordered_map<const QWidget*, QSize>& contents = {}) {
+    ArrangementInputs inputs;
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        ArrangementInputs::Control control{child, child->isHidden()};
+        if (auto* grid = dynamic_cast<CKXGrid*>(child)) {
+            control.grid = child->geometry();
+            const auto given = contents.find(grid);
+            control.content = given != contents.end()
+                                  ? given->second
+                                  : QSize(ContentWidth(grid->core()), ContentHeight(grid->core()));
+        }
+        inputs.controls.push_back(control);
+    }
+    inputs.page = page.size();
+    if (const SetupRoom room = RoomOf(page); room.dialog != nullptr) {
+        inputs.dialogWidth = room.dialog->width();
+        inputs.allowedGrowth = AllowedGrowth(*room.dialog);
+    }
+    return inputs;
 }
 
 }  // namespace
@@ -280,6 +332,9 @@ void ArrangeSetupPage(QWidget& page) {
         if (rect != placed.control->geometry())
             placed.control->setGeometry(rect);
     }
+    // What this arrangement read, with the grids where it placed them.
+    designs.arranged = InputsOf(page);
+    designs.gaveUp = false;
 }
 
 namespace {
@@ -395,26 +450,60 @@ void FinishSetupGrid(const MeasuredGrid& measured) {
 void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<MeasuredGrid> measured;
     measured.reserve(grids.size());
+    const auto measure = [&measured](const SetupGridFit& fit) {
+        measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
+        if (QWidget* page = fit.grid->parentWidget())
+            DesignTableOf(*page).measured[fit.grid] =
+                QSize(ContentWidth(fit.grid->core()), ContentHeight(fit.grid->core()));
+    };
     std::vector<QWidget*> pages;
     for (const SetupGridFit& fit : grids) {
-        measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
+        if (fit.texts == GridTexts::Changed)
+            measure(fit);
         QWidget* page = fit.grid->parentWidget();
         if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end())
             pages.push_back(page);
     }
     // Each page is arranged once for all of its grids, and once more only when a column gave
-    // up width for want of room.
-    for (QWidget* page : pages)
+    // up width for want of room. A page whose grids measure as they did at its last
+    // arrangement (nothing else changed either) stands as that arrangement left it: only the
+    // grids measured again are finished. Otherwise its grids whose texts did not change are
+    // measured too, and the page is fitted whole.
+    std::vector<QWidget*> arranged;
+    for (QWidget* page : pages) {
+        DesignTable& memory = DesignTableOf(*page);
+        std::unordered_map<const QWidget*, QSize> unchanged;
+        for (const SetupGridFit& fit : grids) {
+            if (fit.texts == GridTexts::Unchanged && fit.grid->parentWidget() == page) {
+                const auto known = memory.measured.find(fit.grid);
+                if (known != memory.measured.end())
+                    unchanged[fit.grid] = known->second;
+            }
+        }
+        if (!memory.gaveUp && memory.arranged && *memory.arranged == InputsOf(*page, unchanged))
+            continue;
+        for (const SetupGridFit& fit : grids)
+            if (fit.texts == GridTexts::Unchanged && fit.grid->parentWidget() == page)
+                measure(fit);
         ArrangeSetupPage(*page);
+        arranged.push_back(page);
+    }
+    const auto onArrangedPage = [&arranged](const MeasuredGrid& grid) {
+        QWidget* page = grid.grid->parentWidget();
+        return page != nullptr &&
+               std::find(arranged.begin(), arranged.end(), page) != arranged.end();
+    };
     std::vector<QWidget*> again;
     for (const MeasuredGrid& grid : measured) {
         QWidget* page = grid.grid->parentWidget();
-        if (page != nullptr && GiveUpExcessWidth(grid) &&
+        if (onArrangedPage(grid) && GiveUpExcessWidth(grid) &&
             std::find(again.begin(), again.end(), page) == again.end())
             again.push_back(page);
     }
-    for (QWidget* page : again)
+    for (QWidget* page : again) {
         ArrangeSetupPage(*page);
+        DesignTableOf(*page).gaveUp = true;
+    }
     for (const MeasuredGrid& grid : measured)
         FinishSetupGrid(grid);
 }

@@ -36,14 +36,23 @@ void WidenSetupDialog(QWidget& dialog, int growth);
 // narrower than its text), so a grid whose texts fit never scrolls sideways.
 void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room = GridRoom::AsDesigned);
 
+// Whether a grid's texts changed since it was last fitted.
+enum class GridTexts { Changed, Unchanged };
+
 // A grid of FitSetupGrids and how it is fitted (as FitSetupGrid's arguments).
 struct SetupGridFit {
     CKXGrid* grid = nullptr;
     int32_t headerRows = 0;
     GridRoom room = GridRoom::AsDesigned;
+    GridTexts texts = GridTexts::Changed;
 };
 
 // Fits several grids of one page as FitSetupGrid fits each, with the page arranged once for
 // all of them (again only where a column gave up width for want of room) rather than once per
-// grid: a page of three grids made three arrangements per fit.
+// grid: a page of three grids made three arrangements per fit. Only the grids whose texts
+// changed are measured; the page is arranged again only when what an arrangement reads (the
+// grids' measured contents and places, which controls are shown, the page's and the dialog's
+// room) differs from its last arrangement, and then its unchanged grids are measured too, so
+// the page ends as a fit of every grid would leave it. A grid given as unchanged must have been
+// fitted before with the same header rows and room.
 void FitSetupGrids(std::initializer_list<SetupGridFit> grids);
