@@ -99,9 +99,10 @@ std::string LaidOut(QDialog& dialog, QWidget& page, const std::vector<CKXGrid*>&
 }
 
 // The page fits its three grids together, arranging itself once for all of them, at its opening
-// and after each list the broker sends; once the lists are in, fitting them again must find
-// nothing to move at any font size (a fit that moved the grids on every reply would shift the
-// page under the user's pointer).
+// and after each list the broker sends (measuring only the grids a list changed); once the lists
+// are in, fitting all of them again must find nothing to move at any font size (a fit that moved
+// the grids on every reply would shift the page under the user's pointer, and one that skipped a
+// needed arrangement would leave the page as no whole fit leaves it).
 TEST_F(LeveragePageTest, TheGridsFittedAgainStandWhereTheyStood) {
     for (int font = 0; font < FontManager()->GetCount(); ++font) {
         FontManager()->ChangeFont(font);
@@ -115,6 +116,21 @@ TEST_F(LeveragePageTest, TheGridsFittedAgainStandWhereTheyStood) {
             const std::string fitted = LaidOut(dialog, *Page(dialog), grids);
             FitSetupGrids({{grids[0], 0}, {grids[1], 0, GridRoom::ToLastColumn}, {grids[2], 1}});
             EXPECT_EQ(fitted, LaidOut(dialog, *Page(dialog), grids));
+
+            // A reply's text that needs more room, fitted with its grid alone (the other two
+            // given as unchanged), arranges the page as a fit of all three does: a fit that kept
+            // the page's arrangement because the other grids had not changed would leave the
+            // grown grid where it stood.
+            grids[0]->SetCellValue(0, 3, "999,999,999,999,999,999,999,999");
+            FitSetupGrids({{grids[0], 0},
+                           {grids[1], 0, GridRoom::ToLastColumn, GridTexts::Unchanged},
+                           {grids[2], 1, GridRoom::AsDesigned, GridTexts::Unchanged}});
+            const std::string alone = LaidOut(dialog, *Page(dialog), grids);
+            EXPECT_NE(fitted, alone);
+            // The page arranged afresh, then fitted whole.
+            ArrangeSetupPage(*Page(dialog));
+            FitSetupGrids({{grids[0], 0}, {grids[1], 0, GridRoom::ToLastColumn}, {grids[2], 1}});
+            EXPECT_EQ(alone, LaidOut(dialog, *Page(dialog), grids));
         });
     }
     FontManager()->ChangeFont(2);
