@@ -273,6 +273,12 @@ void CKXFormView::ApplyStandardControlColors(int32_t theme) {
         // A disabled edit keeps the default colours, so it reads as disabled.
         if (qobject_cast<QLineEdit*>(control) && !control->isEnabled())
             continue;
+        // An entry that names neither colour makes no brush and sets no text colour: the control
+        // keeps its default look, as one without an entry does. (Read as black text on the
+        // form's background, the product and filter combo boxes were unreadable in the black
+        // theme.)
+        if (colors->textIndex == -1 && colors->backgroundIndex == -1)
+            continue;
         const QColor text = platform::ui::QColorOf(ThemeColorOf(colors->textIndex, theme));
         const QColor background = platform::ui::QColorOf(
             colors->backgroundIndex == -1 ? m_crBackground

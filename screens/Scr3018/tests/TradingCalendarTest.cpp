@@ -14,6 +14,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3018Form.h"
+#include "kxtest/Contrast.h"
 #include "kxtest/GridPicture.h"
 #include "kxtest/ScreenOnBroker.h"
 #include "kxtest/WindowInput.h"
@@ -174,6 +175,15 @@ TEST_F(TradingCalendarTest, DrawsInBothThemes) {
         kxtest::ExpectGridCells(
             shot, frame_, grid, theme,
             {{"header band", 0, 1, 103, 102}, {"first row", grid.GetHeaderRows(), 1, -1, 127}});
+        // The product, year and month read on their combo boxes' faces (left to the form's
+        // colour records, they were black on the black theme's form background, 1.6:1).
+        for (QComboBox* combo : {form->ProductCombo(), form->YearCombo(), form->MonthCombo()}) {
+            ASSERT_FALSE(combo->currentText().isEmpty());
+            const QRect face = QRect(combo->mapTo(&frame_, QPoint(0, 0)), combo->size())
+                                   .adjusted(3, 3, -combo->height(), -3);
+            EXPECT_GE(kxtest::TextContrastIn(shot, face, kxtest::GroundIn(shot, face)), 4.5)
+                << combo->currentText().toStdString();
+        }
         Close();
         frame_.hide();
     }

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kxtest {
 
@@ -36,6 +37,23 @@ inline double TextContrastIn(const QImage& image, const QRect& area, QRgb ground
         for (int x = inside.left(); x <= inside.right(); ++x)
             best = std::max(best, ContrastRatio(image.pixel(x, y), ground));
     return best;
+}
+
+// The colour most pixels of `area` have: the ground a text is drawn on.
+inline QRgb GroundIn(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb ground = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            ground = colour;
+        }
+    return ground;
 }
 
 }  // namespace kxtest
