@@ -8,8 +8,19 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+// The queues a pump drives now (UI thread only).
+std::vector<const MessageQueue*>& DrivenQueues() {
+    static std::vector<const MessageQueue*> queues;
+    return queues;
+}
+
+}  // namespace
 
 class QtMessagePump::Impl final : public QObject, public QueueWaker {
 public:
@@ -18,13 +29,18 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { queue_.dispatchPending(); });
         queue_.setWaker(this);
+        DrivenQueues().push_back(&queue_);
         if (queue_.pendingCount() != 0) {
             wakeUp();
         }
         timerDeadlineChanged(queue_.nextTimerDeadline());
     }
 
-    ~Impl() override { queue_.setWaker(nullptr); }
+    ~Impl() override {
+        queue_.setWaker(nullptr);
+        auto& driven = DrivenQueues();
+        driven.erase(std::find(driven.begin(), driven.end(), &queue_));
+    }
 
     void wakeUp() override {
         if (!scheduled_.exchange(true)) {
@@ -58,6 +74,11 @@ private:
 QtMessagePump::QtMessagePump(MessageQueue& queue) : impl_(std::make_unique<Impl>(queue)) {}
 
 QtMessagePump::~QtMessagePump() = default;
+
+bool IsDrivenByQt(const MessageQueue& queue) {
+    const auto& driven = DrivenQueues();
+    return std::find(driven.begin(), driven.end(), &queue) != driven.end();
+}
 
 bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit) {
     if (done()) {

@@ -7,8 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/MessageQueue.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
 
 namespace platform::ui {
 
@@ -25,6 +31,7 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { handOver(); });
     }
+    ~FrameClock() override { cancelHandOver(); }
 
     static FrameClock* instance() {
         static QPointer<FrameClock> clock;
@@ -36,7 +43,7 @@ public:
 
     // whole: the whole client area, rect unused.
     void mark(QWidget* widget, const QRect& rect, bool whole) {
-        if (!open_ && !timer_.isActive() && Clock::now() - lastFrame_ >= kFrameInterval) {
+        if (!open_ && !handOverDue() && Clock::now() - lastFrame_ >= kFrameInterval) {
             // A frame opens: what the running handlers mark until the event loop takes over goes
             // to the windows at once, and Qt merges it into one paint per window.
             open_ = true;
@@ -58,10 +65,8 @@ public:
         } else if (!it->whole) {
             it->region += rect;
         }
-        if (!timer_.isActive()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-                lastFrame_ + kFrameInterval - Clock::now());
-            timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+        if (!handOverDue()) {
+            scheduleHandOver();
         }
     }
 
@@ -88,6 +93,54 @@ private:
         QCoreApplication::instance()->removeEventFilter(this);
     }
 
+    // The next frame is handed over an interval after the last. While the UI queue is pumped
+    // its timers serve it, at the start of the first frame slot then, so it comes in the same
+    // wake of the event loop as the live data's end timers of that slot (a change highlight's or
+    // a tick arrow's, MessageQueue::setTimerAt at a FrameSlotAtOrAfter), not in one of its own.
+    // Without a pump a Qt timer of its own serves it.
+    void scheduleHandOver() {
+        Clock::time_point due = lastFrame_ + kFrameInterval;
+        platform::MessageQueue& queue = platform::MessageQueue::ui();
+        if (queue.isUiThread() && platform::IsDrivenByQt(queue)) {
+            if (!window_) {
+                window_ = std::make_unique<platform::MessageWindow>(
+                    [this](platform::Message& message) -> platform::MessageResult {
+                        if (message.message == platform::kTimerMessage &&
+                            message.wParam == kHandOverTimer) {
+                            cancelHandOver();
+                            handOver();
+                        }
+                        return 0;
+                    });
+            }
+            queued_ = queue.setTimerAt(window_->handle(), kHandOverTimer, FrameSlotAtOrAfter(due),
+                                       kFrameInterval);
+            if (queued_) {
+                return;
+            }
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
+        timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+    }
+
+    // True while a hand-over waits. One whose queue lost its pump meanwhile moves to the Qt
+    // timer, so marks never wait for a queue nobody dispatches.
+    bool handOverDue() {
+        if (queued_ && !platform::IsDrivenByQt()) {
+            cancelHandOver();
+            scheduleHandOver();
+        }
+        return queued_ || timer_.isActive();
+    }
+
+    void cancelHandOver() {
+        if (queued_ && window_) {
+            platform::MessageQueue::ui().killTimer(window_->handle(), kHandOverTimer);
+        }
+        queued_ = false;
+        timer_.stop();
+    }
+
     void handOver() {
         lastFrame_ = Clock::now();
         std::vector<Waiting> frame;
@@ -104,7 +157,11 @@ private:
         }
     }
 
+    static constexpr std::uintptr_t kHandOverTimer = 1;
+
     QTimer timer_;
+    std::unique_ptr<platform::MessageWindow> window_;  // the queue timer's, made when first used
+    bool queued_ = false;                              // the hand-over waits for the queue's timer
     bool open_ = false;
     Clock::time_point lastFrame_{};
     std::vector<Waiting> waiting_;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "kxtest/TestApp.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/core/MessageWindow.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/ui/Repaint.h"
 
 namespace platform::ui {
@@ -153,6 +158,69 @@ TEST_F(RepaintTest, MarksForAFramePaintOncePerIntervalAndTheLastMarkIsPainted) {
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(65, 15)));
     EXPECT_FALSE(child_->lastRegion.contains(QPoint(5, 5)));
     EXPECT_GE(child_->paintTimes[1] - firstMark, kFrameInterval);
+}
+
+// Counts the timer events of Qt timers that the event loop delivers: each is a wake for a timer.
+class QtTimerCounter : public QObject {
+public:
+    int timers = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) {
+            ++timers;
+        }
+        return false;
+    }
+};
+
+// Guards one wake per frame: with the UI queue pumped, a frame that waits for its interval is
+// handed over by the queue's timers at the start of a frame slot, in the same wake as the live
+// data's end timers due at that slot (a change highlight's or a tick arrow's), not by a timer of
+// its own a moment apart.
+TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
+    using Clock = std::chrono::steady_clock;
+    platform::QtMessagePump pump;
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    bool ended = false;
+    int paintsAtEnd = -1;
+    platform::MessageWindow endTimer([&](platform::Message& m) -> platform::MessageResult {
+        if (m.message == platform::kTimerMessage) {
+            platform::MessageQueue::ui().killTimer(m.window, m.wParam);
+            ended = true;
+            paintsAtEnd = child_->paints;
+        }
+        return 0;
+    });
+    QtTimerCounter counter;
+    bool arranged = false;
+    for (int attempt = 0; attempt < 20 && !arranged; ++attempt) {
+        const Clock::time_point quiet = Clock::now();
+        kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+        child_->paints = 0;
+        const Clock::time_point marked = Clock::now();
+        InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1; }, 5000));
+        const Clock::time_point painted = Clock::now();
+        // The frame's time lies between the mark and its paint; the next frame may come in the
+        // first slot an interval after it. The case is set up when both ends give that slot and
+        // it has not begun.
+        const Clock::time_point slot = FrameSlotAtOrAfter(marked + kFrameInterval);
+        if (slot != FrameSlotAtOrAfter(painted + kFrameInterval) || Clock::now() >= slot) {
+            continue;
+        }
+        qApp->installEventFilter(&counter);
+        InvalidateWindowRectForFrame(child_, {20, 20, 30, 30});  // waits for the next frame
+        ASSERT_TRUE(queue.setTimerAt(endTimer.handle(), 1, slot, std::chrono::seconds(1)));
+        arranged = true;
+    }
+    ASSERT_TRUE(arranged);
+    const bool done = kxtest::PumpUntil([&] { return ended && child_->paints >= 2; }, 5000);
+    qApp->removeEventFilter(&counter);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(counter.timers, 1);
+    EXPECT_EQ(paintsAtEnd, 1);  // handed over in the end timer's pass, painted after it
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// True while a QtMessagePump drives the queue: its records and timers are then dispatched by Qt's
+// event loop. UI thread.
+bool IsDrivenByQt(const MessageQueue& queue = MessageQueue::ui());
+
 // Runs Qt's event loop of the calling thread until done() holds or the time limit passes.
 // Returns done(). Meant for tests and for start-up code that waits on the whole program.
 bool RunEventLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeLimit);

@@ -9,8 +9,10 @@
 // opens at a mark when none was handed over for an interval: until the event loop takes over
 // again, marks go to their windows at once (Qt merges them into one paint per window). Marks
 // that come later within the interval are gathered and handed over together when it ends, so the
-// last change is always painted. A widget destroyed before its frame is skipped. Nothing paints
-// synchronously from a mark.
+// last change is always painted: while a QtMessagePump drives the UI queue, by the queue's timers
+// at the start of the first frame slot after it, in the same wake as the live data's end timers
+// of that slot. A widget destroyed before its frame is skipped. Nothing paints synchronously from
+// a mark.
 
 #include <chrono>
 
