@@ -4,6 +4,7 @@
 // program's mark readable on the toolbar.
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 #include <QComboBox>
 #include <QImage>
@@ -394,8 +395,10 @@ TEST_F(ToolbarForm, DrawingInBothThemes) {
         ThemeManager()->ChangeThemeImage(theme);
         form->ChangeTheme(-1);
         const QImage image = form->grab().toImage();
-        const std::string path = "/tmp/toolbar_theme" + std::to_string(theme) + ".png";
-        image.save(QString::fromStdString(path));
+        if (const char* dir = std::getenv("KX_RENDER_DIR")) {
+            image.save(QString::fromStdString(std::string(dir) + "/toolbar_theme" +
+                                              std::to_string(theme) + ".png"));
+        }
         // The form's background is theme colour 12 where nothing is drawn over it.
         const platform::ui::ColorRef background = ThemeManager()->GetColor(12, theme);
         const QColor pixel = image.pixelColor(image.width() - 3, 23);
