@@ -48,6 +48,15 @@ int32_t ContentHeight(const platform::grid::GridCore& core) {
     return height;
 }
 
+// A grid's columns widened to their texts, before the page is arranged around them.
+struct MeasuredGrid {
+    CKXGrid* grid = nullptr;
+    bool fillLast = false;
+    int32_t last = 0;
+    // The widest text of each column (its least width).
+    std::vector<int32_t> textWidth;
+};
+
 // What an arrangement of a page reads (each control's shown state, each grid's content, the
 // page's height and how much the settings dialog may widen) and where it left the grids, the
 // page and the dialog. Equal inputs arrange the page alike: a page whose record equals the one
@@ -86,9 +95,12 @@ public:
     // up width after it (the page was then arranged from other contents than these).
     std::optional<ArrangementInputs> arranged;
     bool gaveUp = false;
-    // Each fitted grid's content (columns and rows) as its last measure left it, before its last
-    // column took the room left: what an arrangement reads of it.
-    std::unordered_map<const QWidget*, QSize> measured;
+    // Each fitted grid's last measure, and its content (columns and rows) as that fit left it.
+    struct Fitted {
+        MeasuredGrid measured;
+        QSize finished;
+    };
+    std::unordered_map<const QWidget*, Fitted> fitted;
 
 private:
     struct Entry {
@@ -140,19 +152,14 @@ int AllowedGrowth(QWidget& dialog) {
     return std::max(0, screen->availableGeometry().width() - frame - design);
 }
 
-// The inputs of an arrangement of page now; a grid of `contents` counts with that content
-// instead of its own.
-ArrangementInputs InputsOf(QWidget& page,
-                           const std::unordered_map<const QWidget*, QSize>& contents = {}) {
+// The inputs of an arrangement of page now.
+ArrangementInputs InputsOf(QWidget& page) {
     ArrangementInputs inputs;
     for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         ArrangementInputs::Control control{child, child->isHidden()};
         if (auto* grid = dynamic_cast<CKXGrid*>(child)) {
             control.grid = child->geometry();
-            const auto given = contents.find(grid);
-            control.content = given != contents.end()
-                                  ? given->second
-                                  : QSize(ContentWidth(grid->core()), ContentHeight(grid->core()));
+            control.content = QSize(ContentWidth(grid->core()), ContentHeight(grid->core()));
         }
         inputs.controls.push_back(control);
     }
@@ -339,15 +346,6 @@ void ArrangeSetupPage(QWidget& page) {
 
 namespace {
 
-// A grid's columns widened to their texts, before the page is arranged around them.
-struct MeasuredGrid {
-    CKXGrid* grid = nullptr;
-    bool fillLast = false;
-    int32_t last = 0;
-    // The widest text of each column (its least width).
-    std::vector<int32_t> textWidth;
-};
-
 MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     platform::grid::GridCore& core = grid.core();
     MeasuredGrid measured;
@@ -450,62 +448,65 @@ void FinishSetupGrid(const MeasuredGrid& measured) {
 void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<MeasuredGrid> measured;
     measured.reserve(grids.size());
-    const auto measure = [&measured](const SetupGridFit& fit) {
-        measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
-        if (QWidget* page = fit.grid->parentWidget())
-            DesignTableOf(*page).measured[fit.grid] =
-                QSize(ContentWidth(fit.grid->core()), ContentHeight(fit.grid->core()));
-    };
     std::vector<QWidget*> pages;
     for (const SetupGridFit& fit : grids) {
-        if (fit.texts == GridTexts::Changed)
-            measure(fit);
         QWidget* page = fit.grid->parentWidget();
+        const platform::grid::GridCore& core = fit.grid->core();
+        // A grid whose texts did not change, left as its last fit left it, measures as it did
+        // then: its columns are as wide as they were measured (the last column of a label/value
+        // grid back to its text's width).
+        const DesignTable::Fitted* known = nullptr;
+        if (page != nullptr && fit.texts == GridTexts::Unchanged) {
+            DesignTable& memory = DesignTableOf(*page);
+            const auto found = memory.fitted.find(fit.grid);
+            if (found != memory.fitted.end() &&
+                found->second.finished == QSize(ContentWidth(core), ContentHeight(core)))
+                known = &found->second;
+        }
+        if (known != nullptr) {
+            const MeasuredGrid& last = known->measured;
+            if (last.fillLast)
+                fit.grid->core().setColWidth(
+                    last.last, last.last,
+                    std::max<int32_t>(last.textWidth[static_cast<std::size_t>(last.last)], 1));
+            measured.push_back(last);
+        } else {
+            measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
+        }
         if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end())
             pages.push_back(page);
     }
     // Each page is arranged once for all of its grids, and once more only when a column gave
-    // up width for want of room. A page whose grids measure as they did at its last
-    // arrangement (nothing else changed either) stands as that arrangement left it: only the
-    // grids measured again are finished. Otherwise its grids whose texts did not change are
-    // measured too, and the page is fitted whole.
+    // up width for want of room. A page that would be arranged from what its last arrangement
+    // read stands as that arrangement left it.
     std::vector<QWidget*> arranged;
     for (QWidget* page : pages) {
-        DesignTable& memory = DesignTableOf(*page);
-        std::unordered_map<const QWidget*, QSize> unchanged;
-        for (const SetupGridFit& fit : grids) {
-            if (fit.texts == GridTexts::Unchanged && fit.grid->parentWidget() == page) {
-                const auto known = memory.measured.find(fit.grid);
-                if (known != memory.measured.end())
-                    unchanged[fit.grid] = known->second;
-            }
-        }
-        if (!memory.gaveUp && memory.arranged && *memory.arranged == InputsOf(*page, unchanged))
+        const DesignTable& memory = DesignTableOf(*page);
+        if (!memory.gaveUp && memory.arranged && *memory.arranged == InputsOf(*page))
             continue;
-        for (const SetupGridFit& fit : grids)
-            if (fit.texts == GridTexts::Unchanged && fit.grid->parentWidget() == page)
-                measure(fit);
         ArrangeSetupPage(*page);
         arranged.push_back(page);
     }
-    const auto onArrangedPage = [&arranged](const MeasuredGrid& grid) {
-        QWidget* page = grid.grid->parentWidget();
-        return page != nullptr &&
-               std::find(arranged.begin(), arranged.end(), page) != arranged.end();
-    };
     std::vector<QWidget*> again;
     for (const MeasuredGrid& grid : measured) {
         QWidget* page = grid.grid->parentWidget();
-        if (onArrangedPage(grid) && GiveUpExcessWidth(grid) &&
-            std::find(again.begin(), again.end(), page) == again.end())
+        if (page != nullptr &&
+            std::find(arranged.begin(), arranged.end(), page) != arranged.end() &&
+            GiveUpExcessWidth(grid) && std::find(again.begin(), again.end(), page) == again.end())
             again.push_back(page);
     }
     for (QWidget* page : again) {
         ArrangeSetupPage(*page);
         DesignTableOf(*page).gaveUp = true;
     }
-    for (const MeasuredGrid& grid : measured)
+    for (const MeasuredGrid& grid : measured) {
         FinishSetupGrid(grid);
+        if (QWidget* page = grid.grid->parentWidget()) {
+            const platform::grid::GridCore& core = grid.grid->core();
+            DesignTableOf(*page).fitted[grid.grid] = {
+                grid, QSize(ContentWidth(core), ContentHeight(core))};
+        }
+    }
 }
 
 void FitSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {

@@ -49,10 +49,10 @@ struct SetupGridFit {
 
 // Fits several grids of one page as FitSetupGrid fits each, with the page arranged once for
 // all of them (again only where a column gave up width for want of room) rather than once per
-// grid: a page of three grids made three arrangements per fit. Only the grids whose texts
-// changed are measured; the page is arranged again only when what an arrangement reads (the
-// grids' measured contents and places, which controls are shown, the page's and the dialog's
-// room) differs from its last arrangement, and then its unchanged grids are measured too, so
-// the page ends as a fit of every grid would leave it. A grid given as unchanged must have been
-// fitted before with the same header rows and room.
+// grid: a page of three grids made three arrangements per fit. A grid given as unchanged is not
+// measured again when it stands as its last fit left it (its measure is recalled), and a page is
+// arranged again only when what an arrangement reads (the grids' contents, which controls are
+// shown, the page's and the dialog's room) differs from what its last arrangement read and left;
+// either way the page ends as fitting every grid would leave it. A grid is unchanged when its
+// texts and fonts are as at its last fit, with the same header rows and room.
 void FitSetupGrids(std::initializer_list<SetupGridFit> grids);
