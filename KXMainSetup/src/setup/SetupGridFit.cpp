@@ -449,6 +449,15 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<MeasuredGrid> measured;
     measured.reserve(grids.size());
     std::vector<QWidget*> pages;
+    // Each page's table, looked up once per fit (a lookup reads the page's property).
+    std::vector<std::pair<QWidget*, DesignTable*>> tables;
+    const auto memoryOf = [&tables](QWidget& page) -> DesignTable& {
+        for (const auto& [window, table] : tables)
+            if (window == &page)
+                return *table;
+        tables.emplace_back(&page, &DesignTableOf(page));
+        return *tables.back().second;
+    };
     for (const SetupGridFit& fit : grids) {
         QWidget* page = fit.grid->parentWidget();
         const platform::grid::GridCore& core = fit.grid->core();
@@ -457,7 +466,7 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
         // grid back to its text's width).
         const DesignTable::Fitted* known = nullptr;
         if (page != nullptr && fit.texts == GridTexts::Unchanged) {
-            DesignTable& memory = DesignTableOf(*page);
+            DesignTable& memory = memoryOf(*page);
             const auto found = memory.fitted.find(fit.grid);
             if (found != memory.fitted.end() &&
                 found->second.finished == QSize(ContentWidth(core), ContentHeight(core)))
@@ -481,7 +490,7 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     // read stands as that arrangement left it.
     std::vector<QWidget*> arranged;
     for (QWidget* page : pages) {
-        const DesignTable& memory = DesignTableOf(*page);
+        const DesignTable& memory = memoryOf(*page);
         if (!memory.gaveUp && memory.arranged && *memory.arranged == InputsOf(*page))
             continue;
         ArrangeSetupPage(*page);
@@ -497,14 +506,14 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     }
     for (QWidget* page : again) {
         ArrangeSetupPage(*page);
-        DesignTableOf(*page).gaveUp = true;
+        memoryOf(*page).gaveUp = true;
     }
     for (const MeasuredGrid& grid : measured) {
         FinishSetupGrid(grid);
         if (QWidget* page = grid.grid->parentWidget()) {
             const platform::grid::GridCore& core = grid.grid->core();
-            DesignTableOf(*page).fitted[grid.grid] = {
-                grid, QSize(ContentWidth(core), ContentHeight(core))};
+            memoryOf(*page).fitted[grid.grid] = {grid,
+                                                 QSize(ContentWidth(core), ContentHeight(core))};
         }
     }
 }
