@@ -26,8 +26,12 @@ kx_build
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 if [[ "${KX_SKIP_ASAN:-0}" != 1 ]]; then
-    # Second build: the non-GUI libraries and their tests under ASan and UBSan.
+    # Second build: the non-GUI libraries and their tests under ASan and UBSan, compiled by Clang,
+    # whose instrumented units compile in about half the time GCC takes (and whose UBSan checks
+    # more: function types, dynamic types); the main build stays GCC, so both compilers keep
+    # reading the tree.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DPython3_EXECUTABLE=/usr/bin/python3
     cmake --build build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -11,6 +11,8 @@
 kx_install_missing() {
     local packages=(
         build-essential cmake ninja-build pkg-config clang-format
+        # the sanitizer build's compiler and its sanitizer run-times
+        clang libclang-rt-14-dev
         qt6-base-dev qt6-base-dev-tools
         libcurl4-openssl-dev libssl-dev openssl
         libboost-dev libboost-system-dev libwebsocketpp-dev
