@@ -314,7 +314,7 @@ TEST(Menu2XP, ItemsTakeTheDarkOrLightLookOfTheChartThatOpensThem) {
         for (std::size_t i = 0; i < menu.count(); ++i) {
             const auto top = static_cast<int32_t>(22 * i);
             hook.drawItem(surface.dc(), menu, i, {0, top, 200, top + 22},
-                          i == 1 ? kMenuItemSelected : 0);
+                          i == 1 ? uint32_t{kMenuItemSelected} : 0u);
         }
         const QImage& image = surface.image();
         charttest::SaveShot(image, std::string("menu_look_") + (look.dark ? "dark_" : "light_") +

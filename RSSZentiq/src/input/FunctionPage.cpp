@@ -317,8 +317,8 @@ DialogTemplate TemplateOf(const PageSpec& spec) {
                                                         twoLines ? y - 3 : y + 2, spec.captionWidth,
                                                         twoLines ? 18 : 10, row.caption));
         const int32_t width = row.spin != 0 ? controlWidth - kSpinWidth : controlWidth;
-        uint32_t style =
-            platform::ui::kStyleTabStop | (row.disabled ? platform::ui::kStyleDisabled : 0);
+        uint32_t style = platform::ui::kStyleTabStop |
+                         (row.disabled ? platform::ui::kStyleDisabled : platform::ui::kStyleNone);
         if (IsCombo(row.kind)) {
             page.items.push_back(platform::ui::TemplateItem(row.control, ControlKind::ComboBox,
                                                             controlX, y, width, 100, style, ""));
@@ -341,7 +341,8 @@ DialogTemplate TemplateOf(const PageSpec& spec) {
         }
         page.items.push_back(platform::ui::TemplateItem(
             row.button, ControlKind::PushButton, buttonX, y, kButtonWidth, 14,
-            platform::ui::kStyleTabStop | (row.buttonDisabled ? platform::ui::kStyleDisabled : 0),
+            platform::ui::kStyleTabStop |
+                (row.buttonDisabled ? platform::ui::kStyleDisabled : platform::ui::kStyleNone),
             "セル参照"));
     }
     return page;

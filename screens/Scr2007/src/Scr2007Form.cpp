@@ -66,19 +66,6 @@ bool IsZero(const std::string& text) {
     return std::atof(text.c_str()) == 0;
 }
 
-const char* RowLabel(int32_t row) {
-    switch (row) {
-        case Scr2007Form::kRowTrigger:
-            return "トリガ価格";
-        case Scr2007Form::kRowPrice:
-            return "価格";
-        case Scr2007Form::kRowQuantity:
-            return "数量";
-        default:
-            return "有効期限";
-    }
-}
-
 }  // namespace
 
 Scr2007Form::Scr2007Form() = default;

@@ -43,10 +43,6 @@ constexpr const char* kTotalRowText = "合計";
 constexpr std::size_t kScreenDataBuffer3004 = 128;
 constexpr uint16_t kPlainCell = 52513;
 
-bool IsBuyPosition(const CPositionData& position) {
-    return position.buySellType == "3";
-}
-
 std::string SettlementCurrencyText(const std::string& quoteCurrency, const std::string& rate) {
     return quoteCurrency.empty() ? std::string("-") : quoteCurrency + "[" + rate + "]";
 }

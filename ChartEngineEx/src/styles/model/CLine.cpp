@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -412,7 +411,9 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
     bool gap = false;
     bool haveColumn = false;
     int32_t cx = 0, cmin = 0, cmax = 0;
-    std::optional<int32_t> last;
+    // The last value merged into the current column, if any.
+    bool haveLast = false;
+    int32_t last = 0;
     int32_t startX = 0, startY = 0;
     for (int32_t c = 0; c < count; ++c) {
         const int32_t p = S + c;
@@ -458,6 +459,7 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
                 cx = x;
                 haveColumn = true;
                 last = y;
+                haveLast = true;
                 if (c == count - 1 && !dots) {
                     DrawLine(px, cmin, px, cmax, 1, shadow, dc);
                 }
@@ -476,13 +478,13 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
             } else if (steps) {
                 // A step: the previous column's extent, a level run to this column at the
                 // previous value, then a riser to this value.
-                const int32_t runY = last.value_or(pmin);
+                const int32_t runY = haveLast ? last : pmin;
                 DrawLine(px, pmin, px, pmax, 1, shadow, dc);
                 DrawLine(px, runY, x, runY, 1, shadow, dc);
                 DrawLine(x, runY, x, y, 1, shadow, dc);
             } else {
                 DrawLine(px, pmin, px, pmax, 1, shadow, dc);
-                DrawLine(px, last.value_or(pmin), x, y, 1, shadow, dc);
+                DrawLine(px, haveLast ? last : pmin, x, y, 1, shadow, dc);
             }
             if (stems) {
                 DrawLine(x, y, x, y0, 1, shadow, dc);
@@ -491,7 +493,7 @@ int32_t CLine::DrawOneLine(const Rect& plot, DrawingContext* dc, const int32_t* 
         cx = x;
         cmin = cmax = y;
         haveColumn = true;
-        last.reset();
+        haveLast = false;
         if (cell->m_bSignal != 0 && !pt.ahead) {
             o->DrawSignal(dc, o->GetSignal(pt.index), y, y, x);
             dc->selectPen(linePen);

@@ -114,7 +114,7 @@ TEST(NewsHeadlineMerge, KeepsNothingOfWhatItWalked) {
     for (int refresh = 0; refresh < 50; ++refresh) {
         std::vector<NewsHeadlineElement> file;
         for (int i = 0; i <= refresh; ++i) {
-            char time[16];
+            char time[24];
             std::snprintf(time, sizeof time, "09:%02d:00", i);
             file.push_back(Element("add", "2026-12-15", time, "n" + std::to_string(i)));
         }

@@ -107,7 +107,10 @@ platform::Result<void> BackUpFile(const std::string& from, const std::string& to
 
 void EmptyFolderExcept(const std::string& folder, const std::vector<std::string>& keep,
                        const std::vector<std::string>& emptied) {
-    std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(folder.c_str()), &::closedir);
+    struct CloseDir {
+        void operator()(DIR* folder) const { ::closedir(folder); }
+    };
+    std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir.get())) {
