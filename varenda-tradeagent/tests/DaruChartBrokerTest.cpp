@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Bar {
-    std::string type, period, date, time, open, close, volume;
+    std::string type, period, date, time, open = {}, close = {}, volume = {};
 };
 
 // A field as read, without the padding the fixed-width records give it.

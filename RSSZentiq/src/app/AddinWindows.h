@@ -31,7 +31,7 @@ struct WindowSources {
     std::function<const CMasterManager*()> master;
     std::function<bool()> autoNetting;
     // The X11 window of Calc's frame the windows stand over (0: none known).
-    std::function<uint64_t()> calcFrame;
+    std::function<uint64_t()> calcFrame = {};
 };
 
 class AddinWindows {

@@ -100,7 +100,7 @@ private:
         qint64 id;
         QEventLoop* loop;
         QLocalSocket* socket;
-        std::optional<QJsonObject> answer;
+        std::optional<QJsonObject> answer = {};
         bool done = false;
     };
     std::vector<Wait*> waits_;

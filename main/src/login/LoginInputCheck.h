@@ -19,7 +19,7 @@ inline constexpr const char* kPasswordFormText =
 struct LoginInputError {
     std::string code;      // "7001" (missing) or "7013" (wrong form)
     std::string argument;  // the field's name for 7001, else empty
-    std::string text;      // shown instead of the table's text of the code when not empty
+    std::string text = {};  // shown instead of the table's text of the code when not empty
 
     bool operator==(const LoginInputError&) const = default;
 };

@@ -37,7 +37,7 @@ constexpr const char* kOrderListPath = "reference/GetOrderList";
 struct OpenedDialog {
     std::string screenNo;
     int32_t mode = 0;
-    std::string cOrderId, currencyPair, orderAmount;
+    std::string cOrderId = {}, currencyPair = {}, orderAmount = {};
 };
 
 // One order row as the gateway sends it; fields not given are those of a working USD/JPY buy.

@@ -69,7 +69,7 @@ struct OpenedDialog {
     std::string screenNo;
     int32_t mode = 0;
     int32_t x = -1, y = -1;
-    std::string cOrderId, currencyPair, detailKind;
+    std::string cOrderId = {}, currencyPair = {}, detailKind = {};
 };
 
 class RelayOrderListTest : public kxtest::ScreenOnBrokerTest {

@@ -17,8 +17,8 @@ namespace {
 struct OrderSpec {
     std::string id;
     std::string type;
-    std::string parent;
-    std::string oco;
+    std::string parent = {};
+    std::string oco = {};
 };
 
 class Orders {

@@ -29,7 +29,7 @@ struct LabelValueRow {
     bool heading = false;              // the label covers the whole row
     int labelRows = 1;                 // rows whose label cell this label covers (from its own)
     uint32_t labelValues = 0;          // bit i set: value i is drawn in the label colours
-    std::vector<int> valueTextColors;  // per value: its text colour index; -1 or none: default
+    std::vector<int> valueTextColors = {};  // per value: its text colour index; -1 or none: default
 };
 
 class LabelValueTableBuilder {

@@ -84,7 +84,7 @@ public:
         IpcSendStatus status = IpcSendStatus::TimedOut;
         MessageResult result = 0;
         // An asynchronous send: told its result from the event loop.
-        std::function<void(const IpcSendResult&)> answered;
+        std::function<void(const IpcSendResult&)> answered = {};
         // An asynchronous send that holds incoming sends until it ends.
         bool holds = false;
     };

@@ -176,8 +176,8 @@ public:
     // ---- requests ----
     struct Request {
         uint32_t kind = 0;
-        std::span<const unsigned char> part1;
-        std::span<const unsigned char> part2;
+        std::span<const unsigned char> part1 = {};
+        std::span<const unsigned char> part2 = {};
         bool receipt = false;
         bool synchronous = true;
         uint64_t wParam = 0;
@@ -186,7 +186,7 @@ public:
         bool followUp = false;
         // The send's own bound on its waits (the mutex, the program taking it), below the
         // channel's limits: a value the spreadsheet waits for answers in time.
-        std::optional<std::chrono::milliseconds> within;
+        std::optional<std::chrono::milliseconds> within = {};
     };
     // The request's sequence number, or why it was not sent (see Rules).
     platform::Result<uint32_t> SendRequest(const Request& request);

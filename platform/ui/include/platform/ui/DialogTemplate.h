@@ -50,7 +50,7 @@ struct DialogItem {
     int32_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     uint32_t style = kStyleNone;
     std::string text;       // UTF-8
-    std::string className;  // Custom only
+    std::string className = {};  // Custom only
 };
 
 // A template item as the screens' control tables list one: with its text and, where it has any,
