@@ -64,8 +64,9 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
     check.reopen = [&] { return OpenLoaded(screen.screenNo); };
     // A screen with a font-size button of its own keeps its own size.
     check.checkFresh = [](CKXMDIChildWnd& fresh, int font) {
-        if (!fresh.IsFontSizeButton())
+        if (!fresh.IsFontSizeButton()) {
             EXPECT_EQ(font, fresh.GetForm()->GetFontEntry());
+        }
     };
     CheckEveryDisplay(*main, open, check);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);

@@ -150,8 +150,9 @@ TEST_F(InfoDialogTest, VersionBoxShowsTheProductItsVersionCopyrightAndLicences) 
         for (const auto& [library, licence] : licences) {
             const std::size_t at = all.find(library);
             EXPECT_NE(at, std::string::npos) << library;
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 EXPECT_NE(all.find(licence, at), std::string::npos) << library;
+            }
         }
         EXPECT_GT(notices->verticalScrollBar()->maximum(), 0) << "the notices scroll";
         // The picture is drawn, not a plain panel: its middle differs from the ground.

@@ -117,8 +117,9 @@ TEST_F(ToolbarForm, NarrowFormHidesButtonsBehindTheOverflowMenu) {
         ASSERT_TRUE(overflow->isVisibleTo(form.get())) << width;
         // Everything shown fits, "▼" included, and sits where the first hidden button was.
         for (CKXButton* button : form->BarButtons())
-            if (button->isVisibleTo(form.get()))
+            if (button->isVisibleTo(form.get())) {
                 EXPECT_LE(button->x() + button->width(), width) << button->GetWindowText();
+            }
         EXPECT_LE(overflow->x() + overflow->width(), width);
         const std::vector<std::string> shown = Captions(true);
         CKXButton* firstHidden = form->BarButtons()[shown.size()];

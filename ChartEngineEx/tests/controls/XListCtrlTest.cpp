@@ -178,8 +178,9 @@ TEST(XListCtrl, TheThirdLossOfFocusCountsAsEscape) {
         elsewhere.activateWindow();
         elsewhere.setFocus();
         ASSERT_TRUE(kxtest::PumpUntil([&] { return !combo->hasFocus(); })) << loss;
-        if (loss < 3)
+        if (loss < 3) {
             EXPECT_EQ(combo, f.list->comboList()) << loss;
+        }
     }
     EXPECT_TRUE(f.ClosedWithin());
 }

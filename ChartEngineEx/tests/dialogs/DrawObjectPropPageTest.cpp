@@ -101,8 +101,9 @@ TEST(DrawObjectPropPage, ColourRowPerStyle) {
             EXPECT_EQ(c.shown, s.Picker(dop::kColour)->GetColour()) << c.style;
             EXPECT_EQ(c.colourEnabled, ControlOf(s.page, dop::kColour)->isEnabled()) << c.style;
         });
-        if (c.style == 7)
+        if (c.style == 7) {
             EXPECT_EQ(COLORREF{0x00FFFFFF}, s.page.m_AllProp.m_BarProp.m_crBar);
+        }
     }
 }
 

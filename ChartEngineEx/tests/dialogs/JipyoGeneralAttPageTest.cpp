@@ -78,8 +78,9 @@ TEST(JipyoGeneralAttPage, RowsShownPerKindAndMode) {
                 EXPECT_EQ(c.widths[r], s.Width(r)->isVisible()) << c.name << " row " << r;
             }
             EXPECT_EQ(c.volume, ControlOf(s.page, ja::kVolumeColour)->isVisible()) << c.name;
-            if (c.colours[0])
+            if (c.colours[0]) {
                 EXPECT_EQ(QString("線0"), s.Label(0)) << c.name;
+            }
         });
     }
 }

@@ -161,8 +161,9 @@ TEST(TrendPages, PriceSpinsAndStoredPrices) {
                       auto* page = PageOf<chartpages::DTrendInfoDlg>(sheet);
                       auto* edit =
                           static_cast<QLineEdit*>(Control(sheet, *page, ti::kPriceEdit[1]));
-                      if (c.endPrice == 0)
+                      if (c.endPrice == 0) {
                           EXPECT_EQ("", edit->text());  // a price of 0 shows empty
+                      }
                       if (!c.typed.isEmpty())
                           TypeOver(edit, c.typed);
                       for (int32_t i = 0; i < std::abs(c.clicks); ++i)

@@ -100,10 +100,12 @@ TEST(CanvasToolsTest, EveryKindIsDrawnByADragFromItsCommand) {
         EXPECT_EQ(chart.canvas.m_nSelTrend, canvasLevel ? 2 : 1);
         // One tool per command: the mode ends.
         EXPECT_EQ(chart.canvas.GetTrendMode(), 0);
-        if (kind == trendkind::kText)
+        if (kind == trendkind::kText) {
             EXPECT_EQ(info.text, "memo");
-        if (kind == trendkind::kSymbol)
+        }
+        if (kind == trendkind::kSymbol) {
             EXPECT_EQ(info.symbolId, 0);
+        }
         chart.canvas.PaintNow();  // drawing the stored tool
     }
 }

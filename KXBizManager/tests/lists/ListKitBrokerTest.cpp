@@ -89,8 +89,9 @@ TEST_F(ListKitBrokerTest, TheBrokersOrdersComeInTheirPages) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.rows);
-        if (step.add > 0)
+        if (step.add > 0) {
             ASSERT_NO_FATAL_FAILURE(AddOrders(step.add));
+        }
         const std::size_t asked = broker_->RequestedPages(kOrders).size();
         ASSERT_NO_FATAL_FAILURE(SearchAll(screen));
         EXPECT_EQ(step.pages, screen.pages);

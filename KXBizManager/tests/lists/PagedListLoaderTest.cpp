@@ -186,8 +186,9 @@ TEST_F(PagedListLoaderTest, NoticesDuringAnAsyncSeriesFoldIntoOneRestartFromPage
     EXPECT_EQ(Pages({"0", "0"}), agent().pages()) << "restart, not page 1";
     for (int page = 0; page < 3; ++page) {
         agent().reply(agent().sent.size() - 1, Page(2500, page));
-        if (page < 2)
+        if (page < 2) {
             ASSERT_TRUE(PumpUntil([&] { return agent().sent.size() == 3u + page; }));
+        }
     }
     EXPECT_EQ(Pages({"0", "0", "1", "2"}), agent().pages());
     EXPECT_FALSE(owner.loader->IsRequesting());

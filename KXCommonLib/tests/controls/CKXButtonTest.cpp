@@ -360,8 +360,9 @@ TEST(CKXButton, ACutCaptionShowsWholeAsTheTooltip) {
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(b, &help);
         EXPECT_EQ(*c.tip != 0, QToolTip::isVisible()) << c.what;
-        if (*c.tip)
+        if (*c.tip) {
             EXPECT_EQ(QString::fromUtf8(c.tip), QToolTip::text()) << c.what;
+        }
         QToolTip::hideText();
     }
 

@@ -31,13 +31,14 @@ TEST_F(SetupDialogTest, AccountPagesDrawnInBothThemes) {
             Open(page, [&](QDialog& dialog) {
                 // The page's asynchronous data arrives (the mail page's current address
                 // first: its code request needs the account's version).
-                if (page == 6007)
+                if (page == 6007) {
                     ASSERT_TRUE(kxtest::PumpUntil(
                         [&] {
                             auto* grid = PageControl<CKXGrid>(dialog, 8005);
                             return grid && !grid->GetCellValue(1, 1).empty();
                         },
                         5000));
+                }
                 Settle(400);
                 const QImage image = dialog.grab().toImage();
                 Keep(image, "setup_" + std::to_string(page) + "_theme" + std::to_string(theme));
@@ -46,9 +47,10 @@ TEST_F(SetupDialogTest, AccountPagesDrawnInBothThemes) {
                 ASSERT_NE(nullptr, shown);
                 const QRect frame = DialogControl(dialog, kPageFrame)->rect();
                 for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisible())
+                    if (child->isVisible()) {
                         EXPECT_TRUE(frame.contains(child->geometry()))
                             << platform::ui::ControlIdOf(child);
+                    }
                 // No grid is left empty: each shows its data or its labels.
                 for (CKXGrid* grid : platform::ui::DescendantsOfType<CKXGrid>(shown))
                     EXPECT_FALSE(grid->GetCellValue(0, 0).empty() &&

@@ -139,8 +139,9 @@ TEST_F(DisplayPageTest, ThePreviewHoldsTheOrderListLayoutWithTheSampleOrder) {
                       {25, {"1", ""}}};
                   for (const auto& [col, texts] : cells) {
                       EXPECT_EQ(texts.first, grid->GetCellValue(0, col)) << col;
-                      if (*texts.second != '\0')
+                      if (*texts.second != '\0') {
                           EXPECT_EQ(texts.second, grid->GetCellValue(1, col)) << col;
+                      }
                   }
                   // Drawn with every column in view: 変更, 取消 and the history button have
                   // pictures; the counterpart and chained-order cells are plain.

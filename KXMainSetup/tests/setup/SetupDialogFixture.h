@@ -109,8 +109,9 @@ protected:
         ASSERT_TRUE(themes);
         platform::SetAppPathForTesting(app_.path());
         // The process's menu manager reads the first install's file; every test writes the same.
-        if (MenuManager()->GetMenuInfoAll().empty())
+        if (MenuManager()->GetMenuInfoAll().empty()) {
             ASSERT_NE(0, MenuManager()->LoadMenuFile());
+        }
 
         ASSERT_NO_FATAL_FAILURE(
             kxtest::StartBridge({mainWindow_.handle(), &prices_, &reloginText_}));
@@ -151,8 +152,9 @@ protected:
         using OpenFn = int (*)(int);
         auto open = reinterpret_cast<OpenFn>(dlsym(Library(), "OpenMainSetup"));
         EXPECT_NE(nullptr, open) << dlerror();
-        if (open != nullptr)
+        if (open != nullptr) {
             EXPECT_EQ(1, open(menuId));
+        }
         return ended;
     }
     static void* Library() {

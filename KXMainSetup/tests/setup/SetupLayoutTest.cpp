@@ -77,13 +77,14 @@ TEST_P(SetupLayoutTest, EveryControlAndTextFitsAtEveryFontSizeInBothThemes) {
             const std::string picture = "setup_layout_" + std::to_string(page) + "_font" +
                                         std::to_string(font) + "_theme" + std::to_string(theme);
             Open(page, [&](QDialog& dialog) {
-                if (page == 6007)
+                if (page == 6007) {
                     ASSERT_TRUE(kxtest::PumpUntil(
                         [&] {
                             auto* grid = PageControl<CKXGrid>(dialog, 8005);
                             return grid && !grid->GetCellValue(1, 1).empty();
                         },
                         5000));
+                }
                 // The price-hit mail page shows the broker's addresses when its list reply has
                 // come: the layout is checked with them.
                 if (page == 6009) {

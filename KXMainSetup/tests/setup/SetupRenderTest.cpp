@@ -43,9 +43,10 @@ TEST_F(SetupDialogTest, EachPageDrawnInBothThemes) {
                 if (QWidget* shown = Page(dialog)) {
                     const QRect frame = DialogControl(dialog, kPageFrame)->rect();
                     for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        if (child->isVisible())
+                        if (child->isVisible()) {
                             EXPECT_TRUE(frame.contains(child->geometry()))
                                 << platform::ui::ControlIdOf(child);
+                        }
                 }
                 ClickButton(dialog, 2);
             });

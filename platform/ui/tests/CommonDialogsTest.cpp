@@ -130,8 +130,9 @@ TEST_F(Dialogs, QtPrintDialogSetsUpThePrinterAtTheAskedResolution) {
     runner.then([](QDialog& dialog) {
         auto* print = dynamic_cast<QPrintDialog*>(&dialog);
         EXPECT_NE(nullptr, print);
-        if (print)
+        if (print) {
             EXPECT_EQ(300, print->printer()->resolution());
+        }
         return int32_t{QDialog::Accepted};
     });
     const auto answer = CurrentCommonDialogs().choosePrinter(nullptr, PrintRequest{"印刷", 300});

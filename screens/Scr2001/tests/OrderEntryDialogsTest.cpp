@@ -277,9 +277,10 @@ TEST_F(OrderEntryDialogsTest, EveryConfirmationAndReceiptFitsAtEveryFontSizeInBo
                         EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
                         for (CKXButton* button :
                              platform::ui::DescendantsOfType<CKXButton>(&dialog)) {
-                            if (button->isVisible())
+                            if (button->isVisible()) {
                                 EXPECT_TRUE(DrawnWithItsPicture(*button))
                                     << button->GetWindowText() << " drawn without its picture";
+                            }
                         }
                         Press(dialog, kOkButton);
                     });

@@ -116,8 +116,9 @@ TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
     for (QuickRateButton* label : {bidLabel, askLabel}) {
         SCOPED_TRACE(label->GetSide());
         if (label->direction() == before.at(label).direction &&
-            label->GetSize() == before.at(label).size)
+            label->GetSize() == before.at(label).size) {
             EXPECT_EQ(0, counters[label]->paints);
+        }
     }
     // The position panel: the valuation row only, and only where a value moved.
     QRegion valuationRow;
@@ -130,8 +131,9 @@ TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
         << "painted outside the valuation row: " << gridPainted.boundingRect().top() << " to "
         << gridPainted.boundingRect().bottom();
     if (panel.GetPositionForm()->CellText(4, 1) == sell &&
-        panel.GetPositionForm()->CellText(4, 3) == buy)
+        panel.GetPositionForm()->CellText(4, 3) == buy) {
         EXPECT_TRUE(gridPainted.isEmpty());
+    }
     // The form under the buttons only where they repaint; nothing else, unless its own text
     // moved.
     QRegion repainted;

@@ -199,8 +199,9 @@ TEST_F(ChartLookOnBroker, TheControlsAroundTheChartFollowTheTheme) {
         // The host's switch: colours, pictures, then the screens.
         ThemeManager()->ChangeTheme(look.theme);
         ThemeManager()->ChangeThemeImage(look.theme);
-        if (!form_)
+        if (!form_) {
             ASSERT_NO_FATAL_FAILURE(Open());
+        }
         form_->ChangeTheme(look.theme);
         Settle(100);
         const QImage shot = frame_.grab().toImage();

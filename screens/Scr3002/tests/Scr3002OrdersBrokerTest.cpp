@@ -386,9 +386,10 @@ TEST_F(ChartOrdersOnBroker, OrdersOfThePairReachTheChart) {
             COrderInfoManager::FindOrderInfo(OrderInfoManager()->Orders(), mark->m_strOrderNo);
         ASSERT_NE(nullptr, order);
         EXPECT_EQ("USD/JPY", order->currencyPair);
-        if (order->orderStatusType == "0" && order->trailStatusType == "2")
+        if (order->orderStatusType == "0" && order->trailStatusType == "2") {
             EXPECT_EQ(MasterManager()->GetCodeToStr("トレールステータス", "2"),
                       mark->m_strStatusName);
+        }
         EXPECT_NE("", mark->m_strBuySellName);
     }
     // Every live USD/JPY limit or stop order of the manager is there.
@@ -398,8 +399,9 @@ TEST_F(ChartOrdersOnBroker, OrdersOfThePairReachTheChart) {
     for (const COrderInfo* order : OrderInfoManager()->Orders()) {
         if (order->currencyPair == "USD/JPY" &&
             (order->orderStatusType == "0" || order->orderStatusType == "1") &&
-            (order->orderType == "0" || order->orderType == "1" || order->orderType == "12"))
+            (order->orderType == "0" || order->orderType == "1" || order->orderType == "12")) {
             EXPECT_EQ(1u, shown.count(order->cOrderId)) << order->cOrderId;
+        }
     }
 }
 

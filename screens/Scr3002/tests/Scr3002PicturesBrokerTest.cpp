@@ -82,9 +82,10 @@ TEST_F(ChartPicturesOnBroker, EveryFontSizeInBothThemes) {
         }
         // The chart lies below both rows of controls.
         for (QWidget* control : platform::ui::ChildWindows(form_)) {
-            if (control != &form_->Chart() && control->isVisible())
+            if (control != &form_->Chart() && control->isVisible()) {
                 EXPECT_LT(control->geometry().bottom(), form_->Chart().geometry().top())
                     << "font " << font << ": control " << platform::ui::ControlIdOf(control);
+            }
         }
         for (int theme : {0, 1}) {
             SCOPED_TRACE(std::to_string(font) + " " + std::to_string(theme));

@@ -96,8 +96,9 @@ TEST_F(ChartRealTimeOnBroker, InputsComeBackAfterEveryEndOfALoad) {
         ASSERT_TRUE(WaitLoaded());
         EXPECT_TRUE(InputsEnabled());
         EXPECT_EQ(c.message ? boxes + 1 : boxes, Boxes().size());
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(text, Boxes().back());
+        }
     }
     Admin("chart-history", R"({"code": "", "mode": ""})");
 }

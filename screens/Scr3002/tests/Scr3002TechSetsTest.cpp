@@ -59,8 +59,9 @@ struct TechSetInstall {
                 fs::create_symlink(entry.path(),
                                    fs::path(app.path()) / "Data" / entry.path().filename());
         }
-        if (shipped != nullptr)
+        if (shipped != nullptr) {
             EXPECT_TRUE(platform::WriteFileAtomically(ShippedPath(), *shipped).ok());
+        }
         platform::SetAppPathForTesting(app.path());
         LogInForSets(kLogin);
         host.resize(900, 600);
@@ -153,14 +154,16 @@ TEST(Scr3002TechSets, NameListsAreReadFromTheUsersFiles) {
     };
     for (const Case& c : cases) {
         TechSetInstall install(nullptr);
-        if (c.tecFile != nullptr)
+        if (c.tecFile != nullptr) {
             ASSERT_TRUE(
                 platform::WriteFileAtomically(install.UserFile("ChartTecProperty.dat"), c.tecFile)
                     .ok());
-        if (c.viewFile != nullptr)
+        }
+        if (c.viewFile != nullptr) {
             ASSERT_TRUE(
                 platform::WriteFileAtomically(install.UserFile("ChartViewProperty.dat"), c.viewFile)
                     .ok());
+        }
         Scr3002Form* form = install.Open();
         EXPECT_EQ(c.tecs, form->ChartTecNames()) << (c.tecFile ? c.tecFile : "(none)");
         EXPECT_EQ(c.views, form->ChartViewNames()) << (c.viewFile ? c.viewFile : "(none)");

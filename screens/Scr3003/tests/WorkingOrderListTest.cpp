@@ -135,8 +135,9 @@ TEST_F(WorkingOrderTest, FiltersShowWholeGroupsAndTheSearchAsksTheManagerAgain) 
     for (const std::string& id : ShownOrders()) {
         const COrderInfo* order = form.FindOrderById(id);
         ASSERT_NE(nullptr, order);
-        if (order->compositeType == "0")
+        if (order->compositeType == "0") {
             EXPECT_EQ("1", order->buySellType) << id;
+        }
     }
     EXPECT_LT(ShownOrders().size(), all);
 }
@@ -163,8 +164,9 @@ TEST_F(WorkingOrderTest, HeaderClicksSortWholeGroupsThenRestoreTheArrangement) {
         const double price = std::strtod(o.orderPrice.c_str(), nullptr);
         EXPECT_LE(last, price) << id;
         last = price;
-        if (o.orderPrice.empty())
+        if (o.orderPrice.empty()) {
             EXPECT_EQ("-", Cell(RowOf(id), 11)) << id;
+        }
     }
     // The groups stay together.
     EXPECT_EQ(RowOf(kIfdOco5) + 2, RowOf(kIfdOco6));

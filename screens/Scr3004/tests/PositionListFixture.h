@@ -147,8 +147,9 @@ protected:
         list_->LoadScreenData(ini, "DATA");
         list_->OnOpenScreenAfter();
         list_->show();
-        if (waitForPrices && !list_->Positions().sums.empty())
+        if (waitForPrices && !list_->Positions().sums.empty()) {
             EXPECT_TRUE(kxtest::PumpUntil([&] { return list_->PricesReady(); }, 10000));
+        }
         return *list_;
     }
 

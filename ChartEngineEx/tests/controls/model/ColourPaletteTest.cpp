@@ -99,8 +99,9 @@ TEST(ColourPalette, InitialColourMarksItsCellOrNone) {
     palette.paint(dc, kNoCell, palette.locate(Rgb(1, 2, 3)));
     // No cell is filled with the highlight colour or given a sunken edge.
     for (const FillRectCall& fill : dc.callsOf<FillRectCall>())
-        if (fill.rect.width() == 18)
+        if (fill.rect.width() == 18) {
             EXPECT_EQ(GetSystemColor(SystemColor::ButtonFace), fill.color);
+        }
     for (const EdgeCall& edge : dc.callsOf<EdgeCall>())
         EXPECT_EQ(Edge::Raised, edge.edge);
     // The 40 swatches come in table order, each inside its cell.

@@ -323,8 +323,9 @@ TEST(XHeader, ImagesEllipsisAndTheDropArrowTakingSixPixels) {
         DrawHeaderItem(dc, {0, 0, 80, 20}, column, images);
         const auto bitmaps = dc.callsOf<BitmapCall>();
         EXPECT_EQ(c.image != nullptr ? 1u : 0u, bitmaps.size());
-        if (c.image != nullptr)
+        if (c.image != nullptr) {
             EXPECT_EQ(c.image, bitmaps[0].bitmap);
+        }
         const auto texts = dc.callsOf<TextCall>();
         ASSERT_EQ(1u, texts.size());
         EXPECT_EQ(c.textLeft, texts[0].rect.left);

@@ -87,8 +87,9 @@ TEST(TrendRecordsTest, CommandsSelectTheirKinds) {
                           {32811, 16}, {32812, 27}, {32785, -1}, {32813, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(trendkind::KindFromCommand(c.command), c.kind) << c.command;
-        if (c.kind > 0)
+        if (c.kind > 0) {
             EXPECT_EQ(trendkind::CommandFromKind(c.kind), c.command);
+        }
     }
     EXPECT_EQ(trendkind::CommandFromKind(28), 0);
     EXPECT_EQ(trendkind::CommandFromKind(29), 0);

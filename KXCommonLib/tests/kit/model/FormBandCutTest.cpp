@@ -26,8 +26,9 @@ TEST(FormBandCut, ControlsBelowMoveUpAndTheTableLosesItsHiddenRows) {
     for (const Case& c : cases) {
         const std::optional<Rect> cut = CutFormBand(c.control, band);
         ASSERT_EQ(c.expected.has_value(), cut.has_value()) << c.what;
-        if (cut)
+        if (cut) {
             EXPECT_EQ(*c.expected, *cut) << c.what;
+        }
     }
     EXPECT_EQ(CutFormBand({10, 150, 80, 170}, FormBand{100, 0}), (Rect{10, 150, 80, 170}));
     EXPECT_EQ(60, CutFormBandY(60, band));

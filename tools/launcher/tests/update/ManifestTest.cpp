@@ -174,8 +174,9 @@ TEST(UpdateTransferTest, ServerUrlsMustUseTlsExceptOnLocalhost) {
     for (const Case& c : cases) {
         auto address = ParseServerUrl(c.url);
         EXPECT_EQ(address.ok(), c.accepted) << c.url;
-        if (address)
+        if (address) {
             EXPECT_EQ(address->port, c.port) << c.url;
+        }
     }
 }
 

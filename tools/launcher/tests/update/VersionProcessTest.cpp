@@ -219,13 +219,16 @@ TEST_F(VersionProcessTest, FailuresEndTheRunWithTheirReport) {
         const auto reports = process->Reports();
         ASSERT_FALSE(reports.empty()) << c.what;
         EXPECT_EQ(reports.back().first, c.id) << c.what;
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(reports.back().second, c.code) << c.what;
-        if (c.code == 12007 || c.code == 12029)
+        }
+        if (c.code == 12007 || c.code == 12029) {
             EXPECT_EQ(process->LastNetworkError(), c.code) << c.what;
-        if (c.attempts >= 0)
+        }
+        if (c.attempts >= 0) {
             EXPECT_EQ(world.CountRequestsSettled("maintenance.dat", c.attempts), c.attempts)
                 << c.what;
+        }
         // No partial file of a failed fetch stays behind.
         EXPECT_FALSE(
             std::filesystem::exists(world.Install() + "/TEMP_DOWNLOAD/Data/maintenance.dat"))
@@ -348,8 +351,8 @@ TEST_F(VersionProcessTest, HostileReleasesAreRefusedAndNothingIsWrittenOutsideTh
     struct Case {
         std::string what;
         std::string kind;  // of update_release.py, on Menu.dat
-        std::vector<std::string> extra;
-        std::vector<ReleaseFile> files;
+        std::vector<std::string> extra = {};
+        std::vector<ReleaseFile> files = {};
         int serial = 2;
         std::string name = "Menu.dat";  // the file whose archive or entry is spoilt
     };
