@@ -41,6 +41,12 @@ function(kx_use_unity_batches target)
     if(KX_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
+        # A batch #includes its .cpp files, so GCC takes a type a file keeps to itself (in an
+        # anonymous namespace) for one a header declares and warns when another of the file's
+        # types holds it. Compiled alone, the same file draws no warning.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
