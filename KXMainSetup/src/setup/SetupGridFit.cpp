@@ -65,8 +65,8 @@ struct ArrangementInputs {
     struct Control {
         const QWidget* control = nullptr;
         bool hidden = false;
-        QRect grid;     // a grid's place (empty for other controls)
-        QSize content;  // a grid's columns and rows
+        QRect grid = {};     // a grid's place (empty for other controls)
+        QSize content = {};  // a grid's columns and rows
         bool operator==(const Control&) const = default;
     };
     std::vector<Control> controls;
