@@ -23,9 +23,6 @@ constexpr int kReadsPerTurn = 8;
 
 DdeReader::DdeReader(int listenFd, const DdeServerLimits& limits, std::function<void()> ready)
     : listenFd_(listenFd), limits_(limits), ready_(std::move(ready)) {
-    if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        wake_[0] = wake_[1] = -1;
-    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -36,11 +33,6 @@ DdeReader::~DdeReader() {
     }
     wake();
     thread_.join();
-    for (const int fd : wake_) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
 }
 
 bool DdeReader::take(std::vector<Event>& out, std::size_t max) {
@@ -92,10 +84,7 @@ void DdeReader::close(ConversationId id) {
 }
 
 void DdeReader::wake() {
-    if (wake_[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
-    }
+    wakePipe_.wake();
 }
 
 void DdeReader::run() {
@@ -124,7 +113,7 @@ void DdeReader::run() {
 
         polled.clear();
         polledIds.clear();
-        polled.push_back({wake_[0], POLLIN, 0});
+        polled.push_back({wakePipe_.readEnd(), POLLIN, 0});
         polled.push_back({listenFd_, POLLIN, 0});
         std::optional<Clock::time_point> deadline;
         {
@@ -152,9 +141,7 @@ void DdeReader::run() {
             break;  // nothing to wait on: the server's sockets are gone
         }
         if ((polled[0].revents & POLLIN) != 0) {
-            char drain[64];
-            while (::read(wake_[0], drain, sizeof drain) > 0) {
-            }
+            wakePipe_.drain();
         }
         if ((polled[1].revents & POLLIN) != 0) {
             acceptAll();

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "DdeSocket.h"
+#include "WakePipe.h"
 #include "platform/dde/DdeProtocol.h"
 #include "platform/dde/DdeServer.h"
 
@@ -96,7 +97,7 @@ private:
     const int listenFd_;
     const DdeServerLimits limits_;
     const std::function<void()> ready_;
-    int wake_[2] = {-1, -1};
+    WakePipe wakePipe_;
 
     // The reader thread's own.
     std::unordered_map<ConversationId, Connection> connections_;

@@ -22,6 +22,7 @@
 
 #include "DdeReader.h"
 #include "DdeSocket.h"
+#include "WakePipe.h"
 #include "platform/core/AppPath.h"
 
 namespace platform::dde {
@@ -60,9 +61,6 @@ public:
     };
 
     explicit DdeWriter(std::function<void(ConversationId)> failed) : failed_(std::move(failed)) {
-        if (::pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) {
-            wake_[0] = wake_[1] = -1;
-        }
         thread_ = std::thread([this] { run(); });
     }
 
@@ -73,11 +71,6 @@ public:
         }
         wake();
         thread_.join();
-        for (const int fd : wake_) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
     }
 
     DdeWriter(const DdeWriter&) = delete;
@@ -254,12 +247,7 @@ private:
         return sleeping;
     }
 
-    void wake() {
-        if (wake_[1] >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
-        }
-    }
+    void wake() { wakePipe_.wake(); }
 
     void run() {
         std::vector<pollfd> polled;
@@ -270,7 +258,7 @@ private:
             polled.clear();
             pollIds.clear();
             ready.clear();
-            polled.push_back({wake_[0], POLLIN, 0});
+            polled.push_back({wakePipe_.readEnd(), POLLIN, 0});
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (stopping_) {
@@ -300,9 +288,7 @@ private:
             if (ready.empty()) {
                 ::poll(polled.data(), polled.size(), -1);
                 if ((polled[0].revents & POLLIN) != 0) {
-                    char drain[64];
-                    while (::read(wake_[0], drain, sizeof drain) > 0) {
-                    }
+                    wakePipe_.drain();
                 }
                 std::lock_guard<std::mutex> lock(mutex_);
                 sleeping_ = false;
@@ -393,7 +379,7 @@ private:
     std::vector<Entry> taken_;  // the writer thread's: what one send takes from a client
     bool stopping_ = false;
     bool sleeping_ = false;
-    int wake_[2] = {-1, -1};
+    WakePipe wakePipe_;
     std::thread thread_;
 };
 
