@@ -17,8 +17,8 @@ inline constexpr const char* kPasswordFormText =
     "パスワードは6～47文字の半角英数字で入力してください。";
 
 struct LoginInputError {
-    std::string code;      // "7001" (missing) or "7013" (wrong form)
-    std::string argument;  // the field's name for 7001, else empty
+    std::string code;       // "7001" (missing) or "7013" (wrong form)
+    std::string argument;   // the field's name for 7001, else empty
     std::string text = {};  // shown instead of the table's text of the code when not empty
 
     bool operator==(const LoginInputError&) const = default;

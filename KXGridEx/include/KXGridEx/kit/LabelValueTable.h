@@ -24,11 +24,11 @@
 
 struct LabelValueRow {
     std::string label;
-    std::vector<std::string> values;   // one per value column; fewer: the last spans the rest
-    int valueAlign = 0;                // 0 left, 1 centred, 2 right
-    bool heading = false;              // the label covers the whole row
-    int labelRows = 1;                 // rows whose label cell this label covers (from its own)
-    uint32_t labelValues = 0;          // bit i set: value i is drawn in the label colours
+    std::vector<std::string> values;  // one per value column; fewer: the last spans the rest
+    int valueAlign = 0;               // 0 left, 1 centred, 2 right
+    bool heading = false;             // the label covers the whole row
+    int labelRows = 1;                // rows whose label cell this label covers (from its own)
+    uint32_t labelValues = 0;         // bit i set: value i is drawn in the label colours
     std::vector<int> valueTextColors = {};  // per value: its text colour index; -1 or none: default
 };
 

@@ -49,7 +49,7 @@ struct DialogItem {
     ControlKind kind = ControlKind::Static;
     int32_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     uint32_t style = kStyleNone;
-    std::string text;       // UTF-8
+    std::string text;            // UTF-8
     std::string className = {};  // Custom only
 };
 
