@@ -174,7 +174,13 @@ TEST(ChartMarksTest, FiveHundredOrdersAndPositionsReconcileByKey) {
         }
     });
     EXPECT_EQ(marks.size(), 1000u);
+#ifndef KX_SANITIZED
+    // The bound holds for the optimised library (about 16 ms); unoptimised and instrumented, the
+    // same work takes 200-250 ms on an idle machine and past 500 ms with every core busy.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 500);
+#else
+    (void)spent;
+#endif
     int32_t index = -1;
     EXPECT_EQ(chartmarks::IsExistPosition(marks, 0, "P7", "1", index), 507);
     EXPECT_EQ(index, 0);
