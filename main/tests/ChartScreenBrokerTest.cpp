@@ -26,6 +26,7 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
+#include "kxtest/Contrast.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -45,20 +46,12 @@ int Luminance(QRgb c) {
 // The colour most pixels of the picture have (the ground), and how far the farthest pixel's
 // luminance lies from it (the text's contrast).
 std::pair<QRgb, int> GroundAndContrast(const QImage& image) {
-    std::map<QRgb, int> counts;
+    const QRgb ground = kxtest::GroundIn(image, image.rect());
+    int contrast = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y) & 0xFFFFFF];
-    QRgb ground = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most) {
-            most = count;
-            ground = colour;
-        }
-    int contrast = 0;
-    for (const auto& [colour, count] : counts)
-        contrast = std::max(contrast, std::abs(Luminance(colour) - Luminance(ground)));
+            contrast =
+                std::max(contrast, std::abs(Luminance(image.pixel(x, y)) - Luminance(ground)));
     return {ground, contrast};
 }
 
