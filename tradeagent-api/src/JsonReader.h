@@ -252,14 +252,19 @@ private:
         parseNumber();
     }
 
+    // Steps over the quote at pos_; anything else there is a syntax error.
+    [[gnu::always_inline]] void takeQuote() {
+        if (pos_ >= length_ || bytes_[pos_] != '"')
+            tagError('"');
+        ++pos_;
+    }
+
     // A string value, pos_ on its opening quote.
     [[gnu::always_inline]] void parseStringValue() {
         ++pos_;
         size_t n;
         const char* bytes = parseStringBody(n);
-        if (pos_ >= length_ || bytes_[pos_] != '"')
-            tagError('"');
-        ++pos_;
+        takeQuote();
         if constexpr (requires { sink_.unhashedString(bytes, n); }) {
             sink_.unhashedString(bytes, n);
         } else {
@@ -405,14 +410,10 @@ private:
     }
 
     [[gnu::noinline]] void parseQuotedName() {
-        if (pos_ >= length_ || bytes_[pos_] != '"')
-            tagError('"');
-        ++pos_;
+        takeQuote();
         size_t n;
         const char* name = parseStringBody(n);
-        if (pos_ >= length_ || bytes_[pos_] != '"')
-            tagError('"');
-        ++pos_;
+        takeQuote();
         sink_.fieldName(name, n);
     }
 
