@@ -242,8 +242,10 @@ TEST_F(MessageQueueTest, TimersFireByWindowAndIdAndDieWithTheirWindow) {
     EXPECT_FALSE(queue.timerSchedule(w, 7).has_value());
     EXPECT_FALSE(queue.timerSchedule(other, 7).has_value());
 
-    EXPECT_TRUE(queue.setTimer(w, 8, 20ms));  // same id: restarted with the new interval
+    // The clock starts before the timer is set: the timer counts from inside setTimer, so a start
+    // taken after it would run late by however long the thread was held in between.
     const auto start = MessageQueue::Clock::now();
+    EXPECT_TRUE(queue.setTimer(w, 8, 20ms));  // same id: restarted with the new interval
     while (seen.empty() && MessageQueue::Clock::now() - start < 2s) {
         queue.dispatchPending();
         std::this_thread::sleep_for(1ms);
