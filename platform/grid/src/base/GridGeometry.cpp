@@ -1,6 +1,8 @@
 #include "platform/grid/GridGeometry.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace platform::grid {
 
@@ -180,6 +182,77 @@ int32_t GridGeometry::rowsThatFit(int32_t height) const {
         ++n;
     }
     return n;
+}
+
+namespace {
+
+// The indexes i in [lo, hi] whose span [starts[i], starts[i + 1]) meets [begin, end) of the
+// same coordinates; the starts do not decrease.
+std::pair<int32_t, int32_t> IndexesMeeting(const std::vector<int32_t>& starts, int32_t lo,
+                                           int32_t hi, int32_t begin, int32_t end) {
+    // starts[i + 1] > begin from the first index whose start passes begin, less one;
+    // starts[i] < end up to the last index whose start is before end.
+    const auto after = static_cast<int32_t>(std::upper_bound(starts.begin(), starts.end(), begin) -
+                                            starts.begin());
+    const auto before =
+        static_cast<int32_t>(std::lower_bound(starts.begin(), starts.end(), end) - starts.begin());
+    return {std::max(lo, after - 1), std::min(hi, before - 1)};
+}
+
+}  // namespace
+
+GridGeometry::ViewSpans GridGeometry::spansMeeting(const std::vector<int32_t>& starts,
+                                                   int32_t frozenLast, int32_t first, int32_t begin,
+                                                   int32_t end) {
+    ViewSpans spans;
+    if (starts.size() < 2 || begin >= end) {
+        return spans;
+    }
+    const int32_t last = static_cast<int32_t>(starts.size()) - 2;
+    std::tie(spans.frozenFirst, spans.frozenLast) =
+        IndexesMeeting(starts, 0, std::min(frozenLast, last), begin, end);
+    // Scrolling index i stands at frozenExtent + starts[i] - starts[first] in the viewport.
+    const int32_t shift =
+        starts[static_cast<size_t>(frozenLast) + 1] - starts[static_cast<size_t>(first)];
+    std::tie(spans.scrollFirst, spans.scrollLast) =
+        IndexesMeeting(starts, first, last, begin - shift, end - shift);
+    return spans;
+}
+
+int32_t GridGeometry::shownEnd(const std::vector<int32_t>& starts, int32_t frozenLast,
+                               int32_t first, int32_t extent) {
+    if (starts.size() < 2) {
+        return 0;
+    }
+    const int32_t last = static_cast<int32_t>(starts.size()) - 2;
+    const int32_t frozenEnd = starts[static_cast<size_t>(std::min(frozenLast, last)) + 1];
+    // The listed scrolling indexes are those that start before extent; the last of them ends
+    // furthest, and past the frozen ones.
+    const int32_t shift =
+        starts[static_cast<size_t>(frozenLast) + 1] - starts[static_cast<size_t>(first)];
+    const auto before = static_cast<int32_t>(
+        std::lower_bound(starts.begin(), starts.end(), extent - shift) - starts.begin());
+    const int32_t scrollLast = std::min(last, before - 1);
+    if (scrollLast >= first) {
+        return shift + starts[static_cast<size_t>(scrollLast) + 1];
+    }
+    return frozenEnd;
+}
+
+GridGeometry::ViewSpans GridGeometry::rowsMeeting(int32_t begin, int32_t end) const {
+    return spansMeeting(rowTops_, frozenRows_, topRow_, begin, end);
+}
+
+GridGeometry::ViewSpans GridGeometry::colsMeeting(int32_t begin, int32_t end) const {
+    return spansMeeting(colLefts_, frozenCols_, leftCol_, begin, end);
+}
+
+int32_t GridGeometry::shownBottom(int32_t height) const {
+    return shownEnd(rowTops_, frozenRows_, topRow_, height);
+}
+
+int32_t GridGeometry::shownRight(int32_t width) const {
+    return shownEnd(colLefts_, frozenCols_, leftCol_, width);
 }
 
 }  // namespace platform::grid

@@ -95,6 +95,38 @@ void GridPaintHooks::drawCell(DrawingContext& dc, int32_t, int32_t, const Rect& 
     DrawStaticCell(dc, rect, style);
 }
 
+namespace {
+
+// Widens a span of view indexes so it holds the indexes [from, to] that fall within its part
+// [lo, hi] of the view.
+void Widen(int32_t& first, int32_t& last, int32_t lo, int32_t hi, int32_t from, int32_t to) {
+    from = std::max(from, lo);
+    to = std::min(to, hi);
+    if (from > to) {
+        return;
+    }
+    if (first > last) {
+        first = from;
+        last = to;
+    } else {
+        first = std::min(first, from);
+        last = std::max(last, to);
+    }
+}
+
+// The view's indexes of both parts of spans, in drawing order.
+void ListSpans(const GridGeometry::ViewSpans& spans, std::vector<int32_t>& out) {
+    out.clear();
+    for (int32_t i = spans.frozenFirst; i <= spans.frozenLast; ++i) {
+        out.push_back(i);
+    }
+    for (int32_t i = spans.scrollFirst; i <= spans.scrollLast; ++i) {
+        out.push_back(i);
+    }
+}
+
+}  // namespace
+
 int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& geometry,
                   const Rect& area, ColorRef outside, GridPaintHooks& hooks) {
     const Rect clipArea = area.intersectedWith(dc.surface());
@@ -102,11 +134,38 @@ int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& 
         return 0;
     }
     ScopedClip clip(dc, clipArea);
-    const std::vector<int32_t> rows = geometry.rowsInView(clipArea.bottom);
-    const std::vector<int32_t> cols = geometry.colsInView(clipArea.right);
+    // Only the rows and columns whose cells meet the area are visited, in the order of the whole
+    // view. A covered range is drawn at its first cell in view; when its rectangle meets the area,
+    // all its rows and columns in view are visited too, so it is drawn at the same place in that
+    // order as a walk over every cell would draw it.
+    GridGeometry::ViewSpans rowSpans = geometry.rowsMeeting(clipArea.top, clipArea.bottom);
+    GridGeometry::ViewSpans colSpans = geometry.colsMeeting(clipArea.left, clipArea.right);
+    const std::vector<GridRange>& ranges = core.coveredRanges();
+    if (!ranges.empty()) {
+        // The parts of the view: rows rowsInView(clipArea.bottom) lists, columns likewise.
+        const GridGeometry::ViewSpans allRows = geometry.rowsMeeting(0, clipArea.bottom);
+        const GridGeometry::ViewSpans allCols = geometry.colsMeeting(0, clipArea.right);
+        const int32_t frozenRowsEnd = std::min(core.frozenRows(), core.rowCount());
+        const int32_t frozenColsEnd = std::min(core.frozenCols(), core.colCount());
+        for (const GridRange& range : ranges) {
+            if (range.top < 0 || geometry.rangeRect(range).intersectedWith(clipArea).isEmpty()) {
+                continue;
+            }
+            Widen(rowSpans.frozenFirst, rowSpans.frozenLast, 0, frozenRowsEnd, range.top,
+                  range.bottom);
+            Widen(rowSpans.scrollFirst, rowSpans.scrollLast, geometry.topRow(),
+                  std::max(allRows.scrollLast, geometry.topRow() - 1), range.top, range.bottom);
+            Widen(colSpans.frozenFirst, colSpans.frozenLast, 0, frozenColsEnd, range.left,
+                  range.right);
+            Widen(colSpans.scrollFirst, colSpans.scrollLast, geometry.leftCol(),
+                  std::max(allCols.scrollLast, geometry.leftCol() - 1), range.left, range.right);
+        }
+    }
+    std::vector<int32_t> rows;
+    std::vector<int32_t> cols;
+    ListSpans(rowSpans, rows);
+    ListSpans(colSpans, cols);
     int32_t drawn = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
     std::vector<GridRange> coveringDone;
     for (int32_t row : rows) {
         for (int32_t col : cols) {
@@ -114,8 +173,6 @@ int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& 
             if (rect.isEmpty()) {
                 continue;
             }
-            right = std::max(right, rect.right);
-            bottom = std::max(bottom, rect.bottom);
             int32_t styleRow = row;
             int32_t styleCol = col;
             if (const auto covering = core.coveredCells(row, col)) {
@@ -139,11 +196,16 @@ int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& 
             ++drawn;
         }
     }
+    // The cells end at the last row and column in view that has room (nothing has room when
+    // every row or every column in view is hidden).
+    const int32_t bottom = geometry.shownBottom(clipArea.bottom);
+    const int32_t right = bottom > 0 ? geometry.shownRight(clipArea.right) : 0;
+    const int32_t cellsBottom = right > 0 ? bottom : 0;
     if (right < clipArea.right) {
         dc.fillRect({right, clipArea.top, clipArea.right, clipArea.bottom}, outside);
     }
-    if (bottom < clipArea.bottom) {
-        dc.fillRect({clipArea.left, bottom, std::min(right, clipArea.right), clipArea.bottom},
+    if (cellsBottom < clipArea.bottom) {
+        dc.fillRect({clipArea.left, cellsBottom, std::min(right, clipArea.right), clipArea.bottom},
                     outside);
     }
     return drawn;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/grid/GridCore.h"
@@ -321,3 +322,123 @@ TEST(GridPainter, EachCellOnceACoveredRangeAsOneCellAndOnlyCellsInTheArea) {
 }
 
 }  // namespace
+
+// What a paint of an area draws: each cell (or covered range) with its place, in drawing order,
+// and the fills of the area outside the cells.
+struct PaintedArea {
+    std::vector<std::pair<GridRange, platform::ui::Rect>> cells;
+    std::vector<FillRectCall> outside;
+    bool operator==(const PaintedArea&) const = default;
+};
+
+class NotingHooks : public GridPaintHooks {
+public:
+    void drawCell(platform::ui::DrawingContext&, int32_t row, int32_t col,
+                  const platform::ui::Rect& rect, const CellStyle&) override {
+        cells.push_back({GridRange::cell(row, col), rect});
+    }
+    std::vector<std::pair<GridRange, platform::ui::Rect>> cells;
+};
+
+// The reference: a walk over every row and column in view, each cell's rectangle tested against
+// the area.
+PaintedArea WalkEveryCell(const GridCore& core, const GridGeometry& g, platform::ui::Rect area) {
+    PaintedArea out;
+    if (area.isEmpty()) {
+        return out;
+    }
+    int32_t right = 0;
+    int32_t bottom = 0;
+    std::vector<GridRange> done;
+    for (int32_t row : g.rowsInView(area.bottom)) {
+        for (int32_t col : g.colsInView(area.right)) {
+            platform::ui::Rect rect = g.cellRect(row, col);
+            if (rect.isEmpty()) {
+                continue;
+            }
+            right = std::max(right, rect.right);
+            bottom = std::max(bottom, rect.bottom);
+            GridRange at = GridRange::cell(row, col);
+            if (const auto covering = core.coveredCells(row, col)) {
+                if (std::find(done.begin(), done.end(), *covering) != done.end()) {
+                    continue;
+                }
+                done.push_back(*covering);
+                rect = g.rangeRect(*covering);
+                at = GridRange::cell(covering->top, covering->left);
+            }
+            if (!rect.intersectedWith(area).isEmpty()) {
+                out.cells.push_back({at, rect});
+            }
+        }
+    }
+    if (right < area.right) {
+        out.outside.push_back({{right, area.top, area.right, area.bottom}, 0x123456});
+    }
+    if (bottom < area.bottom) {
+        out.outside.push_back(
+            {{area.left, bottom, std::min(right, area.right), area.bottom}, 0x123456});
+    }
+    return out;
+}
+
+// A repaint visits only the rows and columns that meet its area, found by binary search; it must
+// draw what a walk over every cell in view draws, in the same order, with the same outside fills:
+// with frozen, hidden and scrolled rows and columns, and covered ranges partly scrolled out,
+// partly frozen or wholly in view.
+TEST(GridPainter, AnAreaDrawsWhatAWalkOverEveryCellDraws) {
+    GridCore core;
+    core.setRowCount(30);
+    core.setColCount(12);
+    for (int32_t r = 0; r <= 30; ++r) {
+        core.setRowHeight(r, r, 12 + (r * 7) % 11);
+    }
+    for (int32_t c = 0; c <= 12; ++c) {
+        core.setColWidth(c, c, 30 + (c * 13) % 29);
+    }
+    core.hideRows(9, 9, true);
+    core.hideCols(6, 6, true);
+    core.setFrozenRows(1);
+    core.setFrozenCols(1);
+    core.setCoveredCells({4, 4, 6, 5});    // rows 4-6: partly above the scrolled top row
+    core.setCoveredCells({12, 1, 13, 3});  // frozen column 1 with scrolled-out column 2
+    core.setCoveredCells({15, 7, 16, 9});  // across the hidden column's neighbours
+    core.setCoveredCells({0, 8, 1, 10});   // in the frozen rows
+    core.setCoveredCells({8, 6, 10, 6});   // the hidden row and column
+    struct View {
+        int32_t topRow, leftCol;
+        platform::ui::Rect surface;
+    };
+    for (const View& view : {View{2, 2, {0, 0, 420, 330}}, View{5, 3, {0, 0, 420, 330}},
+                             View{5, 3, {0, 0, 2000, 2000}}, View{30, 12, {0, 0, 300, 200}}}) {
+        GridGeometry g;
+        g.update(core);
+        g.setTopRow(core, view.topRow);
+        g.setLeftCol(core, view.leftCol);
+        std::vector<platform::ui::Rect> areas = {view.surface, {0, 0, 1, 1}, {5, 5, 5, 40}};
+        for (int32_t row : g.rowsInView(view.surface.bottom)) {
+            for (int32_t col : g.colsInView(view.surface.right)) {
+                areas.push_back(g.cellRect(row, col));
+            }
+        }
+        for (int32_t y = -7; y < view.surface.bottom; y += 23) {
+            for (int32_t x = -9; x < view.surface.right; x += 31) {
+                for (const auto& [w, h] : {std::pair{1, 1}, {45, 9}, {9, 60}, {130, 75}}) {
+                    areas.push_back({x, y, x + w, y + h});
+                }
+            }
+        }
+        for (const platform::ui::Rect& area : areas) {
+            FixedPitchMeasurer measurer(6, 12);
+            RecordingContext dc(view.surface, measurer);
+            NotingHooks hooks;
+            const int32_t drawn = PaintGrid(dc, core, g, area, 0x123456, hooks);
+            PaintedArea painted{hooks.cells, dc.callsOf<FillRectCall>()};
+            const PaintedArea expected = WalkEveryCell(core, g, area.intersectedWith(view.surface));
+            ASSERT_EQ(expected, painted)
+                << "top row " << view.topRow << ", left column " << view.leftCol << ", area "
+                << area.left << "," << area.top << "," << area.right << "," << area.bottom;
+            EXPECT_EQ(static_cast<int32_t>(expected.cells.size()), drawn);
+        }
+    }
+}

@@ -53,11 +53,33 @@ public:
     // How many scrolling rows fit below the frozen rows from topRow() in the height.
     int32_t rowsThatFit(int32_t height) const;
 
+    // A part of the rows (or columns) rowsInView lists: the frozen ones first..last of it, then
+    // the scrolling ones; a part with first > last is empty.
+    struct ViewSpans {
+        int32_t frozenFirst = 0;
+        int32_t frozenLast = -1;
+        int32_t scrollFirst = 0;
+        int32_t scrollLast = -1;
+    };
+    // The rows rowsInView(end) lists whose pixels meet the viewport's rows [begin, end) (columns
+    // likewise), found by binary search over the offsets, so a small area of a large grid costs a
+    // few steps however far from the first row it lies.
+    ViewSpans rowsMeeting(int32_t begin, int32_t end) const;
+    ViewSpans colsMeeting(int32_t begin, int32_t end) const;
+    // The viewport bottom of the rows rowsInView(height) lists (right of the columns
+    // colsInView(width) lists): the largest bottom among them, 0 when none has room.
+    int32_t shownBottom(int32_t height) const;
+    int32_t shownRight(int32_t width) const;
+
 private:
     int32_t rowY(int32_t row) const;  // viewport top of a row, before hiding checks
     int32_t colX(int32_t col) const;
     std::optional<int32_t> findIndex(const std::vector<int32_t>& starts, int32_t frozenLast,
                                      int32_t first, int32_t pos) const;
+    static ViewSpans spansMeeting(const std::vector<int32_t>& starts, int32_t frozenLast,
+                                  int32_t first, int32_t begin, int32_t end);
+    static int32_t shownEnd(const std::vector<int32_t>& starts, int32_t frozenLast, int32_t first,
+                            int32_t extent);
 
     uint64_t version_ = ~uint64_t{0};
     const GridCore* core_ = nullptr;
