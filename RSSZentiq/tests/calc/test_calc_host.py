@@ -144,8 +144,10 @@ def run(args, folder):
         cell(doc, "A2").setFormula("=RSSCALLER(B1)")
         check(cell(doc, "A1").getValue() == 21 and cell(doc, "A1").getError() == 0,
               "RSSECHO shows %r" % shown(cell(doc, "A1")))
-        echo = addin.calls("RSSECHO")
-        check(echo and echo[-1]["args"][0] == {"kind": "number", "value": 21.0},
+        # The process prints the call before it answers, but its output is read on another
+        # thread: the answer through Calc can come first.
+        echo = wait_for("the process's line of the call", lambda: addin.calls("RSSECHO"))
+        check(echo[-1]["args"][0] == {"kind": "number", "value": 21.0},
               "the process saw %r" % echo)
         check(shown(cell(doc, "A2")) == "Sheet1!$A$2", "RSSCALLER shows %r" % shown(cell(doc, "A2")))
 
