@@ -28,8 +28,8 @@ both tables again. Then FXORDERINFODETAIL of a working order writes its history 
 import json
 import os
 
-from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
-                         driver_arguments, driver_main, in_throwaway_folder, say,
+from calc_office import (AddInProcess, Office, cell, check, check_shows, export_png, listen_to,
+                         shown, wait_for, driver_arguments, driver_main, in_throwaway_folder, say,
                          say_addin_lines)
 
 PROGRAM_TIMEOUT = 120.0
@@ -112,11 +112,9 @@ def run_tables(args, folder):
         # Calc calculates a formula when its cell is shown or read; with no window showing the
         # sheet, the function cells are read here as a view would show them, which makes the calls.
         for column in positions_at:
-            check(shown(cell(doc, column + "1")) == "FXPOSITIONINFO()",
-                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
+            check_shows(doc, column + "1", "FXPOSITIONINFO()")
         for column in orders_at:
-            check(shown(cell(doc, column + "1")) == "FXORDERINFO()",
-                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
+            check_shows(doc, column + "1", "FXORDERINFO()")
         try:
             wait_for("the position table", lambda: table_of(doc, positions_at) is not None,
                      PROGRAM_TIMEOUT, TABLE_POLL)
@@ -165,8 +163,7 @@ def run_tables(args, folder):
         cell(doc, "N1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"注文番号";N2)' % working)
         cell(doc, "O1").setFormula('=FXORDERINFODETAIL("%s";"履歴";"イベント";O2)' % working)
         for column in "NO":
-            check(shown(cell(doc, column + "1")) == "FXORDERINFODETAIL()",
-                  "%s1 shows %r" % (column, shown(cell(doc, column + "1"))))
+            check_shows(doc, column + "1", "FXORDERINFODETAIL()")
         wait_for("the order's history", lambda: table_of(doc, "NO") not in (None, []),
                  PROGRAM_TIMEOUT, TABLE_POLL)
         say("detail " + json.dumps([working, table_of(doc, "NO")], ensure_ascii=False))
@@ -174,13 +171,12 @@ def run_tables(args, folder):
         # An order number no working order has: its box, answered here; nothing is asked.
         messages = len(addin.seen("message "))
         cell(doc, "Q1").setFormula('=FXORDERINFODETAIL("9999999999";"履歴";"注文番号";Q2)')
-        shown(cell(doc, "Q1"))
+        check_shows(doc, "Q1", "FXORDERINFODETAIL()")
         wait_for("the message box", lambda: len(addin.seen("message ")) > messages)
         addin.control("answer 1")
         say("refused " + addin.seen("message ")[-1][len("message "):])
-        check(shown(cell(doc, "Q1")) == "FXORDERINFODETAIL()", "Q1 shows %r"
-              % shown(cell(doc, "Q1")))
-        check(shown(cell(doc, "Q2")) == "", "Q2 shows %r" % shown(cell(doc, "Q2")))
+        check_shows(doc, "Q1", "FXORDERINFODETAIL()")
+        check_shows(doc, "Q2", "")
         if args.pictures:
             picture(doc, os.path.join(args.pictures, "addin-tables-after.png"))
     except AssertionError:
@@ -208,8 +204,7 @@ def run(args, folder):
         check(len(listed) == 26 and "FXGETPRESETINFO" not in listed, "Calc lists %r" % listed)
         cell(doc, "A1").setString("FXGETPRESETINFO")
         cell(doc, "B1").setFormula('=FXGETPRESETINFO("x")')
-        check(shown(cell(doc, "B1")) == "#NAME?", "FXGETPRESETINFO shows %r"
-              % shown(cell(doc, "B1")))
+        check_shows(doc, "B1", "#NAME?")
 
         # Opened before the program's broker served: 未接続, shown unchecked in Calc.
         connection = listen_to(doc, "ConnectionStatus")

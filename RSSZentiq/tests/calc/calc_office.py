@@ -250,6 +250,17 @@ def shown(c):
     return c.getString()
 
 
+def check_shows(doc, name, expected):
+    """Checks what a cell shows at its first read (the read a view's paint stands for). On a
+    mismatch the message keeps that first read, then a second read and whether the document
+    calculates automatically: a value shown only for a moment is not hidden by the re-read."""
+    first = shown(cell(doc, name))
+    if first != expected:
+        raise AssertionError("%s shows %r, expected %r (read again: %r; automatic calculation %s)"
+                             % (name, first, expected, shown(cell(doc, name)),
+                                "on" if doc.isAutomaticCalculationEnabled() else "off"))
+
+
 def export_png(document, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     document.storeToURL(uno.systemPathToFileUrl(path), (prop("FilterName", "calc_png_Export"),))
