@@ -15,6 +15,8 @@
 #   (live values, deferred cell writes, the end of the connection); the queue is drained on Calc's
 #   main thread through an asynchronous callback, outside the calculation. The reader never calls
 #   into Calc itself, so a call waiting under Calc's lock can never dead-lock with it.
+# - Calc's automatic calculation is never left off between drain passes: the process's hold of
+#   the calculation around its writes lasts only while a pass applies them (CalculationHold).
 # - Calc does not tell an add-in function which cell called it. The caller is found by searching
 #   the calling sheet for the formula that calls the function with the same references, and the
 #   answer is cached until that cell's formula changes.
@@ -257,10 +259,10 @@ class Link:
 LINK = Link()
 
 # What the process tells Calc without waiting; applied on Calc's main thread in the order sent.
-PUSHED = ("update", "write", "state", "watchselection")
+PUSHED = ("update", "write", "state", "watchselection", "calculation")
 # What the process asks of Calc; answered on Calc's main thread with {"reply": id, ...}.
-REQUESTS = ("read", "readblock", "readmany", "find", "findcall", "sheets", "calculation", "screen",
-            "refresh", "selection", "select", "formula", "formulas", "frame")
+REQUESTS = ("read", "readblock", "readmany", "find", "findcall", "sheets", "screen", "refresh",
+            "selection", "select", "formula", "formulas", "frame")
 # Error codes of a formula Calc could not compile (501 to 512) or whose function it does not know
 # (525, #NAME?): a formula written with one of them is taken back.
 REFUSED_FORMULA_ERRORS = set(range(501, 513)) | {525}
@@ -983,6 +985,47 @@ def report_failed_push(op, message, error):
           file=sys.stderr, flush=True)
 
 
+class CalculationHold:
+    """The process holds the calculation around a table's writes ("calculation" off, the writes,
+    "calculation" on), as a workbook is set to manual calculation while many cells are written.
+    Calc holds it only while its main thread applies a run of those writes: a document that
+    calculates automatically is set to manual before the run's first write to it, and back to
+    automatic before anything else is applied (a request answered, a value published) and at the
+    end of the drain pass. Between passes other callers reach the documents (a user, a script
+    through the API, a view's paint): a formula entered then is calculated as it is read, whatever
+    the process holds; a document its user set to manual is left manual. Calc's main thread
+    only."""
+
+    def __init__(self):
+        self.held = False
+        self.written = []  # the documents this run has written
+        self.switched = []  # those of them this run set to manual
+
+    def set(self, held):
+        self.held = held
+        if not held:
+            self.end_run()
+
+    def before_write(self, model):
+        if not self.held or any(model == seen for seen in self.written):
+            return
+        self.written.append(model)
+        if model.isAutomaticCalculationEnabled():
+            model.enableAutomaticCalculation(False)
+            self.switched.append(model)
+
+    def end_run(self):
+        switched, self.switched, self.written = self.switched, [], []
+        for model in switched:
+            try:
+                model.enableAutomaticCalculation(True)
+            except Exception:  # a document closed during the run has nothing left to calculate
+                pass
+
+
+HOLD = CalculationHold()
+
+
 class MainThreadDrain(unohelper.Base, XCallback):
     """Runs on Calc's main thread, outside any calculation: applies what the process pushed."""
 
@@ -1020,9 +1063,14 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
     def apply_pushed(self):
         with self.scheduled:
             self.pending = False
-        rssconvert.apply_each(LINK.take_pushed(), self.apply_one, report_failed_push)
+        try:
+            rssconvert.apply_each(LINK.take_pushed(), self.apply_one, report_failed_push)
+        finally:
+            HOLD.end_run()
 
     def apply_one(self, op, message):
+        if op != "write":
+            HOLD.end_run()
         if op == "update":
             live = self.live.get(message.get("topic"))
             if live is not None:
@@ -1033,6 +1081,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                 rate.publish(rate_value(message["value"]))
         elif op == "write":
             self.write_cell(message)
+        elif op == "calculation":
+            HOLD.set(not message.get("automatic", True))
         elif op == "state":
             COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
         elif op in REQUESTS:
@@ -1055,6 +1105,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         elif op == "watchselection":
             SELECTIONS.watch(self.ctx, bool(message.get("on")))
         elif op == "down":
+            HOLD.set(False)
             for live in list(self.live.values()):
                 live.publish(None)
             COMMAND_STATES.set("ConnectionStatus", False)
@@ -1194,9 +1245,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             return {"taken": write_formulas(model, message.get("cells", []), self.callers)}
         if op == "frame":
             return {"window": frame_window(model)}
-        if op == "calculation":
-            model.enableAutomaticCalculation(bool(message.get("automatic", True)))
-        elif op == "screen":
+        if op == "screen":
             if message.get("on", True):
                 while model.hasControllersLocked():
                     model.unlockControllers()
@@ -1211,6 +1260,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
                 sheet = model.Sheets.getByName(message.get("sheet", ""))
             except NoSuchElementException:
                 return
+            HOLD.before_write(model)
             if "rows" in message:
                 rows = block_rows(message["rows"])
                 if rows is None:

@@ -19,7 +19,8 @@
 //   "frame <window>", the X11 frame window Calc reports, 0 for none), "formulas <sheet> <cell>
 //   <function>..." (one formula per function from the cell rightwards, in one request; prints
 //   "formulas taken 0|1"), "tick" (every running automatic-refresh timer ticks at once; prints
-//   "tick <timers> asked <requests sent>"), and the function chooser's "choose", "type",
+//   "tick <timers> asked <requests sent>"), "calculation manual|automatic" (the calculation
+//   held or let go, as around a table's writes), and the function chooser's "choose", "type",
 //   "press", "describe" and "picture" (input/ChooserControl.h). The host's self-check functions
 //   are registered; every message from Calc is printed on standard output as "calc <json>", every
 //   probe order as "order <symbol>", every window as "window <screen>" and every message box as
@@ -230,6 +231,11 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         }
         const std::optional<std::string> sheet = host.shownSheet(document);
         Print("shown " + sheet.value_or("none"));
+    } else if (command == "calculation") {
+        std::string mode;
+        words >> mode;
+        host.setCalculationMode(mode == "manual" ? platform::sheet::CalculationMode::Manual
+                                                 : platform::sheet::CalculationMode::Automatic);
     } else if (command == "tick") {
         // Every running automatic-refresh timer ticks now, as its window timer would.
         std::size_t ticked = 0;

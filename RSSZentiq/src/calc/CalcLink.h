@@ -22,7 +22,9 @@
 //   {"op":"find", "document", "text"}             -> "cells": [{sheet, address}...]
 //   {"op":"findcall", "document", "function", "references": [{sheet, address}...]} -> "cell"
 //   {"op":"sheets", "document"}                   -> "active", "visible": [names]
-//   {"op":"calculation", "document", "automatic"} and {"op":"screen", "document", "on"}
+//   {"op":"calculation", "document", "automatic"}  the calculation held (false) over the writes
+//       that follow, or let go; Calc holds it only while it applies them
+//   {"op":"screen", "document", "on"}
 //   {"op":"write", "document", "sheet", "address", "value"|"formula"(+"array")|"rows"}
 //       where "rows" is a block of plain JSON numbers and texts written from the address
 // Values are {"kind":"number"|"text"|"empty"|"error"|"missing"|"reference"|"table", ...}.

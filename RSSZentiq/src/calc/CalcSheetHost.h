@@ -20,7 +20,9 @@
 //   answer that would pass the line limit comes back in more than one, each of whole rows;
 // - readCell, readBlock, findFormulas, findCall and the sheets are asked of Calc and waited for (at
 //   most kRequestTimeoutMs; one asked while another waits is answered after it); the calculation
-//   mode and screen updating are sent to it.
+//   mode and screen updating are sent to it. Manual calculation holds the calculation over the
+//   deferred writes that follow: Calc holds it only while it applies them, so a formula entered
+//   in Calc meanwhile is calculated as usual and a document its user set to manual stays so.
 //   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
 //   function or a subscription of ours: then they give nullopt / nothing at once. Order and
 //   command bodies, which Calc does not wait for, may read.

@@ -15,6 +15,8 @@ program as a user's script would be. Checks, in order:
     dates are checked before anything is sent, two calls differing in a literal each get their
     own cell, the order-enable button is shown checked and saved, Refresh re-enters the list
     formulas once each;
+  - while the process holds the calculation around its writes, a formula entered in Calc is
+    calculated as it is read, and a document its user set to manual calculation stays manual;
   - killing the process leaves Calc running, and the function and live cells show #N/A;
   - a document saved with an order function and its input-complete cell set, opened with
     recalculation on load, calls nothing before its load event; the order runs only after an
@@ -35,8 +37,8 @@ import time
 
 import uno
 
-from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, prop, shown,
-                         wait_for)
+from calc_office import (AddInProcess, Office, cell, check, check_shows, export_png, listen_to,
+                         prop, shown, wait_for)
 
 
 def accepts(socket_path):
@@ -216,6 +218,28 @@ def run(args, folder):
         check(cell(doc, "AA9").getType().value == "VALUE", "the mixed block's numbers are texts")
         check(cell(doc, "AB9").getType().value == "EMPTY" and
               cell(doc, "Y11").getType().value == "EMPTY", "the mixed block spilled over")
+
+        # The process holds the calculation around a table's writes, which may wait on Calc's
+        # answers in between; Calc holds it only while it applies the writes. A formula a script
+        # enters meanwhile is calculated as it is read (with the whole document left on manual it
+        # showed 0 until the process let go).
+        addin.control("calculation manual")
+        addin.control("write Sheet1 C14 2 2")
+        addin.control("selection")  # answered once Calc has applied what was sent before it
+        check(cell(doc, "D15").getValue() == 1001, "the held write shows %r"
+              % shown(cell(doc, "D15")))
+        cell(doc, "B14").setFormula("=C14+D15+7")
+        check_shows(doc, "B14", "1008")
+        addin.control("calculation automatic")
+        # A document its user set to manual calculation is left so when the process lets go.
+        doc.enableAutomaticCalculation(False)
+        addin.control("calculation manual")
+        addin.control("write Sheet1 C14 1 1")
+        addin.control("calculation automatic")
+        addin.control("selection")
+        check(not doc.isAutomaticCalculationEnabled(),
+              "the user's manual calculation was set to automatic")
+        doc.enableAutomaticCalculation(True)
 
         export_png(doc, os.path.join(args.pictures, "calc-functions.png"))
 
