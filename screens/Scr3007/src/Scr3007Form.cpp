@@ -600,10 +600,14 @@ void Scr3007Form::FillRequirementTable(const std::string& rateText, const std::s
     if (!rateText.empty())
         m_pRequirementGrid->SetCellValue(2, 0, rateText + "%", true);
     if (!amountText.empty()) {
-        m_pRequirementGrid->SetCellValue(2, 1, CutAtPoint(amountText), true);
+        m_pRequirementGrid->SetCellValue(2, 1, LossCutLineText(amountText), true);
     } else if (m_dRate != 0) {
         m_pRequirementGrid->SetCellValue(
             2, 1, LossCutAmountText(m_status.positionRequiredMargin, m_strRateText), true);
+    } else if (m_pRequirementGrid->GetCellValue(2, 1).empty()) {
+        // No loss-cut setting read yet: the amount is not known, and shows the mark the toolbar
+        // shows for it rather than nothing.
+        m_pRequirementGrid->SetCellValue(2, 1, "-", true);
     }
     const std::string values[6] = {m_status.positionRequiredMargin,
                                    m_status.orderingRequiredMargin,

@@ -67,6 +67,29 @@ TEST_F(MarginStatusTest, TheSelectedLossCutRecordGivesTheRateAndTheAmount) {
     EXPECT_EQ("123456", Requirement(1));
 }
 
+// An account without required margin has a loss-cut amount of 0, which the gateway's line says
+// as "0": the screen shows "-" for it, as it does while no loss-cut setting is known and as the
+// toolbar shows both (it once showed "0" where the toolbar showed "-").
+TEST_F(MarginStatusTest, ALossCutAmountOfNothingOrNotKnownShowsADash) {
+    ASSERT_NO_FATAL_FAILURE(Script(R"({"replies": {"account/GetLosscutAlertBaseList": [
+        {"body": {"marginCutBaseList": [
+            {"marginCutBaseId": "B", "marginCutSelected": "0", "marginCutRate": "0.5",
+             "marginCutLine": "0"}]}},
+        {"simulate": true}]}})"));
+    OpenScreen();
+    EXPECT_EQ("", Requirement(0));
+    EXPECT_EQ("-", Requirement(1));
+    CKXGrid& table = *form_->RequirementGrid();
+    // Table row 2 is grid row 3 (the grid's header row is hidden).
+    EXPECT_EQ("-", table.composeStyle(table.core(), 3, 2).valueOr());
+    form_->Refresh();
+    EXPECT_TRUE(Finished());
+    ASSERT_EQ(2u, Count("account/GetLosscutAlertBaseList"));
+    EXPECT_EQ("100.00%", Requirement(0));
+    EXPECT_EQ("-", Requirement(1));
+    EXPECT_EQ("-", table.composeStyle(table.core(), 3, 2).valueOr());
+}
+
 // Without positions the refresh ends with the margin reply; with positions "更新" stays off
 // through the positions and the latest prices and comes back when the prices are applied.
 TEST_F(MarginStatusTest, RefreshStaysOffUntilTheChainEnds) {

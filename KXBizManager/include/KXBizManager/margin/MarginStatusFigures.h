@@ -40,9 +40,12 @@ std::string LossCutRateText(double rate);
 // The loss-cut amount worked out from the required margin: required x (the whole part of the
 // rate text) / 100, truncated; "-" when that is 0.
 std::string LossCutAmountText(std::string_view positionRequiredMargin, std::string_view rateText);
-// A loss-cut amount as the gateway gives it, shown without its decimals (cut before the first
-// ".").
+// An amount as the gateway gives it, shown without its decimals (cut before the first ".").
 std::string CutAtPoint(std::string_view text);
+// A loss-cut amount as the gateway gives it ("marginCutLine"), shown without its decimals (cut
+// before the first "."); "-" when that is 0 or no number, as for a worked-out amount of 0, so
+// that an account without required margin shows one mark wherever its loss-cut amount appears.
+std::string LossCutLineText(std::string_view line);
 
 // Moves the figures by a change of the positions' valuation:
 // - effectiveMargin, marginBuyingPower and unsettledPL by the change;

@@ -108,6 +108,13 @@ std::string CutAtPoint(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
 }
 
+std::string LossCutLineText(std::string_view line) {
+    std::string whole = CutAtPoint(line);
+    if (ReadWholeAmount(whole) == 0)
+        return "-";
+    return whole;
+}
+
 void ApplyValuationChange(CShokokinJyokyoData& status, int64_t change) {
     const auto moved = [change](std::string& figure) {
         figure = WholeAmountText(SaturatingAdd(ReadWholeAmount(figure), change));

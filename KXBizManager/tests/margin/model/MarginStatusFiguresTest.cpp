@@ -71,6 +71,10 @@ TEST(MarginStatusFigures, LossCutTexts) {
     EXPECT_EQ(WholeAmountText(kMax), LossCutAmountText("9223372036854775807", "200.00"));
     EXPECT_EQ("600000", CutAtPoint("600000.75"));
     EXPECT_EQ("600000", CutAtPoint("600000"));
+    EXPECT_EQ("600000", LossCutLineText("600000.75"));
+    // The gateway's line of an account without required margin: the mark of an amount of 0.
+    EXPECT_EQ("-", LossCutLineText("0"));
+    EXPECT_EQ("-", LossCutLineText("0.75"));
 }
 
 std::vector<std::string> Split(const std::string& line) {
