@@ -264,7 +264,7 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     status.withdrawalLimit = "960000";
     status.unsettledPL = "0";
     MakeForm();
-    EXPECT_EQ("2500.00%", Value(CMainDlg::kIdEffectiveRatio));
+    EXPECT_EQ("2,500.00%", Value(CMainDlg::kIdEffectiveRatio));  // separated as on margin status
     EXPECT_EQ("1,000,000 円", Value(CMainDlg::kIdEffectiveMargin));
 
     PositionSet held;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "KXBizManager/format/RateFormat.h"
+#include "KXBizManager/margin/MarginStatusFigures.h"
 #include "KXBizManager/positions/PositionValuation.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 
@@ -21,12 +22,6 @@ int64_t Clamp(__int128 value) {
     if (value < kMin)
         return kMin;
     return static_cast<int64_t>(value);
-}
-
-std::string DecimalText(int64_t value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64, value);
-    return text;
 }
 
 std::string Yen(std::string_view amount) {
@@ -46,31 +41,7 @@ bool ReadsNonZero(const std::string& text) {
     return std::strtod(text.c_str(), nullptr) != 0.0;
 }
 
-// "%.2f" of hundredths, written from the integer so no rounding creeps in.
-std::string Hundredths(int64_t value) {
-    const bool negative = value < 0;
-    const uint64_t magnitude =
-        negative ? static_cast<uint64_t>(-(value + 1)) + 1 : static_cast<uint64_t>(value);
-    char text[40];
-    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%02" PRIu64, negative ? "-" : "",
-                  magnitude / 100, magnitude % 100);
-    return text;
-}
-
 }  // namespace
-
-int64_t MoneyValue(std::string_view text) {
-    const std::string copy(text);
-    // strtoll stops at the first non-digit and holds values beyond the range at its ends.
-    return static_cast<int64_t>(std::strtoll(copy.c_str(), nullptr, 10));
-}
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? kMax : kMin;
-    return sum;
-}
 
 CAccountSummary::~CAccountSummary() {
     ReleaseSums();
@@ -85,22 +56,7 @@ void CAccountSummary::SetMarginProducts(const CPositionMargin::MarginProductList
 }
 
 void CAccountSummary::AdjustMargin(int64_t delta) {
-    CShokokinJyokyoData& s = m_status;
-    s.effectiveMargin = DecimalText(SaturatingAdd(MoneyValue(s.effectiveMargin), delta));
-    s.marginBuyingPower = DecimalText(SaturatingAdd(MoneyValue(s.marginBuyingPower), delta));
-    const int64_t unsettledPL = SaturatingAdd(MoneyValue(s.unsettledPL), delta);
-    s.unsettledPL = DecimalText(unsettledPL);
-
-    const __int128 received = MoneyValue(s.receivedMargin);
-    const __int128 cashOut = MoneyValue(s.registeredCashOut);
-    const __int128 commission = MoneyValue(s.unrealizedCommission);
-    const __int128 plAndSwap = static_cast<__int128>(unsettledPL) + MoneyValue(s.unsettledSwap);
-    const __int128 a = received - MoneyValue(s.positionRequiredMargin) -
-                       MoneyValue(s.orderingRequiredMargin) - cashOut +
-                       MoneyValue(s.plUnrealizedCashflowValue) - commission +
-                       std::min<__int128>(0, plAndSwap);
-    const __int128 b = received - cashOut - commission;
-    s.withdrawalLimit = DecimalText(Clamp(std::max<__int128>(0, std::min(a, b))));
+    ApplyValuationChange(m_status, delta);
 }
 
 void CAccountSummary::SetLossCut(double rate, bool known, std::string line) {
@@ -161,7 +117,7 @@ bool CAccountSummary::ValueSummary(std::size_t index, const std::string& pair,
             product.unsettledPLValue = sum.current;
     if (adjust == Adjust::No)
         return false;
-    const int64_t delta = Clamp(static_cast<__int128>(sum.current) - sum.previous);
+    const int64_t delta = SaturatingSub(sum.current, sum.previous);
     if (delta == 0)
         return false;
     AdjustMargin(delta);
@@ -227,7 +183,7 @@ bool CAccountSummary::OnLatestPrices(const std::vector<CPriceInfo>& prices,
         __int128 total = 0;
         for (const CMarginProductData& product : m_products)
             total += product.unsettledPLValue;
-        AdjustMargin(Clamp(total - MoneyValue(m_status.unsettledPL)));
+        AdjustMargin(Clamp(total - ReadWholeAmount(m_status.unsettledPL)));
     }
     return valued;
 }
@@ -235,28 +191,21 @@ bool CAccountSummary::OnLatestPrices(const std::vector<CPriceInfo>& prices,
 AccountSummaryTexts CAccountSummary::Texts() const {
     const CShokokinJyokyoData& s = m_status;
     AccountSummaryTexts t;
-    const int64_t required = MoneyValue(s.positionRequiredMargin);
-    if (required != 0)
-        t.effectiveRatio = Hundredths(Clamp(static_cast<__int128>(MoneyValue(s.effectiveMargin)) *
-                                            10000 / required)) +
-                           "%";
-    else
-        t.effectiveRatio = "-";
+    // With thousands separators, as the margin status screen draws the same ratio.
+    t.effectiveRatio = GetCommaString(MarginRatioText(s.effectiveMargin, s.positionRequiredMargin));
     t.lossCutRate = m_lossCutRateText + "%";
-    int64_t lossCutAmount = 0;
-    if (m_lossCutRate != 0)
-        lossCutAmount =
-            Clamp(static_cast<__int128>(required) * std::atoi(m_lossCutRateText.c_str()) / 100);
-    t.lossCutAmount = lossCutAmount != 0 ? Yen(DecimalText(lossCutAmount)) : "- 円";
+    const std::string lossCutAmount =
+        m_lossCutRate != 0 ? LossCutAmountText(s.positionRequiredMargin, m_lossCutRateText) : "-";
+    t.lossCutAmount = lossCutAmount == "-" ? "- 円" : Yen(lossCutAmount);
     t.receivedMargin = Yen(s.receivedMargin);
     t.effectiveMargin = Yen(s.effectiveMargin);
     t.buyingPower = Yen(s.marginBuyingPower);
-    t.buyingPowerNegative = MoneyValue(s.marginBuyingPower) < 0;
+    t.buyingPowerNegative = ReadWholeAmount(s.marginBuyingPower) < 0;
     const int64_t total =
-        Clamp(static_cast<__int128>(MoneyValue(s.unsettledPL)) + MoneyValue(s.unsettledSwap) +
-              MoneyValue(s.plUnrealizedCashflowValue));
-    t.totalPL = Yen(DecimalText(total));
+        Clamp(static_cast<__int128>(ReadWholeAmount(s.unsettledPL)) +
+              ReadWholeAmount(s.unsettledSwap) + ReadWholeAmount(s.plUnrealizedCashflowValue));
+    t.totalPL = Yen(WholeAmountText(total));
     t.totalPLNegative = total < 0;
-    t.withdrawable = MoneyValue(s.withdrawalLimit) < 0 ? "0 円" : Yen(s.withdrawalLimit);
+    t.withdrawable = ReadWholeAmount(s.withdrawalLimit) < 0 ? "0 円" : Yen(s.withdrawalLimit);
     return t;
 }

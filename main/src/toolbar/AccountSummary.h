@@ -5,7 +5,9 @@
 //
 // Money is signed 64-bit; a sum or product that would leave that range is held at its end
 // instead of wrapping (a huge profit must never show as a loss). Amount texts of the margin
-// status are whole yen ("12345"); a text without a number reads as 0.
+// status are whole yen ("12345"); a text without a number reads as 0. The figures the margin
+// status screen shows too (the ratio, the loss-cut amount, the moved margin) are worked out by
+// its routines (MarginStatusFigures.h), so both show one value.
 //
 // Valuation: a position summary reacts to the prices of its own pair and, for a pair not quoted
 // in yen, to those of its conversion pair (quote currency + "/JPY"): EUR/USD moves with EUR/USD
@@ -29,7 +31,7 @@
 
 // What the summary shows, control by control.
 struct AccountSummaryTexts {
-    std::string effectiveRatio;  // "有効比率": "123.45%" or "-"
+    std::string effectiveRatio;  // "有効比率": "123.45%", "1,234.56%" or "-"
     std::string lossCutRate;     // "ロスカット基準": "50.00%", "-%" before the rate is known
     std::string receivedMargin;  // "証拠金預託額", with " 円"
     std::string lossCutAmount;   // "ロスカット基準額", with " 円"; "- 円" when 0
@@ -43,12 +45,6 @@ struct AccountSummaryTexts {
     std::string withdrawable;  // "出金可能額", with " 円"; "0 円" when negative
     friend bool operator==(const AccountSummaryTexts&, const AccountSummaryTexts&) = default;
 };
-
-// A whole-yen text as a 64-bit number: leading blanks and a sign, then digits; anything after
-// them is ignored; no digits give 0; beyond the 64-bit range the nearest end.
-int64_t MoneyValue(std::string_view text);
-// a + b held at the ends of the 64-bit range.
-int64_t SaturatingAdd(int64_t a, int64_t b);
 
 class CAccountSummary {
 public:
@@ -75,7 +71,8 @@ public:
     // withdrawable amount to min(A, B), 0 when negative, with
     //   A = received - position margin - ordering margin - registered cash-out
     //       + unrealized cash flow - unrealized commission + min(0, unsettled P/L + swap)
-    //   B = received - registered cash-out - unrealized commission.
+    //   B = received - registered cash-out - unrealized commission
+    // (ApplyValuationChange: the margin status screen moves its figures by the same routine).
     void AdjustMargin(int64_t delta);
 
     // --- loss-cut rate ---
