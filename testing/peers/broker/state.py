@@ -434,7 +434,13 @@ class Broker:
             registered = sum(w.amount for w in account.withdrawals if w.status == "0")
             effective = account.cash + unsettled_pl + unsettled_swap
             buying_power = effective - position_required - ordering_required - registered
-            withdrawal_limit = max(0, min(account.cash, buying_power))
+            # What may be withdrawn: the cash less the margin held and the instructions
+            # registered, lowered by an unrealised loss but not raised by a gain, and never more
+            # than the cash less the instructions. The client works the figure out again by this
+            # rule when it revalues the positions, so both show one amount.
+            free = (account.cash - position_required - ordering_required - registered
+                    + min(0, unsettled_pl + unsettled_swap))
+            withdrawal_limit = max(0, min(account.cash - registered, free))
             return {
                 "effective": effective, "received": account.cash, "buying_power": buying_power,
                 "position_required": position_required, "ordering_required": ordering_required,
