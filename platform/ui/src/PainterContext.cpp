@@ -1,10 +1,13 @@
 #include "platform/ui/PainterContext.h"
 
 #include <QColor>
+#include <QColorSpace>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <QString>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -117,6 +120,117 @@ void DrawLine(QPainter& painter, const ResolvedFont& font, int32_t x, int32_t ba
     for (const QGlyphRun& run : Shaped().runsOf(font, text)) {
         painter.drawGlyphRun(QPointF(x, baseline), run);
     }
+}
+
+// Lines of text drawn on a solid ground colour, kept as the pixels they leave there. Drawing the
+// glyphs of a line (blending each glyph's coverage with the colours) is most of what painting a
+// cell of a live price grid costs, and such cells show the same few texts on the same grounds
+// again and again: a price coming back, a highlight or tick arrow ending. A line is drawn once
+// with the painter on an image of the ground colour, with room around it that no glyph reaches;
+// what differs from the ground is kept, and laid down again in place of drawing the line: the
+// same pixels, since each pixel of a glyph blends with the ground alone. A line whose glyphs
+// reach the edge of that room is not kept (drawn each time). Two generations bound the memory,
+// as for the shaped lines.
+class GroundLines {
+public:
+    struct Pixels {
+        QImage image;   // null when the line is not kept or leaves the ground as it is
+        QPoint offset;  // of the image from the line box's top-left
+        bool kept = true;
+    };
+
+    const Pixels& pixelsOf(const ResolvedFont& font, const std::u16string& text, QRgb ink,
+                           QRgb ground, QImage::Format format) {
+        Key key{&font, text, ink, ground, format};
+        if (auto it = newer_.find(key); it != newer_.end()) {
+            return it->second;
+        }
+        Pixels pixels;
+        if (auto old = older_.find(key); old != older_.end()) {
+            pixels = std::move(old->second);
+            older_.erase(old);
+        } else {
+            pixels = draw(font, text, ink, ground, format);
+        }
+        if (newer_.size() >= kGeneration) {
+            older_ = std::move(newer_);
+            newer_.clear();
+        }
+        return newer_.emplace(std::move(key), std::move(pixels)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kGeneration = 1024;
+    struct Key {
+        const ResolvedFont* font;
+        std::u16string text;
+        QRgb ink;
+        QRgb ground;
+        QImage::Format format;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            std::size_t h = std::hash<std::u16string>()(key.text);
+            h = h * 31 + std::hash<const void*>()(key.font);
+            h = h * 31 + key.ink;
+            h = h * 31 + key.ground;
+            return h * 31 + static_cast<std::size_t>(key.format);
+        }
+    };
+
+    static Pixels draw(const ResolvedFont& font, const std::u16string& text, QRgb ink, QRgb ground,
+                       QImage::Format format) {
+        const TextMetrics& metrics = font.measurer.metrics();
+        const int room = std::max(8, metrics.height);
+        const int width = font.measurer.width(text) + 2 * room;
+        const int height = metrics.height + 2 * room;
+        QImage image(width, height, format);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.fillRect(image.rect(), QColor::fromRgb(ground));
+            painter.setFont(font.font);
+            painter.setPen(QColor::fromRgb(ink));
+            DrawLine(painter, font, room, room + metrics.ascent, text);
+        }
+        // The part that differs from the ground.
+        const auto groundPixel = reinterpret_cast<const uint32_t*>(image.constScanLine(0))[0];
+        int left = width, top = height, right = -1, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (line[x] != groundPixel) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        Pixels pixels;
+        if (right < 0) {
+            return pixels;
+        }
+        if (left == 0 || top == 0 || right == width - 1 || bottom == height - 1) {
+            pixels.kept = false;
+            return pixels;
+        }
+        pixels.image = image.copy(left, top, right - left + 1, bottom - top + 1);
+        pixels.offset = QPoint(left - room, top - room);
+        return pixels;
+    }
+
+    std::unordered_map<Key, Pixels, KeyHash> newer_;
+    std::unordered_map<Key, Pixels, KeyHash> older_;
+};
+
+GroundLines& OnGround() {
+    static GroundLines lines;
+    return lines;
 }
 
 }  // namespace
@@ -872,6 +986,87 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
             solidFill({line.origin.x + x0, baseline + 1, line.origin.x + x1, baseline + 2},
                       textColor());
         }
+    }
+}
+
+QImage::Format PainterContext::groundTextFormat() const {
+    const QPaintEngine* engine = painter_->paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) {
+        return QImage::Format_Invalid;
+    }
+    const QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return QImage::Format_Invalid;
+    }
+    const auto* image = static_cast<const QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        image->colorSpace().isValid() || image->devicePixelRatio() != 1.0) {
+        return QImage::Format_Invalid;
+    }
+    const QTransform t = painter_->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy())) {
+        return QImage::Format_Invalid;
+    }
+    return format;
+}
+
+void PainterContext::drawTextLayoutOnGround(std::string_view utf8, const Rect& rect,
+                                            TextFormat format, const TextLayout& layout,
+                                            ColorRef groundColor, const Rect& ground) {
+    const QImage::Format imageFormat = groundTextFormat();
+    if (imageFormat == QImage::Format_Invalid) {
+        drawTextLayout(utf8, rect, format, layout);
+        return;
+    }
+    if (resolved_ == nullptr || resolved_->logical != font()) {
+        resolved_ = &ResolveFont(font());
+    }
+    const ResolvedFont& resolved = *resolved_;
+    // Where the text may change pixels: within the clip, which lies on the ground (else the
+    // text is drawn), and within rect when a line reaches outside it.
+    Rect limit = clipBox();
+    if (limit.intersectedWith(ground) != limit) {
+        drawTextLayout(utf8, rect, format, layout);
+        return;
+    }
+    if (layout.overflows) {
+        limit = limit.intersectedWith(rect);
+    }
+    if (limit.isEmpty()) {
+        return;
+    }
+    const QRgb ink = QColorOf(textColor()).rgb();
+    const QRgb groundRgb = QColorOf(groundColor).rgb();
+    syncClip();
+    useCopy();
+    for (const TextLine& line : layout.lines) {
+        if (line.text.empty()) {
+            continue;
+        }
+        const GroundLines::Pixels& pixels =
+            OnGround().pixelsOf(resolved, line.text, ink, groundRgb, imageFormat);
+        if (!pixels.kept || line.underline >= 0) {
+            drawTextLayout(utf8, rect, format,
+                           TextLayout{{line}, layout.bounds, layout.height, layout.overflows});
+            continue;
+        }
+        if (pixels.image.isNull()) {
+            continue;
+        }
+        const Rect placed = Rect::fromPointSize(
+            {line.origin.x + pixels.offset.x(), line.origin.y + pixels.offset.y()},
+            {pixels.image.width(), pixels.image.height()});
+        const Rect area = placed.intersectedWith(limit);
+        if (area.isEmpty()) {
+            continue;
+        }
+        syncClip();
+        useCopy();
+        painter_->drawImage(
+            QPoint(area.left, area.top), pixels.image,
+            QRect(area.left - placed.left, area.top - placed.top, area.width(), area.height()));
     }
 }
 

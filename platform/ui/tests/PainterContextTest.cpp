@@ -405,6 +405,77 @@ TEST(PainterContextTest, TextDrawnAgainLaysThePixelsQtLaysForTheLine) {
     }
 }
 
+// Text on a ground colour the caller filled lays the pixels drawText lays there, whether the
+// line's pixels are drawn or laid down from an earlier draw: each case is drawn over the last one
+// in the same place (so a kept line of another text, font, colour or width would show), twice
+// over, on 32-bit images with and without alpha, with the line clipped by a narrow rectangle, by
+// the clip, and by a clip that reaches past the ground.
+TEST(PainterContextTest, TextOnAGroundLaysThePixelsDrawTextLays) {
+    struct Case {
+        std::string text;
+        LogicalFont font;
+        ColorRef ink;
+        ColorRef ground;
+        int width;  // of the text rectangle
+    };
+    const LogicalFont small = LogicalFont::fromPoints("MS UI Gothic", 9);
+    const LogicalFont large = LogicalFont::fromPoints("Tahoma", 16);
+    const std::vector<Case> cases = {
+        {"150.023", small, kRed, kWhite, 80},
+        {"150.024", small, kRed, kWhite, 80},
+        {"150.024", large, kRed, kWhite, 80},
+        {"150.024", large, kBlue, kWhite, 80},
+        {"150.024", large, kBlue, Rgb(255, 255, 0), 80},
+        {"150.024", large, kBlue, Rgb(255, 255, 0), 30},  // clipped by its rectangle
+        {"▲", small, kRed, Rgb(0, 0, 0), 80},
+        {"買気配 1,000", small, kWhite, kBlue, 80},
+        {"", small, kRed, kWhite, 80},
+        {"same", small, kWhite, kWhite, 80},
+        {"𠮷野家", large, Rgb(10, 200, 30), Rgb(40, 40, 40), 80}};
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        kxtest::TestApp();
+        QImage ours(120, 40, format);
+        QImage plain(120, 40, format);
+        ours.fill(Qt::white);
+        plain.fill(Qt::white);
+        struct Clip {
+            Rect clip;
+            const char* what;
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const Case& c : cases) {
+                for (const Clip& clip : {Clip{{10, 5, 110, 35}, "clip on the ground"},
+                                         Clip{{30, 12, 60, 30}, "clip on part of the text"},
+                                         Clip{{0, 0, 120, 40}, "clip past the ground"}}) {
+                    const Rect ground{10, 5, 110, 35};
+                    const Rect rect{12, 8, 12 + c.width, 32};
+                    const auto draw = [&](QImage& image, bool onGround) {
+                        PainterContext dc(image);
+                        ScopedClip scoped(dc, clip.clip);
+                        dc.fillRect(ground, c.ground);
+                        dc.selectFont(c.font);
+                        dc.setTextColor(c.ink);
+                        dc.setBackgroundMode(BackgroundMode::Transparent);
+                        const TextFormat format =
+                            TextFormat::SingleLine | TextFormat::NoPrefix | TextFormat::VCenter;
+                        if (onGround) {
+                            dc.drawTextOnGround(c.text, rect, format, c.ground, ground);
+                        } else {
+                            dc.drawText(c.text, rect, format);
+                        }
+                    };
+                    draw(ours, true);
+                    draw(plain, false);
+                    ASSERT_EQ(plain, ours)
+                        << "format " << format << ", round " << round << ", \"" << c.text << "\" "
+                        << c.font.face << ", width " << c.width << ", " << clip.what;
+                }
+            }
+        }
+    }
+}
+
 TEST(PainterContextTest, ABorrowedPainterGetsItsStateBackWhenTheContextEnds) {
     QImage image = WhiteImage(10, 10);
     QPainter painter(&image);

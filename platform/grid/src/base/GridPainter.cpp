@@ -49,7 +49,8 @@ void DrawCellBorders(DrawingContext& dc, const Rect& rect, const CellStyle& styl
 }
 
 void DrawStaticCell(DrawingContext& dc, const Rect& rect, const CellStyle& style) {
-    dc.fillRect(rect, style.backColor.value_or(Rgb(255, 255, 255)));
+    const ColorRef back = style.backColor.value_or(Rgb(255, 255, 255));
+    dc.fillRect(rect, back);
     const std::string& text = style.valueOr();
     if (!text.empty()) {
         TextFormat format = TextFormat::NoPrefix;
@@ -83,7 +84,7 @@ void DrawStaticCell(DrawingContext& dc, const Rect& rect, const CellStyle& style
                 textRect.top += v == kAlignVCenter ? room / 2 : room;
             }
         }
-        dc.drawText(text, textRect, format);
+        dc.drawTextOnGround(text, textRect, format, back, rect);
         dc.setBackgroundMode(oldMode);
         dc.setTextColor(oldText);
     }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "kxtest/TestApp.h"
 #include "platform/grid/GridView.h"
@@ -158,6 +162,88 @@ TEST(GridView, TheTopRowStaysWhereTheLastRowFillsTheView) {
                 << "room for the row above the top row";
         }
         EXPECT_EQ(top - 1, view.verticalScrollBar()->value());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's picture after a cell's text, font, colours or column width changed and only that
+// was repainted, as the painted window shows it, is the picture of a grid made afresh in that
+// state and drawn without kept text pixels: the pixels kept from earlier draws follow every
+// change.
+TEST(GridView, ACellRepaintedAfterItsTextFontColourOrWidthChangedShowsTheChange) {
+    kxtest::TestApp();
+    const auto setUp = [](GridView& view) {
+        Fill(view, 6, 4);
+        view.resize(320, 160);
+    };
+    GridView shown;
+    setUp(shown);
+    Show(shown);
+    // What the window shows: painted whole once, then only where a change marks it.
+    QImage canvas = shown.renderToImage().convertToFormat(QImage::Format_RGB32);
+    const std::vector<std::pair<const char*, std::function<void(GridView&)>>> steps = {
+        {"text", [](GridView& v) { v.core().setValue(2, 2, "150.024"); }},
+        {"same text again", [](GridView& v) { v.core().setValue(2, 2, "150.024"); }},
+        {"text back", [](GridView& v) { v.core().setValue(2, 2, "202"); }},
+        {"font",
+         [](GridView& v) {
+             CellStyle style;
+             style.fontHeight = -16;
+             style.fontWeight = 700;
+             v.core().storeStyle(2, 2, style);
+         }},
+        {"text colour",
+         [](GridView& v) {
+             CellStyle style;
+             style.textColor = platform::ui::Rgb(200, 0, 0);
+             v.core().storeStyle(2, 2, style);
+         }},
+        {"background",
+         [](GridView& v) {
+             CellStyle style;
+             style.backColor = platform::ui::Rgb(0, 0, 90);
+             v.core().storeStyle(2, 2, style);
+         }},
+        {"narrower column", [](GridView& v) { v.core().setColWidth(2, 2, 22); }},
+    };
+    std::vector<std::function<void(GridView&)>> done;
+    for (const auto& [what, change] : steps) {
+        change(shown);
+        done.push_back(change);
+        const platform::ui::Rect cell = shown.cellRect(2, 2);
+        const QRegion marked = std::string(what) == "narrower column"
+                                   ? QRegion(canvas.rect())
+                                   : QRegion(cell.left, cell.top, cell.width(), cell.height());
+        // The marked area is drawn with its top-left at the offset.
+        shown.viewport()->render(&canvas, marked.boundingRect().topLeft(), marked,
+                                 QWidget::DrawChildren);
+        const QImage& painted = canvas;
+        GridView fresh;
+        setUp(fresh);
+        for (const auto& step : done) {
+            step(fresh);
+        }
+        Show(fresh);
+        // Drawn on an image whose pixels hold alpha apart, where no kept text pixels are used.
+        QImage expected(canvas.size(), QImage::Format_ARGB32);
+        fresh.viewport()->render(&expected, QPoint(), QRegion(expected.rect()),
+                                 QWidget::DrawChildren);
+        expected = expected.convertToFormat(QImage::Format_RGB32);
+        std::string where;
+        for (int y = 0; y < expected.height() && where.empty(); ++y) {
+            for (int x = 0; x < expected.width() && where.empty(); ++x) {
+                if (x >= painted.width() || y >= painted.height() ||
+                    expected.pixel(x, y) != painted.pixel(x, y)) {
+                    where = "first differing pixel " + std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+        EXPECT_TRUE(expected == painted)
+            << what << ": " << expected.width() << "x" << expected.height() << " against "
+            << painted.width() << "x" << painted.height() << ", " << where;
     }
 }
 

@@ -91,6 +91,24 @@ DrawTextResult DrawingContext::drawText(std::string_view utf8, const Rect& rect,
     return {layout.height, layout.bounds};
 }
 
+DrawTextResult DrawingContext::drawTextOnGround(std::string_view utf8, const Rect& rect,
+                                                TextFormat format, ColorRef groundColor,
+                                                const Rect& ground) {
+    if (backgroundMode_ != BackgroundMode::Transparent || HasFlag(format, TextFormat::CalcRect)) {
+        return drawText(utf8, rect, format);
+    }
+    const std::u16string text = platform::Utf8ToUtf16Lossy(utf8);
+    const TextLayout layout = LayoutText(text, rect, format, currentMeasurer());
+    drawTextLayoutOnGround(utf8, rect, format, layout, groundColor, ground);
+    return {layout.height, layout.bounds};
+}
+
+void DrawingContext::drawTextLayoutOnGround(std::string_view utf8, const Rect& rect,
+                                            TextFormat format, const TextLayout& layout, ColorRef,
+                                            const Rect&) {
+    drawTextLayout(utf8, rect, format, layout);
+}
+
 void DrawingContext::invertText(std::string_view utf8, const Rect& rect, TextFormat format) {
     if (rect.isEmpty() || HasFlag(format, TextFormat::CalcRect)) {
         return;

@@ -214,6 +214,13 @@ public:
     // of an off-screen block holding the text does. Drawing it twice removes it; the black
     // between the glyphs leaves the destination as it is.
     void invertText(std::string_view utf8, const Rect& rect, TextFormat format);
+    // drawText for a caller that has just filled ground with the solid colour groundColor and
+    // drawn nothing over it since. In the transparent background mode, with the clip within
+    // ground, a backend may then lay down the pixels it kept from drawing the same line in the
+    // same font and colours on that colour before: they are the pixels drawing the line again
+    // leaves. Otherwise the same as drawText.
+    DrawTextResult drawTextOnGround(std::string_view utf8, const Rect& rect, TextFormat format,
+                                    ColorRef groundColor, const Rect& ground);
     // Width and height of one line of text, no prefix processing.
     Size textExtent(std::string_view utf8);
     const TextMetrics& textMetrics();
@@ -284,6 +291,11 @@ protected:
     // Draws laid-out text lines; rect is the text rectangle (clip when layout.overflows).
     virtual void drawTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                                 const TextLayout& layout) = 0;
+    // drawTextLayout on a solid ground (drawTextOnGround), in the transparent background mode; by
+    // default drawTextLayout.
+    virtual void drawTextLayoutOnGround(std::string_view utf8, const Rect& rect, TextFormat format,
+                                        const TextLayout& layout, ColorRef groundColor,
+                                        const Rect& ground);
     // The same lines combined with the destination by XOR (invertText), clipped to rect.
     virtual void invertTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                                   const TextLayout& layout) = 0;

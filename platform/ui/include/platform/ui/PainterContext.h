@@ -43,6 +43,9 @@ protected:
                         const TextLayout& layout) override;
     void invertTextLayout(std::string_view utf8, const Rect& rect, TextFormat format,
                           const TextLayout& layout) override;
+    void drawTextLayoutOnGround(std::string_view utf8, const Rect& rect, TextFormat format,
+                                const TextLayout& layout, ColorRef groundColor,
+                                const Rect& ground) override;
     void doArc(const Rect& rect, Point start, Point end) override;
     void doPolygon(const Point* points, std::size_t count) override;
     void doFillRegion(const PolygonRegion& region, const Brush& brush) override;
@@ -72,6 +75,11 @@ private:
     void invertChecker(const Rect& rect);
     // The image painted on when its pixels can be written directly (32-bit, no transform).
     QImage* directImage();
+    // The format of the image the painter's engine paints on (a widget's is its backing store's)
+    // when text pixels kept from another image of that format are the same there: a 32-bit image
+    // without a colour space of its own, reached without scaling or a part-pixel offset;
+    // QImage::Format_Invalid otherwise.
+    QImage::Format groundTextFormat() const;
     // Whether a mask blit from source is combined by hand: both images hold 32-bit pixels
     // without separate alpha and are not the same image.
     bool blitsByHand(const QImage& source);
