@@ -452,8 +452,15 @@ void Scr3007Form::ApplyLatestPrices(const std::vector<CPriceInfo>& prices) {
 
 void Scr3007Form::OnLinkDataEvent(const std::string& key, void* data) {
     // The positions this screen asked for: the manager names the requesting handler.
-    if (key == kLinkPositionInfoReal && data == static_cast<kxl::AsyncReplyHandler*>(this))
+    if (key == kLinkPositionInfoReal && data == static_cast<kxl::AsyncReplyHandler*>(this)) {
         OnPositionsArrived();
+        return;
+    }
+    // Positions another screen asked for (the toolbar's refresh: its margin reply's link event
+    // came while the positions were being read again, and was passed over): the manager's
+    // figures are new, and the screen takes them as from any link event, so it shows what the
+    // toolbar shows.
+    OnLinkDataEvent(key);
 }
 
 void Scr3007Form::OnPositionsArrived() {

@@ -12,8 +12,9 @@
 // the new valuation. Trade-price notices change nothing.
 //
 // "更新" (12017) is off from a refresh until its chain of requests ends. The screen reloads on the
-// position manager's link events, on the user-info kinds 5 (margin) and 6 (loss-cut settings)
-// and on the trading session status "12". UI thread only.
+// position manager's link events (also when the positions another screen asked for arrive), on the
+// user-info kinds 5 (margin) and 6 (loss-cut settings) and on the trading session status "12". UI
+// thread only.
 
 #include <cstdint>
 #include <memory>

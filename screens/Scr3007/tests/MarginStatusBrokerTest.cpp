@@ -90,6 +90,39 @@ TEST_F(MarginStatusTest, ALossCutAmountOfNothingOrNotKnownShowsADash) {
     EXPECT_EQ("-", table.composeStyle(table.core(), 3, 2).valueOr());
 }
 
+// The toolbar's refresh asks for the positions with itself as the handler; its margin reply's
+// link event comes while they are read again, when the manager's lists are not complete, and is
+// passed over. When the positions arrive the screen takes them and the manager's new figures as
+// well, so it shows what the toolbar shows (it kept its old figures and positions).
+TEST_F(MarginStatusTest, PositionsAnotherScreenAskedForAreTakenToo) {
+    struct Toolbar : kxl::AsyncReplyHandler {
+        void onReply(const kxtest::MessagePtr&, const kxtest::MessagePtr&, void*) override {}
+        void onTimeout(const kxtest::MessagePtr&, void*) override {}
+        void onCanceled(const kxtest::MessagePtr&, void*) override {}
+        void onError(const kxtest::MessagePtr&, const kxl::ErrorInfo&, void*) override {}
+    } toolbar;
+    ASSERT_NO_FATAL_FAILURE(Place("USD/JPY", "3", 1));
+    Scr3007Form& form = OpenScreen();
+    EXPECT_EQ((std::set<std::string>{"USD/JPY"}), form.SubscribedPairs());
+    // A position the screen has not heard of: ordered at the broker, its notices held back.
+    const tagMASTER_INFO* master = MasterManager()->GetCurrencyInfo("EUR/JPY");
+    ASSERT_NE(nullptr, master);
+    kxl::ErrorInfo error;
+    const kxtest::MessagePtr reply = CVodavoZeverWnd::VodavoZeverWnd()->request(
+        kxtest::RequestMessage("order/neworder/NewOrderSingle",
+                               {{"productId", master->productId},
+                                {"buySellType", "3"},
+                                {"orderType", "2"},
+                                {"orderAmount", std::to_string(master->tradeUnitValue)}}),
+        &error, false, false);
+    ASSERT_TRUE(reply) << error.toString();
+    ASSERT_TRUE(ReadReplyOutcome(reply).IsGood());
+    PositionManager()->UserRequestPositionInfo(&toolbar);
+    EXPECT_TRUE(kxtest::PumpUntil(
+        [&] { return form.SubscribedPairs().count("EUR/JPY") == 1 && form.PricesReady(); }, 10000));
+    EXPECT_EQ(2u, form.Positions().sums.size());
+}
+
 // Without positions the refresh ends with the margin reply; with positions "更新" stays off
 // through the positions and the latest prices and comes back when the prices are applied.
 TEST_F(MarginStatusTest, RefreshStaysOffUntilTheChainEnds) {
