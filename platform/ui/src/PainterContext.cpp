@@ -161,6 +161,8 @@ public:
 
 private:
     static constexpr std::size_t kGeneration = 1024;
+    // The widest and tallest image a line is drawn on to be kept.
+    static constexpr int kLargest = 2048;
     struct Key {
         const ResolvedFont* font;
         std::u16string text;
@@ -185,7 +187,17 @@ private:
         const int room = std::max(8, metrics.height);
         const int width = font.measurer.width(text) + 2 * room;
         const int height = metrics.height + 2 * room;
+        Pixels pixels;
+        if (width > kLargest || height > kLargest) {
+            // A line this long or this tall is drawn each time rather than kept.
+            pixels.kept = false;
+            return pixels;
+        }
         QImage image(width, height, format);
+        if (image.isNull()) {
+            pixels.kept = false;
+            return pixels;
+        }
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing, false);
@@ -211,7 +223,6 @@ private:
                 }
             }
         }
-        Pixels pixels;
         if (right < 0) {
             return pixels;
         }

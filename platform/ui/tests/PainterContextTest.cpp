@@ -431,7 +431,8 @@ TEST(PainterContextTest, TextOnAGroundLaysThePixelsDrawTextLays) {
         {"買気配 1,000", small, kWhite, kBlue, 80},
         {"", small, kRed, kWhite, 80},
         {"same", small, kWhite, kWhite, 80},
-        {"𠮷野家", large, Rgb(10, 200, 30), Rgb(40, 40, 40), 80}};
+        {"𠮷野家", large, Rgb(10, 200, 30), Rgb(40, 40, 40), 80},
+        {std::string(3000, '8'), small, kRed, kWhite, 80}};  // too long to keep
     for (const QImage::Format format :
          {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         kxtest::TestApp();
