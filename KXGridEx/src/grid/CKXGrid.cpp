@@ -60,8 +60,8 @@ extern "C" int GXGridInit() {
     return 1;
 }
 
-CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment)
-    : GridView(parent), m_env(std::move(environment)) {
+CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment, platform::grid::GridSurface surface)
+    : GridView(parent, surface), m_env(std::move(environment)) {
     const GridEnvironment defaults = GridEnvironment::FromManagers();
     if (!m_env.color)
         m_env.color = defaults.color;

@@ -1,7 +1,9 @@
 // A confirmation built with the kit: the label/value table with two of its rows hidden by the
 // case, the two buttons below in the dialog look. The hidden rows' band leaves the form: the
 // buttons move up, the table holds only its shown rows and the form is that much shorter, in
-// both themes. With KX_KIT_PICTURES set to a folder the renderings are kept there as PNG files.
+// both themes. Its table drawn on a fixed surface (no scroll area) looks as on a scrolling one at
+// every font size in both themes. With KX_KIT_PICTURES set to a folder the renderings are kept
+// there as PNG files.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +16,7 @@
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/kit/FormBandCollapse.h"
 #include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/kit/LabelValueTable.h"
 #include "kxtest/TestApp.h"
@@ -29,12 +32,14 @@ constexpr int kButtonTop = 190;
 // The confirmation: a table designed for eight rows, the OK and back buttons under it.
 class KitConfirmation : public CKXFormView {
 public:
-    explicit KitConfirmation(bool hideTrail) : m_bHideTrail(hideTrail) {}
+    explicit KitConfirmation(bool hideTrail, platform::grid::GridSurface surface =
+                                                 platform::grid::GridSurface::Scrolling)
+        : m_bHideTrail(hideTrail), m_surface(surface) {}
 
     bool CreateForm() {
         if (!Create(nullptr, platform::ui::Rect{0, 0, 360, 230}))
             return false;
-        m_pGrid = new CKXGrid(this);
+        m_pGrid = new CKXGrid(this, GridEnvironment{}, m_surface);
         m_pGrid->setGeometry(10, kTableTop, 340, 8 * kRowHeight + 1);
         m_pOk = new CKXButton(this);
         m_pOk->SetWindowText("注文確定");
@@ -77,6 +82,7 @@ public:
 
 private:
     bool m_bHideTrail;
+    platform::grid::GridSurface m_surface;
     std::vector<CColorInfo> m_colors;
 };
 
@@ -119,6 +125,44 @@ TEST(KitConfirmation, HiddenRowsLeaveTheFormAndTheButtonsMoveUpInBothThemes) {
                       image.pixel(10 + 110 + 60, lastRowY) & 0xFFFFFF);
         }
     }
+}
+
+// The form's table on a fixed surface: the same picture as on a scrolling one, at every font
+// size in both themes, once the font and the theme have changed under it.
+TEST(KitConfirmation, AFixedTableLooksAsAScrollingOneAtEveryFontSizeInBothThemes) {
+    kxtest::TestApp();
+    platform::QtMessagePump pump;
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    ASSERT_GT(FontManager()->GetCount(), 1);
+    for (const int theme : {0, 1}) {
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        for (int font = 0; font < FontManager()->GetCount(); ++font) {
+            const std::string name =
+                "_font" + std::to_string(font) + "_theme" + std::to_string(theme);
+            SCOPED_TRACE(name);
+            FontManager()->ChangeFont(font);
+            QImage pictures[2];
+            for (const auto surface :
+                 {platform::grid::GridSurface::Scrolling, platform::grid::GridSurface::Fixed}) {
+                KitConfirmation form(true, surface);
+                ASSERT_TRUE(form.CreateForm());
+                form.OnInitialUpdate();
+                form.ChangeFont(font, true);
+                form.ChangeTheme(theme);
+                ASSERT_EQ(surface, form.m_pGrid->surface());
+                pictures[surface == platform::grid::GridSurface::Fixed] = form.grab().toImage();
+            }
+            if (const char* folder = std::getenv("KX_KIT_PICTURES"))
+                pictures[1].save(QString::fromStdString(std::string(folder) +
+                                                        "/kit_confirmation_fixed" + name + ".png"));
+            EXPECT_FALSE(pictures[0].isNull());
+            EXPECT_TRUE(pictures[0] == pictures[1]) << "the fixed table is drawn otherwise";
+        }
+    }
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 }  // namespace kitconfirmationtest

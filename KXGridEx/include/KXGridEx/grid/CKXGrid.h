@@ -132,7 +132,10 @@ platform::WindowHandle GridMainWindow();
 
 class CKXGrid : public platform::grid::GridView {
 public:
-    explicit CKXGrid(QWidget* parent = nullptr, GridEnvironment environment = {});
+    // A table that never scrolls may be made on a fixed surface (GridView.h): it is then no
+    // scroll area, and its scroll bar policies are kept but show nothing.
+    explicit CKXGrid(QWidget* parent = nullptr, GridEnvironment environment = {},
+                     platform::grid::GridSurface surface = platform::grid::GridSurface::Scrolling);
     ~CKXGrid() override;
 
     platform::WindowHandle handle() const;

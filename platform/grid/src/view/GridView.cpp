@@ -1,5 +1,7 @@
 #include "platform/grid/GridView.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -25,16 +27,120 @@ Rect ToRect(const QRect& r) {
 
 }  // namespace
 
-GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent) {
+// The scroll area of a scrolling view: it fills the view, and what its viewport receives (paints,
+// mouse events, resizes) and its scroll bars' moves go to the view's handlers, as a scroll area's
+// viewport events go to the area's own. The view holds the keyboard focus in its place.
+class GridScrollArea final : public QAbstractScrollArea {
+public:
+    explicit GridScrollArea(GridView& view) : QAbstractScrollArea(&view), view_(view) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(&view);
+        viewport()->setFocusProxy(&view);
+        verticalScrollBar()->setSingleStep(1);
+        horizontalScrollBar()->setSingleStep(1);
+    }
+
+    // The scroll keys, as a scroll area takes them.
+    void scrollKey(QKeyEvent* event) { QAbstractScrollArea::keyPressEvent(event); }
+    QSize hint() const { return QAbstractScrollArea::sizeHint(); }
+    QSize minimumHint() const { return QAbstractScrollArea::minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { view_.paintEvent(event); }
+    void mousePressEvent(QMouseEvent* event) override { view_.mousePressEvent(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { view_.mouseReleaseEvent(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { view_.mouseDoubleClickEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { view_.mouseMoveEvent(event); }
+    // The area's resizes and its viewport's (a scroll bar shown or hidden) reach it here.
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        view_.resizeEvent(event);
+    }
+    void scrollContentsBy(int dx, int dy) override { view_.scrollContentsBy(dx, dy); }
+
+private:
+    GridView& view_;
+};
+
+GridView::GridView(QWidget* parent, GridSurface surface) : QFrame(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (surface == GridSurface::Scrolling) {
+        area_ = new GridScrollArea(*this);
+        // The area laid its viewport out at a new child's size; it takes the view's room now,
+        // hidden as it is, so the viewport has the view's size until the view is resized.
+        if (area_->geometry() != contentsRect()) {
+            area_->setGeometry(contentsRect());
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area_, &relayout);
+        }
+    }
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
-    setFrameShape(QFrame::NoFrame);
-    verticalScrollBar()->setSingleStep(1);
-    horizontalScrollBar()->setSingleStep(1);
 }
 
 GridView::~GridView() = default;
+
+QWidget* GridView::viewport() const {
+    return area_ ? area_->viewport() : const_cast<GridView*>(this);
+}
+
+QScrollBar* GridView::fixedScrollBar(Qt::Orientation orientation) const {
+    QScrollBar*& bar = fixedBars_[orientation == Qt::Vertical ? 1 : 0];
+    if (bar == nullptr) {
+        bar = new QScrollBar(orientation, const_cast<GridView*>(this));
+        bar->setRange(0, 0);
+        bar->hide();
+    }
+    return bar;
+}
+
+QScrollBar* GridView::verticalScrollBar() const {
+    return area_ ? area_->verticalScrollBar() : fixedScrollBar(Qt::Vertical);
+}
+
+QScrollBar* GridView::horizontalScrollBar() const {
+    return area_ ? area_->horizontalScrollBar() : fixedScrollBar(Qt::Horizontal);
+}
+
+void GridView::setVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy) {
+    if (area_) {
+        area_->setVerticalScrollBarPolicy(policy);
+    } else {
+        fixedPolicies_[1] = policy;
+    }
+}
+
+void GridView::setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy policy) {
+    if (area_) {
+        area_->setHorizontalScrollBarPolicy(policy);
+    } else {
+        fixedPolicies_[0] = policy;
+    }
+}
+
+Qt::ScrollBarPolicy GridView::verticalScrollBarPolicy() const {
+    return area_ ? area_->verticalScrollBarPolicy() : fixedPolicies_[1];
+}
+
+Qt::ScrollBarPolicy GridView::horizontalScrollBarPolicy() const {
+    return area_ ? area_->horizontalScrollBarPolicy() : fixedPolicies_[0];
+}
+
+QSize GridView::maximumViewportSize() const {
+    return area_ ? area_->maximumViewportSize() : size();
+}
+
+QSize GridView::sizeHint() const {
+    return area_ ? area_->hint() : QFrame::sizeHint();
+}
+
+QSize GridView::minimumSizeHint() const {
+    const int frame = 2 * frameWidth();
+    return area_ ? area_->minimumHint() + QSize(frame, frame) : QFrame::minimumSizeHint();
+}
 
 const GridGeometry& GridView::geometry() {
     geometry_.update(core_);
@@ -109,7 +215,6 @@ bool GridView::lockUpdate(bool lock) {
 
 void GridView::updateScrollBars() {
     const GridGeometry& g = geometry();
-    syncingScrollBars_ = true;
     const int32_t firstRow = core_.frozenRows() + 1;
     // The largest top row that still leaves the last row fully in view: a top row past it
     // (set while the view was smaller, or asked for by a caller) would leave rows above it that
@@ -123,6 +228,10 @@ void GridView::updateScrollBars() {
     if (g.topRow() > lastTop) {
         geometry_.setTopRow(core_, lastTop);
     }
+    if (!area_) {
+        return;
+    }
+    syncingScrollBars_ = true;
     const int32_t fit = std::max(1, g.rowsThatFit(viewport()->height()));
     const int32_t scrollRows = std::max(0, core_.rowCount() - firstRow + 1);
     verticalScrollBar()->setRange(0, std::max(0, scrollRows - fit));
@@ -152,8 +261,37 @@ void GridView::scrollContentsBy(int, int) {
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
+    QFrame::resizeEvent(event);
+    // The view's own resize lays its area out, whose resize comes back here.
+    if (area_ && area_->geometry() != contentsRect()) {
+        area_->setGeometry(contentsRect());
+        return;
+    }
     updateScrollBars();
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    if (area_) {
+        area_->scrollKey(event);
+        return;
+    }
+    // Nothing to scroll: the scroll keys are taken all the same.
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            event->accept();
+            return;
+        default:
+            break;
+    }
+    if (event->matches(QKeySequence::MoveToPreviousPage) ||
+        event->matches(QKeySequence::MoveToNextPage)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void GridView::paintArea(QPainter& painter, const QRegion& region) {
@@ -296,14 +434,32 @@ void GridView::cancelMode() {
 
 void GridView::hideEvent(QHideEvent* event) {
     cancelMode();
-    QAbstractScrollArea::hideEvent(event);
+    QFrame::hideEvent(event);
 }
 
 bool GridView::event(QEvent* event) {
-    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) {
-        cancelMode();
+    switch (event->type()) {
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+            cancelMode();
+            break;
+        case QEvent::Paint:
+            // A scrolling view paints its cells on its area's viewport; its own paint draws its
+            // frame only.
+            if (area_) {
+                QFrame::paintEvent(static_cast<QPaintEvent*>(event));
+                return true;
+            }
+            break;
+        case QEvent::ContentsRectChange:
+            if (area_) {
+                area_->setGeometry(contentsRect());
+            }
+            break;
+        default:
+            break;
     }
-    return QAbstractScrollArea::event(event);
+    return QFrame::event(event);
 }
 
 }  // namespace platform::grid

@@ -1,12 +1,15 @@
 // The grid view: a write repaints only its cell, a failing paint is contained, clicks and
-// scrolling report grid coordinates.
+// scrolling report grid coordinates; a fixed view draws and answers as a scrolling one whose
+// cells fit, without a scroll area.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -22,6 +25,8 @@ using kxtest::PumpUntil;
 
 class RecordingView : public GridView {
 public:
+    explicit RecordingView(GridSurface surface = GridSurface::Scrolling)
+        : GridView(nullptr, surface) {}
     std::vector<std::string> events;
     bool throwOnCompose = false;
 
@@ -163,6 +168,99 @@ TEST(GridView, TheTopRowStaysWhereTheLastRowFillsTheView) {
         }
         EXPECT_EQ(top - 1, view.verticalScrollBar()->value());
     }
+}
+
+// Whether the widget takes the event (a key sent to the view, which holds the focus, or a wheel
+// turned over the viewport) or leaves it to its parent.
+bool Takes(QWidget* to, QEvent&& event) {
+    event.setAccepted(true);
+    QCoreApplication::sendEvent(to, &event);
+    return event.isAccepted();
+}
+
+QKeyEvent Key(int key) {
+    return QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier);
+}
+
+QWheelEvent Wheel(QWidget* over, int delta) {
+    const QPointF at(20, 20);
+    return QWheelEvent(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+}
+
+// A fixed table is drawn, clicked and keyed as the same table on a scrolling view that holds all
+// its cells, and makes no widget of its own: no viewport, scroll bar or bar holder.
+TEST(GridView, AFixedViewDrawsAndAnswersAsAScrollingViewWhoseCellsFit) {
+    kxtest::TestApp();
+    RecordingView scrolling;
+    RecordingView fixed(GridSurface::Fixed);
+    for (RecordingView* view : {&scrolling, &fixed}) {
+        Fill(*view, 5, 4);
+        view->core().setCoveredCells(GridRange{2, 2, 3, 3});
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setOutsideColor(platform::ui::Rgb(10, 120, 200));
+        view->resize(4 * 60 + 17, 6 * 20 + 9);  // room to the right and below the cells
+        Show(*view);
+    }
+    EXPECT_EQ(&fixed, fixed.viewport());
+    EXPECT_TRUE(fixed.findChildren<QWidget*>().isEmpty());
+    const QImage want = scrolling.grab().toImage();
+    EXPECT_EQ(want, fixed.grab().toImage());
+    EXPECT_EQ(want, fixed.renderToImage().convertToFormat(want.format()));
+
+    for (RecordingView* view : {&scrolling, &fixed}) {
+        Click(view->viewport(), Qt::LeftButton, QPoint(70, 30));
+        Click(view->viewport(), Qt::LeftButton, QPoint(130, 70));   // inside the covered range
+        Click(view->viewport(), Qt::RightButton, QPoint(250, 10));  // right of the cells
+        Mouse(view->viewport(), QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(190, 110));
+    }
+    EXPECT_EQ(scrolling.events, fixed.events);
+
+    struct Case {
+        const char* what;
+        std::function<bool(RecordingView&)> takes;
+    };
+    const Case cases[] = {
+        {"down", [](RecordingView& v) { return Takes(&v, Key(Qt::Key_Down)); }},
+        {"right", [](RecordingView& v) { return Takes(&v, Key(Qt::Key_Right)); }},
+        {"page down", [](RecordingView& v) { return Takes(&v, Key(Qt::Key_PageDown)); }},
+        {"letter", [](RecordingView& v) { return Takes(&v, Key(Qt::Key_A)); }},
+        {"return", [](RecordingView& v) { return Takes(&v, Key(Qt::Key_Return)); }},
+        {"wheel", [](RecordingView& v) { return Takes(v.viewport(), Wheel(v.viewport(), -120)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.takes(scrolling), c.takes(fixed));
+    }
+    EXPECT_EQ(1, fixed.topRow());
+    EXPECT_FALSE(fixed.verticalScrollBar()->isVisible());
+    EXPECT_EQ(0, fixed.verticalScrollBar()->maximum());
+}
+
+// The keys, the wheel and the scroll bar move a scrolling view's rows: the view holds the focus
+// in its scroll area's place and hands it the scroll keys, and the area's moves reach the view.
+TEST(GridView, AScrollingViewMovesItsRowsByKeyWheelAndBar) {
+    kxtest::TestApp();
+    RecordingView view;
+    Fill(view, 40, 4);
+    view.resize(300, 200);
+    Show(view);
+    ASSERT_EQ(1, view.topRow());
+    EXPECT_TRUE(Takes(&view, Key(Qt::Key_Down)));
+    EXPECT_EQ(2, view.topRow());
+    const int page = view.verticalScrollBar()->pageStep();
+    EXPECT_TRUE(Takes(&view, Key(Qt::Key_PageDown)));
+    EXPECT_EQ(2 + page, view.topRow());
+    EXPECT_TRUE(Takes(view.viewport(), Wheel(view.viewport(), 120)));
+    EXPECT_LT(view.topRow(), 2 + page);
+    view.verticalScrollBar()->setValue(20);
+    EXPECT_EQ(21, view.topRow());
+    view.events.clear();
+    Click(view.viewport(), Qt::LeftButton, QPoint(10, 30));
+    ASSERT_EQ(1u, view.events.size());
+    EXPECT_EQ("click 21,1", view.events[0]);
+    EXPECT_EQ(&view, view.viewport()->focusProxy());
 }
 
 }  // namespace

@@ -1,7 +1,18 @@
 #pragma once
-// The grid widget: a GridCore drawn on a QAbstractScrollArea, with the operations list screens
-// call directly (cell rectangle, top row, redraw of a range, lock-update) and mouse hooks for the
-// grid wrapper.
+// The grid widget: a GridCore drawn on a surface, with the operations list screens call directly
+// (cell rectangle, top row, redraw of a range, lock-update) and mouse hooks for the grid wrapper.
+//
+// Surfaces
+// - Scrolling (the default): the cells are drawn on the viewport of a scroll area that fills the
+//   view, with its two scroll bars. The view takes the keyboard focus for it (its viewport's
+//   focus goes to the view) and hands it the scroll keys; the viewport's paints, mouse events and
+//   resizes reach the view's own handlers, as a scroll area's reach the area's.
+// - Fixed: a table sized to its cells that never scrolls (a confirmation's table). The view is
+//   its own viewport and has no scroll area: no scroll bars, holders or viewport widget are made
+//   for it (the scroll bar accessors make a hidden bar without range when asked). The wheel
+//   passes to the parent and the scroll keys are taken without effect, as a scroll area with
+//   nothing to scroll does; a top row set by a caller is held as in a scrolling view. It draws
+//   no frame.
 //
 // Rules
 // - Painting draws only the cells that meet the paint event's region (GridPainter.h); a write to
@@ -25,6 +36,7 @@
 // UI thread only.
 
 #include <QAbstractScrollArea>
+#include <QFrame>
 #include <cstdint>
 #include <string>
 
@@ -42,10 +54,33 @@ struct CellHit {
     bool onCell() const { return row >= 0 && col >= 0; }
 };
 
-class GridView : public QAbstractScrollArea, public GridPaintHooks {
+enum class GridSurface { Scrolling, Fixed };
+
+class GridScrollArea;
+
+class GridView : public QFrame, public GridPaintHooks {
 public:
-    explicit GridView(QWidget* parent = nullptr);
+    explicit GridView(QWidget* parent = nullptr, GridSurface surface = GridSurface::Scrolling);
     ~GridView() override;
+
+    GridSurface surface() const { return area_ ? GridSurface::Scrolling : GridSurface::Fixed; }
+    // The widget the cells are painted on and the mouse is read from: the scroll area's viewport,
+    // or the view itself when fixed.
+    QWidget* viewport() const;
+    // The scroll bars (never null). A fixed view's are made when first asked for, hidden and
+    // without range, and never shown.
+    QScrollBar* verticalScrollBar() const;
+    QScrollBar* horizontalScrollBar() const;
+    // When each scroll bar shows; a fixed view keeps the policy but shows none.
+    void setVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy);
+    void setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy policy);
+    Qt::ScrollBarPolicy verticalScrollBarPolicy() const;
+    Qt::ScrollBarPolicy horizontalScrollBarPolicy() const;
+    // The viewport's size with no scroll bar shown.
+    QSize maximumViewportSize() const;
+    // A scrolling view's are its scroll area's (the minimum with the view's frame).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     GridCore& core() { return core_; }
     const GridCore& core() const { return core_; }
@@ -106,7 +141,9 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    // The scroll bars moved the cells (scrolling view only).
+    virtual void scrollContentsBy(int dx, int dy);
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -115,9 +152,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class GridScrollArea;
+
     void updateScrollBars();
+    QScrollBar* fixedScrollBar(Qt::Orientation orientation) const;
     void paintArea(QPainter& painter, const QRegion& region);
 
+    // The scroll area of a scrolling view (a child that fills it); null when fixed.
+    GridScrollArea* area_ = nullptr;
+    // A fixed view's scroll bars, once asked for (children of the view, never shown), and its
+    // policies.
+    mutable QScrollBar* fixedBars_[2] = {nullptr, nullptr};
+    Qt::ScrollBarPolicy fixedPolicies_[2] = {Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded};
     GridCore core_;
     GridGeometry geometry_;
     ColorRef outsideColor_ = platform::ui::Rgb(255, 255, 255);
