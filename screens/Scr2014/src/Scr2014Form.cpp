@@ -49,7 +49,9 @@ bool Scr2014Form::CreateForm(QWidget* parent) {
         return false;
     m_pTitle = Make2014<CKXStatic>(this, kIdTitle, kTitleRect2014);
     m_pTitle->SetWindowText("下記の内容で注文を受け付けました。");
-    m_pTable = Make2014<CKXGrid>(this, kIdTable, kTableRect2014);
+    // The table is sized to its rows and never scrolls: it is drawn without a scroll area.
+    m_pTable = Make2014<CKXGrid>(this, kIdTable, kTableRect2014, GridEnvironment{},
+                                 platform::grid::GridSurface::Fixed);
     m_pOk = Make2014<CKXButton>(this, kIdOk, kOkRect2014);
     m_pOk->SetWindowText("閉じる");
     m_pBack = Make2014<CKXButton>(this, kIdBack, kBackRect2014);
