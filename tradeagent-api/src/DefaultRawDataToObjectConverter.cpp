@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "ValueConversion.h"
 #include "platform/core/Text.h"
 #include "tradeagent-api/NumberData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
@@ -9,22 +10,29 @@
 
 namespace kxl {
 
-FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertString(const char* bytes,
-                                                                              std::size_t length) {
+namespace value_conversion {
+
+bool keptAsIs(const char* bytes, std::size_t length, std::string& repaired) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes);
     std::size_t i = 0;
-    while (i < length && p[i] < 0x80) {
-        ++i;
+    std::size_t bad = 0;
+    while (i < length) {
+        if (p[i] < 0x80) {
+            ++i;
+        } else if (const std::size_t n = platform::WellFormedUtf8Length(p + i, length - i, &bad)) {
+            i += n;
+        } else {
+            break;
+        }
     }
     if (i == length) {
-        return new StringData(bytes, length);
+        return true;
     }
     // Text is kept as UTF-8; only ill-formed sequences are replaced, each by the replacement
     // character.
     std::string text(bytes, i);
     text.reserve(length);
     while (i < length) {
-        std::size_t bad = 0;
         const std::size_t n = platform::WellFormedUtf8Length(p + i, length - i, &bad);
         if (n) {
             text.append(bytes + i, n);
@@ -34,7 +42,19 @@ FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertString(co
             i += bad;
         }
     }
-    return new StringData(std::move(text));
+    repaired = std::move(text);
+    return false;
+}
+
+}  // namespace value_conversion
+
+FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertString(const char* bytes,
+                                                                              std::size_t length) {
+    std::string repaired;
+    if (value_conversion::keptAsIs(bytes, length, repaired)) {
+        return new StringData(bytes, length);
+    }
+    return new StringData(std::move(repaired));
 }
 
 namespace {
@@ -118,22 +138,35 @@ auto onTerminatedCopy(const char* bytes, std::size_t length, Convert convert) {
 
 }  // namespace
 
-FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertNumber(
-    const char* bytes, std::size_t length, const char* fraction, const char* exponent) {
+namespace value_conversion {
+
+Number numberOf(const char* bytes, std::size_t length, const char* fraction, const char* exponent) {
     if (!fraction && !exponent) {
         long long value;
         if (!plainInteger(bytes, length, &value)) {
             value = onTerminatedCopy(
                 bytes, length, [](const char* text) { return std::strtoll(text, nullptr, 0); });
         }
-        return new NumberData(value, bytes, length);
+        return Number{true, value, 0.0};
     }
     double value;
     if (exponent || !plainFraction(bytes, length, &value)) {
         value = onTerminatedCopy(bytes, length,
                                  [](const char* text) { return std::strtod(text, nullptr); });
     }
-    return new NumberData(value, bytes, length);
+    return Number{false, 0, value};
+}
+
+}  // namespace value_conversion
+
+FieldValue* SimpleObjectCache::DefaultRawDataToObjectConverter::convertNumber(
+    const char* bytes, std::size_t length, const char* fraction, const char* exponent) {
+    const value_conversion::Number number =
+        value_conversion::numberOf(bytes, length, fraction, exponent);
+    if (number.integer) {
+        return new NumberData(number.integerValue, bytes, length);
+    }
+    return new NumberData(number.doubleValue, bytes, length);
 }
 
 }  // namespace kxl

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "DocumentArena.h"
 #include "FieldNames.h"
 #include "JsonReader.h"
 #include "NameOrder.h"
@@ -122,7 +123,8 @@ struct JsonMessageParser::State {
         elementCount = 0;
     }
 
-    // Drops what a failed or finished parse left on the stacks; their storage stays.
+    // Drops what a failed or finished parse left on the stacks, and the parser's hold on the
+    // document's memory; the stacks' storage stays.
     void end() {
         frames.clear();
         refreshTop();
@@ -134,6 +136,18 @@ struct JsonMessageParser::State {
         }
         memberCount = 0;
         elementCount = 0;
+        if (document) {
+            std::exchange(document, nullptr)->release();
+        }
+    }
+
+    // The memory of this parse's values that are made directly (see DocumentArena), made on first
+    // use; the parser holds it until the parse ends, the values then hold it themselves.
+    DocumentArena& documentArena() {
+        if (!document) {
+            document = DocumentArena::create();
+        }
+        return *document;
     }
 
     // Keeps a value for the innermost open container. The events a member or an element brings
@@ -400,12 +414,28 @@ struct JsonMessageParser::State {
         return json_detail::hashUnsigned(json_detail::kHashInitial,
                                          reinterpret_cast<const unsigned char*>(first), length);
     }
+    // A value that is not looked up: made in the document's memory when it is what the cache's
+    // converter would make.
+    RefCountedPtr<FieldValue> directString(const char* bytes, size_t length) {
+        if (!cache->convertsByDefault()) {
+            return cache->newString(bytes, length);
+        }
+        return RefCountedPtr<FieldValue>(documentArena().newString(bytes, length));
+    }
+    RefCountedPtr<FieldValue> directNumber(const char* first, size_t length, const char* fraction,
+                                           const char* exponent) {
+        if (!cache->convertsByDefault()) {
+            return cache->newNumber(first, length, fraction, exponent);
+        }
+        return RefCountedPtr<FieldValue>(
+            documentArena().newNumber(first, length, fraction, exponent));
+    }
     [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length) {
         SimpleObjectCache::ColumnSharing* column = valueColumn();
         if (!column) {
             store(cache->cachedString(stringHash(bytes, length), bytes, length));
         } else if (!column->shares()) {
-            store(cache->newString(bytes, length));
+            store(directString(bytes, length));
         } else {
             const uint32_t hits = cache->fastHitCount();
             store(cache->cachedString(stringHash(bytes, length), bytes, length));
@@ -419,7 +449,7 @@ struct JsonMessageParser::State {
             store(
                 cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
         } else if (!column->shares()) {
-            store(cache->newNumber(first, length, fraction, exponent));
+            store(directNumber(first, length, fraction, exponent));
         } else {
             const uint32_t hits = cache->fastHitCount();
             store(
@@ -479,6 +509,7 @@ struct JsonMessageParser::State {
     }
 
     SimpleObjectCache* cache;
+    DocumentArena* document = nullptr;  // held by the parser while a parse runs
     RefCountedPtr<FieldValue> root;
     MappedMessage* rootRecord = nullptr;
     std::vector<Frame> frames;

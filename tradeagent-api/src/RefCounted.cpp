@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BlockPool.h"
+#include "DocumentArena.h"
 
 // Under AddressSanitizer every object gets its own allocation, so that use after release and
 // leaks of single objects stay visible.
@@ -46,6 +47,20 @@ void RefCounted::operator delete[](void* p) noexcept {
 
 void RefCounted::destroyObject() {
     delete this;
+}
+
+void RefCounted::addUncountedRef() const {
+    if (refCount_ == DOCUMENT_REF_COUNT) {
+        DocumentArena::of(this)->retain();
+    }
+}
+
+void RefCounted::removeLastOrUncountedRef() const {
+    if (refCount_ == 0) {
+        const_cast<RefCounted*>(this)->destroyObject();
+    } else if (refCount_ == DOCUMENT_REF_COUNT) {
+        DocumentArena::of(this)->release();
+    }
 }
 
 }  // namespace kxl

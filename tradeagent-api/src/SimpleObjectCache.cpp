@@ -34,7 +34,7 @@ SimpleObjectCache::SimpleObjectCache(RawDataToObjectConverter* converter)
     : SimpleObjectCache(converter, DEFAULT_OBJECT_CACHE_SIZE) {}
 
 SimpleObjectCache::SimpleObjectCache(RawDataToObjectConverter* converter, uint32_t capacity)
-    : converter_(converter) {
+    : converter_(converter), convertsByDefault_(converter == defaultRawDataConverter()) {
     capacity = roundUpToPowerOfTwo(capacity);
     slots_ = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
     usage_ = static_cast<uint8_t*>(std::calloc(capacity, 1));

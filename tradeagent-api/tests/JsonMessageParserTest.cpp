@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
@@ -13,6 +15,7 @@
 #include "tradeagent-api/NumberData.h"
 #include "tradeagent-api/RecordData.h"
 #include "tradeagent-api/SimpleObjectCache.h"
+#include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 
 namespace kxl {
@@ -135,6 +138,112 @@ TEST_F(JsonMessageParserTest, MembersThatNeverRepeatReadTheSameWithoutFloodingTh
     EXPECT_EQ(member(kRows - 2, "k"), member(kRows - 1, "k"));
     // 6,000 values never repeat; the cache holds a few dozen of them at most.
     EXPECT_LT(cache.size(), 200u);
+}
+
+// A reply whose rows have members that never repeat ("id", long enough not to fit inside its
+// value, and "px"), which the parser makes in the reply's own memory once they have missed the
+// cache for a while, and a member that repeats ("p").
+std::string replyOfUniqueRows(int rows) {
+    std::string text = "{\"status\":\"0\",\"list\":[";
+    for (int i = 0; i < rows; ++i) {
+        char row[160];
+        std::snprintf(row, sizeof row,
+                      "%s{\"id\":\"注文番号-%07d-ORDER\",\"px\":%d.5,\"p\":\"USD/JPY\"}",
+                      i ? "," : "", i, 150000 + i);
+        text += row;
+    }
+    return text + "]}";
+}
+
+std::string idOfRow(int i) {
+    char id[64];
+    std::snprintf(id, sizeof id, "注文番号-%07d-ORDER", i);
+    return id;
+}
+
+// The values of a reply's last rows are kept in its memory (otherwise the lifetime tests below
+// test nothing of it).
+bool inReplyMemory(const RefCountedPtr<FieldValue>& value) {
+    return value && value->getRefCount() == RefCounted::DOCUMENT_REF_COUNT;
+}
+
+// A value read from a reply stays valid for as long as it is held, whatever becomes of the reply
+// and of the parser: its message dropped, the parser reading other texts (one of them refused).
+TEST_F(JsonMessageParserTest, ValuesOfAReplyOutliveItsMessageWhileHeld) {
+    constexpr int kRows = 300;
+    auto message = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    RefCountedPtr<FieldValue> id = rows.getElement(kRows - 1)->asRecord().getFieldValue("id");
+    RefCountedPtr<FieldValue> price = rows.getElement(kRows - 2)->asRecord().getFieldValue("px");
+    RefCountedPtr<FieldValue> row = rows.getElement(kRows - 3);
+    ASSERT_TRUE(inReplyMemory(id) && inReplyMemory(price));
+    message = nullptr;
+
+    EXPECT_FALSE(parse(replyOfUniqueRows(kRows).substr(0, 9000) + "}"));
+    auto next = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(next);
+    next = nullptr;
+
+    EXPECT_EQ(id->asString(), idOfRow(kRows - 1));
+    EXPECT_EQ(price->asString(), std::to_string(150000 + kRows - 2) + ".5");
+    EXPECT_EQ(price->doubleValue(), 150000 + kRows - 2 + 0.5);
+    const RecordData& kept = row->asRecord();
+    EXPECT_EQ(kept.getFieldValue("id")->asString(), idOfRow(kRows - 3));
+    EXPECT_EQ(kept.getFieldValue("p")->asString(), "USD/JPY");
+    id = nullptr;
+    EXPECT_EQ(kept.getFieldValue("px")->longlongValue(), 150000 + kRows - 3);
+}
+
+// A field replaced, moved or removed after it was read: the value read stays valid, and the
+// record holds what was set, also values of the same reply moved between its rows.
+TEST_F(JsonMessageParserTest, FieldsReplacedAfterReadingKeepWhatWasReadAndHoldWhatWasSet) {
+    constexpr int kRows = 300;
+    auto message = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    RefCountedPtr<FieldValue> last = rows.getElement(kRows - 1);
+    RefCountedPtr<FieldValue> before = rows.getElement(kRows - 2);
+    RecordData& record = last->asRecord();
+    RefCountedPtr<FieldValue> read = record.getFieldValue("id");
+    ASSERT_TRUE(inReplyMemory(read));
+    record.setFieldValue("id", std::string("changed"));
+    record.setFieldValue("px", before->asRecord().getFieldValue("px"));
+    before->asRecord().removeField("px");
+    message->setFieldValue("moved", read);
+    before->asRecord().setFieldValue("id", message->getFieldValue("moved"));
+    message = nullptr;
+    before = nullptr;
+
+    EXPECT_EQ(read->asString(), idOfRow(kRows - 1));
+    EXPECT_EQ(record.getFieldValue("id")->asString(), "changed");
+    EXPECT_EQ(record.getFieldValue("px")->asString(), std::to_string(150000 + kRows - 2) + ".5");
+    read = nullptr;
+    EXPECT_EQ(record.getFieldValue("p")->asString(), "USD/JPY");
+}
+
+// A copy of a record, handed to another thread that owns it from then on, reads there after its
+// message is gone, and is dropped there with the last of the reply's values.
+TEST_F(JsonMessageParserTest, ARecordCopiedToAnotherThreadReadsThereAfterItsMessageIsDropped) {
+    constexpr int kRows = 300;
+    auto message = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(message);
+    const RecordData& source =
+        message->getFieldValue("list")->asList().getElement(kRows - 1)->asRecord();
+    ASSERT_TRUE(inReplyMemory(source.getFieldValue("id")));
+    RefCountedPtr<MappedRecordData> copy(new MappedRecordData(source));
+    message = nullptr;
+
+    std::vector<std::string> read;
+    std::thread reader([copy = std::move(copy), &read]() mutable {
+        for (const char* name : {"id", "px", "p"}) {
+            read.push_back(copy->getFieldValue(name)->asString());
+        }
+        copy = nullptr;
+    });
+    reader.join();
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        idOfRow(kRows - 1), std::to_string(150000 + kRows - 1) + ".5", "USD/JPY"}));
 }
 
 TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrder) {

@@ -3,8 +3,11 @@
 //
 // A parser is made once with its value cache and reused for every parse; strings and numbers
 // are taken through the cache, so recurring values share one object, except in stretches of a
-// list's records where a member's values keep missing it (SimpleObjectCache::ColumnSharing). A
-// parse that fails leaves none of the values it made in the cache. An object becomes a record (or
+// list's records where a member's values keep missing it (SimpleObjectCache::ColumnSharing). Those
+// are made directly, and with the cache's default converter they live in memory of their
+// document's own, counted for the document as a whole: such a value stays valid for as long as
+// anyone holds it, as every value does, and holding it keeps that memory. A parse that fails
+// leaves none of the values it made in the cache. An object becomes a record (or
 // the body of a message), an array a list whose element type name is the name of the member that
 // holds it. A member whose value is null is left out, and so is a null array element; true and
 // false become the shared constants FieldValue::TRUE_VALUE and FALSE_VALUE; of two members with the

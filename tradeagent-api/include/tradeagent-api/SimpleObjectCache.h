@@ -161,6 +161,9 @@ public:
     uint32_t fastHitCount() const { return fastHitCount_; }
 
     static RawDataToObjectConverter* defaultRawDataConverter();
+    // Whether the cache makes its values with defaultRawDataConverter (so a reader that makes a
+    // value itself by the same rules makes the value the cache would).
+    bool convertsByDefault() const { return convertsByDefault_; }
 
 private:
     // Keys of up to this many bytes are kept inside their slot; longer ones get a heap copy.
@@ -216,6 +219,7 @@ private:
     };
 
     RawDataToObjectConverter* converter_;
+    bool convertsByDefault_;
     Slot* slots_ = nullptr;
     uint8_t* usage_ = nullptr;
     uint32_t scramble_ = 0;
