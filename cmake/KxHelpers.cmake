@@ -14,9 +14,9 @@ set(KX_PEERS_DIR ${CMAKE_SOURCE_DIR}/testing/peers)
 set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 
 # Unity builds: the sources of a library's objects and of a test program are compiled in batches
-# (KX_UNITY_BATCH_SIZE and KX_TEST_UNITY_BATCH_SIZE files), one translation unit per batch, so
-# the headers they share (Qt, GoogleTest) are parsed once per batch instead of once per file. A
-# file that cannot share a translation unit with others opts out with the source property
+# (of about KX_UNITY_BATCH_SIZE and KX_TEST_UNITY_BATCH_SIZE files), one translation unit per
+# batch, so the headers they share (Qt, GoogleTest) are parsed once per batch instead of once per
+# file. A file that cannot share a translation unit with others opts out with the source property
 # SKIP_UNITY_BUILD_INCLUSION ON (kx_unity_opt_out below); the feature itself stays on.
 # KX_UNITY_BUILD=OFF builds file by file, which is what a file's own compile errors are best read
 # in. Files of one batch share a translation unit, so file-local names (anonymous namespaces,
@@ -25,14 +25,20 @@ set(KX_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 # The sizes are fixed, not cache entries, so that every build folder batches as the test command's
 # clean build does and a colliding name shows in everyone's build.
 option(KX_UNITY_BUILD "Compile libraries and tests in unity batches" ON)
-# Source files per unity batch of a library.
+# Source files per unity batch of a library (the least a batch holds when a library has more).
 set(KX_UNITY_BATCH_SIZE 32)
-# Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: 32 files per
-# batch.
+# Test files are small and each parses GoogleTest, GoogleMock and often Qt Widgets: at least 32
+# files per batch.
 set(KX_TEST_UNITY_BATCH_SIZE 32)
 
 # kx_use_unity_batches(<target> [BATCH_SIZE <n>]): compiles the target's sources in unity
-# batches (of KX_UNITY_BATCH_SIZE files unless told).
+# batches of about KX_UNITY_BATCH_SIZE files (or the size told). A batch's fixed cost (parsing the
+# shared headers, compiling the inline code they all use) is the same for 3 files as for 32, so
+# the files are spread evenly over as many batches as the size fits whole: 36 files make one batch
+# of 36 rather than 32 and a tail of 4, 99 files three of 33. A target with more files than the
+# size gets batches of at least the size and fewer than twice it. The spread is worked out once
+# the whole tree is configured (kx_spread_unity_batches), since test programs get sources after
+# they are made.
 function(kx_use_unity_batches target)
     cmake_parse_arguments(ARG "" "BATCH_SIZE" "" ${ARGN})
     if(NOT ARG_BATCH_SIZE)
@@ -40,7 +46,13 @@ function(kx_use_unity_batches target)
     endif()
     if(KX_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
+            UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE} KX_UNITY_BATCH_SIZE ${ARG_BATCH_SIZE})
+        set_property(GLOBAL APPEND PROPERTY KX_UNITY_TARGETS ${target})
+        get_property(spread_deferred GLOBAL PROPERTY KX_UNITY_SPREAD_DEFERRED)
+        if(NOT spread_deferred)
+            set_property(GLOBAL PROPERTY KX_UNITY_SPREAD_DEFERRED ON)
+            cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kx_spread_unity_batches)
+        endif()
         # A batch #includes its .cpp files, so GCC takes a type a file keeps to itself (in an
         # anonymous namespace) for one a header declares and warns when another of the file's
         # types holds it. Compiled alone, the same file draws no warning.
@@ -48,6 +60,39 @@ function(kx_use_unity_batches target)
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+endfunction()
+
+# kx_spread_unity_batches(): for every target of kx_use_unity_batches, the batch size that spreads
+# its C++ sources evenly over n / size batches (at least one), as kx_use_unity_batches describes.
+# Sources compiled alone (kx_unity_opt_out) are not counted.
+function(kx_spread_unity_batches)
+    get_property(targets GLOBAL PROPERTY KX_UNITY_TARGETS)
+    foreach(target ${targets})
+        get_target_property(size ${target} KX_UNITY_BATCH_SIZE)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(count 0)
+        foreach(source ${sources})
+            if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+                continue()
+            endif()
+            if(NOT IS_ABSOLUTE ${source})
+                set(source ${source_dir}/${source})
+            endif()
+            get_source_file_property(alone ${source} TARGET_DIRECTORY ${target}
+                SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT alone)
+                math(EXPR count "${count} + 1")
+            endif()
+        endforeach()
+        math(EXPR batches "${count} / ${size}")
+        if(batches GREATER 1)
+            math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+        elseif(count GREATER size)
+            set(size ${count})
+        endif()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endforeach()
 endfunction()
 
 # kx_unity_opt_out(<files...>): these sources of the current folder are compiled alone.

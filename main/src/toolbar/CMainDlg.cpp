@@ -46,7 +46,7 @@ constexpr int32_t kLogoImage = 1010;
 constexpr int16_t kButtonColor = 21;
 constexpr int16_t kPositiveAmountColor = 16;
 constexpr int16_t kNegativeAmountColor = 186;
-constexpr int16_t kFormBackgroundColor = 12;
+constexpr int16_t kToolbarBackgroundColor = 12;
 constexpr int16_t kRefreshFaceColor = 23;
 constexpr int32_t kLogoX = 844;
 // The frame and raised edge a themed button draws inside its rectangle, both sides together.
@@ -141,7 +141,8 @@ std::vector<CColorInfo> ColorTable() {
     table.push_back({CMainDlg::kIdRefreshButton, 1, kButtonColor, kRefreshFaceColor, -1, -1, -1});
     // The program's mark lies on the toolbar itself: where its picture leaves the button's face
     // uncovered (its transparent ground, the rows below it), the face is the toolbar's colour.
-    table.push_back({CMainDlg::kIdLogoButton, 1, kButtonColor, kFormBackgroundColor, -1, -1, -1});
+    table.push_back(
+        {CMainDlg::kIdLogoButton, 1, kButtonColor, kToolbarBackgroundColor, -1, -1, -1});
     for (const SummaryField& f : kSummaryFields) {
         table.push_back({f.labelId, 1, 29, 18, 19, -1, -1});
         table.push_back({f.valueId, 1, kPositiveAmountColor, 17, 20, -1, -1});
@@ -174,7 +175,7 @@ Point BottomLeftOnScreen(const QWidget* widget) {
 }  // namespace
 
 CMainDlg::CMainDlg() {
-    SetBackgroundColorIndex(kFormBackgroundColor);
+    SetBackgroundColorIndex(kToolbarBackgroundColor);
 }
 
 CMainDlg::~CMainDlg() {

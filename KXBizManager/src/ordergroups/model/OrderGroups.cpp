@@ -154,7 +154,7 @@ double NumberOf(const std::string& text) {
     return std::strtod(digits.c_str(), nullptr);
 }
 
-std::string CodeText(const char* group, const std::string& code) {
+std::string GroupCodeText(const char* group, const std::string& code) {
     return MasterDataLookup().CodeToStr(group, code);
 }
 
@@ -163,11 +163,11 @@ std::string TextKey(const COrderInfo& head, OrderSortKey key) {
         case OrderSortKey::CurrencyPair:
             return head.currencyPair;
         case OrderSortKey::BuySell:
-            return CodeText("売買", head.buySellType);
+            return GroupCodeText("売買", head.buySellType);
         case OrderSortKey::NewSettle:
-            return CodeText("新規決済", head.isCloseOrder);
+            return GroupCodeText("新規決済", head.isCloseOrder);
         case OrderSortKey::ExecutionCondition:
-            return CodeText("執行条件", head.orderType);
+            return GroupCodeText("執行条件", head.orderType);
         case OrderSortKey::Expiry:
             return toViewYuukokigen(head.expirationType, head.expirationDatetime);
         case OrderSortKey::OrderDatetime:
@@ -336,10 +336,10 @@ void SortOrderGroups(OrderGroupList& groups, OrderSortKey key, SortDirection dir
 
 std::string OrderStateText(const COrderInfo& order) {
     if (order.orderStatusType == "0" && order.trailStatusType == "2")
-        return CodeText("トレールステータス", order.trailStatusType);
+        return GroupCodeText("トレールステータス", order.trailStatusType);
     if (order.orderStatusType == "2")
-        return CodeText("取消理由タイプ", order.cancelReasonType);
-    return CodeText("注文種別", order.orderStatusType);
+        return GroupCodeText("取消理由タイプ", order.cancelReasonType);
+    return GroupCodeText("注文種別", order.orderStatusType);
 }
 
 std::string OrderMethodText(const COrderInfo& order) {
@@ -349,11 +349,11 @@ std::string OrderMethodText(const COrderInfo& order) {
         return "-";
     if (order.specialExecutionOrderType == "2")
         return "建玉整理";
-    return CodeText("注文手法2", order.compositeType);
+    return GroupCodeText("注文手法2", order.compositeType);
 }
 
 bool IsMarketOrder(const COrderInfo& order) {
     // A table without the entry gives "-", which no order type is.
-    const std::string market = CodeText("執行条件", "成行");
+    const std::string market = GroupCodeText("執行条件", "成行");
     return !order.orderType.empty() && market != "-" && order.orderType == market;
 }

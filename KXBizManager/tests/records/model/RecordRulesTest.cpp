@@ -18,7 +18,7 @@
 namespace {
 
 using recordtest::Visit;
-using Dump = std::map<std::string, std::string>;
+using FieldDump = std::map<std::string, std::string>;
 
 template <class T>
 T* Pool(int index) {
@@ -53,7 +53,7 @@ struct Filler {
 };
 
 struct Dumper {
-    Dump& out;
+    FieldDump& out;
 
     void operator()(const char* name, const std::string& text) { out[name] = '"' + text + '"'; }
     template <class N>
@@ -74,8 +74,8 @@ struct Dumper {
 };
 
 template <class R>
-Dump DumpOf(R& record) {
-    Dump dump;
+FieldDump DumpOf(R& record) {
+    FieldDump dump;
     Dumper dumper{dump};
     Visit(record, dumper);
     return dump;
@@ -100,11 +100,11 @@ void ExpectRule(const char* what, const std::function<void(R&, R&)>& op, From ot
     Filler fillSource{'S'};
     Visit(target, fillTarget);
     Visit(source, fillSource);
-    const Dump before = DumpOf(target);
-    const Dump sourceDump = DumpOf(source);
-    const Dump freshDump = DumpOf(fresh);
+    const FieldDump before = DumpOf(target);
+    const FieldDump sourceDump = DumpOf(source);
+    const FieldDump freshDump = DumpOf(fresh);
     op(target, source);
-    const Dump after = DumpOf(target);
+    const FieldDump after = DumpOf(target);
 
     std::map<std::string, Exception> rules;
     for (const Exception& e : exceptions) {
