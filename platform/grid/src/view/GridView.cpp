@@ -130,7 +130,13 @@ Qt::ScrollBarPolicy GridView::horizontalScrollBarPolicy() const {
 }
 
 QSize GridView::maximumViewportSize() const {
-    return area_ ? area_->maximumViewportSize() : size();
+    if (!area_)
+        return size();
+    // The area fills the view's contents, but a view resized while hidden is sent its resize, and
+    // lays the area out, only when it is shown: until then the area still has its old size, and
+    // what the view's new size adds or takes is added here, so that a window fitting its grid's
+    // columns before the grid is shown fits them to the size it gave the grid.
+    return area_->maximumViewportSize() + (contentsRect().size() - area_->size());
 }
 
 QSize GridView::sizeHint() const {

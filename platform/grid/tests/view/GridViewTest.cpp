@@ -263,6 +263,26 @@ TEST(GridView, AScrollingViewMovesItsRowsByKeyWheelAndBar) {
     EXPECT_EQ(&view, view.viewport()->focusProxy());
 }
 
+// A window often fits its grid's columns to the size it gives the grid before the grid is
+// shown: the room the view has for cells follows its new size at once, shown or not, and is what
+// the shown view then lays out.
+TEST(GridView, TheRoomForCellsFollowsASizeGivenWhileTheViewIsHidden) {
+    kxtest::TestApp();
+    RecordingView view;
+    Fill(view, 3, 2);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.resize(300, 200);
+    const QSize large = view.maximumViewportSize();
+    EXPECT_LT(large.width(), 300) << "the bar that is always on takes its width";
+    view.resize(240, 150);
+    EXPECT_EQ(large - QSize(60, 50), view.maximumViewportSize());
+    Show(view);
+    EXPECT_EQ(large - QSize(60, 50), view.maximumViewportSize());
+    view.hide();
+    view.resize(320, 210);
+    EXPECT_EQ(large + QSize(20, 10), view.maximumViewportSize());
+}
+
 }  // namespace
 
 namespace {
