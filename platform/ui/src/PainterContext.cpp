@@ -38,32 +38,48 @@ QString LineText(const std::u16string& text) {
                                 static_cast<qsizetype>(text.size()));
 }
 
+// A cache of values made from their keys, bounded by two generations: when the newer one is full
+// it becomes the older and the oldest goes; a value found in the older one moves to the newer.
+template <typename Key, typename Value, typename Hash>
+class TwoGenerations {
+public:
+    explicit TwoGenerations(std::size_t generation) : generation_(generation) {}
+
+    template <typename Make>
+    const Value& get(Key key, Make&& make) {
+        if (auto it = newer_.find(key); it != newer_.end()) {
+            return it->second;
+        }
+        Value value;
+        if (auto old = older_.find(key); old != older_.end()) {
+            value = std::move(old->second);
+            older_.erase(old);
+        } else {
+            value = make();
+        }
+        if (newer_.size() >= generation_) {
+            older_ = std::move(newer_);
+            newer_.clear();
+        }
+        return newer_.emplace(std::move(key), std::move(value)).first->second;
+    }
+
+private:
+    std::size_t generation_;
+    std::unordered_map<Key, Value, Hash> newer_;
+    std::unordered_map<Key, Value, Hash> older_;
+};
+
 // The shaped glyphs of the lines drawn so far, per resolved font and line text, with their
 // positions from the line's baseline origin. Shaping a line (itemizing, choosing the font of
 // each script, looking up glyphs) is most of what drawing a short text costs, and screens that
 // repaint live prices draw the same texts again and again: a price cell or button repainted when
 // its highlight or tick arrow ends, or a price that comes back. Drawing the kept glyphs lays the
-// same pixels as shaping the line anew. Two generations bound the memory: when the newer one is
-// full it becomes the older and the oldest goes; a line found in the older one moves to the newer.
+// same pixels as shaping the line anew. Two generations bound the memory.
 class ShapedLines {
 public:
     const std::vector<QGlyphRun>& runsOf(const ResolvedFont& font, const std::u16string& text) {
-        Key key{&font, text};
-        if (auto it = newer_.find(key); it != newer_.end()) {
-            return it->second;
-        }
-        std::vector<QGlyphRun> runs;
-        if (auto old = older_.find(key); old != older_.end()) {
-            runs = std::move(old->second);
-            older_.erase(old);
-        } else {
-            runs = shape(font, text);
-        }
-        if (newer_.size() >= kGeneration) {
-            older_ = std::move(newer_);
-            newer_.clear();
-        }
-        return newer_.emplace(std::move(key), std::move(runs)).first->second;
+        return lines_.get(Key{&font, text}, [&] { return shape(font, text); });
     }
 
 private:
@@ -105,8 +121,7 @@ private:
         return runs;
     }
 
-    std::unordered_map<Key, std::vector<QGlyphRun>, KeyHash> newer_;
-    std::unordered_map<Key, std::vector<QGlyphRun>, KeyHash> older_;
+    TwoGenerations<Key, std::vector<QGlyphRun>, KeyHash> lines_{kGeneration};
 };
 
 ShapedLines& Shaped() {
@@ -141,22 +156,8 @@ public:
 
     const Pixels& pixelsOf(const ResolvedFont& font, const std::u16string& text, QRgb ink,
                            QRgb ground, QImage::Format format) {
-        Key key{&font, text, ink, ground, format};
-        if (auto it = newer_.find(key); it != newer_.end()) {
-            return it->second;
-        }
-        Pixels pixels;
-        if (auto old = older_.find(key); old != older_.end()) {
-            pixels = std::move(old->second);
-            older_.erase(old);
-        } else {
-            pixels = draw(font, text, ink, ground, format);
-        }
-        if (newer_.size() >= kGeneration) {
-            older_ = std::move(newer_);
-            newer_.clear();
-        }
-        return newer_.emplace(std::move(key), std::move(pixels)).first->second;
+        return lines_.get(Key{&font, text, ink, ground, format},
+                          [&] { return draw(font, text, ink, ground, format); });
     }
 
 private:
@@ -235,8 +236,7 @@ private:
         return pixels;
     }
 
-    std::unordered_map<Key, Pixels, KeyHash> newer_;
-    std::unordered_map<Key, Pixels, KeyHash> older_;
+    TwoGenerations<Key, Pixels, KeyHash> lines_{kGeneration};
 };
 
 GroundLines& OnGround() {
