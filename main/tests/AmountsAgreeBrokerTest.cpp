@@ -272,11 +272,7 @@ protected:
         bool loaded = false;
         bool ended = false;
         ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-        ASSERT_TRUE(kxtest::PumpUntil(
-            [&] {
-                return broker_->PushSubscribed({"order", "execution"});
-            },
-            20000));
+        ASSERT_NO_FATAL_FAILURE(WaitForOrderNotices());
         CKXMDIChildWnd* margin = OpenLoaded("3007");
         CKXMDIChildWnd* list = OpenLoaded("3004");
         ASSERT_NE(nullptr, margin);

@@ -368,11 +368,7 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     bool ended = false;
     ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
     // The orders' notices go to the push channel's subscriptions.
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] {
-            return broker_->PushSubscribed({"order", "execution"});
-        },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(WaitForOrderNotices());
     for (const auto& [pair, bid] : std::vector<std::pair<std::string, std::string>>{
              {"USD/JPY", "150.000"}, {"EUR/USD", "1.08000"}, {"EUR/JPY", "162.000"}})
         ASSERT_NO_FATAL_FAILURE(SetBid(pair, bid));

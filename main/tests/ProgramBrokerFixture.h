@@ -237,6 +237,14 @@ protected:
         ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
             << ::testing::PrintToString(user_.seen);
     }
+    // The program's order and execution notices reach the push channel's subscriptions.
+    void WaitForOrderNotices() {
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return broker_->PushSubscribed({"order", "execution"});
+            },
+            20000));
+    }
     // The theme and font applied as the display page applies them: the theme made current, then
     // the theme and font messages sent to the main window.
     static void ApplyDisplay(CMainFrame& frame, int theme, int font) {
