@@ -31,6 +31,7 @@
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXBizManager/submit/OrderSubmit.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/prices/CPriceInfo.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
 #include "Scr3002/orders/ChartOrders.h"
@@ -502,7 +503,9 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 state.block.orderPrice = "-";
                 state.block.orderPriceValue = 0.0;
             }
-            SetLinkDataItemPtr("LINK_ORDER_INFO", &state.block, 1, 0);
+            // The confirm screen takes the block while it opens; with the confirm switched off
+            // nothing takes it, and the item is withdrawn all the same.
+            ScopedLinkHandOver handOver(*this, "LINK_ORDER_INFO", &state.block);
             if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
                 OpenDialog(CancelConfirmScreen(method), std::string(), 3, nullptr,
                            platform::ui::Point{-1, -1});
@@ -525,7 +528,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 SetLinkOutboundInfo();
             if (order->isCloseOrder == "1")
                 RequestOrderStateHistory(*order);
-            SetLinkDataItemPtr("LINK_ORDER_INFO", &state.block, 1, 0);
+            ScopedLinkHandOver handOver(*this, "LINK_ORDER_INFO", &state.block);
             SetLinkDataItem(
                 order->orderType == "1" ? "LINK_ORDER_TRIGGER_PRICE" : "LINK_ORDER_PRICE", price, 1,
                 0);
@@ -555,7 +558,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 return -1;
             const std::string screen = MessageText(static_cast<platform::LParam>(message.wParam));
             const std::string price = MessageText(message.lParam);
-            auto link = std::make_shared<CLinkPositionInfo>();
+            CLinkPositionInfo link;
             if (PositionManager() != nullptr) {
                 PositionSet set = PositionManager()->GetPositionData(m_strCode);
                 for (auto& p : set.positions) {
@@ -567,10 +570,12 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                                                r->m_strSubNo == p->cSubNo;
                                     });
                     if (chosen)
-                        link->positions.push_back(std::move(p));
+                        link.positions.push_back(std::move(p));
                 }
             }
-            SetLinkDataItemPtr("LINK_POSITION_INFO", link.get(), 1, 0);
+            // The opened screen copies the positions while it opens; a screen that takes none
+            // (one open already, one that fails to open) must not find them later, gone.
+            ScopedLinkHandOver handOver(*this, "LINK_POSITION_INFO", &link);
             SetLinkDataItem("LINK_ORDER_PRICE", price, 1, 0);
             if (price.empty()) {
                 OpenScreen(screen, std::string());
@@ -578,7 +583,7 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 SetLinkDataItem("LINK_ORDER_CONDITION", "0", 1, 0);
                 OpenScreen(std::to_string(m_current.contract.m_nOpenScreen), std::string());
             }
-            return 0;  // the opened screen took its copy while opening
+            return 0;
         }
         case kLineDisplayChanged:
             if (message.wParam == 1)
@@ -617,14 +622,13 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
             state.cancelAllView.clear();
             for (const auto& order : state.cancelAll)
                 state.cancelAllView.push_back(order.get());
-            SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", &state.cancelAllView, 1, 0);
+            ScopedLinkHandOver handOver(*this, "LINK_ALL_ORDER_INFO", &state.cancelAllView);
             if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
                 OpenDialog("2032", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
                 return 0;
             }
             RequestCancelOrderAll();
             SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "", 1, 0);
-            SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", nullptr, 1, 0);
             return 0;
         }
         default:

@@ -201,10 +201,16 @@ protected:
         std::map<std::string, std::string> items;
     };
     std::vector<Opened> opened_;
+    // False: the screens opened take none of the items (as a screen open already does).
+    bool screensTakeItems_ = true;
     platform::MessageWindow mainWindow_{[this](platform::Message& m) {
         if (m.message == kOpenScreenMessage) {
             Opened shown;
             shown.screenNo = reinterpret_cast<const char*>(m.wParam);
+            if (!screensTakeItems_) {
+                opened_.push_back(shown);
+                return platform::MessageResult(0);
+            }
             // The blocks the opened screen would take: the order's close conditions and the
             // positions to settle, by contract id.
             void* pointer = nullptr;
@@ -901,6 +907,51 @@ TEST_F(ChartOrdersOnBroker, SettleByDraggingAPositionLine) {
     EXPECT_EQ("0", opened_[0].items["LINK_ORDER_CONDITION"]);
     EXPECT_EQ(price, opened_[0].items["LINK_ORDER_PRICE"]);
     EXPECT_EQ(ids, opened_[0].items["positions"]);
+}
+
+// The records the chart screen hands to the screens it opens are withdrawn once the open call
+// has returned, whether or not a screen took them: a cancel with the confirm switched off left
+// its block for no one, and a settle or change whose screen took nothing (one open already) left
+// its positions or its block, and the next screen or test that opened read them after the
+// records, or the whole screen, had gone.
+TEST_F(ChartOrdersOnBroker, NoHandedOverRecordOutlivesItsAction) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    // What a reader would find under the key now (the read takes it).
+    const auto left = [](const char* key) {
+        void* pointer = nullptr;
+        DataLinkManager()->GetLinkDataItemPtr(key, pointer);
+        return pointer;
+    };
+    for (const char* key : {"LINK_ORDER_INFO", "LINK_POSITION_INFO", "LINK_ALL_ORDER_INFO"})
+        left(key);
+    screensTakeItems_ = false;
+    const CPositionInfo* line = FindMark(
+        [](const CPositionInfo& m) { return !m.IsOrder() && m.GetPossibleQuantity() > 0; });
+    ASSERT_NE(nullptr, line);
+    DragMark(*line, 30);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000));
+    EXPECT_EQ(nullptr, left("LINK_POSITION_INFO")) << "after the settle";
+
+    const CPositionInfo* stop = OrderMark("4", "1");
+    ASSERT_NE(nullptr, stop);
+    opened_.clear();
+    DragMark(*stop, -40);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000));
+    EXPECT_EQ("2007", opened_[0].screenNo);
+    EXPECT_EQ(nullptr, left("LINK_ORDER_INFO")) << "after the change";
+
+    const CPositionInfo* single = FindMark([](const CPositionInfo& m) {
+        return m.IsOrder() && m.m_pOrderInfo->m_strCompositeType == "0" &&
+               m.m_pOrderInfo->m_strOrderStatus == "0";
+    });
+    ASSERT_NE(nullptr, single);
+    form_->Current().order.m_nDispOption |= 0x20 | 0x40;
+    const std::size_t sent = CancelRequests().size();
+    boxes_.answerNext(1);
+    ASSERT_NO_FATAL_FAILURE(MenuOnMark(*single, 32865));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return CancelRequests().size() > sent && form_->PendingCancels() == 0; }, 15000));
+    EXPECT_EQ(nullptr, left("LINK_ORDER_INFO")) << "after the cancel";
 }
 
 // Dragging the price pane gives the chart a scale of the user's: the auto-scale button shows;
