@@ -15,6 +15,7 @@
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXBizManager/submit/OrderSubmit.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "Scr3003Form.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -180,7 +181,9 @@ void WorkingOrderActions::Cancel(const COrderInfo& order) {
         return;
     AddRelatedLegs(order);
     m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
-    m_form.SetLinkDataItemPtr("LINK_ORDER_INFO", &m_block, 1, 0);
+    // The confirmation takes the block while it opens; without one nothing takes it. Either
+    // way none is left behind for a later reader, which could come after the list has gone.
+    ScopedLinkHandOver handOver(m_form, "LINK_ORDER_INFO", &m_block);
     if (LoginInfoManager()->IsOrderConfirmNotUse()) {
         m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", std::string(), 1, 0);
         Submit();
@@ -189,8 +192,6 @@ void WorkingOrderActions::Cancel(const COrderInfo& order) {
     const std::string screen = ConfirmationScreen(order.compositeType);
     if (!screen.empty())
         m_form.OpenDialog(screen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
-    // The confirmation has taken its items; none is left behind for a later reader.
-    m_form.SetLinkDataItemPtr("LINK_ORDER_INFO", nullptr, 1, 0);
 }
 
 // --- mass cancel --------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "KXBizManager/records/OrderLegs.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
 #include "OrderActions.h"
 #include "WorkingOrderFixture.h"
 #include "WorkingOrderRows.h"
@@ -240,7 +241,9 @@ TEST_F(OrderActionsTest, SecondOcoLegsHaveNoCancel) {
     EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
 }
 
-// Confirmations off: the request goes at once; receipts off: nothing opens after it.
+// Confirmations off: the request goes at once; receipts off: nothing opens after it. Nothing
+// of the list is left under the order key either (its block stayed there for the next screen
+// that opened, which read it after the list had gone).
 TEST_F(OrderActionsTest, WithoutConfirmationAndReceiptTheCancelGoesAtOnce) {
     LoginInfoManager()->SetOrderConfirmNotUse(true);
     LoginInfoManager()->SetOrderAcceptNotUse(true);
@@ -251,6 +254,9 @@ TEST_F(OrderActionsTest, WithoutConfirmationAndReceiptTheCancelGoesAtOnce) {
     kxtest::PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(frame_.Opened().empty());
     EXPECT_EQ(std::vector<std::string>{kOco3}, CancelRequestIds());
+    void* left = nullptr;
+    DataLinkManager()->GetLinkDataItemPtr("LINK_ORDER_INFO", left);
+    EXPECT_EQ(nullptr, left);
 }
 
 // Guards: the OCO confirmation hid the trigger row and put the second leg's trigger price in its
