@@ -2,13 +2,18 @@
 // summary, the margin status and the position list open on one account. Every amount that two of
 // them show is read as it is drawn (the toolbar's texts, the grids' formatted cell texts) and
 // compared, pair by pair: same figure, same rounding, same sign, same mark for an amount that is
-// not known or is nothing. The account is checked as the screens open, after a pushed price and
-// after a fill; once with the demo customer's portfolio (positions of several days with their
-// swap, a dollar-quoted pair, working orders, a registered withdrawal) and once without any
-// position (no required margin, so no loss-cut amount: the margin status once showed "0" for it
-// where the toolbar showed "-").
+// not known or is nothing. The account is checked as the screens open, after its loss-cut base
+// became one of 25.5 % on the settings' leverage page (whose loss-cut amount, the gateway's line,
+// is compared with the toolbar's before and after), after a pushed price and after a fill; once
+// with the demo customer's portfolio (positions of several days with their swap, a dollar-quoted
+// pair, working orders, a registered withdrawal) and once without any position (no required
+// margin, so no loss-cut amount: the margin status and the leverage page once showed "0" for it
+// where the toolbar showed "-"). At 25.5 % the toolbar once worked the amount out at 25 %, while
+// the margin status showed the gateway's line at 25.5 %.
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
 
 #include <map>
 #include <string>
@@ -234,6 +239,41 @@ protected:
         EXPECT_TRUE(agreed) << step << ":\n" << faults;
     }
 
+    // The settings dialog's leverage page, opened from the menu as the user opens it: its
+    // loss-cut amount (the gateway's line of the selected base), once shown, against the
+    // toolbar's. With a base named, that base is chosen before OK (the page sets it at the
+    // gateway and tells the main window); without, OK changes nothing.
+    void LeveragePage(const std::string& base) {
+        std::string page = "(the page was not shown)";
+        std::string toolbar;
+        std::string chosen;
+        user_.settings = [&](QDialog& dialog) {
+            ShowActive(dialog);
+            auto* status = dynamic_cast<CKXGrid*>(PageControl(dialog, 8007));
+            auto* cuts = dynamic_cast<QComboBox*>(PageControl(dialog, 12067));
+            if (!status || !cuts)
+                return 0;
+            kxtest::PumpUntil(
+                [&] { return cuts->count() > 0 && !status->GetCellValue(1, 3).empty(); }, 20000);
+            page = TableText(status, 1, 3);
+            toolbar = ToolbarText(CMainDlg::kIdLossCutAmount);
+            if (!base.empty()) {
+                cuts->setFocus();
+                kxtest::KeyClick(cuts, Qt::Key_Home);
+                for (int i = 0; i < cuts->count() && cuts->currentText().toStdString() != base; ++i)
+                    kxtest::KeyClick(cuts, Qt::Key_Down);
+            }
+            chosen = cuts->currentText().toStdString();
+            return PressOk(dialog);
+        };
+        platform::SendWindowMessage(app_->GetMainFrame()->handle(), kCommandMessage, 6011, 0);
+        user_.settings = nullptr;
+        EXPECT_EQ(toolbar, page) << "ロスカット基準額 toolbar / leverage page";
+        if (!base.empty()) {
+            ASSERT_EQ(base, chosen);
+        }
+    }
+
     // --- the broker ---------------------------------------------------------------------------
 
     void SetBid(const std::string& pair, const std::string& bid) {
@@ -282,6 +322,19 @@ protected:
         platform::SendWindowMessage(app.GetMainFrame()->handle(), kCommandMessage, 3002, 0);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return (chart_ = Form("3002")) != nullptr; }, 20000));
         ExpectAgreement("opened");
+
+        // The loss-cut base becomes 25.5 %: the toolbar and the margin status read the bases
+        // again when the page tells the main window.
+        ASSERT_NO_FATAL_FAILURE(LeveragePage("25.5%"));
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return ToolbarText(CMainDlg::kIdLossCutRate) == "25.50%" &&
+                       TableText(Control(margin_, 8023), 2, 0) == "25.50%";
+            },
+            20000))
+            << ToolbarText(CMainDlg::kIdLossCutRate);
+        ExpectAgreement("loss-cut base 25.5 %");
+        ASSERT_NO_FATAL_FAILURE(LeveragePage(""));
 
         // With positions held, the prices are compared once the toolbar has taken them.
         const bool holding = !PositionManager()->GetAllPositionData().positions.empty();

@@ -389,6 +389,24 @@ class AccountSettings(unittest.TestCase):
                                              for b in bases["marginCutBaseList"]
                                              if b["marginCutSelected"] == "1"])
 
+    def test_a_loss_cut_rate_with_a_fraction_of_a_percent(self):
+        # The 25.5 % base: its rate as the gateway sends it, its line the required margin times
+        # it, truncated to the yen (not the line of 25 %).
+        sim = Sim()
+        sim.login()
+        sim.ok("order/neworder/NewOrderSingle", {"productId": "SPOT_USD/JPY", "buySellType": "3",
+                                                 "orderType": "2", "orderAmount": "30000"})
+        version = sim.ok("account/GetAccountInfo")["version"]
+        sim.ok("account/SetLosscutAlertBase",
+               {"marginCutBaseId": "CUT0255", "alertBaseId": "CALL100", "version": version})
+        required = Decimal(sim.ok("reference/GetAccountMargin")["positionRequiredMargin"])
+        selected = [b for b in sim.ok("account/GetLosscutAlertBaseList")["marginCutBaseList"]
+                    if b["marginCutSelected"] == "1"]
+        self.assertEqual([("CUT0255", "25.5%", "0.255", str(int(required * Decimal("0.255"))))],
+                         [(b["marginCutBaseId"], b["marginCutBaseName"], b["marginCutRate"],
+                           b["marginCutLine"]) for b in selected])
+        self.assertNotEqual(int(required * Decimal("0.255")), int(required * 25 / 100))
+
     def test_settlement_designation_is_refused_with_working_orders_or_todays_executions(self):
         def set_fifo(value):
             version = self.sim.ok("account/GetAccountInfo")["version"]

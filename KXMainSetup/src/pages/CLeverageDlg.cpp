@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "KXBizManager/login/CLoginInfoManager.h"
+#include "KXBizManager/margin/MarginStatusFigures.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
@@ -303,7 +304,9 @@ void CLeverageDlg::ParseBaseLists(const MessagePtr& reply) {
         if (cut.selected == "1") {
             m_nLossCutSel = m_pLossCutCombo->count() - 1;
             m_pLossCutCombo->setCurrentIndex(m_nLossCutSel);
-            m_pStatusGrid->SetCellValue(1, 3, GetCommaString(cut.line));
+            // An account without required margin has no loss-cut amount: the gateway's "0" shows
+            // the mark the toolbar and the margin status show for it.
+            m_pStatusGrid->SetCellValue(1, 3, GetCommaString(LossCutLineText(cut.line)));
         }
         m_LossCuts.push_back(std::move(cut));
     });

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "KXBizManager/margin/MarginStatusFigures.h"
 #include "KXBizManager/positions/PositionValuation.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CCommWnd.h"
@@ -353,11 +354,10 @@ void AdjustMarginRecord(MarginBook& book, int64_t difference) {
         book.SetField(0, text);
     }
     book.SetField(3, Decimal(AddSaturating(f(3), difference)));
-    const double line =
-        std::trunc(std::atof(book.Field(8).c_str()) / 100.0 * static_cast<double>(f(10)));
-    book.SetField(
-        9,
-        Decimal(std::isfinite(line) && std::fabs(line) < 9.2e18 ? static_cast<int64_t>(line) : 0));
+    // The loss-cut line at the rate in percent (field 8, "25.50") by the program's routine, in
+    // whole numbers: the toolbar and the margin status show the same amount, and no rate is read
+    // a hair low (29 % of 3,000 is 870, where 29 / 100 x 3000 in doubles truncated to 869).
+    book.SetField(9, Decimal(LossCutAmount(f(10), book.Field(8))));
     book.SetField(12, Decimal(AddSaturating(f(12), difference)));
     const auto sum = [](std::initializer_list<int64_t> terms) {
         int64_t total = 0;

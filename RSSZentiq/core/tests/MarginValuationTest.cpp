@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -266,6 +267,17 @@ TEST(MarginValuation, ProductTotalsAndTheMarginFields) {
     };
     for (const auto& [field, text] : expected) {
         EXPECT_EQ(book.Field(field), text) << field;
+    }
+    // The loss-cut line is the program's amount for the rate as the channel writes it ("%.2f" of
+    // the percent): with its fraction, and never read a hair low (29 / 100 x 3000 in doubles is
+    // 869.999...).
+    for (const auto& [rate, required, line] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"25.50", "1234567", "314814"}, {"29.00", "3000", "870"}, {"-", "500000", "0"}}) {
+        book.SetField(8, rate);
+        book.SetField(10, required);
+        AdjustMarginRecord(book, 0);
+        EXPECT_EQ(book.Field(9), line) << rate << " of " << required;
     }
     // The ratio's two decimals are printf's "%.2f" of the truncated ratio, for any sizes.
     for (const auto& [assets, required] : std::vector<std::pair<int64_t, int64_t>>{

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -61,13 +60,7 @@ void CAccountSummary::AdjustMargin(int64_t delta) {
 
 void CAccountSummary::SetLossCut(double rate, bool known, std::string line) {
     m_lossCutRate = known ? rate : 0;
-    if (known) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f", rate * 100);
-        m_lossCutRateText = text;
-    } else {
-        m_lossCutRateText = "-";
-    }
+    m_lossCutRateText = known ? ::LossCutRateText(rate) : "-";
     m_lossCutLine = std::move(line);
 }
 

@@ -37,8 +37,12 @@ std::string MarginRatioText(std::string_view effectiveMargin,
 // The loss-cut rate text of a selected loss-cut record: its rate times 100 with two decimals
 // ("%.2f"), "100.00" for "1.0".
 std::string LossCutRateText(double rate);
-// The loss-cut amount worked out from the required margin: required x (the whole part of the
-// rate text) / 100, truncated; "-" when that is 0.
+// The loss-cut amount worked out from the required margin: required x the rate in percent, read
+// from the rate text to its hundredths ("25.50" is 25.5 %), / 100, truncated toward zero and held
+// at the ends of the 64-bit range; the gateway's loss-cut line is that product, so a rate of
+// 25.5 % gives the line for 25.5 %, not for 25 %. A text without a number reads as 0.
+int64_t LossCutAmount(int64_t positionRequiredMargin, std::string_view rateText);
+// LossCutAmount as text; "-" when it is 0.
 std::string LossCutAmountText(std::string_view positionRequiredMargin, std::string_view rateText);
 // An amount as the gateway gives it, shown without its decimals (cut before the first ".").
 std::string CutAtPoint(std::string_view text);

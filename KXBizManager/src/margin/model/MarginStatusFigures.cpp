@@ -94,14 +94,35 @@ std::string LossCutRateText(double rate) {
     return text;
 }
 
+int64_t LossCutAmount(int64_t positionRequiredMargin, std::string_view rateText) {
+    // The rate in hundredths of a percent: its whole part, then at most two digits after the
+    // point (a third and later ones are not read).
+    const int64_t whole = ReadWholeAmount(rateText);
+    const std::size_t point = rateText.find('.');
+    int64_t fraction = 0;
+    for (std::size_t i = 1; i <= 2; ++i) {
+        fraction *= 10;
+        if (point != std::string_view::npos && point + i < rateText.size() &&
+            rateText[point + i] >= '0' && rateText[point + i] <= '9')
+            fraction += rateText[point + i] - '0';
+    }
+    const std::size_t first = rateText.find_first_not_of(" \t\r\n");
+    const bool negative = first != std::string_view::npos && rateText[first] == '-';
+    // Held within 10^18 hundredths (far past any rate), so that the product stays in 128 bits.
+    constexpr __int128 kRateBound = 1'000'000'000'000'000'000;
+    const __int128 hundredths =
+        std::clamp<__int128>(static_cast<__int128>(whole) * 100 + (negative ? -fraction : fraction),
+                             -kRateBound, kRateBound);
+    const __int128 amount = static_cast<__int128>(positionRequiredMargin) * hundredths / 10000;
+    return static_cast<int64_t>(
+        std::clamp<__int128>(amount, static_cast<__int128>(kMin), static_cast<__int128>(kMax)));
+}
+
 std::string LossCutAmountText(std::string_view positionRequiredMargin, std::string_view rateText) {
-    const int64_t required = ReadWholeAmount(positionRequiredMargin);
-    const int64_t rate = ReadWholeAmount(rateText);
-    const __int128 amount = static_cast<__int128>(required) * rate / 100;
+    const int64_t amount = LossCutAmount(ReadWholeAmount(positionRequiredMargin), rateText);
     if (amount == 0)
         return "-";
-    return WholeAmountText(static_cast<int64_t>(
-        std::clamp<__int128>(amount, static_cast<__int128>(kMin), static_cast<__int128>(kMax))));
+    return WholeAmountText(amount);
 }
 
 std::string CutAtPoint(std::string_view text) {

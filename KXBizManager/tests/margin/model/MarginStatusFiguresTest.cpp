@@ -69,6 +69,29 @@ TEST(MarginStatusFigures, LossCutTexts) {
     EXPECT_EQ("300000", LossCutAmountText("600001", "50.00"));
     EXPECT_EQ("-", LossCutAmountText("0", "100.00"));
     EXPECT_EQ(WholeAmountText(kMax), LossCutAmountText("9223372036854775807", "200.00"));
+    // A rate with a fraction is taken with it, as the gateway's line is: 25.5 % of the required
+    // margin, not 25 % (1,234,567 x 0.255 = 314,814.585; the whole part of the rate gave 308,641).
+    const struct {
+        int64_t required;
+        const char* rate;
+        int64_t amount;
+    } cases[] = {
+        {1234567, "25.50", 314814},
+        {1234567, "25.5", 314814},
+        {3000, "29.00", 870},
+        {600001, "50.00", 300000},
+        {600000, "100.00", 600000},
+        {600000, "0.01", 60},
+        {600000, "-", 0},
+        {600000, "", 0},
+        {-600000, "25.50", -153000},
+        {kMax, "200.00", kMax},
+        {kMin, "200.00", kMin},
+        {kMax, "9223372036854775807", kMax},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.amount, LossCutAmount(c.required, c.rate)) << c.required << " at " << c.rate;
+    EXPECT_EQ("314814", LossCutAmountText("1234567", LossCutRateText(0.255)));
     EXPECT_EQ("600000", CutAtPoint("600000.75"));
     EXPECT_EQ("600000", CutAtPoint("600000"));
     EXPECT_EQ("600000", LossCutLineText("600000.75"));
