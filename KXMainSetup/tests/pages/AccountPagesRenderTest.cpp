@@ -39,6 +39,18 @@ TEST_F(SetupDialogTest, AccountPagesDrawnInBothThemes) {
                         },
                         5000));
                 }
+                // The leverage page's course and base lists (their requests may wait for the
+                // pacing of the previous opening's).
+                if (page == 6011) {
+                    ASSERT_TRUE(kxtest::PumpUntil(
+                        [&] {
+                            auto* cuts = PageControl<QComboBox>(dialog, 12067);
+                            auto* ratio = PageControl<CKXGrid>(dialog, 12098);
+                            return cuts && ratio && cuts->count() > 0 &&
+                                   !ratio->GetCellValue(1, 1).empty();
+                        },
+                        5000));
+                }
                 Settle(400);
                 const QImage image = dialog.grab().toImage();
                 Keep(image, "setup_" + std::to_string(page) + "_theme" + std::to_string(theme));

@@ -19,6 +19,7 @@
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "kxtest/LayoutChecks.h"
+#include "pages/CLeverageDlg.h"
 #include "pages/CTargetMailDlg.h"
 #include "setup/SetupDialogFixture.h"
 
@@ -92,6 +93,18 @@ TEST_P(SetupLayoutTest, EveryControlAndTextFitsAtEveryFontSizeInBothThemes) {
                         [&] {
                             auto* address = PageControl<CKXStatic>(dialog, kIdTargetPrimary);
                             return address && !address->GetWindowText().empty();
+                        },
+                        5000));
+                }
+                // The leverage page, when its course and base lists have come (their requests
+                // may wait for the pacing of the previous opening's).
+                if (page == 6011) {
+                    ASSERT_TRUE(kxtest::PumpUntil(
+                        [&] {
+                            auto* cuts = PageControl<QComboBox>(dialog, kIdLeverageLossCut);
+                            auto* ratio = PageControl<CKXGrid>(dialog, kIdLeverageRatioGrid);
+                            return cuts && ratio && cuts->count() > 0 &&
+                                   !ratio->GetCellValue(1, 1).empty();
                         },
                         5000));
                 }
