@@ -197,17 +197,24 @@ void CLeverageDlg::FitGrids(ChangedGrids changed) {
 
 void CLeverageDlg::PlaceCombos() {
     // The combos lie over the value cells of the course grid's first three rows and stay above
-    // it whenever it is shown or raised.
+    // it whenever it is shown or raised: raised once, then kept on top by the grid.
     const int32_t header = m_pCourseGrid->GetHeaderRows();
     QComboBox* combos[] = {m_pCourseCombo, m_pAlertCombo, m_pLossCutCombo};
-    m_pCourseGrid->m_arrChildWnd.clear();
     for (int32_t r = 0; r < 3; ++r) {
         const platform::ui::Rect cell = m_pCourseGrid->cellRect(r + header, 1 + 1);
         const QPoint at = m_pCourseGrid->viewport()->mapTo(this, QPoint(cell.left, cell.top));
-        combos[r]->setGeometry(at.x() + 1, at.y() + 1, cell.right - cell.left - 2,
-                               cell.bottom - cell.top - 2);
-        combos[r]->raise();
-        m_pCourseGrid->m_arrChildWnd.push_back(combos[r]);
+        const QRect place(at.x() + 1, at.y() + 1, cell.right - cell.left - 2,
+                          cell.bottom - cell.top - 2);
+        if (combos[r]->geometry() != place)
+            combos[r]->setGeometry(place);
+    }
+    if (m_bCombosOverGrid)
+        return;
+    m_bCombosOverGrid = true;
+    m_pCourseGrid->m_arrChildWnd.clear();
+    for (QComboBox* combo : combos) {
+        combo->raise();
+        m_pCourseGrid->m_arrChildWnd.push_back(combo);
     }
     m_pCourseGrid->m_bRedrawChildren = 1;
 }

@@ -97,6 +97,8 @@ private:
     // While the page fills its grids at its opening, before anyone sees them, they are fitted
     // once at the end instead of after each step.
     bool m_bFitLater = false;
+    // The combos were raised over the course grid and handed to it to keep on top.
+    bool m_bCombosOverGrid = false;
 
     std::vector<tagLeverageCourse> m_Courses;
     std::string m_strCourseVersion;

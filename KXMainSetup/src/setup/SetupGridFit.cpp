@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -59,22 +60,57 @@ struct MeasuredGrid {
 
 // What an arrangement of a page reads (each control's shown state, each grid's content, the
 // page's height and how much the settings dialog may widen) and where it left the grids, the
-// page and the dialog. Equal inputs arrange the page alike: a page whose record equals the one
-// its last arrangement left stands as that arrangement placed it.
+// page and the dialog, in the order of the controls' addresses (raising a control changes the
+// order of the page's children, not its arrangement). Equal inputs arrange the page alike: a
+// page whose record equals the one its last arrangement left stands as that arrangement placed
+// it (StandsAsArranged).
 struct ArrangementInputs {
     struct Control {
         const QWidget* control = nullptr;
         bool hidden = false;
         QRect grid = {};     // a grid's place (empty for other controls)
         QSize content = {};  // a grid's columns and rows
-        bool operator==(const Control&) const = default;
+        // Set by the arrangement that recorded a shown grid: the columns and rows the grid shows
+        // in its designed place without scroll bars and without taking room right of it, and
+        // the extent of its scroll bars. Content within that room moves nothing: the grid keeps
+        // its designed width, and only rows beyond its designed height make it grow.
+        QSize designRoom = {-1, -1};
+        int bar = 0;
     };
     std::vector<Control> controls;
     QSize page;
     int dialogWidth = 0;
     int allowedGrowth = 0;
-    bool operator==(const ArrangementInputs&) const = default;
 };
+
+// Whether a page whose inputs are now stands as the arrangement that recorded last left it: the
+// same controls, shown states, places, page and dialog room, and each grid's content the same or
+// arranged alike. The arrangement reads a grid's rows only where they are taller than its
+// designed room (then exactly, and with the vertical scroll bar's width in its columns), and its
+// columns only where they (with that bar) are wider than its designed room.
+bool StandsAsArranged(const ArrangementInputs& last, const ArrangementInputs& now) {
+    if (last.page != now.page || last.dialogWidth != now.dialogWidth ||
+        last.allowedGrowth != now.allowedGrowth || last.controls.size() != now.controls.size())
+        return false;
+    for (std::size_t i = 0; i < last.controls.size(); ++i) {
+        const ArrangementInputs::Control& was = last.controls[i];
+        const ArrangementInputs::Control& is = now.controls[i];
+        if (was.control != is.control || was.hidden != is.hidden || was.grid != is.grid)
+            return false;
+        if (was.content == is.content)
+            continue;
+        const QSize room = was.designRoom;
+        const bool tallerThanRoom = was.content.height() > room.height();
+        if (was.content.height() != is.content.height() &&
+            (tallerThanRoom || is.content.height() > room.height()))
+            return false;
+        const int bar = tallerThanRoom ? was.bar : 0;
+        if (was.content.width() != is.content.width() &&
+            (was.content.width() + bar > room.width() || is.content.width() + bar > room.width()))
+            return false;
+    }
+    return true;
+}
 
 class DesignTable final : public QObject {
 public:
@@ -152,22 +188,40 @@ int AllowedGrowth(QWidget& dialog) {
     return std::max(0, screen->availableGeometry().width() - frame - design);
 }
 
-// The inputs of an arrangement of page now.
-ArrangementInputs InputsOf(QWidget& page) {
-    ArrangementInputs inputs;
-    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        ArrangementInputs::Control control{child, child->isHidden()};
-        if (auto* grid = dynamic_cast<CKXGrid*>(child)) {
-            control.grid = child->geometry();
-            control.content = QSize(ContentWidth(grid->core()), ContentHeight(grid->core()));
-        }
-        inputs.controls.push_back(control);
+// The record of one control for ArrangementInputs (grid: the control as a grid, or null).
+ArrangementInputs::Control InputOf(QWidget& control, const CKXGrid* grid) {
+    ArrangementInputs::Control input{&control, control.isHidden()};
+    if (grid != nullptr) {
+        input.grid = control.geometry();
+        input.content = QSize(ContentWidth(grid->core()), ContentHeight(grid->core()));
     }
+    return input;
+}
+
+// The records in the order of their controls' addresses.
+void SortByControl(ArrangementInputs& inputs) {
+    std::sort(inputs.controls.begin(), inputs.controls.end(),
+              [](const ArrangementInputs::Control& a, const ArrangementInputs::Control& b) {
+                  return std::less<const QWidget*>()(a.control, b.control);
+              });
+}
+
+// The page's size and the dialog's room for ArrangementInputs.
+void RecordRoom(QWidget& page, ArrangementInputs& inputs) {
     inputs.page = page.size();
     if (const SetupRoom room = RoomOf(page); room.dialog != nullptr) {
         inputs.dialogWidth = room.dialog->width();
         inputs.allowedGrowth = AllowedGrowth(*room.dialog);
     }
+}
+
+// The inputs of an arrangement of page now.
+ArrangementInputs InputsOf(QWidget& page) {
+    ArrangementInputs inputs;
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        inputs.controls.push_back(InputOf(*child, dynamic_cast<CKXGrid*>(child)));
+    SortByControl(inputs);
+    RecordRoom(page, inputs);
     return inputs;
 }
 
@@ -209,66 +263,81 @@ void WidenSetupDialog(QWidget& dialog, int growth) {
 void ArrangeSetupPage(QWidget& page) {
     struct Placed {
         QWidget* control;
+        CKXGrid* grid;  // the control as a grid; null for other controls
         QRect design;
+        bool hidden;
     };
     DesignTable& designs = DesignTableOf(page);
     std::vector<Placed> controls;
     for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        controls.push_back({child, designs.of(*child)});
+        controls.push_back(
+            {child, dynamic_cast<CKXGrid*>(child), designs.of(*child), child->isHidden()});
+    const std::size_t count = controls.size();
+    const auto shownGrid = [](const Placed& placed) {
+        return placed.grid != nullptr && !placed.hidden;
+    };
+    // Whether other lies right of placed, beside it.
+    const auto rightOf = [](const Placed& other, const Placed& placed) {
+        return other.design.left() >= placed.design.right() &&
+               other.design.top() < placed.design.bottom() &&
+               other.design.bottom() > placed.design.top();
+    };
+    const auto barExtent = [](CKXGrid& grid) {
+        return grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    };
 
     // Columns that do not fit their grid widen the page (and the settings dialog around it, up
     // to its screen's work area): a grid takes what its columns need, the controls right of it
     // move over by that, and the page by the most any row of them needs.
     const QRect pageDesign = designs.of(page);
-    const auto rightBound = [&](const Placed& placed) {
-        int right = pageDesign.width() - kPageMargin;
-        for (const Placed& other : controls) {
-            if (other.control != placed.control && !other.control->isHidden() &&
-                other.design.left() >= placed.design.right() &&
-                other.design.top() < placed.design.bottom() &&
-                other.design.bottom() > placed.design.top())
+    const auto rightBound = [&](std::size_t at, int right) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Placed& other = controls[i];
+            if (i != at && !other.hidden && rightOf(other, controls[at]))
                 right = std::min(right, other.design.left() - kPageMargin);
         }
         return right;
     };
-    std::map<QWidget*, int> shortOf;  // what a grid's columns lack
-    for (const Placed& placed : controls) {
-        auto* grid = dynamic_cast<CKXGrid*>(placed.control);
-        if (grid == nullptr || grid->isHidden())
+    std::vector<int> shortOf(count, 0);  // what a grid's columns lack
+    // The columns and rows each shown grid has inside its designed place (see designRoom).
+    std::vector<QSize> designRoom(count, QSize(-1, -1));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Placed& placed = controls[i];
+        if (!shownGrid(placed))
             continue;
-        const int frame = 2 * grid->frameWidth();
-        int need = ContentWidth(grid->core()) + frame;
-        if (ContentHeight(grid->core()) + frame > placed.design.height())
-            need += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-        shortOf[grid] = std::max(0, need - (rightBound(placed) - placed.design.left()));
+        CKXGrid& grid = *placed.grid;
+        const int frame = 2 * grid.frameWidth();
+        int need = ContentWidth(grid.core()) + frame;
+        if (ContentHeight(grid.core()) + frame > placed.design.height())
+            need += barExtent(grid);
+        const int room = rightBound(i, pageDesign.width() - kPageMargin) - placed.design.left();
+        shortOf[i] = std::max(0, need - room);
+        designRoom[i] =
+            QSize(std::min(placed.design.width(), room) - frame, placed.design.height() - frame);
     }
     // A control moves right by what the grids left of it (beside it) grow, grids in turn.
-    std::map<QWidget*, int> shiftOf;
-    const auto shift = [&](const Placed& placed) {
+    std::vector<int> shiftOf(count, 0);
+    std::vector<std::size_t> byLeft(count);
+    for (std::size_t i = 0; i < count; ++i)
+        byLeft[i] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(), [&](std::size_t a, std::size_t b) {
+        return controls[a].design.left() < controls[b].design.left();
+    });
+    int widen = 0;
+    for (const std::size_t at : byLeft) {
+        const Placed& placed = controls[at];
         int moved = 0;
-        for (const Placed& other : controls) {
-            const auto lacking = shortOf.find(other.control);
-            if (lacking == shortOf.end() || other.control == placed.control ||
-                other.design.right() > placed.design.left() ||
+        for (std::size_t i = 0; i < count; ++i) {
+            const Placed& other = controls[i];
+            if (!shownGrid(other) || i == at || other.design.right() > placed.design.left() ||
                 other.design.top() >= placed.design.bottom() ||
                 other.design.bottom() <= placed.design.top())
                 continue;
-            moved = std::max(moved, shiftOf[other.control] + lacking->second);
+            moved = std::max(moved, shiftOf[i] + shortOf[i]);
         }
-        return moved;
-    };
-    std::vector<const Placed*> byLeft;
-    for (const Placed& placed : controls)
-        byLeft.push_back(&placed);
-    std::stable_sort(byLeft.begin(), byLeft.end(), [](const Placed* a, const Placed* b) {
-        return a->design.left() < b->design.left();
-    });
-    int widen = 0;
-    for (const Placed* placed : byLeft) {
-        shiftOf[placed->control] = shift(*placed);
-        const auto lacking = shortOf.find(placed->control);
-        if (lacking != shortOf.end())
-            widen = std::max(widen, shiftOf[placed->control] + lacking->second);
+        shiftOf[at] = moved;
+        if (shownGrid(placed))
+            widen = std::max(widen, moved + shortOf[at]);
     }
     if (const SetupRoom room = RoomOf(page); room.dialog != nullptr) {
         widen = std::min(widen, AllowedGrowth(*room.dialog));
@@ -278,12 +347,12 @@ void ArrangeSetupPage(QWidget& page) {
     }
     if (page.width() != pageDesign.width() + widen)
         page.resize(pageDesign.width() + widen, page.height());
-    for (Placed& placed : controls)
-        placed.design.translate(shiftOf[placed.control], 0);
+    for (std::size_t i = 0; i < count; ++i)
+        controls[i].design.translate(shiftOf[i], 0);
 
     int lowest = 0;
     for (const Placed& placed : controls)
-        if (!placed.control->isHidden())
+        if (!placed.hidden)
             lowest = std::max(lowest, placed.design.bottom() + 1);
     int room = std::max(0, page.height() - kPageMargin - lowest);
 
@@ -291,56 +360,56 @@ void ArrangeSetupPage(QWidget& page) {
     // top) is its tallest need, and every control below the band moves down by it, as long as
     // the page has room; past that a grid keeps its size and scrolls.
     std::map<int, int> bandGrowth;  // design bottom of the band -> growth
-    std::map<CKXGrid*, QSize> grownSize;
-    for (const Placed& placed : controls) {
-        auto* grid = dynamic_cast<CKXGrid*>(placed.control);
-        if (grid == nullptr || grid->isHidden())
+    std::vector<QSize> grownSize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Placed& placed = controls[i];
+        if (!shownGrid(placed))
             continue;
-        const int frame = 2 * grid->frameWidth();
-        const int needHeight = ContentHeight(grid->core()) + frame;
-        int needWidth = ContentWidth(grid->core()) + frame;
+        CKXGrid& grid = *placed.grid;
+        const int frame = 2 * grid.frameWidth();
+        const int needHeight = ContentHeight(grid.core()) + frame;
+        int needWidth = ContentWidth(grid.core()) + frame;
         // Rows beyond the grid's height take the vertical scroll bar's width from the columns.
         if (needHeight > placed.design.height())
-            needWidth += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+            needWidth += barExtent(grid);
         // Wider up to the next control on its right (moved over as above), or the page's edge.
-        int right = page.width() - kPageMargin;
-        for (const Placed& other : controls) {
-            if (other.control != grid && !other.control->isHidden() &&
-                other.design.left() >= placed.design.right() &&
-                other.design.top() < placed.design.bottom() &&
-                other.design.bottom() > placed.design.top())
-                right = std::min(right, other.design.left() - kPageMargin);
-        }
+        const int right = rightBound(i, page.width() - kPageMargin);
         const int width =
             std::max(placed.design.width(), std::min(needWidth, right - placed.design.left()));
         // Columns still wider than the grid need the horizontal scroll bar's height too.
-        const int bar = needWidth > width
-                            ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
-                            : 0;
+        const int bar = needWidth > width ? barExtent(grid) : 0;
         int growth = std::max(0, needHeight + bar - placed.design.height());
         int& band = bandGrowth[placed.design.bottom()];
         band = std::max(band, growth);
-        grownSize[grid] = QSize(width, placed.design.height());
+        grownSize[i] = QSize(width, placed.design.height());
     }
     for (auto& [bottom, growth] : bandGrowth) {
         growth = std::min(growth, room);
         room -= growth;
     }
-    for (const Placed& placed : controls) {
+    // What this arrangement read, with the grids where it placed them.
+    ArrangementInputs arranged;
+    arranged.controls.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Placed& placed = controls[i];
         int shift = 0;
         for (const auto& [bottom, growth] : bandGrowth)
             if (placed.design.top() > bottom)
                 shift += growth;
         QRect rect = placed.design.translated(0, shift);
-        if (auto* grid = dynamic_cast<CKXGrid*>(placed.control);
-            grid != nullptr && grownSize.count(grid) != 0) {
-            rect.setSize(grownSize[grid] + QSize(0, bandGrowth[placed.design.bottom()]));
-        }
+        if (shownGrid(placed))
+            rect.setSize(grownSize[i] + QSize(0, bandGrowth[placed.design.bottom()]));
         if (rect != placed.control->geometry())
             placed.control->setGeometry(rect);
+        arranged.controls.push_back(InputOf(*placed.control, placed.grid));
+        if (shownGrid(placed)) {
+            arranged.controls.back().designRoom = designRoom[i];
+            arranged.controls.back().bar = barExtent(*placed.grid);
+        }
     }
-    // What this arrangement read, with the grids where it placed them.
-    designs.arranged = InputsOf(page);
+    SortByControl(arranged);
+    RecordRoom(page, arranged);
+    designs.arranged = std::move(arranged);
     designs.gaveUp = false;
 }
 
@@ -491,7 +560,8 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<QWidget*> arranged;
     for (QWidget* page : pages) {
         const DesignTable& memory = memoryOf(*page);
-        if (!memory.gaveUp && memory.arranged && *memory.arranged == InputsOf(*page))
+        if (!memory.gaveUp && memory.arranged &&
+            StandsAsArranged(*memory.arranged, InputsOf(*page)))
             continue;
         ArrangeSetupPage(*page);
         arranged.push_back(page);

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <cstdio>
 #include <string>
 
@@ -131,6 +132,49 @@ TEST_F(LeveragePageTest, TheGridsFittedAgainStandWhereTheyStood) {
             ArrangeSetupPage(*Page(dialog));
             FitSetupGrids({{grids[0], 0}, {grids[1], 0, GridRoom::ToLastColumn}, {grids[2], 1}});
             EXPECT_EQ(alone, LaidOut(dialog, *Page(dialog), grids));
+        });
+    }
+    FontManager()->ChangeFont(2);
+}
+
+// A reply whose texts change within their grids' designed room (a ratio of the course grid)
+// moves nothing, so the page is not arranged again for it: an arrangement would put back a
+// control moved by hand. The page still stands as a whole fit of a freshly arranged page leaves
+// it, at every font size. Guards the arrangement's record against reading the order of the
+// page's children, which raising a control changes (the combos are raised over the course grid
+// after the page's first arrangement).
+TEST_F(LeveragePageTest, TextsWithinTheirRoomLeaveThePageWhereItStands) {
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        FontManager()->ChangeFont(font);
+        SCOPED_TRACE("font " + std::to_string(font));
+        OpenLoaded([&](QDialog& dialog) {
+            ASSERT_TRUE(kxtest::PumpUntil(
+                [&] { return !Grid(dialog, kRatioGrid)->GetCellValue(1, 1).empty(); }, 5000));
+            const std::vector<CKXGrid*> grids = {
+                Grid(dialog, kStatusGrid), Grid(dialog, kCourseGrid), Grid(dialog, kRatioGrid)};
+            QLabel* note = nullptr;
+            for (QLabel* label : Page(dialog)->findChildren<QLabel*>()) {
+                if (label->text().startsWith(QStringLiteral("※")))
+                    note = label;
+            }
+            ASSERT_NE(nullptr, note);
+            const QRect noteAt = note->geometry();
+            note->move(noteAt.topLeft() + QPoint(3, 0));
+            // Raised, it changes the order of the page's children, not the arrangement.
+            note->raise();
+            grids[1]->SetCellValue(3, 1, "1.00%");
+            FitSetupGrids({{grids[0], 0, GridRoom::AsDesigned, GridTexts::Unchanged},
+                           {grids[1], 0, GridRoom::ToLastColumn},
+                           {grids[2], 1, GridRoom::AsDesigned, GridTexts::Unchanged}});
+            // At the usual size the course grid's columns lie within its designed room.
+            if (font == 2) {
+                EXPECT_EQ(noteAt.translated(3, 0), note->geometry());
+            }
+            const std::string fitted = LaidOut(dialog, *Page(dialog), grids);
+            ArrangeSetupPage(*Page(dialog));
+            EXPECT_EQ(noteAt, note->geometry());
+            FitSetupGrids({{grids[0], 0}, {grids[1], 0, GridRoom::ToLastColumn}, {grids[2], 1}});
+            EXPECT_EQ(fitted, LaidOut(dialog, *Page(dialog), grids));
         });
     }
     FontManager()->ChangeFont(2);
