@@ -85,28 +85,34 @@ TEST(RateBoardRender, DISABLED_PanelDisplayInBothThemes) {
     // One loader for both pictures: it outlives the boards and their panels.
     ScreenLoader loader(std::string(KX_DIST_DIR) + "/Screen");
     for (int theme : {0, 1}) {
-        ThemeManager()->ChangeTheme(theme);
-        ThemeManager()->ChangeThemeImage(theme);
-        BoardFixture f("[DATA]\nSELBTN=3\n");
-        f.board->SetPanelLoader(&loader);
-        f.host.show();
-        f.Load();
-        TestBoard& board = *f.board;
-        board.ChangeTheme(theme);
-        board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
-                                        {"EUR/JPY", "160.5", "160.6"},
-                                        {"GBP/JPY", "190.25", "190.3"},
-                                        {"AUD/JPY", "95.1", "95.2"},
-                                        {"NZD/JPY", "88.1", "88.2"},
-                                        {"CAD/JPY", "108.1", "108.2"},
-                                        {"EUR/USD", "1.08505", "1.08512"}}),
-                      board.requests.back(), nullptr);
-        kxtest::PumpUntil([] { return false; }, 100);
-        EXPECT_EQ(board.Panels().size(), 7u);
-        for (const auto& shown : f.boxes.shown()) {
-            ADD_FAILURE() << shown.request.text;
+        for (int font = 0; font < 4; ++font) {
+            ThemeManager()->ChangeTheme(theme);
+            ThemeManager()->ChangeThemeImage(theme);
+            BoardFixture f("[DATA]\nSELBTN=3\nFontIdx=" + std::to_string(font) + "\n");
+            f.board->SetPanelLoader(&loader);
+            f.host.show();
+            f.Load();
+            TestBoard& board = *f.board;
+            board.ChangeTheme(theme);
+            board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                            {"EUR/JPY", "160.5", "160.6"},
+                                            {"GBP/JPY", "190.25", "190.3"},
+                                            {"AUD/JPY", "95.1", "95.2"},
+                                            {"NZD/JPY", "88.1", "88.2"},
+                                            {"CAD/JPY", "108.1", "108.2"},
+                                            {"EUR/USD", "1.08505", "1.08512"}}),
+                          board.requests.back(), nullptr);
+            // A rise and a fall, so the panels show every direction picture.
+            PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
+            PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.9"));
+            kxtest::PumpUntil([] { return false; }, 100);
+            EXPECT_EQ(board.Panels().size(), 7u);
+            for (const auto& shown : f.boxes.shown()) {
+                ADD_FAILURE() << shown.request.text;
+            }
+            board.grab().save(
+                QString("%1/board-panels-theme%2-font%3.png").arg(dir).arg(theme).arg(font));
         }
-        board.grab().save(QString("%1/board-panels-theme%2.png").arg(dir).arg(theme));
     }
 }
 
