@@ -60,6 +60,12 @@ public:
             timer_.stop();
             return;
         }
+        // The queue reports its earliest deadline whenever any timer is set or killed; a timer
+        // already waiting for that deadline is left to run (restarting it takes it out of Qt's
+        // timer list and puts it back).
+        if (timer_.isActive() && *deadline == armedFor_)
+            return;
+        armedFor_ = *deadline;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
             *deadline - std::chrono::steady_clock::now());
         timer_.start(static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, INT_MAX)));
@@ -68,6 +74,7 @@ public:
 private:
     MessageQueue& queue_;
     QTimer timer_;
+    std::chrono::steady_clock::time_point armedFor_{};  // the deadline timer_ was started for
     std::atomic<bool> scheduled_{false};
 };
 

@@ -23,6 +23,14 @@ bool WindowTimers::start(TimerId id, std::chrono::milliseconds interval) {
     return true;
 }
 
+bool WindowTimers::startAt(TimerId id, MessageQueue::Clock::time_point due,
+                           std::chrono::milliseconds interval) {
+    if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval))
+        return false;
+    running_.insert(id);
+    return true;
+}
+
 WindowTimers::TimerId WindowTimers::startNew(std::chrono::milliseconds interval) {
     const TimerId span = last_ - first_;
     for (TimerId tries = 0; tries <= span; ++tries) {

@@ -50,6 +50,17 @@ TEST_F(WindowTimersTest, FixedIdsStayOutOfTheAllocatedRange) {
     EXPECT_EQ(timers.runningCount(), 1u);
     queue.dispatchPending();
     EXPECT_EQ(fired, std::vector<platform::WParam>{5});
+
+    // A fixed id first due at a time point of its own, then every interval.
+    const auto due = MessageQueue::Clock::now() + 1h;
+    EXPECT_TRUE(timers.startAt(6, due, 1s));
+    EXPECT_FALSE(timers.startAt(150, due, 1s));
+    EXPECT_TRUE(timers.isRunning(6));
+    ASSERT_TRUE(queue.timerSchedule(window, 6));
+    EXPECT_EQ(due, queue.timerSchedule(window, 6)->due);
+    EXPECT_EQ(1s, queue.timerSchedule(window, 6)->interval);
+    EXPECT_TRUE(timers.kill(6));
+    EXPECT_FALSE(queue.timerSchedule(window, 6));
 }
 
 TEST_F(WindowTimersTest, TheOwnerKillsItsTimersAndAGoneWindowStartsNone) {
