@@ -157,12 +157,16 @@ void CKXButton::SetBidAsk(std::string_view price) {
     if (text != wholePrice_)
         RecheckFullTextTooltip();
     wholePrice_ = text;
-    // Starting the timer again restarts it.
-    if (direction_ != 0)
-        timers_.start(kPriceDirectionTimerId, std::chrono::milliseconds(1000));
-    else
+    // Starting the timer again restarts it. It ends the rise or fall at the start of the frame
+    // slot the second ends in, in one wake with the other live-data ends of that slot.
+    if (direction_ != 0) {
+        constexpr std::chrono::milliseconds kDirectionShown{1000};
+        timers_.startAt(kPriceDirectionTimerId,
+                        FrameSlotAtOrAfter(std::chrono::steady_clock::now() + kDirectionShown),
+                        kDirectionShown);
+    } else
         timers_.kill(kPriceDirectionTimerId);
-    if (direction_ != oldDirection)
+    if (direction_ != oldDirection && ShowsDirection())
         InvalidateWindowForFrame(this);
     else if (textChanged)
         OnPriceTextChanged();
@@ -228,7 +232,8 @@ platform::MessageResult CKXButton::OnMessage(platform::Message& message) {
             if (message.wParam == kPriceDirectionTimerId) {
                 timers_.kill(kPriceDirectionTimerId);
                 direction_ = 0;
-                InvalidateWindowForFrame(this);
+                if (ShowsDirection())
+                    InvalidateWindowForFrame(this);
             }
             return 0;
         default:
@@ -251,64 +256,140 @@ ColorRef CKXButton::ContentTextColor() const {
     return textColor_.value_or(GetSystemColor(SystemColor::ButtonText));
 }
 
-void CKXButton::Draw(DrawingContext& dc) {
-    ScopedDrawingState state(dc);
-    const Rect client = ClientRectOf(this);
-    dc.fillRect(client, faceColor_.value_or(GetSystemColor(SystemColor::ButtonFace)));
-
+CKXButton::Face CKXButton::FaceNow() const {
+    Face face;
+    face.size = {width(), height()};
+    face.ground = faceColor_.value_or(GetSystemColor(SystemColor::ButtonFace));
     // Pictures, stretched over the whole button.
     const bool pushedLook = isDown() || (radioStyle_ && isChecked());
     if (mode_ == 2 || mode_ == 3 || mode_ == 5) {
-        const ThemeImage& picture = direction_ > 0 ? up_ : (direction_ < 0 ? down_ : unchanged_);
-        dc.drawBitmap(Raw(picture), client);
+        face.pictured = true;
+        face.picture = direction_ > 0 ? up_ : (direction_ < 0 ? down_ : unchanged_);
     } else if (normal_) {
-        const Bitmap* picture = Raw(normal_);
-        ImageState look = ImageState::Normal;
+        face.pictured = true;
+        face.picture = normal_;
         if (!isEnabled()) {
             if (disabled_)
-                picture = Raw(disabled_);
+                face.picture = disabled_;
             else
-                look = ImageState::Grayed;
+                face.look = ImageState::Grayed;
         } else if (pointerOver_ && hot_) {
-            picture = Raw(hot_);
+            face.picture = hot_;
         }
         if (pushedLook && pushed_)
-            picture = Raw(pushed_);
-        dc.drawBitmap(picture, client, look);
+            face.picture = pushed_;
     }
+    if (flatStyle_ != kNoBorder) {
+        if (IsPressedLook()) {
+            face.border = Border::Sunken;
+        } else {
+            face.border = flatStyle_ == k3D || (flatStyle_ == kSemiFlat && pointerOver_)
+                              ? Border::FrameRaisedInner
+                              : Border::Frame;
+            face.frame = ThemeManager()->GetColor(kButtonFrameColorIndex);
+        }
+    }
+    face.icon = icon_;
+    return face;
+}
+
+Rect CKXButton::DrawFace(DrawingContext& dc, const Face& face) {
+    const Rect client{0, 0, face.size.cx, face.size.cy};
+    dc.fillRect(client, face.ground);
+    if (face.pictured)
+        dc.drawBitmap(Raw(face.picture), client, face.look);
 
     // Border.
     Rect content = client;
-    if (flatStyle_ != kNoBorder) {
-        if (IsPressedLook()) {
+    switch (face.border) {
+        case Border::None:
+            break;
+        case Border::Sunken:
             content = dc.drawEdge(content, Edge::Sunken);
-        } else {
-            dc.frameRect(content, ThemeManager()->GetColor(kButtonFrameColorIndex));
+            break;
+        case Border::Frame:
+        case Border::FrameRaisedInner:
+            dc.frameRect(content, face.frame);
             content = content.deflatedBy(1, 1);
-            if (flatStyle_ == k3D || (flatStyle_ == kSemiFlat && pointerOver_))
+            if (face.border == Border::FrameRaisedInner)
                 content = dc.drawEdge(content, Edge::RaisedInner);
-        }
+            break;
     }
 
     // Icon at the left, the caption after it.
-    if (icon_) {
-        const Size size = icon_->size();
+    if (face.icon) {
+        const Size size = face.icon->size();
         const int32_t x = content.left + kImageHorzMargin / 2 - 1;
-        dc.drawBitmapAt(Raw(icon_), {x, content.top + (content.height() - size.cy) / 2});
+        dc.drawBitmapAt(Raw(face.icon), {x, content.top + (content.height() - size.cy) / 2});
         content.left = x + size.cx;
     }
-    if (clickShift_ && flatStyle_ == kNoBorder && isDown())
+    return content;
+}
+
+CKXButton::KeptText CKXButton::KeptTextNow() const {
+    KeptText text;
+    text.texts = KeptTextKey();
+    text.color = TextColorNow();
+    text.shifted = CaptionShifted();
+    text.mode = mode_;
+    text.align = align_;
+    text.enlarge = enlarge_;
+    const Font* font = Font::fromHandle(font_);
+    text.font = font ? font->logical() : DefaultGuiFont();
+    return text;
+}
+
+std::string CKXButton::KeptTextKey() const {
+    // The caption; a price is drawn at each paint.
+    return mode_ >= 1 && mode_ <= 5 && mode_ != 2 ? std::string() : caption_;
+}
+
+const CKXButton::KeptFace& CKXButton::KeptFaceOf(const Face& face, const KeptText& text,
+                                                 QImage::Format format) {
+    const auto found = std::find_if(keptFaces_.begin(), keptFaces_.end(), [&](const KeptFace& k) {
+        return k.format == format && k.face == face && k.text == text;
+    });
+    if (found != keptFaces_.end()) {
+        std::rotate(keptFaces_.begin(), found, found + 1);
+        return keptFaces_.front();
+    }
+    QImage image(face.size.cx, face.size.cy, format);
+    Rect content;
+    {
+        PainterContext dc(image);
+        content = DrawFace(dc, face);
+        DrawContent(dc, content, TextLayer::Kept);
+    }
+    if (keptFaces_.size() >= kKeptFaces)
+        keptFaces_.pop_back();
+    keptFaces_.insert(keptFaces_.begin(),
+                      KeptFace{face, text, format, Bitmap(std::move(image)), content});
+    return keptFaces_.front();
+}
+
+void CKXButton::Draw(DrawingContext& dc) {
+    ScopedDrawingState state(dc);
+    DrawContent(dc, DrawFace(dc, FaceNow()), TextLayer::All);
+}
+
+ColorRef CKXButton::TextColorNow() const {
+    if (mode_ == 1 || mode_ == 4) {
+        return ThemeManager()->GetColor(direction_ > 0
+                                            ? kRiseColorIndex
+                                            : (direction_ < 0 ? kFallColorIndex : kFlatColorIndex));
+    }
+    return ContentTextColor();
+}
+
+void CKXButton::DrawContent(DrawingContext& dc, Rect content, TextLayer layer) {
+    ScopedDrawingState state(dc);
+    if (CaptionShifted())
         content = content.offsetBy(1, 1);
 
-    dc.setTextColor(ContentTextColor());
+    dc.setTextColor(TextColorNow());
     dc.setBackgroundMode(BackgroundMode::Transparent);
-    if (mode_ == 1 || mode_ == 4) {
-        dc.setTextColor(ThemeManager()->GetColor(
-            direction_ > 0 ? kRiseColorIndex
-                           : (direction_ < 0 ? kFallColorIndex : kFlatColorIndex)));
-    }
     const std::string_view caption = (mode_ == 4 || mode_ == 5) ? wholePrice_ : caption_;
-    if (fullTextTipPending_)
+    if (fullTextTipPending_ && layer != TextLayer::Kept)
         DecideFullTextTooltip(dc, content, caption);
     TextFormat format = TextFormat::EndEllipsis;
     if (align_ == kAlignLeft)
@@ -317,15 +398,20 @@ void CKXButton::Draw(DrawingContext& dc) {
         format = format | TextFormat::Right;
     else
         format = format | TextFormat::Center;
-    OnDrawText(dc, content, caption, format);
+    OnDrawText(dc, content, caption, format, layer);
 }
 
 void CKXButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
-                           TextFormat format) {
+                           TextFormat format, TextLayer layer) {
     if (mode_ == 1 || mode_ == 3) {
-        DrawPrice(dc, rect);
+        if (layer != TextLayer::Kept)
+            DrawPrice(dc, rect);
         return;
     }
+    // The caption is kept with the face; the whole price (modes 4 and 5) is drawn each time.
+    const TextLayer own = mode_ == 4 || mode_ == 5 ? TextLayer::Live : TextLayer::Kept;
+    if (layer != TextLayer::All && layer != own)
+        return;
     const Font* font = Font::fromHandle(font_);
     ScopedFont scopedFont(dc, font ? font->logical() : DefaultGuiFont());
     if (caption.find('\n') == std::string_view::npos) {
@@ -457,7 +543,14 @@ void CKXButton::DrawPrice(DrawingContext& dc, const Rect& r) {
 void CKXButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PainterContext dc(painter, ClientRectOf(this));
-    Draw(dc);
+    const QImage::Format format = dc.keptPixelsFormat();
+    if (format == QImage::Format_Invalid || width() <= 0 || height() <= 0) {
+        Draw(dc);
+        return;
+    }
+    const KeptFace& kept = KeptFaceOf(FaceNow(), KeptTextNow(), format);
+    dc.drawBitmapAt(&kept.pixels, {0, 0});
+    DrawContent(dc, kept.content, TextLayer::Live);
 }
 
 bool CKXButton::event(QEvent* event) {

@@ -9,15 +9,18 @@
 #include <QWindow>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
 #include "KXCommonLib/controls/CCtrlManager.h"
 #include "KXCommonLib/controls/ControlMessages.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/WindowInput.h"
 #include "platform/ui/MdiChildFrame.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/PainterContext.h"
 #include "platform/ui/Repaint.h"
 #include "platform/ui/WindowOps.h"
 
@@ -58,8 +61,18 @@ TEST(CKXButton, SetBidAskTracksDirectionAndTimer6000) {
     b.SetBidAsk("1.08451");
     EXPECT_EQ((PriceParts{"1.08", "45", "1"}), b.priceParts()) << "the tail length stays 1";
 
+    // The rise ends at the start of the frame slot its second ends in, with the other ends of
+    // live data in that slot.
+    const auto before = std::chrono::steady_clock::now();
     b.SetBidAsk("1.08460");
+    const auto after = std::chrono::steady_clock::now();
     ASSERT_TRUE(b.directionTimerRunning());
+    const auto schedule =
+        platform::MessageQueue::ui().timerSchedule(b.handle(), kPriceDirectionTimerId);
+    ASSERT_TRUE(schedule);
+    EXPECT_EQ(FrameSlotAtOrAfter(schedule->due), schedule->due);
+    EXPECT_GE(schedule->due, before + std::chrono::seconds(1));
+    EXPECT_LE(schedule->due, FrameSlotAtOrAfter(after + std::chrono::seconds(1)));
     SendToWidget(&b, platform::kTimerMessage, kPriceDirectionTimerId, 0);
     EXPECT_EQ(0, b.direction());
     EXPECT_FALSE(b.directionTimerRunning());
@@ -205,6 +218,94 @@ TEST(CKXButton, ThemeMessageRecoloursAndReloadsPictures) {
     EXPECT_EQ(themes->GetColor(23, 1), texts[0].textColor);
     ASSERT_EQ(1u, bitmaps.size());
     EXPECT_EQ(normalTheme1, bitmaps[0].bitmap);
+}
+
+// What a paint of the button leaves: the kept face of its look with the caption or price drawn
+// on it.
+QImage Painted(CKXButton& b) {
+    QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    b.render(&image);
+    return image;
+}
+
+// The button drawn whole, nothing kept.
+QImage DrawnWhole(CKXButton& b) {
+    QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    PainterContext dc(image);
+    b.Draw(dc);
+    return image;
+}
+
+// A paint lays down the face the button's look has now: each change of what the face is drawn
+// from (state, caption, size, border, picture, theme, price direction) shows in the next paint
+// as the button drawn whole shows it, and a look that comes back is laid from what was kept.
+TEST(CKXButton, APaintShowsTheFaceOfTheLookItHasNow) {
+    PriceButton p;
+    CThemeManager* themes = ThemeManager();
+    ASSERT_TRUE(themes->GetImageHandle(302) && themes->GetImageHandle(304) &&
+                themes->GetImageHandle(306));
+    p.b.SetWindowText("注文");
+    const CColorInfo entry{1, 1, 23, 12, -1, -1, -1};
+    struct Change {
+        const char* what;
+        std::function<void(CKXButton&)> make;
+    };
+    const std::vector<Change> changes = {
+        {"first paint", [](CKXButton&) {}},
+        {"hot", [](CKXButton& b) { b.SetPointerOver(true); }},
+        {"pressed", [](CKXButton& b) { b.setDown(true); }},
+        {"normal again",
+         [](CKXButton& b) {
+             b.setDown(false);
+             b.SetPointerOver(false);
+         }},
+        {"caption", [](CKXButton& b) { b.SetWindowText("取消"); }},
+        {"disabled, the picture grayed", [](CKXButton& b) { b.setEnabled(false); }},
+        {"enabled", [](CKXButton& b) { b.setEnabled(true); }},
+        {"size", [](CKXButton& b) { b.resize(150, 40); }},
+        {"semi-flat under the pointer",
+         [](CKXButton& b) {
+             b.SetFlatStyle(CKXButton::kSemiFlat);
+             b.SetPointerOver(true);
+         }},
+        {"semi-flat", [](CKXButton& b) { b.SetPointerOver(false); }},
+        {"picture", [](CKXButton& b) { b.SetImageFile(101, 100, 102, -1); }},
+        {"theme",
+         [&](CKXButton& b) {
+             ShippedThemes(1);
+             SendToWidget(&b, kThemeChangeMessage, reinterpret_cast<platform::WParam>(&entry), 1);
+         }},
+        {"theme back",
+         [&](CKXButton& b) {
+             ShippedThemes(0);
+             SendToWidget(&b, kThemeChangeMessage, reinterpret_cast<platform::WParam>(&entry), 0);
+         }},
+        {"price pictures",
+         [](CKXButton& b) {
+             b.SetFlatStyle(CKXButton::kNoBorder);
+             b.SetButtonDrawCurrency("USD/JPY");
+             b.SetInit(3);
+             b.SetRealImageFile(302, 304, 306);
+             b.SetBidAsk("150.123");
+         }},
+        {"a rise", [](CKXButton& b) { b.SetBidAsk("150.131"); }},
+        {"a fall", [](CKXButton& b) { b.SetBidAsk("150.120"); }},
+        {"the fall ends",
+         [](CKXButton& b) {
+             SendToWidget(&b, platform::kTimerMessage, kPriceDirectionTimerId, 0);
+         }},
+        {"a rise again", [](CKXButton& b) { b.SetBidAsk("150.140"); }},
+    };
+    QImage before;
+    for (const Change& change : changes) {
+        change.make(p.b);
+        const QImage painted = Painted(p.b);
+        EXPECT_TRUE(painted == DrawnWhole(p.b)) << change.what;
+        EXPECT_FALSE(painted == before) << change.what << ": the look did not change";
+        before = painted;
+    }
 }
 
 // The picture a button draws now.
@@ -418,6 +519,36 @@ TEST(CKXRadioButton, GroupsCheckOneAndCheckButtonsToggle) {
     ASSERT_EQ(2u, ellipses.size()) << "ring and dot of a checked radio";
     EXPECT_EQ(8, (ellipses[0].rect.left + ellipses[0].rect.right) / 2);
     EXPECT_EQ(17, dc.callsOf<TextCall>().at(0).rect.left);
+}
+
+// A rise and its end repaint a button only when it shows them: one showing its caption on its
+// normal picture (mode 0) was repainted whole for each, with nothing changed.
+TEST(CKXButton, ARiseRepaintsOnlyAButtonThatShowsIt) {
+    ShippedThemes(0);
+    for (const int32_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        QWidget host;
+        host.resize(200, 80);
+        auto* b = new CKXButton(&host);
+        b->resize(120, 48);
+        b->SetImageFile(100, 101, 102, -1);
+        b->SetRealImageFile(302, 304, 306);
+        b->SetRealEffectType(mode);
+        b->SetWindowText("注文");
+        b->SetButtonDrawCurrency("USD/JPY");
+        b->SetInit(3);
+        b->SetBidAsk("150.123");
+        host.show();
+        PaintPending(host);
+        kxtest::PaintCounter counter(b);
+        b->SetBidAsk("150.131");
+        PaintPending(host);
+        EXPECT_EQ(mode == 0 ? 0 : 1, counter.paints) << "the rise";
+        SendToWidget(b, platform::kTimerMessage, kPriceDirectionTimerId, 0);
+        PaintPending(host);
+        EXPECT_EQ(mode == 0 ? 0 : 2, counter.paints) << "its end";
+        EXPECT_EQ(0, b->direction());
+    }
 }
 
 }  // namespace

@@ -1000,7 +1000,7 @@ void PainterContext::drawTextLayout(std::string_view, const Rect& rect, TextForm
     }
 }
 
-QImage::Format PainterContext::groundTextFormat() const {
+QImage::Format PainterContext::keptPixelsFormat() const {
     const QPaintEngine* engine = painter_->paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster) {
         return QImage::Format_Invalid;
@@ -1026,7 +1026,7 @@ QImage::Format PainterContext::groundTextFormat() const {
 void PainterContext::drawTextLayoutOnGround(std::string_view utf8, const Rect& rect,
                                             TextFormat format, const TextLayout& layout,
                                             ColorRef groundColor, const Rect& ground) {
-    const QImage::Format imageFormat = groundTextFormat();
+    const QImage::Format imageFormat = keptPixelsFormat();
     if (imageFormat == QImage::Format_Invalid) {
         drawTextLayout(utf8, rect, format, layout);
         return;

@@ -93,9 +93,24 @@ void QuickRateButton::DrawSideMark(DrawingContext& dc, const Rect& rect) {
                 TextFormat::SingleLine | TextFormat::Left | TextFormat::NoPrefix);
 }
 
+std::string QuickRateButton::KeptTextKey() const {
+    switch (GetRealEffectType()) {
+        case kKindSpread:
+            return m_strSpread;
+        case kKindAmount:
+            return GetUseBidAskSize() ? GetWindowText() + '\n' + m_strSize : std::string();
+        case kKindPrice:
+            return SideMark(m_strSide);
+        default:
+            return CKXButton::KeptTextKey();
+    }
+}
+
 void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::string_view caption,
-                                 TextFormat format) {
+                                 TextFormat format, TextLayer layer) {
     const int32_t kind = GetRealEffectType();
+    if ((kind == kKindSpread || kind == kKindAmount) && layer == TextLayer::Live)
+        return;
     if (kind == kKindSpread) {
         const platform::ui::Font* font = platform::ui::Font::fromHandle(GetFontHandle());
         if (!font)
@@ -139,8 +154,8 @@ void QuickRateButton::OnDrawText(DrawingContext& dc, const Rect& rect, std::stri
                         TextFormat::NoPrefix);
         return;
     }
-    CKXButton::OnDrawText(dc, rect, caption, format);
-    if (kind == kKindPrice)
+    CKXButton::OnDrawText(dc, rect, caption, format, layer);
+    if (kind == kKindPrice && layer != TextLayer::Live)
         DrawSideMark(dc, rect);
 }
 

@@ -50,8 +50,11 @@ public:
     const std::string& GetSpread() const { return m_strSpread; }
     QuickRateButton* GetPairButton() const { return m_pPairButton; }
 
+    // The amount, the spread and the side's name are kept with the face; the price is drawn at
+    // each paint.
     void OnDrawText(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
-                    std::string_view caption, platform::ui::TextFormat format) override;
+                    std::string_view caption, platform::ui::TextFormat format,
+                    TextLayer layer) override;
 
     // True when the point (client coordinates) lies on this button or on its partner.
     bool IsInRange(const QPoint& point) const;
@@ -64,6 +67,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void OnPriceTextChanged() override;
+    std::string KeptTextKey() const override;
     bool hitButton(const QPoint& pos) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

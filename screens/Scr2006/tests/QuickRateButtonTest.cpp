@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
 
+#include "KXCommonLib/controls/ControlMessages.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "QuickRateButton.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/TestApp.h"
+#include "platform/core/AppPath.h"
 #include "platform/core/QtMessagePump.h"
+#include "platform/ui/PainterContext.h"
+#include "platform/ui/WindowOps.h"
 
 namespace {
 
@@ -48,6 +58,9 @@ TEST(QuickRateButton, PricesAreSplitByPair) {
 
 TEST(QuickRateButton, RiseAndFallShowForOneSecond) {
     kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
     platform::QtMessagePump pump;  // the timer message comes through the queue
     QuickRateButton button;
     button.SetButtonDrawCurrency("USD/JPY");
@@ -56,10 +69,24 @@ TEST(QuickRateButton, RiseAndFallShowForOneSecond) {
     EXPECT_EQ(0, button.direction());  // nothing to compare with
     button.SetBidAsk("150.100");
     EXPECT_EQ(0, button.direction());
+    // Shown, the rise and its end each repaint the button.
+    QWidget form;
+    button.setParent(&form);
+    button.SetRealImageFile(302, 304, 306);
+    ASSERT_EQ(QuickRateButton::kKindPrice, button.GetRealEffectType());
+    form.resize(200, 100);
+    form.show();
+    kxtest::PumpUntil([] { return false; }, 100);
+    kxtest::PaintCounter counter(&button);
     button.SetBidAsk("150.200");
     EXPECT_EQ(1, button.direction());
     EXPECT_TRUE(button.directionTimerRunning());
+    kxtest::PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, counter.paints) << "the rise";
     ASSERT_TRUE(kxtest::PumpUntil([&] { return button.direction() == 0; }, 5000));
+    kxtest::PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(2, counter.paints) << "its end";
+    button.setParent(nullptr);
     button.SetBidAsk("150.100");
     EXPECT_EQ(-1, button.direction());
     button.SetBidAsk("-");  // a number to "-" is a fall
@@ -73,6 +100,108 @@ TEST(QuickRateButton, RiseAndFallShowForOneSecond) {
     EXPECT_EQ("", button.GetSpread());
     button.SetBidAsk("150.400");
     EXPECT_EQ(0, button.direction());
+}
+
+// What a paint of the button leaves (its kept face and text, then the price) and the button
+// drawn whole, nothing kept.
+QImage Painted(QuickRateButton& b) {
+    QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    b.render(&image);
+    return image;
+}
+
+QImage DrawnWhole(QuickRateButton& b) {
+    QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    platform::ui::PainterContext dc(image);
+    b.Draw(dc);
+    return image;
+}
+
+// A paint shows the amount, the spread and the side's name it keeps with the face as the
+// button drawn whole shows them, after each change of the amount, the spread, the side, the
+// direction or the theme.
+TEST(QuickRateButton, APaintShowsWhatItKeepsAsDrawn) {
+    kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+    const platform::ui::Font font(platform::ui::LogicalFont::fromPoints("MS UI Gothic", 10));
+    QWidget form;
+    auto* amount = new QuickRateButton(&form);
+    auto* bid = new QuickRateButton(&form);
+    auto* spread = new QuickRateButton(&form);
+    amount->resize(130, 30);
+    bid->resize(130, 90);
+    spread->resize(40, 24);
+    amount->SetRealImageFile(301, 303, 305);
+    bid->SetRealImageFile(302, 304, 306);
+    spread->SetImageFile(380);
+    for (QuickRateButton* b : {amount, bid, spread}) {
+        b->SetFlatStyle(CKXButton::kNoBorder);
+        SendToWidget(b, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
+        b->SetButtonDrawCurrency("USD/JPY");
+        b->SetInit(0);
+    }
+    amount->SetRealEffectType(QuickRateButton::kKindAmount);
+    amount->SetUseBidAskSize(true);
+    amount->SetWindowText("数量 : ");
+    spread->SetRealEffectType(QuickRateButton::kKindSpread);
+    amount->SetPairButton("1", bid);
+    bid->SetPairButton("1", amount);
+    struct Step {
+        const char* what;
+        QuickRateButton* changed;
+        std::function<void()> make;
+    };
+    const std::vector<Step> steps = {
+        {"first prices", amount,
+         [&] {
+             amount->SetBidAskSize("150.100", "1000000");
+             bid->SetBidAsk("150.100");
+             spread->SetSpread("0.3");
+         }},
+        {"a rise", bid,
+         [&] {
+             amount->SetBidAskSize("150.120", "1000000");
+             bid->SetBidAsk("150.120");
+         }},
+        {"a new amount", amount, [&] { amount->SetBidAskSize("150.120", "2500000"); }},
+        {"a new spread", spread, [&] { spread->SetSpread("0.5"); }},
+        {"a new price", bid, [&] { bid->SetBidAsk("150.150"); }},
+        {"the rise ends", bid,
+         [&] {
+             for (QuickRateButton* b : {amount, bid})
+                 SendToWidget(b, platform::kTimerMessage, kPriceDirectionTimerId, 0);
+         }},
+        {"the other side", bid,
+         [&] {
+             bid->SetPairButton("3", amount);
+             amount->SetPairButton("3", bid);
+         }},
+        {"the other theme", bid,
+         [&] {
+             ThemeManager()->ChangeTheme(1);
+             ThemeManager()->ChangeThemeImage(1);
+             for (QuickRateButton* b : {amount, bid, spread})
+                 SendToWidget(b, kThemeChangeMessage, 0, 1);
+         }},
+    };
+    std::map<QuickRateButton*, QImage> before;
+    for (const Step& step : steps) {
+        step.make();
+        for (QuickRateButton* b : {amount, bid, spread}) {
+            const QImage painted = Painted(*b);
+            EXPECT_TRUE(painted == DrawnWhole(*b))
+                << step.what << ", kind " << b->GetRealEffectType();
+            if (b == step.changed)
+                EXPECT_FALSE(painted == before[b]) << step.what << ": the look did not change";
+            before[b] = painted;
+        }
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
 }
 
 void Mouse(QWidget& target, QEvent::Type type, QPoint local) {

@@ -11,11 +11,21 @@
 //   4 the whole price text over the normal pictures, coloured by direction;
 //   5 the whole price text over the direction picture.
 // SetBidAsk splits a price (PriceText.h) and shows a rise or fall for one second (window timer
-// 6000). The two price fonts derive from the button's font and are kept until it changes.
-// A new price repaints only what it changes: the whole button when the direction (and with it
-// the picture or the text colour) changes, else only the area of the old and the new price text
-// in the three-part modes, the button in modes 4 and 5, and nothing in modes 0 and 2, which show
-// the caption (OnPriceTextChanged; derived buttons that draw other content decide for it).
+// 6000), ended at the start of a frame slot (platform::ui::FrameSlotAtOrAfter) with the other
+// live-data ends of that slot, so it lasts at most one frame interval more. The two price fonts
+// derive from the button's font and are kept until it changes.
+// A new price repaints only what it changes: the whole button when the direction changes in the
+// modes that show it (1 to 5: the picture or the text colour), else only the area of the old and
+// the new price text in the three-part modes, the button in modes 4 and 5, and nothing in modes 0
+// and 2, which show the caption (OnPriceTextChanged; derived buttons that draw other content
+// decide for it).
+//
+// Painting: the face (the ground, the picture stretched over the button, the border and the icon)
+// with the text that does not follow the price (the caption, and what a derived button names in
+// KeptTextKey) is drawn once for each look it takes (colours, picture, border, icon, size, text,
+// font) and kept as the pixels it left; a paint on a widget lays the kept face down and draws the
+// price on it. The last few faces are kept (a price button takes three pictures by turns). Draw
+// draws everything, for other surfaces.
 //
 // Hover highlighting follows the pointer only while the button's screen is the active one (the
 // client's active frame, or a floating frame that is the active window); a button outside any
@@ -38,15 +48,18 @@
 // Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
 #include <QAbstractButton>
+#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KXCommonLib/controls/PriceText.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WindowTimers.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
@@ -109,16 +122,24 @@ public:
     // Hover state as the pointer sets it (tests set it directly).
     void SetPointerOver(bool over) { pointerOver_ = over; }
 
+    // The text a paint keeps with the face (drawn once on the kept face) and the text it draws
+    // each time (a price); Draw draws all of it.
+    enum class TextLayer : uint8_t { All, Kept, Live };
     // Draws the whole button into dc over its client rectangle.
     void Draw(platform::ui::DrawingContext& dc);
-    // Draws the caption (or the price) in the text rectangle; derived buttons draw their own
-    // content and call it for the rest.
+    // Draws the caption (or the price) of the layer in the text rectangle: the caption is kept,
+    // a price is live. Derived buttons draw their own content and call it for the rest; what
+    // they keep they name in KeptTextKey.
     virtual void OnDrawText(platform::ui::DrawingContext& dc, const platform::ui::Rect& rect,
-                            std::string_view caption, platform::ui::TextFormat format);
+                            std::string_view caption, platform::ui::TextFormat format,
+                            TextLayer layer);
 
 protected:
     // A new price text with the direction unchanged: repaints what shows the price (above).
     virtual void OnPriceTextChanged();
+    // The texts the kept layer of OnDrawText draws: a paint keeps them with the face while they,
+    // the face and the text's colour, font and placement stay the same.
+    virtual std::string KeptTextKey() const;
     // The top of the three-part price's lines in the text rectangle r, from the price fonts
     // alone (whatever the price); r.bottom when the button has no font.
     int32_t PriceLinesTop(const platform::ui::Rect& r) const;
@@ -160,6 +181,55 @@ private:
     platform::ui::ColorRef ContentTextColor() const;
     bool IsPressedLook() const;
 
+    // The face of the button as its state, size and theme make it now: what its paints draw
+    // before the caption or the price.
+    enum class Border : uint8_t { None, Sunken, Frame, FrameRaisedInner };
+    struct Face {
+        platform::ui::Size size;
+        platform::ui::ColorRef ground = 0;
+        bool pictured = false;  // the picture is drawn (null draws nothing)
+        ThemeImage picture;
+        platform::ui::ImageState look = platform::ui::ImageState::Normal;
+        Border border = Border::None;
+        platform::ui::ColorRef frame = 0;
+        ThemeImage icon;
+        bool operator==(const Face&) const = default;
+    };
+    // What the kept text is drawn from besides the face.
+    struct KeptText {
+        std::string texts;  // KeptTextKey
+        platform::ui::ColorRef color = 0;
+        bool shifted = false;  // the pressed caption's offset
+        int32_t mode = 0;
+        TextAlign align = kAlignCenter;
+        bool enlarge = false;
+        platform::ui::LogicalFont font;
+        bool operator==(const KeptText&) const = default;
+    };
+    // A face with its kept text as the pixels their drawing left on an image of the format, with
+    // the rectangle the face leaves for the text.
+    struct KeptFace {
+        Face face;
+        KeptText text;
+        QImage::Format format = QImage::Format_Invalid;
+        platform::ui::Bitmap pixels{QImage()};
+        platform::ui::Rect content;
+    };
+    static constexpr std::size_t kKeptFaces = 4;
+    Face FaceNow() const;
+    KeptText KeptTextNow() const;
+    // Draws the face over the client rectangle; returns the rectangle left for the caption.
+    static platform::ui::Rect DrawFace(platform::ui::DrawingContext& dc, const Face& face);
+    // The kept face (drawn and kept first when it is not), the most recently used first.
+    const KeptFace& KeptFaceOf(const Face& face, const KeptText& text, QImage::Format format);
+    // The colour the caption or price is drawn in.
+    platform::ui::ColorRef TextColorNow() const;
+    bool CaptionShifted() const { return clickShift_ && flatStyle_ == kNoBorder && isDown(); }
+    // The caption or the price of the layer in the rectangle the face left.
+    void DrawContent(platform::ui::DrawingContext& dc, platform::ui::Rect content, TextLayer layer);
+    // Modes 1 to 5 show the direction: in the price's colour or the picture.
+    bool ShowsDirection() const { return mode_ >= 1 && mode_ <= 5; }
+
     std::string caption_;
     platform::ui::FontHandle font_ = 0;
     std::optional<platform::ui::LogicalFont> smallFont_;
@@ -194,6 +264,7 @@ private:
     std::optional<platform::ui::ColorRef> hotColor_;
     std::optional<platform::ui::ColorRef> faceColor_;
     std::optional<platform::ui::ColorRef> radioSelectedColor_;
+    std::vector<KeptFace> keptFaces_;
     platform::ui::MessageWindowBinding binding_;
     platform::WindowTimers timers_;
 };

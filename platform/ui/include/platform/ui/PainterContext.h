@@ -26,6 +26,11 @@ public:
     ~PainterContext() override;
 
     QPainter& painter() { return *painter_; }
+    // The format of the image the painter's engine paints on (a widget's is its backing store's)
+    // when pixels drawn on another image of that format and kept are the same laid down there
+    // as drawn there: a 32-bit image without a colour space of its own, reached without scaling
+    // or a part-pixel offset; QImage::Format_Invalid otherwise (a printer, a scaled painter).
+    QImage::Format keptPixelsFormat() const;
 
 protected:
     void doFillRect(const Rect& rect, ColorRef color) override;
@@ -75,11 +80,6 @@ private:
     void invertChecker(const Rect& rect);
     // The image painted on when its pixels can be written directly (32-bit, no transform).
     QImage* directImage();
-    // The format of the image the painter's engine paints on (a widget's is its backing store's)
-    // when text pixels kept from another image of that format are the same there: a 32-bit image
-    // without a colour space of its own, reached without scaling or a part-pixel offset;
-    // QImage::Format_Invalid otherwise.
-    QImage::Format groundTextFormat() const;
     // Whether a mask blit from source is combined by hand: both images hold 32-bit pixels
     // without separate alpha and are not the same image.
     bool blitsByHand(const QImage& source);
