@@ -32,6 +32,7 @@
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -202,6 +203,19 @@ public:
     // units, then to the nearest display unit (prices carry two digits more than are shown),
     // halves away from zero at both steps as CCalculater::Round rounds; saturated to 32 bits.
     static int32_t RoundAveraged(double v);
+    // The average of `parts` values from their sum (below 2^35 in magnitude), rounded as
+    // RoundAveraged(sum / parts) rounds it, worked out in integers: the real-time path averages
+    // every update, and the floating-point divisions cost more than the rest of the update.
+    template <int32_t parts>
+    static int32_t AveragedValue(int64_t sum) {
+        static_assert(parts > 0);
+        // n / d to the nearest whole number, halves away from zero.
+        const auto halfAway = [](int64_t n, int64_t d) {
+            return n >= 0 ? (2 * n + d) / (2 * d) : -((2 * -n + d) / (2 * d));
+        };
+        const int64_t shown = halfAway(halfAway(sum, parts), 100) * 100;
+        return static_cast<int32_t>(std::clamp<int64_t>(shown, INT32_MIN, INT32_MAX));
+    }
     int32_t** GetNewsData() { return m_pNewsData.data(); }
     // Slots of value array i (0 when it does not exist).
     int32_t GetArrayLength(int32_t arrayIndex) const;
@@ -269,12 +283,6 @@ private:
                static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
     }
     bool HasAveraged(int32_t slot) const { return slot >= 0 && slot < m_nAveragedLimit; }
-    // The average of `parts` values (exact in double: the sum is below 2^35) as RoundAveraged
-    // stores it.
-    template <int32_t parts>
-    static int32_t AveragedValue(int64_t sum) {
-        return RoundAveraged(static_cast<double>(sum) / parts);
-    }
     // Returns the blank slots in front after the move.
     int32_t MoveArrays(int32_t targetCount, bool grow);
     void RefreshPointers();

@@ -33,6 +33,7 @@
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/seams/CSearchData.h"
 #include "ChartEngineEx/seams/CTimeDrawerEx.h"
+#include "ChartEngineEx/series/SlotArray.h"
 
 #pragma GCC visibility push(default)
 
@@ -203,14 +204,14 @@ private:
     int32_t m_nNewestValid = 1;
     CProperties* m_pProperties = nullptr;
     std::unique_ptr<CTimeDrawerEx> m_pTimeDrawer;
-    std::vector<int32_t> m_DateData;
+    SlotArray m_DateData;
     int32_t m_bDateData = 0;
     int32_t m_lToday = 0;
     int32_t m_lMarketOpen = 90000;
     int32_t m_lMarketClose = 0;
     std::string m_strMaxValLength;
     std::string m_strIndexAddString;
-    std::vector<int32_t> m_TimeData;
+    SlotArray m_TimeData;
     int32_t m_nDataCnt = 0;
     int32_t m_nTimeKind = 0;
     int32_t m_nLackEnd = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -16,6 +17,8 @@
 class SlotArray {
 public:
     SlotArray() = default;
+    // Takes the values over as the slots, without room in front.
+    explicit SlotArray(std::vector<int32_t> values) : storage_(std::move(values)) {}
 
     size_t size() const { return storage_.size() - front_; }
     bool empty() const { return size() == 0; }
@@ -28,6 +31,10 @@ public:
     int32_t& operator[](size_t slot) { return storage_[front_ + slot]; }
     int32_t operator[](size_t slot) const { return storage_[front_ + slot]; }
 
+    void clear() {
+        storage_.clear();
+        front_ = 0;
+    }
     void assign(size_t count, int32_t value) {
         storage_.assign(count, value);
         front_ = 0;

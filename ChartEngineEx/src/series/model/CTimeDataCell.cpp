@@ -159,7 +159,8 @@ std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t wit
 int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t withBlank,
                                int32_t total) {
     int32_t blanks = 0;
-    m_TimeData = time_data_cell_detail::LoadSlots(times, count, withBlank, total, blanks);
+    m_TimeData =
+        SlotArray(time_data_cell_detail::LoadSlots(times, count, withBlank, total, blanks));
     m_nFeedBlankCnt = blanks;
     m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
     return m_nDataCnt;
@@ -168,7 +169,8 @@ int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t with
 int32_t CTimeDataCell::AddDateData(const int32_t* dates, int32_t count, int32_t withBlank,
                                    int32_t total) {
     int32_t blanks = 0;
-    m_DateData = time_data_cell_detail::LoadSlots(dates, count, withBlank, total, blanks);
+    m_DateData =
+        SlotArray(time_data_cell_detail::LoadSlots(dates, count, withBlank, total, blanks));
     return static_cast<int32_t>(m_DateData.size());
 }
 
@@ -451,16 +453,16 @@ void CTimeDataCell::MoveArrays(int32_t targetCount, bool grow) {
     if (g <= 0) {
         // The main axis (or one as long): shift within the length, or grow by the total.
         if (grow) {
-            slot_moves::GrowAtFront(m_TimeData, total);
+            m_TimeData.GrowFront(static_cast<size_t>(total), kEmptySlot);
             if (dates) {
-                slot_moves::GrowAtFront(m_DateData, total);
+                m_DateData.GrowFront(static_cast<size_t>(total), kEmptySlot);
             }
             m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
             m_nLackEnd = m_nDataCnt - 1;
         } else {
-            slot_moves::ShiftTowardOld(m_TimeData, total);
+            m_TimeData.ShiftTowardOld(static_cast<size_t>(total), kEmptySlot);
             if (dates) {
-                slot_moves::ShiftTowardOld(m_DateData, total);
+                m_DateData.ShiftTowardOld(static_cast<size_t>(total), kEmptySlot);
             }
         }
     } else {
@@ -468,9 +470,10 @@ void CTimeDataCell::MoveArrays(int32_t targetCount, bool grow) {
         const int32_t extra =
             std::max(m_nLackStart, 0) + slot_moves::ShortAxisGrowth(g, total, grow);
         blanks = extra;
-        slot_moves::GrowAtFront(m_TimeData, extra);
+        const size_t added = static_cast<size_t>(std::max(extra, 0));
+        m_TimeData.GrowFront(added, kEmptySlot);
         if (dates) {
-            slot_moves::GrowAtFront(m_DateData, extra);
+            m_DateData.GrowFront(added, kEmptySlot);
         }
         m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
         m_nLackEnd = m_nDataCnt - 1;
@@ -599,18 +602,17 @@ int32_t CTimeDataCell::MergeTimeData(const CTimeDataCell* other) {
     }
     // newer[0 .. slot-1] ahead of all of older, where slot is newer's slot equal to older's
     // first value.
-    const auto join = [this, dates](const std::vector<int32_t>& newerTimes,
-                                    const std::vector<int32_t>& newerDates, int32_t slot,
-                                    const std::vector<int32_t>& olderTimes,
-                                    const std::vector<int32_t>& olderDates) {
+    const auto join = [this, dates](const SlotArray& newerTimes, const SlotArray& newerDates,
+                                    int32_t slot, const SlotArray& olderTimes,
+                                    const SlotArray& olderDates) {
         std::vector<int32_t> times(newerTimes.begin(), newerTimes.begin() + slot);
         times.insert(times.end(), olderTimes.begin(), olderTimes.end());
         if (dates) {
             std::vector<int32_t> joined(newerDates.begin(), newerDates.begin() + slot);
             joined.insert(joined.end(), olderDates.begin(), olderDates.end());
-            m_DateData = std::move(joined);
+            m_DateData = SlotArray(std::move(joined));
         }
-        m_TimeData = std::move(times);
+        m_TimeData = SlotArray(std::move(times));
         m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
         m_nLackEnd = m_nDataCnt - 1;
         m_nLackStart = 0;
@@ -627,8 +629,8 @@ int32_t CTimeDataCell::MergeTimeData(const CTimeDataCell* other) {
     if (otherFirst > first && last < otherLast) {
         for (int32_t slot = 0; slot < otherCount; ++slot) {
             if (otherKey(slot) == first) {
-                const std::vector<int32_t> times = m_TimeData;
-                const std::vector<int32_t> ownDates = m_DateData;
+                const SlotArray times = m_TimeData;
+                const SlotArray ownDates = m_DateData;
                 return join(other->m_TimeData, other->m_DateData, slot, times, ownDates);
             }
         }
@@ -762,7 +764,7 @@ void CTimeDataCell::GetSearchDataList(CSearchDataList* rows) const {
     if (rows == nullptr || m_TimeData.empty()) {
         return;
     }
-    const auto column = [this, rows](const char* label, const std::vector<int32_t>& values) {
+    const auto column = [this, rows](const char* label, const SlotArray& values) {
         auto row = std::make_unique<CSearchData>();
         row->SetLabel(label);
         row->timeKind = m_nTimeKind;

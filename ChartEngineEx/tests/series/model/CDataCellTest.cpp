@@ -3,6 +3,8 @@
 // reference counts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "ChartEngineEx/records/CProperties.h"
@@ -266,6 +268,45 @@ TEST(CDataCellTest, AveragedCandlesRoundToTheDisplayUnit) {
                                  {{&chart.price, {c.close, c.close, c.close, c.close}}});
         const int32_t newest = chart.axis.GetFeedBlankCnt();
         EXPECT_EQ(chart.price.GetAvgOpen()[newest], c.averagedOpen);
+    }
+}
+
+// The averages of the real-time path are worked out in integers; they must round exactly as
+// the floating-point rounding the recalculation uses (RoundAveraged of the mean): halves away
+// from zero to whole units, then to the display unit, saturated to 32 bits.
+TEST(CDataCellTest, AveragesInIntegersRoundAsTheFloatingPointRounding) {
+    const auto check = [](int64_t sum) {
+        ASSERT_EQ(CDataCell::AveragedValue<2>(sum),
+                  CDataCell::RoundAveraged(static_cast<double>(sum) / 2))
+            << "sum " << sum << " of two";
+        ASSERT_EQ(CDataCell::AveragedValue<4>(sum),
+                  CDataCell::RoundAveraged(static_cast<double>(sum) / 4))
+            << "sum " << sum << " of four";
+    };
+    // Every small sum, so each remainder of the two roundings and both signs come up.
+    for (int64_t sum = -100000; sum <= 100000; ++sum) {
+        check(sum);
+    }
+    // Around the halves of both roundings and the saturation, at the largest magnitudes four
+    // 32-bit prices reach.
+    constexpr int64_t kLow = int64_t{INT32_MIN};
+    constexpr int64_t kHigh = int64_t{INT32_MAX};
+    for (const int64_t centre : {kLow * 4, kLow * 2, kLow, kLow / 2, kHigh / 2, kHigh, kHigh * 2,
+                                 kHigh * 4, int64_t{1} << 33, -(int64_t{1} << 33)}) {
+        for (int64_t step = -1000; step <= 1000; ++step) {
+            const int64_t near = centre / 400 * 400 + step;
+            if (near >= kLow * 4 && near <= kHigh * 4) {
+                check(near);
+            }
+        }
+    }
+    // Sums of four random prices over the whole 32-bit range and of prices near 150.000.
+    std::mt19937_64 random(20240507);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> near(14000000, 16000000);
+    for (int32_t i = 0; i < 200000; ++i) {
+        check(int64_t{any(random)} + any(random) + any(random) + any(random));
+        check(int64_t{near(random)} + near(random) + near(random) + near(random));
     }
 }
 

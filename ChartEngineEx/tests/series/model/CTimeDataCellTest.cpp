@@ -3,6 +3,7 @@
 // series, merging, lookups, the equal-volume layout, data-window rows and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -183,6 +184,42 @@ TEST_P(FeedBlankTest, BlanksAreUsedUpAndRegrownInStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HistoryGrowth, FeedBlankTest, ::testing::Values(0, 1));
+
+// With history growth the axis regrows its blanks in front of the times and dates again and
+// again; every bar keeps its time and date across the reallocations and the room kept from
+// them (guards the in-place growth of the axis's slots).
+TEST(CTimeDataCellTest, RegrownBlanksKeepEveryTimeAndDate) {
+    CProperties options;
+    options.m_nDataReservedOpt = 1;
+    CTimeDataCell axis;
+    Load(axis, CTimeDataCell::kIntraday, {90100, 90000}, 3);
+    const int32_t dates[] = {20240507, 20240507};
+    axis.AddDateData(dates, 2, 1, 3);
+    axis.SetDateDataUse(1);
+    axis.SetMinTodayBase(20240507);
+    axis.SetPropPoint(&options);
+    axis.SetTotalFeedBlankCnt(3);
+    // The slots as they should stand, newest first, built by inserting at the front.
+    std::vector<int32_t> times = {kBlankSlot, 90100, 90000};
+    for (int32_t minute = 2; minute < 60; ++minute) {
+        const int32_t time = 90000 + minute * 100;
+        ASSERT_EQ(axis.CalcuTimeNeed(time), 1) << minute;
+        axis.AddRealTime(CTimeDataCell::kIntraday, time, 1, 0, 60, axis.GetDataCnt());
+        if (times.front() != kBlankSlot) {
+            times.insert(times.begin(), 3, kBlankSlot);
+        }
+        const auto newest =
+            std::find_if(times.begin(), times.end(), [](int32_t t) { return t != kBlankSlot; });
+        *(newest - 1) = time;
+        ASSERT_EQ(Slots(axis), times) << minute;
+        std::vector<int32_t> expectedDates(times.size(), 20240507);
+        for (size_t slot = 0; slot < times.size() && times[slot] == kBlankSlot; ++slot) {
+            expectedDates[slot] = kBlankSlot;
+        }
+        ASSERT_EQ(Dates(axis), expectedDates) << minute;
+    }
+    EXPECT_EQ(axis.GetTimeData()[axis.GetDataCnt() - 1], 90000);
+}
 
 TEST(CTimeDataCellTest, MovesWithTheTotalAsTheChartOptionsSay) {
     CProperties options;
