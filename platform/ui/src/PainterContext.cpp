@@ -332,19 +332,45 @@ inline uint32_t Combine(uint32_t pixel, uint32_t rgb, RasterOp op) {
     return pixel;
 }
 
+// Sets count pixels of a row from pixel on to what `make` makes of each, eight at a time while
+// eight are left: a loop of a fixed eight the compiler turns into vector instructions at the
+// optimisation level of the build, where a loop of any length stays one pixel per step.
+template <typename Make>
+inline void RewriteRun(uint32_t* pixel, int32_t count, Make make) {
+    int32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (int32_t k = 0; k < 8; ++k) {
+            pixel[x + k] = make(pixel[x + k]);
+        }
+    }
+    for (; x < count; ++x) {
+        pixel[x] = make(pixel[x]);
+    }
+}
+
+// Combines count pixels of a row from pixel on with the colour.
+template <RasterOp Op>
+inline void CombineRun(uint32_t* pixel, int32_t count, uint32_t rgb) {
+    RewriteRun(pixel, count, [rgb](uint32_t old) { return Combine(old, rgb, Op); });
+}
+
 // Combines every pixel of area (inside the image) with the colour: the operation is chosen once
-// and the rows are walked by address, so a one-pixel-wide column costs one step per row and a
-// row is a loop the compiler can widen.
+// and the rows are walked by address, so a one-pixel-wide column (a vertical line) costs one step
+// per row and a row is a run of vector steps.
 template <RasterOp Op>
 void CombineRows(QImage& image, const Rect& area, uint32_t rgb) {
     const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
     uint32_t* line = reinterpret_cast<uint32_t*>(image.bits()) +
                      static_cast<std::size_t>(area.top) * stride + area.left;
     const int32_t width = area.width();
-    for (int32_t y = area.top; y < area.bottom; ++y, line += stride) {
-        for (int32_t x = 0; x < width; ++x) {
-            line[x] = Combine(line[x], rgb, Op);
+    if (width == 1) {
+        for (int32_t y = area.top; y < area.bottom; ++y, line += stride) {
+            *line = Combine(*line, rgb, Op);
         }
+        return;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y, line += stride) {
+        CombineRun<Op>(line, width, rgb);
     }
 }
 
@@ -412,7 +438,6 @@ void CombineDashesWith(RasterOp op, uint32_t* pixel, std::ptrdiff_t pitch, int64
 template <RasterOp Op>
 void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, const Rect& box,
                   uint32_t rgb) {
-    constexpr uint32_t kOpaque = Op == RasterOp::CopyPen ? 0xFF000000u : 0u;
     const auto stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(uint32_t);
     uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
     for (const PolygonRegion::Span& span : spans) {
@@ -421,16 +446,16 @@ void CombineSpans(QImage& image, const std::vector<PolygonRegion::Span>& spans, 
         }
         const int32_t left = std::max(span.left, box.left);
         const int32_t right = std::min(span.right, box.right);
-        uint32_t* line = bits + static_cast<std::size_t>(span.y) * stride;
+        if (left >= right) {
+            continue;
+        }
+        uint32_t* run = bits + static_cast<std::size_t>(span.y) * stride + left;
         if constexpr (Op == RasterOp::CopyPen) {
-            // A copy does not read what it covers.
-            if (left < right) {
-                std::fill(line + left, line + right, kOpaque | rgb);
-            }
+            // A copy does not read what it covers; the pixels become opaque.
+            RewriteRun(run, right - left,
+                       [opaque = 0xFF000000u | rgb](uint32_t) { return opaque; });
         } else {
-            for (int32_t x = left; x < right; ++x) {
-                line[x] = Combine(line[x], rgb, Op);
-            }
+            CombineRun<Op>(run, right - left, rgb);
         }
     }
 }
@@ -1117,8 +1142,10 @@ void PainterContext::doArc(const Rect& rect, Point start, Point end) {
 void PainterContext::doPolygon(const Point* points, std::size_t count) {
     const Brush& b = brush();
     if (b.style == BrushStyle::Solid) {
-        const PolygonRegion region = PolygonRegion::FromPolygon(points, count, clipBox());
-        fillSpans(region.spans(), b.color, rasterOp());
+        // The runs of the region the fill rule makes, filled once: no region is kept.
+        polygonSpans_.clear();
+        PolygonRegion::AppendSpans(points, count, clipBox(), polygonSpans_);
+        fillSpans(polygonSpans_, b.color, rasterOp());
     }
     if (pen().style == PenStyle::Null) {
         return;

@@ -142,6 +142,74 @@ TEST(ChartDrawingTest, XorOnAWidgetPainterRestoresToo) {
     EXPECT_EQ(DifferentPixels(before, image), 0);
 }
 
+// On its own image the context writes the pixels of lines, rectangles and polygons itself, a run
+// of a row several pixels at a time; on a paint event's painter the same shapes go through Qt's
+// fills and raster operations. Both must lay the same pixels for every raster operation, every
+// run length and start within a row, and random polygons under a clip.
+TEST(ChartDrawingTest, OwnPixelRunsLayWhatThePainterLays) {
+    const QImage before = Noise(64, 48, 5);
+    const RasterOp ops[] = {RasterOp::CopyPen, RasterOp::XorPen, RasterOp::NotXorPen,
+                            RasterOp::Not};
+    const auto both = [&before](RasterOp op, const std::function<void(DrawingContext&)>& draw) {
+        QImage own = before;
+        {
+            PainterContext dc(own);
+            ScopedRasterOp rop(dc, op);
+            draw(dc);
+        }
+        QImage painted = before;
+        {
+            QPainter painter(&painted);
+            PainterContext dc(painter, {0, 0, before.width(), before.height()});
+            ScopedRasterOp rop(dc, op);
+            draw(dc);
+        }
+        return DifferentPixels(own, painted);
+    };
+    for (const RasterOp op : ops) {
+        for (int32_t length = 0; length <= 40; ++length) {
+            for (int32_t start = 0; start < 9; ++start) {
+                ASSERT_EQ(both(op,
+                               [&](DrawingContext& dc) {
+                                   ScopedPen pen(dc, Pen::solid(Rgb(200, 120, 40)));
+                                   ScopedBrush brush(dc, Brush::solid(Rgb(30, 90, 250)));
+                                   dc.line({start, start + 1}, {start + length, start + 1});
+                                   dc.rectangle({start, 20, start + length + 2, 20 + 4});
+                                   const Point quad[] = {{start, 30},
+                                                         {start + length, 30},
+                                                         {start + length, 36},
+                                                         {start, 36}};
+                                   dc.polygon(quad, std::size(quad));
+                               }),
+                          0)
+                    << "operation " << static_cast<int>(op) << ", length " << length << ", start "
+                    << start;
+            }
+        }
+    }
+    std::mt19937 random(17);
+    const auto between = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Point> points(static_cast<std::size_t>(between(3, round % 4 == 0 ? 30 : 8)));
+        for (Point& p : points) {
+            p = {between(-20, 84), between(-20, 68)};
+        }
+        const Rect clip{between(0, 12), between(0, 12), between(40, 64), between(30, 48)};
+        const RasterOp op = ops[round % std::size(ops)];
+        ASSERT_EQ(both(op,
+                       [&](DrawingContext& dc) {
+                           dc.intersectClip(clip);
+                           ScopedPen pen(dc, Pen::none());
+                           ScopedBrush brush(dc, Brush::solid(Rgb(250, 20, 120)));
+                           dc.polygon(points.data(), points.size());
+                       }),
+                  0)
+            << "round " << round;
+    }
+}
+
 TEST(ChartDrawingTest, InvertedTextTouchesOnlyItsRectangleAndIsRecordedAsSuch) {
     QImage image(80, 40, QImage::Format_RGB32);
     image.fill(QColor(10, 20, 30));

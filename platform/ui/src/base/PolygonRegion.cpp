@@ -49,8 +49,15 @@ struct PolygonEdge {
 PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
                                          const Rect& limit) {
     PolygonRegion region;
+    AppendSpans(points, count, limit, region.spans_);
+    region.index();
+    return region;
+}
+
+void PolygonRegion::AppendSpans(const Point* points, std::size_t count, const Rect& limit,
+                                std::vector<Span>& spans) {
     if (points == nullptr || count < 3 || limit.isEmpty()) {
-        return region;
+        return;
     }
     int64_t minY = std::numeric_limits<int64_t>::max();
     int64_t maxY = std::numeric_limits<int64_t>::min();
@@ -60,9 +67,27 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
     }
     const int64_t top = std::max<int64_t>(minY, limit.top);
     const int64_t bottom = std::min<int64_t>(maxY, limit.bottom);
-    // The edges once, each oriented downwards; whether 64 bits hold every product.
-    std::vector<PolygonEdge> edges;
-    edges.reserve(count);
+    if (top >= bottom) {
+        return;
+    }
+    // The edges once, each oriented downwards; whether 64 bits hold every product. The edges
+    // and a row's crossings of a small polygon (the usual case: marks, bars, arrows) stay on the
+    // stack.
+    constexpr std::size_t kSmall = 16;
+    PolygonEdge smallEdges[kSmall];
+    int64_t smallCrossings[kSmall];
+    std::vector<PolygonEdge> largeEdges;
+    std::vector<int64_t> largeCrossings;
+    PolygonEdge* edges = smallEdges;
+    int64_t* xs = smallCrossings;
+    const bool large = count > kSmall;
+    if (large) {
+        largeEdges.resize(count);
+        largeCrossings.resize(count);
+        edges = largeEdges.data();
+        xs = largeCrossings.data();
+    }
+    std::size_t edgeCount = 0;
     bool narrow = true;
     for (std::size_t i = 0; i < count; ++i) {
         Point a = points[i];
@@ -74,7 +99,7 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
         if (a.y > b.y) {
             std::swap(a, b);
         }
-        PolygonEdge& e = edges.emplace_back();
+        PolygonEdge& e = edges[edgeCount++];
         e.y0x2 = 2 * int64_t{a.y};
         e.y1x2 = 2 * int64_t{b.y};
         e.ax = a.x;
@@ -82,15 +107,13 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
         e.dx = int64_t{b.x} - a.x;
         e.dy = int64_t{b.y} - a.y;
     }
-    if (top < bottom) {
-        region.spans_.reserve(static_cast<std::size_t>(bottom - top));
-    }
-    std::vector<int64_t> xs;
+    spans.reserve(spans.size() + static_cast<std::size_t>(bottom - top));
     for (int64_t y = top; y < bottom; ++y) {
-        xs.clear();
+        std::size_t crossings = 0;
         // The row's centre line is y + 0.5; all arithmetic is doubled to stay in integers.
         const int64_t yc2 = 2 * y + 1;
-        for (PolygonEdge& e : edges) {
+        for (std::size_t k = 0; k < edgeCount; ++k) {
+            PolygonEdge& e = edges[k];
             if (yc2 < e.y0x2 || yc2 >= e.y1x2) {
                 continue;
             }
@@ -98,6 +121,7 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
             // pixel is ceil((2 * num - den) / (2 * den)). The crossing lies between a.x and
             // b.x, so the pixel fits in 64 bits.
             const int64_t den = 2 * e.dy;
+            int64_t pixel = 0;
             if (narrow) {
                 const int64_t d = 2 * den;
                 if (!e.started) {
@@ -117,24 +141,35 @@ PolygonRegion PolygonRegion::FromPolygon(const Point* points, std::size_t count,
                         ++e.pixel;
                     }
                 }
-                xs.push_back(e.pixel);
+                pixel = e.pixel;
             } else {
                 const Wide num = Wide{yc2 - 2 * e.ay} * e.dx + Wide{e.ax} * den;
-                xs.push_back(static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den)));
+                pixel = static_cast<int64_t>(CeilDiv(2 * num - den, 2 * den));
             }
+            if (large) {
+                xs[crossings++] = pixel;
+                continue;
+            }
+            // A small polygon's row crosses few edges: each crossing is put in order as it comes.
+            std::size_t at = crossings++;
+            while (at > 0 && xs[at - 1] > pixel) {
+                xs[at] = xs[at - 1];
+                --at;
+            }
+            xs[at] = pixel;
         }
-        std::sort(xs.begin(), xs.end());
-        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+        if (large) {
+            std::sort(xs, xs + crossings);
+        }
+        for (std::size_t i = 0; i + 1 < crossings; i += 2) {
             const int64_t left = std::max<int64_t>(xs[i], limit.left);
             const int64_t right = std::min<int64_t>(xs[i + 1], limit.right);
             if (left < right) {
-                region.spans_.push_back({static_cast<int32_t>(y), static_cast<int32_t>(left),
-                                         static_cast<int32_t>(right)});
+                spans.push_back({static_cast<int32_t>(y), static_cast<int32_t>(left),
+                                 static_cast<int32_t>(right)});
             }
         }
     }
-    region.index();
-    return region;
 }
 
 void PolygonRegion::index() {

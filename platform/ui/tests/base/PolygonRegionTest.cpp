@@ -45,7 +45,8 @@ TEST(PolygonRegionTest, EqualsTheGoldenMasksAtEveryPixel) {
 
 // Random polygons, many self-crossing and some reaching past the limit, against a count made
 // pixel by pixel: a pixel is inside when an odd number of edges cross its row's centre line at
-// or left of its centre (compared exactly in integers).
+// or left of its centre (compared exactly in integers). The last rounds take more points than
+// the scan keeps on the stack. The runs a fill takes without making the region are the region's.
 TEST(PolygonRegionTest, MatchesAPixelByPixelCountOnRandomPolygons) {
     std::mt19937 rng(7);
     auto between = [&rng](int lo, int hi) {
@@ -70,8 +71,9 @@ TEST(PolygonRegionTest, MatchesAPixelByPixelCountOnRandomPolygons) {
         }
         return crossings % 2 == 1;
     };
-    for (int round = 0; round < 300; ++round) {
-        std::vector<Point> points(static_cast<std::size_t>(between(3, 9)));
+    for (int round = 0; round < 360; ++round) {
+        std::vector<Point> points(
+            static_cast<std::size_t>(round < 300 ? between(3, 9) : between(17, 40)));
         for (Point& p : points) {
             p = {between(-40, 120), between(-40, 120)};
         }
@@ -84,6 +86,12 @@ TEST(PolygonRegionTest, MatchesAPixelByPixelCountOnRandomPolygons) {
             }
         }
         ASSERT_EQ(mismatches, 0) << "round " << round;
+        // Appended after what the vector holds, which stays.
+        std::vector<PolygonRegion::Span> spans = {{-1, 0, 1}};
+        PolygonRegion::AppendSpans(points.data(), points.size(), limit, spans);
+        ASSERT_EQ(spans.front(), (PolygonRegion::Span{-1, 0, 1}));
+        spans.erase(spans.begin());
+        ASSERT_EQ(spans, region.spans()) << "round " << round;
     }
 }
 

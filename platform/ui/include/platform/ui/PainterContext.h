@@ -94,6 +94,8 @@ private:
     std::optional<Brush> appliedBrush_;
     const ResolvedFont* appliedFont_ = nullptr;
     const ResolvedFont* resolved_ = nullptr;
+    // The runs of the polygon being filled; kept so its room serves the next polygon.
+    std::vector<PolygonRegion::Span> polygonSpans_;
 };
 
 }  // namespace platform::ui

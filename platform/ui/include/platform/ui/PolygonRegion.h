@@ -37,6 +37,11 @@ public:
     static PolygonRegion FromPolygon(const std::vector<Point>& points, const Rect& limit) {
         return FromPolygon(points.data(), points.size(), limit);
     }
+    // Appends to spans the runs FromPolygon's region of the polygon holds, in its order, without
+    // making the region: for a caller that walks the runs once, as a fill does, and keeps the
+    // vector's room from one polygon to the next.
+    static void AppendSpans(const Point* points, std::size_t count, const Rect& limit,
+                            std::vector<Span>& spans);
 
     bool isEmpty() const { return spans_.empty(); }
     // The smallest rectangle around the region's pixels; empty for an empty region.
