@@ -1,15 +1,90 @@
 #include "DocumentArena.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "ValueConversion.h"
+#include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/NumberData.h"
 #include "tradeagent-api/StringData.h"
 
+// Under AddressSanitizer a document's blocks are freed at once, so that a value used after its
+// document is gone is reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_KEEP_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_KEEP_BLOCKS 0
+#endif
+#endif
+#ifndef KX_KEEP_BLOCKS
+#define KX_KEEP_BLOCKS 1
+#endif
+
 namespace kxl {
+
+namespace {
+
+// The blocks of documents that are gone, kept for the next documents (of any thread) up to
+// kShelfBytes: a kept block's pages are in place already, where the first use of each page of a
+// new block (one the allocator maps afresh, as it does blocks of this size) is a page fault. The
+// most recently kept block of a size is handed out first; its memory is the likeliest to be in
+// the processor's caches still.
+class BlockShelf {
+public:
+    static constexpr std::size_t kShelfBytes = 16 << 20;
+
+    // A kept block of `bytes` (a power of two from the first block's size up to the largest);
+    // null when none is kept.
+    void* take(std::size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Kept*& top = tops_[classOf(bytes)];
+        Kept* block = top;
+        if (block) {
+            top = block->next;
+            keptBytes_ -= bytes;
+        }
+        return block;
+    }
+    // Keeps the block, or frees it when the shelf is full.
+    void put(void* block, std::size_t bytes) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (keptBytes_ + bytes <= kShelfBytes) {
+                Kept*& top = tops_[classOf(bytes)];
+                top = new (block) Kept{top};
+                keptBytes_ += bytes;
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+private:
+    struct Kept {
+        Kept* next;
+    };
+    static constexpr std::size_t kClasses = 16;
+    static std::size_t classOf(std::size_t bytes) {
+        return static_cast<std::size_t>(__builtin_ctzll(bytes / DocumentArena::kPageBytes)) %
+               kClasses;
+    }
+
+    std::mutex mutex_;
+    Kept* tops_[kClasses] = {};
+    std::size_t keptBytes_ = 0;
+};
+
+// Never destroyed: documents may be let go of during the process's exit.
+BlockShelf& shelf() {
+    static BlockShelf* const instance = new BlockShelf();
+    return *instance;
+}
+
+}  // namespace
 
 DocumentArena* DocumentArena::create() {
     return new DocumentArena();
@@ -19,8 +94,12 @@ DocumentArena::~DocumentArena() {
     for (FieldValue* value : withDestructor_) {
         value->~FieldValue();
     }
-    for (void* block : blocks_) {
-        std::free(block);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+#if KX_KEEP_BLOCKS
+        shelf().put(blocks_[i], blockBytes(i));
+#else
+        std::free(blocks_[i]);
+#endif
     }
 }
 
@@ -33,17 +112,21 @@ void DocumentArena::nextPage() {
     if (blockEnd_ != nullptr && pageEnd_ != blockEnd_) {
         page = pageEnd_;
     } else {
-        const std::size_t bytes = nextBlockBytes_;
+        const std::size_t bytes = blockBytes(blocks_.size());
         blocks_.reserve(blocks_.size() + 1);  // so that keeping the block cannot fail
-        page = static_cast<char*>(std::aligned_alloc(kPageBytes, bytes));
+#if KX_KEEP_BLOCKS
+        page = static_cast<char*>(shelf().take(bytes));
+#else
+        page = nullptr;
+#endif
         if (!page) {
-            throw std::bad_alloc();
+            page = static_cast<char*>(std::aligned_alloc(kPageBytes, bytes));
+            if (!page) {
+                throw std::bad_alloc();
+            }
         }
         blocks_.push_back(page);
         blockEnd_ = page + bytes;
-        if (nextBlockBytes_ < kLargestBlockBytes) {
-            nextBlockBytes_ *= 2;
-        }
     }
     new (page) PageHead{this, 0};
     next_ = page + sizeof(PageHead);
@@ -88,4 +171,13 @@ FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, cons
     return adopt(new (where) NumberData(number.doubleValue, bytes, length));
 }
 
+MappedRecordData* DocumentArena::newRecord() {
+    auto* record = new (allocate(sizeof(MappedRecordData))) MappedRecordData();
+    record->inDocument_ = true;
+    retain();
+    return record;
+}
+
 }  // namespace kxl
+
+#undef KX_KEEP_BLOCKS

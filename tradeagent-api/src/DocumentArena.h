@@ -1,7 +1,7 @@
 #pragma once
 // The memory of the texts and numbers a parse makes for one document without sharing them
 // through the value cache (the values of a list's columns that do not repeat: ids, times,
-// amounts).
+// amounts), and of the document's records and their arrays of values.
 //
 // Each such value is placed in the document's blocks by bumping a pointer. Its references count
 // for the document as a whole: one count for all its values, not one per value (see
@@ -10,6 +10,10 @@
 // text did not fit inside the value itself have a destructor to run then. A value kept after its
 // message is dropped therefore keeps its document's blocks, and stays valid as long as it is held,
 // as any counted value does.
+//
+// A record made here is counted on its own, as any record, so that records referring to each
+// other across documents free as they always did; while it lives it holds one count of the
+// document, and its last reference destroys it in place and lets go of that count.
 //
 // Blocks are aligned to kPageBytes and every page of a block starts with the document's address,
 // so a value finds its document from its own address; a value never crosses a page's end.
@@ -22,9 +26,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace kxl {
+// The public classes' own headers, not declarations here: a class takes its visibility from its
+// first declaration, and these are exported.
+#include "tradeagent-api/FieldValue.h"
+#include "tradeagent-api/MappedRecordData.h"
 
-class FieldValue;
+namespace kxl {
 
 class DocumentArena {
 public:
@@ -50,6 +57,34 @@ public:
     FieldValue* newString(const char* bytes, std::size_t length);
     FieldValue* newNumber(const char* bytes, std::size_t length, const char* fraction,
                           const char* exponent);
+    // An empty record in this document, new (count 0) like any: unlike the texts and numbers it
+    // is counted on its own, and holds the document while it lives (see MappedRecordData).
+    // Throws std::bad_alloc.
+    MappedRecordData* newRecord();
+    // Room for `count` entries of a record's values in this document, or null when they would
+    // not fit in a page. Throws std::bad_alloc.
+    FieldValue** newValueArray(std::size_t count) {
+        const std::size_t bytes = count * sizeof(FieldValue*);
+        if (bytes > kPageBytes - sizeof(PageHead)) {
+            return nullptr;
+        }
+        return static_cast<FieldValue**>(allocate(bytes));
+    }
+
+    // A map that holds a document (FieldMap::holdDocument) keeps the document's values it stores
+    // without a count each, marked in their address's lowest bit (values are aligned to kAlign):
+    // making and dropping the map then touches none of them. Such an entry is read through
+    // unmark; unmark leaves any other pointer as it is.
+    static FieldValue* markHeld(FieldValue* value) {
+        return reinterpret_cast<FieldValue*>(reinterpret_cast<std::uintptr_t>(value) | 1);
+    }
+    static bool isHeld(const FieldValue* entry) {
+        return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0;
+    }
+    static FieldValue* unmark(FieldValue* entry) {
+        return reinterpret_cast<FieldValue*>(reinterpret_cast<std::uintptr_t>(entry) &
+                                             ~std::uintptr_t{1});
+    }
 
     // The document of a value it made.
     static DocumentArena* of(const void* value) {
@@ -91,7 +126,11 @@ private:
     char* next_ = nullptr;     // the next free byte of the current page
     char* pageEnd_ = nullptr;  // the end of the current page
     char* blockEnd_ = nullptr;
-    std::size_t nextBlockBytes_ = kFirstBlockBytes;
+    // Block i has blockBytes(i) bytes: each twice the one before, up to kLargestBlockBytes.
+    static std::size_t blockBytes(std::size_t i) {
+        return i < 6 ? kFirstBlockBytes << i : kLargestBlockBytes;
+    }
+    static_assert((kFirstBlockBytes << 6) == kLargestBlockBytes);
     std::vector<void*> blocks_;
     std::vector<FieldValue*> withDestructor_;
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "DocumentArena.h"
 #include "FieldNames.h"
 #include "NameOrder.h"
 
@@ -15,19 +18,120 @@ namespace {
 
 using name_order::nameBefore;
 
-void releaseValue(FieldValue* value) {
-    if (value) {
-        value->removeRef();
+// An entry of values_: a counted reference, null or a value marked as held by the map's
+// document, which has no count of its own to release.
+void releaseValue(FieldValue* entry) {
+    if (entry && !DocumentArena::isHeld(entry)) {
+        entry->removeRef();
     }
 }
 
+FieldValue* valueOf(FieldValue* entry) {
+    return DocumentArena::unmark(entry);
+}
+
+FieldValue** allocateSlots(std::size_t count) {
+    if (count >= 0x80000000u) {
+        throw std::length_error("FieldMap: " + std::to_string(count) + " fields are too many");
+    }
+    return static_cast<FieldValue**>(RefCounted::operator new(count * sizeof(FieldValue*)));
+}
+
 }  // namespace
+
+FieldMap::Values::Values(const Values& other) {
+    if (other.size_ != 0) {
+        data_ = allocateSlots(other.size_);
+        std::memcpy(data_, other.data_, other.size_ * sizeof(FieldValue*));
+        size_ = capacity_ = other.size_;
+    }
+}
+
+FieldMap::Values::Values(Values&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+FieldMap::Values& FieldMap::Values::operator=(const Values& other) {
+    if (this != &other) {
+        Values copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+FieldMap::Values& FieldMap::Values::operator=(Values&& other) noexcept {
+    if (this != &other) {
+        Values old(std::move(*this));
+        swap(other);
+    }
+    return *this;
+}
+
+FieldMap::Values::~Values() {
+    freeStorage();
+}
+
+void FieldMap::Values::freeStorage() noexcept {
+    if (data_ && (capacity_ & kLent) == 0) {
+        RefCounted::operator delete(data_, capacity_ * sizeof(FieldValue*));
+    }
+}
+
+void FieldMap::Values::reserve(std::size_t count) {
+    if (count <= capacity()) {
+        return;
+    }
+    FieldValue** fresh = allocateSlots(count);
+    if (size_ != 0) {
+        std::memcpy(fresh, data_, size_ * sizeof(FieldValue*));
+    }
+    freeStorage();
+    data_ = fresh;
+    capacity_ = static_cast<uint32_t>(count);
+}
+
+void FieldMap::Values::push_back(FieldValue* value) {
+    if (size_ == capacity()) {
+        reserve(size_ != 0 ? 2 * std::size_t{size_} : 4);
+    }
+    data_[size_++] = value;
+}
+
+void FieldMap::Values::assign(std::size_t count, FieldValue* value, FieldValue** lent) {
+    if (lent) {
+        if (count >= kLent) {
+            throw std::length_error("FieldMap: " + std::to_string(count) + " fields are too many");
+        }
+        freeStorage();
+        data_ = lent;
+        capacity_ = static_cast<uint32_t>(count) | kLent;
+    } else if (count > capacity()) {
+        FieldValue** fresh = allocateSlots(count);
+        freeStorage();
+        data_ = fresh;
+        capacity_ = static_cast<uint32_t>(count);
+    }
+    std::fill_n(data_, count, value);
+    size_ = static_cast<uint32_t>(count);
+}
+
+void FieldMap::Values::erase(FieldValue** at) {
+    std::move(at + 1, end(), at);
+    --size_;
+}
+
+void FieldMap::Values::swap(Values& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
 
 FieldMap::FieldMap(const FieldMap& other) {
     other.settle();
     values_ = other.values_;
     for (FieldValue* v : values_) {
-        if (v) {
+        if (v && !DocumentArena::isHeld(v)) {
             v->addRef();
         }
     }
@@ -35,12 +139,17 @@ FieldMap::FieldMap(const FieldMap& other) {
     if (names_) {
         names_->retain();
     }
+    document_ = other.document_;
+    if (document_) {
+        document_->retain();
+    }
 }
 
 FieldMap::FieldMap(FieldMap&& other) noexcept
     : names_(std::exchange(other.names_, nullptr)),
       values_(std::move(other.values_)),
-      pendingFrom_(std::exchange(other.pendingFrom_, kNoPending)) {
+      pendingFrom_(std::exchange(other.pendingFrom_, kNoPending)),
+      document_(std::exchange(other.document_, nullptr)) {
     other.values_.clear();
 }
 
@@ -59,6 +168,7 @@ FieldMap& FieldMap::operator=(FieldMap&& other) noexcept {
         values_ = std::move(other.values_);
         other.values_.clear();
         pendingFrom_ = std::exchange(other.pendingFrom_, kNoPending);
+        document_ = std::exchange(other.document_, nullptr);
     }
     return *this;
 }
@@ -68,26 +178,36 @@ FieldMap::~FieldMap() {
 }
 
 void FieldMap::release() noexcept {
-    if (!names_ && values_.capacity() == 0) {
+    if (!names_ && values_.capacity() == 0 && !document_) {
         return;  // nothing held (a new or moved-from map)
     }
     // Releasing a value reads its count; the values of a large reply are mostly out of the
-    // cache by the time it is dropped, so fetch them all before releasing the first.
+    // cache by the time it is dropped, so fetch them all before releasing the first. The values
+    // the document holds are not read at all (the array's own address is fetched instead: no
+    // branch to mispredict on entries of either kind).
     FieldValue** v = values_.data();
     const std::size_t n = values_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        __builtin_prefetch(v[i], 1);
+        const auto entry = reinterpret_cast<std::uintptr_t>(v[i]);
+        const std::uintptr_t keep = (entry & 1) - 1;  // all ones unless held
+        __builtin_prefetch(reinterpret_cast<const void*>(
+                               (entry & keep) | (reinterpret_cast<std::uintptr_t>(v) & ~keep)),
+                           1);
     }
     // Detached first, so that a value's destruction sees a consistent (empty) map.
     Values values;
     values.swap(values_);
     Names* names = std::exchange(names_, nullptr);
+    DocumentArena* document = std::exchange(document_, nullptr);
     pendingFrom_ = kNoPending;
     for (FieldValue* value : values) {
         releaseValue(value);
     }
     if (names) {
         names->release();
+    }
+    if (document) {
+        document->release();
     }
 }
 
@@ -117,14 +237,15 @@ std::vector<RecordData::Field> FieldMap::fields(const RecordData& owner) const {
     std::vector<RecordData::Field> result;
     result.reserve(values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i) {
-        result.push_back(RecordData::Field{&owner, &names_->list[i], values_[i]});
+        result.push_back(RecordData::Field{&owner, &names_->list[i], valueOf(values_[i])});
     }
     return result;
 }
 
 RefCountedPtr<FieldValue> FieldMap::get(const std::string& name) const {
     const std::size_t i = find(name);
-    return i != kNotFound ? RefCountedPtr<FieldValue>(values_[i]) : RefCountedPtr<FieldValue>();
+    return i != kNotFound ? RefCountedPtr<FieldValue>(valueOf(values_[i]))
+                          : RefCountedPtr<FieldValue>();
 }
 
 std::vector<std::string>& FieldMap::ownNames() {
@@ -368,9 +489,9 @@ void FieldMap::assignFrom(const RecordData& source) {
     values_.swap(values);
 }
 
-FieldValue** FieldMap::adopt(Names* names) {
+FieldValue** FieldMap::adopt(Names* names, FieldValue** lent) {
     FieldMap old(std::move(*this));
-    values_.assign(names->list.size(), nullptr);
+    values_.assign(names->list.size(), nullptr, lent);
     names->retain();
     names_ = names;
     return values_.data();

@@ -23,9 +23,11 @@ namespace {
 
 enum class Top { Object, Value };
 
-void dropReference(FieldValue* value) {
-    if (value) {
-        value->removeRef();
+// An entry of the parser's stacks: a counted reference, null, or a value of the parse's document
+// marked as held by it (DocumentArena::markHeld), which has no count of its own.
+void dropReference(FieldValue* entry) {
+    if (entry && !DocumentArena::isHeld(entry)) {
+        entry->removeRef();
     }
 }
 
@@ -153,15 +155,25 @@ struct JsonMessageParser::State {
     // Keeps a value for the innermost open container. The events a member or an element brings
     // are inlined into the reader.
     [[gnu::always_inline]] void store(RefCountedPtr<FieldValue>&& value) {
+        storeEntry(value.release());
+    }
+    // The same with a stack entry: a counted reference the stack takes over, or a value of the
+    // document marked as held (kept so only for an object's member: a list counts its elements).
+    [[gnu::always_inline]] void storeEntry(FieldValue* entry) {
         if (!innermost) {
+            dropReference(entry);
             return;  // a top-level scalar has nowhere to go
         }
         Frame& top = *innermost;
         if (top.isArray) {
+            if (DocumentArena::isHeld(entry)) [[unlikely]] {
+                entry = DocumentArena::unmark(entry);
+                entry->addRef();
+            }
             if (elementCount == elements.size()) {
                 elements.push_back(nullptr);
             }
-            elements[elementCount++] = value.release();
+            elements[elementCount++] = entry;
             return;
         }
         if (memberCount == memberValues.size()) {
@@ -172,7 +184,7 @@ struct JsonMessageParser::State {
             // The pending name is used up: the next member brings its own.
             memberNames[memberCount].swap(top.name);
         }
-        memberValues[memberCount++] = value.release();
+        memberValues[memberCount++] = entry;
     }
 
     // The object of `frame` (at `depth`) leaves its shape: the names of the members it has
@@ -185,19 +197,38 @@ struct JsonMessageParser::State {
         frame.matching = false;
     }
 
+    // Where the values of a record of `count` fields go: the document's memory for a record made
+    // there (`inDocument`), otherwise the map's own.
+    FieldValue** valueArray(bool inDocument, size_t count) {
+        return inDocument ? document->newValueArray(count) : nullptr;
+    }
+
     // Moves the members from `first` on into `fields`, the depth's shape's table shared.
-    void fillFromShape(FieldMap& fields, const Shape& shape, size_t first) {
-        FieldValue** values = fields.adopt(shape.names);
+    void fillFromShape(FieldMap& fields, const Shape& shape, size_t first, bool inDocument) {
+        FieldValue** values =
+            fields.adopt(shape.names, valueArray(inDocument, shape.names->list.size()));
         const uint32_t* slot = shape.slotOf.data();
+        std::uintptr_t marks = 0;
         for (size_t i = first; i < memberCount; ++i) {
+            marks |= reinterpret_cast<std::uintptr_t>(memberValues[i]);
             values[*slot++] = memberValues[i];
         }
         memberCount = first;
+        holdDocumentIfMarked(fields, marks);
+    }
+
+    // `fields` was given values marked as held by the document when `marks` (their addresses
+    // or-ed) has the mark: it holds the document for them.
+    void holdDocumentIfMarked(FieldMap& fields, std::uintptr_t marks) {
+        if (DocumentArena::isHeld(reinterpret_cast<const FieldValue*>(marks))) {
+            document->retain();
+            fields.holdDocument(document);
+        }
     }
 
     // Moves the members from `first` on into `fields`, by name; of equal names the later one
     // wins. Without equal names the object's names become the shape of `depth`.
-    void fillByName(FieldMap& fields, size_t first, size_t depth) {
+    void fillByName(FieldMap& fields, size_t first, size_t depth, bool inDocument) {
         const size_t count = memberCount - first;
         sortMembers(first, count);
         std::vector<std::string> sortedNames;
@@ -214,15 +245,18 @@ struct JsonMessageParser::State {
         auto* names = new FieldMap::Names(std::move(sortedNames));
         FieldValue** values;
         try {
-            values = fields.adopt(names);
+            values = fields.adopt(names, valueArray(inDocument, names->list.size()));
         } catch (...) {
             names->release();
             throw;
         }
         names->release();  // the record holds it
+        std::uintptr_t marks = 0;
         for (size_t k = 0; k < keptOrder.size(); ++k) {
             values[k] = std::exchange(memberValues[first + keptOrder[k]], nullptr);
+            marks |= reinterpret_cast<std::uintptr_t>(values[k]);
         }
+        holdDocumentIfMarked(fields, marks);
         if (keptOrder.size() == count) {
             rememberShape(depth, names);
         }
@@ -287,19 +321,20 @@ struct JsonMessageParser::State {
     }
 
     // Fills `fields` with the members of the object of the frame just closed at `depth`.
-    void fill(FieldMap& fields, const Frame& frame, size_t depth) {
+    // `inDocument`: for a record made in the document's memory.
+    void fill(FieldMap& fields, const Frame& frame, size_t depth, bool inDocument) {
         if (frame.matching) {
             const Shape& shape = shapes[depth];
             if (frame.matched == shape.inOrder.size() &&
                 memberCount - frame.first == frame.matched) {
-                fillFromShape(fields, shape, frame.first);
+                fillFromShape(fields, shape, frame.first, inDocument);
                 return;
             }
             // Fewer members than the shape has.
             Frame copy{false, false, 0, std::string(), frame.first, {}};
             leaveShape(copy, depth);
         }
-        fillByName(fields, frame.first, depth);
+        fillByName(fields, frame.first, depth, inDocument);
     }
 
     // Reader events.
@@ -315,14 +350,15 @@ struct JsonMessageParser::State {
         frames.pop_back();
         if (frames.empty() && rootRecord) {
             FieldMap fields;
-            fill(fields, frame, depth);
+            fill(fields, frame, depth, false);
             rootRecord->takeFields(std::move(fields));
             refreshTop();
             return;
         }
-        RefCountedPtr<MappedRecordData> record(new MappedRecordData());
+        // Made in the document's memory, with its values' array.
+        RefCountedPtr<MappedRecordData> record(documentArena().newRecord());
         FieldMap fields;
-        fill(fields, frame, depth);
+        fill(fields, frame, depth, true);
         record->takeFields(std::move(fields));
         refreshTop();  // after fill: a new shape may have moved the shapes
         if (frames.empty()) {
@@ -350,10 +386,9 @@ struct JsonMessageParser::State {
         const Frame& frame = frames.back();
         const size_t first = frame.first;
         RefCountedPtr<ListDataImpl> list(new ListDataImpl(elementCount - first, frame.name));
-        for (size_t i = first; i < elementCount; ++i) {
-            list->addElement(elements[i]);
-            dropReference(std::exchange(elements[i], nullptr));
-        }
+        // The list takes over the stack's references: the elements (a reply's records, written
+        // long ago) are not read again.
+        list->takeElements(elements.data() + first, elementCount - first);
         elementCount = first;
         frames.pop_back();
         refreshTop();
@@ -414,20 +449,21 @@ struct JsonMessageParser::State {
         return json_detail::hashUnsigned(json_detail::kHashInitial,
                                          reinterpret_cast<const unsigned char*>(first), length);
     }
-    // A value that is not looked up: made in the document's memory when it is what the cache's
-    // converter would make.
-    RefCountedPtr<FieldValue> directString(const char* bytes, size_t length) {
+    // A value that is not looked up, as a stack entry: made in the document's memory and marked
+    // as held by it when it is what the cache's converter would make, otherwise a counted
+    // reference.
+    FieldValue* directString(const char* bytes, size_t length) {
         if (!cache->convertsByDefault()) {
-            return cache->newString(bytes, length);
+            return cache->newString(bytes, length).release();
         }
-        return RefCountedPtr<FieldValue>(documentArena().newString(bytes, length));
+        return DocumentArena::markHeld(documentArena().newString(bytes, length));
     }
-    RefCountedPtr<FieldValue> directNumber(const char* first, size_t length, const char* fraction,
-                                           const char* exponent) {
+    FieldValue* directNumber(const char* first, size_t length, const char* fraction,
+                             const char* exponent) {
         if (!cache->convertsByDefault()) {
-            return cache->newNumber(first, length, fraction, exponent);
+            return cache->newNumber(first, length, fraction, exponent).release();
         }
-        return RefCountedPtr<FieldValue>(
+        return DocumentArena::markHeld(
             documentArena().newNumber(first, length, fraction, exponent));
     }
     [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length) {
@@ -435,7 +471,7 @@ struct JsonMessageParser::State {
         if (!column) {
             store(cache->cachedString(stringHash(bytes, length), bytes, length));
         } else if (!column->shares()) {
-            store(directString(bytes, length));
+            storeEntry(directString(bytes, length));
         } else {
             const uint32_t hits = cache->fastHitCount();
             store(cache->cachedString(stringHash(bytes, length), bytes, length));
@@ -449,7 +485,7 @@ struct JsonMessageParser::State {
             store(
                 cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
         } else if (!column->shares()) {
-            store(directNumber(first, length, fraction, exponent));
+            storeEntry(directNumber(first, length, fraction, exponent));
         } else {
             const uint32_t hits = cache->fastHitCount();
             store(
@@ -520,7 +556,8 @@ struct JsonMessageParser::State {
     Frame* innermost = nullptr;
     Shape* innermostShape = nullptr;
     // The members of the open objects: their names (unset while an object matches its shape)
-    // and their values, one counted reference each (null allowed) in the entries in use.
+    // and their values in the entries in use: one counted reference each (null allowed), or a
+    // value of the document marked as held by it (see storeEntry).
     std::vector<std::string> memberNames;
     std::vector<FieldValue*> memberValues;
     size_t memberCount = 0;                 // entries of memberNames and memberValues in use
@@ -547,7 +584,9 @@ RefCountedPtr<MappedMessage> JsonMessageParser::parseJsonMessage(const char* tex
                                                                  int options, ErrorInfo* error) {
     RefCountedPtr<MappedMessage> message(new MappedMessage());
     state_->begin(message.get());
-    if (!state_->run(Top::Object, text, length, options, error)) {
+    const bool read = state_->run(Top::Object, text, length, options, error);
+    state_->root = nullptr;  // the parser keeps nothing of the reply
+    if (!read) {
         return nullptr;
     }
     return message;
@@ -559,7 +598,7 @@ RefCountedPtr<FieldValue> JsonMessageParser::parseOneJsonValue(const char* text,
     if (!state_->run(Top::Value, text, length, options, error)) {
         return nullptr;
     }
-    return state_->root;
+    return std::move(state_->root);  // the parser keeps nothing of the reply
 }
 
 }  // namespace kxl

@@ -84,6 +84,13 @@ void ListDataImpl::removeElement(int32_t index) {
     elements_.erase(it);
 }
 
+void ListDataImpl::takeElements(FieldValue* const* values, std::size_t count) {
+    elements_.reserve(elements_.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        elements_.push_back(RefCountedPtr<FieldValue>::adopt(values[i]));
+    }
+}
+
 void ListDataImpl::insertElementAt(int32_t index, FieldValue* value) {
     if (index < 0 || static_cast<std::size_t>(index) > elements_.size()) {
         throwBadIndex("insertElementAt", index, elements_.size());

@@ -246,6 +246,58 @@ TEST_F(JsonMessageParserTest, ARecordCopiedToAnotherThreadReadsThereAfterItsMess
                         idOfRow(kRows - 1), std::to_string(150000 + kRows - 1) + ".5", "USD/JPY"}));
 }
 
+// A reply's records live in the reply's own memory. One kept after its message is dropped keeps
+// that memory: it reads, takes more fields than it was made with (its values' array then moves
+// out of the reply's memory), loses some, and a copy of it reads after the record is dropped.
+TEST_F(JsonMessageParserTest, ARecordKeptAfterItsMessageIsDroppedGrowsShrinksAndCopies) {
+    constexpr int kRows = 300;
+    auto message = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(message);
+    RefCountedPtr<FieldValue> row = message->getFieldValue("list")->asList().getElement(kRows - 1);
+    ASSERT_TRUE(inReplyMemory(row->asRecord().getFieldValue("id")));
+    message = nullptr;
+
+    auto& record = static_cast<MappedRecordData&>(row->asRecord());
+    for (int i = 0; i < 40; ++i) {
+        record.setFieldValue("added" + std::to_string(100 + i), std::to_string(i));
+    }
+    record.removeField("p");
+    EXPECT_EQ(record.getFieldCount(), 42);
+    EXPECT_EQ(record.getFieldValue("id")->asString(), idOfRow(kRows - 1));
+    EXPECT_EQ(record.getFieldValue("added139")->asString(), "39");
+    EXPECT_FALSE(record.hasField("p"));
+
+    RefCountedPtr<MappedRecordData> copy(new MappedRecordData(record));
+    record.setFieldValue("px", std::string("replaced"));
+    row = nullptr;
+    EXPECT_EQ(copy->getFieldCount(), 42);
+    EXPECT_EQ(copy->getFieldValue("px")->asString(), std::to_string(150000 + kRows - 1) + ".5");
+    EXPECT_EQ(copy->getFieldValue("id")->asString(), idOfRow(kRows - 1));
+}
+
+// Records of two replies that hold each other's values are freed with the last reference to
+// them: each record is counted on its own, so references between the replies' memories make no
+// cycle that would keep both replies for ever.
+TEST_F(JsonMessageParserTest, RecordsOfTwoRepliesHoldingEachOthersValuesAreFreed) {
+    constexpr int kRows = 300;
+    auto first = parse(replyOfUniqueRows(kRows));
+    auto second = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(first && second);
+    RefCountedPtr<FieldValue> watched(new StringData("watched"));
+    RecordData& a = first->getFieldValue("list")->asList().getElement(kRows - 1)->asRecord();
+    RecordData& b = second->getFieldValue("list")->asList().getElement(kRows - 1)->asRecord();
+    ASSERT_TRUE(inReplyMemory(a.getFieldValue("id")) && inReplyMemory(b.getFieldValue("id")));
+    a.setFieldValue("fromSecond", b.getFieldValue("id"));
+    b.setFieldValue("fromFirst", a.getFieldValue("id"));
+    a.setFieldValue("watched", watched);
+    b.setFieldValue("watched", watched);
+    EXPECT_EQ(watched->getRefCount(), 3);
+
+    first = nullptr;
+    second = nullptr;
+    EXPECT_EQ(watched->getRefCount(), 1);  // both records were destroyed
+}
+
 TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrder) {
     // The second and third objects repeat the first one's names, the fourth reorders them and
     // the fifth repeats a name.

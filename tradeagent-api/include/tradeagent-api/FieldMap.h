@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tradeagent-api/RecordData.h"
+
+namespace kxl {
+// The library's own (not exported): declared before the exported interface begins.
+class DocumentArena;
+}  // namespace kxl
 
 // Everything declared below is this library's exported interface.
 #pragma GCC visibility push(default)
@@ -33,23 +39,47 @@ class FieldMap {
 public:
     using Entry = std::pair<std::string, RefCountedPtr<FieldValue>>;
 
-    // The values' array comes from the pool the values themselves come from (a record of a
-    // reply's list holds a few dozen), not from the global allocator.
-    template <class T>
-    struct PooledAllocator {
-        using value_type = T;
-        PooledAllocator() = default;
-        template <class U>
-        PooledAllocator(const PooledAllocator<U>&) noexcept {}
-        T* allocate(std::size_t n) {
-            return static_cast<T*>(RefCounted::operator new(n * sizeof(T)));
-        }
-        void deallocate(T* p, std::size_t n) noexcept {
-            RefCounted::operator delete(p, n * sizeof(T));
-        }
-        friend bool operator==(const PooledAllocator&, const PooledAllocator&) { return true; }
+    // The values' array: a vector of pointers whose storage comes from the pool the values
+    // themselves come from (a record of a reply's list holds a few dozen), not from the global
+    // allocator, or is lent by memory that outlives the array (a reply's own, for a record made
+    // there): lent storage is never freed by the array, and an array that outgrows it moves to
+    // storage of its own. Copies have storage of their own.
+    class Values {
+    public:
+        Values() = default;
+        Values(const Values& other);
+        Values(Values&& other) noexcept;
+        Values& operator=(const Values& other);
+        Values& operator=(Values&& other) noexcept;
+        ~Values();
+
+        FieldValue** data() const { return data_; }
+        std::size_t size() const { return size_; }
+        std::size_t capacity() const { return capacity_ & ~kLent; }
+        bool empty() const { return size_ == 0; }
+        FieldValue** begin() const { return data_; }
+        FieldValue** end() const { return data_ + size_; }
+        FieldValue*& operator[](std::size_t i) const { return data_[i]; }
+
+        // Throw std::bad_alloc, leaving the array as it was.
+        void reserve(std::size_t count);
+        void push_back(FieldValue* value);
+        // `count` copies of `value`, in `lent` (room for `count`, outliving the array) when given.
+        void assign(std::size_t count, FieldValue* value, FieldValue** lent = nullptr);
+
+        void pop_back() { --size_; }
+        void erase(FieldValue** at);
+        void clear() { size_ = 0; }
+        void swap(Values& other) noexcept;
+
+    private:
+        static constexpr uint32_t kLent = 0x80000000u;  // in capacity_: the storage is lent
+        void freeStorage() noexcept;
+
+        FieldValue** data_ = nullptr;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 0;
     };
-    using Values = std::vector<FieldValue*, PooledAllocator<FieldValue*>>;
 
     // A name table: ascending names, each once, with a count of the maps (and readers) that hold
     // it. Defined inside the library.
@@ -80,10 +110,16 @@ public:
     void assignFrom(const RecordData& source);
     // Replaces the content with the names of `names` (ascending, each once), which the map then
     // shares, and as many null values, and returns the values' array: the caller stores there
-    // one counted reference per name, which the map takes over.
-    FieldValue** adopt(Names* names);
+    // one counted reference per name, which the map takes over. The array is `lent` when given:
+    // room for as many values, which outlives the map and which the map never frees.
+    FieldValue** adopt(Names* names, FieldValue** lent = nullptr);
     // The same with the names of `model`, whose table the map then shares.
     FieldValue** adoptNamesOf(const FieldMap& model);
+    // For the library's JSON reader, right after adopt: some of the values stored are values of
+    // `document` marked as held by it (DocumentArena::markHeld) instead of counted references;
+    // the map takes over one count of the document, which it keeps until it lets go of all its
+    // values (cleared, replaced as a whole or destroyed).
+    void holdDocument(DocumentArena* document) noexcept { document_ = document; }
 
 private:
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -101,7 +137,7 @@ private:
     void wait(std::string_view name, FieldValue* value);
     // Sorts the fields set out of order into the sorted part.
     void settle() const;
-    // Releases every value and the name table.
+    // Releases every value, the name table and the document.
     void release() noexcept;
 
     // names_->list[i] names values_[i] for i below pendingFrom_; the list is sorted by name, each
@@ -111,8 +147,12 @@ private:
     // wins). kNoPending: nothing waits. Only a map's own table has waiting names; a copy sorts
     // them in before it shares the table. Null: no fields.
     Names* names_ = nullptr;
-    mutable Values values_;  // one counted reference each; null allowed
+    // One counted reference each (null allowed), or a value of document_ marked as held by it.
+    mutable Values values_;
     mutable std::size_t pendingFrom_ = kNoPending;
+    // The document whose values marked as held (lowest address bit set) stand in values_ without
+    // a count of their own; the map holds one count of it. Copies share it. Null: none.
+    DocumentArena* document_ = nullptr;
 };
 
 }  // namespace kxl

@@ -33,6 +33,9 @@ public:
     void removeAllElements() override { elements_.clear(); }
     void addElement(FieldValue* value) override { elements_.emplace_back(value); }
     void insertElementAt(int32_t index, FieldValue* value) override;
+    // Appends `count` values (null allowed), taking over the counted reference to each that the
+    // caller holds (a reader that collected them). Throws std::bad_alloc before taking any.
+    void takeElements(FieldValue* const* values, std::size_t count);
 
 private:
     void assignFrom(const ListData& other);

@@ -11,10 +11,14 @@
 namespace kxl {
 
 // The record implementation. Copies share the field values of their source.
+//
+// The JSON reader makes the records of a reply in the reply's own memory (DocumentArena): such a
+// record is counted and shared as any other, and the last reference to it destroys it there; the
+// reply's memory is kept while any of its records lives. A copy is an ordinary record.
 class MappedRecordData : public RecordData {
 public:
     MappedRecordData() = default;
-    MappedRecordData(const MappedRecordData& other) = default;
+    MappedRecordData(const MappedRecordData& other) : RecordData(other), fields_(other.fields_) {}
     explicit MappedRecordData(const RecordData& other) { fields_.assignFrom(other); }
     MappedRecordData& operator=(const MappedRecordData& other);
     MappedRecordData& operator=(const RecordData& other);
@@ -50,7 +54,13 @@ public:
     // Makes room for `count` fields at once (a reader that knows the field count).
     void reserveFields(std::size_t count) { fields_.reserve(count); }
 
+protected:
+    void destroyObject() override;
+
 private:
+    friend class DocumentArena;
+
+    bool inDocument_ = false;  // made in a reply's memory, which it holds while it lives
     FieldMap fields_;
 };
 

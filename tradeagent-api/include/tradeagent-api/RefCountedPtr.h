@@ -68,6 +68,12 @@ public:
 
     // Gives up the pointer without removing its reference; the caller now owns that reference.
     T* release() noexcept { return std::exchange(p_, nullptr); }
+    // The counterpart of release: takes over a reference the caller owns, without adding one.
+    static RefCountedPtr adopt(T* p) noexcept {
+        RefCountedPtr taken;
+        taken.p_ = p;
+        return taken;
+    }
 
     friend bool operator==(const RefCountedPtr& a, const RefCountedPtr& b) { return a.p_ == b.p_; }
     friend bool operator==(const RefCountedPtr& a, const T* b) { return a.p_ == b; }
