@@ -171,7 +171,9 @@ SetupRoom RoomOf(QWidget& page) {
 
 // How much wider the dialog may grow: up to the width of its screen's work area.
 int AllowedGrowth(QWidget& dialog) {
-    QScreen* screen = dialog.screen() != nullptr ? dialog.screen() : QApplication::primaryScreen();
+    QScreen* screen = dialog.screen();
+    if (screen == nullptr)
+        screen = QApplication::primaryScreen();
     if (screen == nullptr)
         return 0;
     // The window's frame: its own once shown, else that of the window it opens over (the
