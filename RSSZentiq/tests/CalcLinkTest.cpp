@@ -12,10 +12,10 @@
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 
-#include <functional>
 #include <map>
 
 #include "kxtest/CpuTime.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TempDir.h"
 
 namespace rss::calc {
@@ -40,7 +40,7 @@ public:
             static QCoreApplication app(argc, argv);
         }
     }
-    bool runUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
+    bool runUntil(kxtest::FunctionRef<bool()> done, int deadlineMs = 10000) {
         QElapsedTimer clock;
         clock.start();
         while (!done()) {

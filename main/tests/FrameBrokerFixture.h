@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "MainFrameTestSupport.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/SimBroker.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
@@ -42,7 +42,7 @@ protected:
 
     // Sends the notice until the condition holds: the push channel comes up some time after the
     // login, and a notice sent before it is not kept for the user.
-    bool NotifyUntil(const std::string& json, const std::function<bool()>& done) {
+    bool NotifyUntil(const std::string& json, kxtest::FunctionRef<bool()> done) {
         return kxtest::PumpUntil(
             [&] {
                 if (done())

@@ -10,6 +10,7 @@
 #include "GatewayAgentHarness.h"
 #include "common/VodavoZeverEventInfo.h"
 #include "gateway/RequestDump.h"
+#include "kxtest/FunctionRef.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
@@ -41,7 +42,7 @@ RefCountedPtr<CommonGwVodavoZever> configured(const std::map<std::string, std::s
     return agent;
 }
 
-bool pumpAgent(CommonGwVodavoZever& agent, const std::function<bool()>& done) {
+bool pumpAgent(CommonGwVodavoZever& agent, kxtest::FunctionRef<bool()> done) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent.getWindow()});
     return loop.runUntil(done, 3s) == platform::LoopEnd::ConditionMet;
 }

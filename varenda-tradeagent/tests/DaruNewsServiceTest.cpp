@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "XmlTreeDump.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TestSupport.h"
 #include "platform/core/MessageWindow.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -179,7 +179,7 @@ protected:
 
     // Dispatches the transfers' events until the condition holds, looking at it at least every
     // 20 ms, also while no event comes (false at the deadline).
-    bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    bool runUntil(kxtest::FunctionRef<bool()> condition, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_.handle()});
         while (!condition()) {

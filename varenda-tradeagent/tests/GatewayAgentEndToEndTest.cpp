@@ -9,6 +9,7 @@
 #include "GatewayAgentHarness.h"
 #include "gateway/AsyncRequestOperationImpl.h"
 #include "kxtest/CpuTime.h"
+#include "kxtest/FunctionRef.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/MessageWindow.h"
 #include "push/LumawaveChannel.h"
@@ -60,7 +61,7 @@ struct PumpResult {
 // A stall is counted in the UI thread's own processor time: work the UI thread did without getting
 // back to its loop, which wall time cannot tell apart from the thread waiting for a processor on
 // a loaded machine.
-PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, const std::function<bool()>& done,
+PumpResult pumpMeasuringStalls(GatewayAgentHarness& h, kxtest::FunctionRef<bool()> done,
                                std::chrono::milliseconds deadline) {
     PumpResult result;
     std::chrono::nanoseconds last = kxtest::ThreadCpuTime();

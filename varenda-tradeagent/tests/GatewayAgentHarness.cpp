@@ -181,7 +181,7 @@ void GatewayAgentHarness::destroyAgent() {
         stack_->releaseAgent();
 }
 
-bool GatewayAgentHarness::pump(const std::function<bool()>& done,
+bool GatewayAgentHarness::pump(kxtest::FunctionRef<bool()> done,
                                std::chrono::milliseconds deadline) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {agent().getWindow()});
     return loop.runUntil(done, deadline) == platform::LoopEnd::ConditionMet;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TestSupport.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -106,7 +107,7 @@ public:
     kxl::AgentStack& stack() { return *stack_; }
     TempDir& dir() { return dir_; }
     // Runs the agent window's loop until done() holds or the deadline passes; true when it held.
-    bool pump(const std::function<bool()>& done,
+    bool pump(kxtest::FunctionRef<bool()> done,
               std::chrono::milliseconds deadline = std::chrono::seconds(15));
     // A request message of the type with string body fields.
     static kxl::RefCountedPtr<kxl::VodavoZeverMessage> message(

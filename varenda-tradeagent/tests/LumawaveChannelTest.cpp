@@ -16,6 +16,7 @@
 #include "PushTestPeers.h"
 #include "common/FileLogger.h"
 #include "kxtest/CpuTime.h"
+#include "kxtest/FunctionRef.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/InetClientInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
@@ -588,7 +589,7 @@ TEST_F(LumawaveChannelTest, TheLoginBodyIsNeverRead) {
 // The UI thread's side of a flood: dispatches whatever is queued, pass by pass as the program's
 // event loop does, until `done` holds; returns the longest pass in the UI thread's processor
 // time (the work a pass held the thread for; a loaded machine stretches its wall time).
-std::chrono::nanoseconds dispatchUntil(const std::function<bool()>& done,
+std::chrono::nanoseconds dispatchUntil(kxtest::FunctionRef<bool()> done,
                                        std::chrono::milliseconds limit) {
     std::chrono::nanoseconds longest{};
     const auto end = std::chrono::steady_clock::now() + limit;

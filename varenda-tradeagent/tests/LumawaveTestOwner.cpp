@@ -87,8 +87,7 @@ std::vector<bool> LumawaveTestOwner::currentReports() const {
     return currentReports_;
 }
 
-bool LumawaveTestOwner::runUntil(const std::function<bool()>& done,
-                                 std::chrono::milliseconds limit) {
+bool LumawaveTestOwner::runUntil(FunctionRef<bool()> done, std::chrono::milliseconds limit) {
     platform::FilteredLoop loop(platform::MessageQueue::ui(), {window_->handle()});
     // The loop wakes for posted records only; poll the condition as well for events that
     // arrive on other paths (stops, connects).

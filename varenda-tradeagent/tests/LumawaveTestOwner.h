@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "kxtest/FunctionRef.h"
 #include "platform/core/MessageWindow.h"
 #include "push/LumawaveChannel.h"
 #include "tradeagent-api/ErrorInfo.h"
@@ -54,7 +55,7 @@ public:
 
     // Runs the UI loop for the owner's window until the condition holds (checked after every
     // message) or the time limit passes.
-    bool runUntil(const std::function<bool()>& done,
+    bool runUntil(FunctionRef<bool()> done,
                   std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     int connectedCount() const { return connected_; }

@@ -245,7 +245,7 @@ std::vector<PeerRecord> recordsOf(const std::vector<PeerRecord>& records, const 
     return out;
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+bool waitUntil(kxtest::FunctionRef<bool()> condition, std::chrono::milliseconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) {

@@ -5,7 +5,6 @@
 // throw-away certificates for "localhost".
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TestSupport.h"
 
 namespace kxtest {
@@ -84,7 +84,7 @@ struct PeerRecord {
 std::vector<PeerRecord> readRecords(const std::string& path);
 std::vector<PeerRecord> recordsOf(const std::vector<PeerRecord>& records, const std::string& ev);
 // Polls `condition` until it holds or the deadline passes; returns its last answer.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+bool waitUntil(kxtest::FunctionRef<bool()> condition, std::chrono::milliseconds deadline);
 
 // The peak resident memory of this process from construction on (Linux's VmHWM, reset through
 // /proc/self/clear_refs), for tests that bound what a misbehaving peer may cost.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/RecordingAgents.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/MessageWindow.h"
@@ -120,7 +120,7 @@ protected:
     static kxl::VodavoZeverContainer* container() { return kxl::VodavoZeverContainer::instance(); }
     FakeAgent& agent() { return *agent_; }
     // Runs the loop until done() holds (paced requests leave 600 ms apart); false on time-out.
-    bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    bool PumpUntil(kxtest::FunctionRef<bool()> done, int limitMs = 20000) {
         return kxtest::PumpUntil(done, limitMs);
     }
     // Lets posted messages (link events) arrive.

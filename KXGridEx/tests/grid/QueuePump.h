@@ -3,12 +3,12 @@
 // or the deadline passes; these tests run no Qt message pump.
 
 #include <chrono>
-#include <functional>
 #include <thread>
 
+#include "kxtest/FunctionRef.h"
 #include "platform/core/MessageQueue.h"
 
-inline bool PumpMessagesUntil(const std::function<bool()>& done, int deadlineMs = 2000) {
+inline bool PumpMessagesUntil(kxtest::FunctionRef<bool()> done, int deadlineMs = 2000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {

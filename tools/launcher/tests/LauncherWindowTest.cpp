@@ -23,6 +23,7 @@
 #include "KXButtonS.h"
 #include "KXDodivIdDlg.h"
 #include "ProxyDlg.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
@@ -76,7 +77,7 @@ protected:
     }
 
     bool Ended() const { return !dialog.isVisible() && dialog.result() != 0; }
-    void ShowAndWaitFor(const std::function<bool()>& done) {
+    void ShowAndWaitFor(kxtest::FunctionRef<bool()> done) {
         dialog.show();
         ASSERT_TRUE(kxtest::PumpUntil(done, kWindowDeadlineMs));
     }

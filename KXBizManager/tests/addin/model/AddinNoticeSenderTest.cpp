@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kxtest/FakeMasterData.h"
+#include "kxtest/FunctionRef.h"
 #include "kxtest/TempDir.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/QtMessagePump.h"
@@ -22,7 +22,7 @@ namespace {
 using Notice = std::pair<platform::WParam, platform::LParam>;
 
 // Runs the event loop until done() holds; false after ten seconds.
-bool PumpUntil(const std::function<bool()>& done) {
+bool PumpUntil(kxtest::FunctionRef<bool()> done) {
     return platform::RunEventLoopUntil(done, std::chrono::seconds(10));
 }
 

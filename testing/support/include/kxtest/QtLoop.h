@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <functional>
 #include <memory>
 
+#include "kxtest/FunctionRef.h"
 #include "platform/core/QtMessagePump.h"
 
 namespace kxtest {
@@ -19,7 +19,7 @@ public:
     QtLoop(const QtLoop&) = delete;
     QtLoop& operator=(const QtLoop&) = delete;
     // Runs the event loop until done() holds; false when the deadline passed first.
-    bool runUntil(const std::function<bool()>& done,
+    bool runUntil(FunctionRef<bool()> done,
                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
     // Runs the event loop for the given time, whatever happens.
     void runFor(std::chrono::milliseconds time);

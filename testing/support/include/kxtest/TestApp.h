@@ -7,7 +7,7 @@
 // global objects still exist. So every test may build widgets, even when ctest runs it alone in
 // its own process.
 
-#include <functional>
+#include "kxtest/FunctionRef.h"
 
 // Only declared: a test that merely needs the application to exist (timers, message windows,
 // posted events) does not parse Qt Widgets; one that uses the application includes it.
@@ -21,6 +21,6 @@ QApplication& TestApp();
 
 // Processes posted Qt events until done() holds or deadlineMs milliseconds have passed; true
 // when done() held.
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs = 2000);
+bool PumpUntil(FunctionRef<bool()> done, int deadlineMs = 2000);
 
 }  // namespace kxtest

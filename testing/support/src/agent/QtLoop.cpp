@@ -21,7 +21,7 @@ QtLoop::~QtLoop() {
     app_.reset();
 }
 
-bool QtLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+bool QtLoop::runUntil(FunctionRef<bool()> done, std::chrono::milliseconds deadline) {
     return platform::RunEventLoopUntil(done, deadline);
 }
 

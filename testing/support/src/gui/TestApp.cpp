@@ -19,7 +19,7 @@ QApplication& TestApp() {
     return *app;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int deadlineMs) {
+bool PumpUntil(FunctionRef<bool()> done, int deadlineMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
