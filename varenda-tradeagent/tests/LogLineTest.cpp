@@ -3,15 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
+
+#include "kxtest/TextShape.h"
 
 namespace {
 
 TEST(LogLine, PrefixHasDateTimeMillisecondsAndThread) {
+    constexpr const char* kPrefix = "[####/##/## ##:##:##.###][thr #+]";
     const std::string prefix = kxl::logLinePrefix();
-    EXPECT_TRUE(std::regex_match(
-        prefix, std::regex(R"(\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}\]\[thr \d+\])")))
-        << prefix;
+    EXPECT_TRUE(kxtest::HasShape(prefix, kPrefix)) << prefix;
+    // The shape check itself turns away prefixes that differ anywhere.
+    struct Case {
+        const char* prefix;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"[2026/12/17 08:05:09.042][thr 7]", true},
+        {"[2026/12/17 08:05:09.042][thr 140213]", true},
+        {"[2026/12/17 08:05:09.42][thr 7]", false},
+        {"[2026-12-17 08:05:09.042][thr 7]", false},
+        {"[2026/12/17 08:05:09.042][thr ]", false},
+        {"[2026/12/17 08:05:09.042][thr 7x]", false},
+        {"[2026/12/17 08:05:09.042][thr 7]x", false},
+        {"[2026/12/17 08:05:09.042][thr 7", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kxtest::HasShape(c.prefix, kPrefix), c.fits) << c.prefix;
+    }
 }
 
 TEST(LogLine, SecretBodiesAreNeverShown) {

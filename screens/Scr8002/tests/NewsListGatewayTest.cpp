@@ -3,9 +3,9 @@
 // refresh that starts while the pages of an earlier request still arrive.
 
 #include <QHeaderView>
-#include <regex>
 
 #include "NewsListFixture.h"
+#include "kxtest/TextShape.h"
 
 namespace newstest {
 namespace {
@@ -61,9 +61,8 @@ TEST_F(NewsListTest, PagesAreFetchedInTurnAndTheGridIsFilledOnceAfterTheLast) {
         EXPECT_TRUE(form_->IsRefreshRunning());
     }
     // Fourteen-digit stamps with "/" and ":", the one category, the key column never shown.
-    const std::regex stamp(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})");
     for (uint32_t row : {0u, 1u, 2499u}) {
-        EXPECT_TRUE(std::regex_match(Cell(row, 0), stamp)) << Cell(row, 0);
+        EXPECT_TRUE(kxtest::HasShape(Cell(row, 0), "####/##/## ##:##:##")) << Cell(row, 0);
         EXPECT_EQ("DOd24ニュース", Cell(row, 1));
         EXPECT_FALSE(Cell(row, 3).empty());
     }

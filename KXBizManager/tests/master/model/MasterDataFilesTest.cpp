@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "KXBizManager/master/ErrorMessageTable.h"
 #include "KXBizManager/master/MasterDataFiles.h"
 #include "kxtest/TempDir.h"
+#include "kxtest/TextShape.h"
 
 namespace {
 
@@ -182,11 +182,15 @@ TEST(ShippedData, CodesAndMessagesThePartsUse) {
     // Every error code of the simulated broker, by its last seven characters.
     const std::string brokerErrors =
         kxtest::ReadFile(std::string(KX_PEERS_DIR) + "/broker/data/errors.json");
-    const std::regex code("\"([A-Z]{2}-[0-9]{5,7})\":");
+    // The codes are the file's names of two capitals, a dash and five to seven digits.
     int brokerCodes = 0;
-    for (auto it = std::sregex_iterator(brokerErrors.begin(), brokerErrors.end(), code);
-         it != std::sregex_iterator(); ++it, ++brokerCodes) {
-        const std::string full = (*it)[1];
+    for (std::size_t end = brokerErrors.find("\":"); end != std::string::npos;
+         end = brokerErrors.find("\":", end + 2)) {
+        const std::size_t start = brokerErrors.rfind('"', end - 1) + 1;
+        const std::string full = brokerErrors.substr(start, end - start);
+        if (!kxtest::HasShape(full, "@@-#####+") || full.size() > 10)
+            continue;
+        ++brokerCodes;
         EXPECT_FALSE(messages.Format(full.substr(full.size() - 7)).empty()) << full;
     }
     EXPECT_GT(brokerCodes, 30);

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "KXCommonLib/menus/CMenuManager.h"
 #include "kxtest/PythonRunner.h"
 #include "kxtest/TempDir.h"
+#include "kxtest/TextShape.h"
 #include "platform/core/AppPath.h"
 
 namespace {
@@ -32,13 +32,11 @@ bool IsScreen(const tagMENU_INFO& record) {
 }
 
 TEST_F(ShippedMenuDataTest, EveryRecordIsWellFormed) {
-    const std::regex number("[0-9]{4}");
-    const std::regex module("Scr[0-9]{4}\\.dll");
     std::set<std::string> numbers;
     ASSERT_FALSE(menu.GetMenuInfoAll().empty());
     for (const auto& record : menu.GetMenuInfoAll()) {
         const std::string& no = record->menuNo;
-        EXPECT_TRUE(std::regex_match(no, number)) << "number '" << no << "'";
+        EXPECT_TRUE(kxtest::HasShape(no, "####")) << "number '" << no << "'";
         EXPECT_TRUE(numbers.insert(no).second) << no << " appears twice";
         // U+FFFD would mean bytes that are not CP932, or a character cut at a column boundary.
         for (const std::string* text : {&record->menuText, &record->windowTitle}) {
@@ -46,7 +44,7 @@ TEST_F(ShippedMenuDataTest, EveryRecordIsWellFormed) {
         }
         if (IsScreen(*record)) {
             EXPECT_TRUE(platform::IsSafePathComponent(record->moduleName)) << no;
-            EXPECT_TRUE(std::regex_match(record->moduleName, module))
+            EXPECT_TRUE(kxtest::HasShape(record->moduleName, "Scr####.dll"))
                 << no << ": '" << record->moduleName << "'";
             EXPECT_FALSE(record->windowTitle.empty()) << no << " has no title for its frame";
         } else {
