@@ -13,7 +13,10 @@
 #include <utility>
 
 #include <websocketpp/client.hpp>
-#include <websocketpp/config/asio_client.hpp>
+#include <websocketpp/config/core_client.hpp>
+#include <websocketpp/logger/stub.hpp>
+#include <websocketpp/transport/asio/endpoint.hpp>
+#include <websocketpp/transport/asio/security/tls.hpp>
 
 #include "push/CertificateHostCheck.h"
 #include "push/LumawaveWebSocketRules.h"
@@ -22,7 +25,23 @@ namespace kxl {
 
 namespace {
 
-using Client = websocketpp::client<websocketpp::config::asio_tls_client>;
+// The library's client over Asio with TLS, built with its no-op logger: the library's access and
+// error logs are never written (the channel writes its own log lines), and a logger that is only
+// switched off at run time still compiles every message the library could write.
+struct ClientConfig : websocketpp::config::core_client {
+    typedef ClientConfig type;
+    typedef websocketpp::log::stub elog_type;
+    typedef websocketpp::log::stub alog_type;
+
+    struct transport_config : core_client::transport_config {
+        typedef type::elog_type elog_type;
+        typedef type::alog_type alog_type;
+        typedef websocketpp::transport::asio::tls_socket::endpoint socket_type;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
+};
+
+using Client = websocketpp::client<ClientConfig>;
 using Connection = Client::connection_type;
 using SslContext = boost::asio::ssl::context;
 
