@@ -22,6 +22,7 @@
 #include "KXBizManager/startup/InitRetry.h"
 #include "KXBizManager/submit/OrderSubmit.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
@@ -574,7 +575,10 @@ void CPositionForm::BuildPositionNetting() {
                                  m_Netting.buyNettingTotal, m_Netting.sellNettingTotal);
     SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
     SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "1", 1, 0);
-    SetLinkDataItemPtr("LINK_POSITION_NETTING", &m_Netting, 1, 0);
+    // The confirmation takes the record while it opens; without one (or when it does not open)
+    // nothing takes it. Either way none is left behind for a later reader, which could come
+    // after the panel has gone.
+    ScopedLinkHandOver handOver(*this, "LINK_POSITION_NETTING", &m_Netting);
     if (!LoginInfoManager()->IsOrderConfirmNotUse() || forced) {
         OpenDialog("2030", std::string(), kDialogCentredInWorkArea);
         return;

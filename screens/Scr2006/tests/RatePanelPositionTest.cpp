@@ -256,6 +256,10 @@ TEST_F(RatePanelTest, CloseAfterCancelWaitsForTheCancelReplyAndItsNotice) {
     }
 }
 
+// After either path nothing of the panel is left under the netting key: the confirmation reads
+// it while it opens (the host here opens nothing, as when the screen fails to open), and without
+// the confirmation no screen takes it (the record stayed there for the next screen that opened,
+// which could read it after the panel had gone).
 TEST_F(RatePanelTest, NettingConfirmationAndTheDirectRequest) {
     Place("USD/JPY", "3", 3);
     Place("USD/JPY", "1", 5);
@@ -265,17 +269,25 @@ TEST_F(RatePanelTest, NettingConfirmationAndTheDirectRequest) {
     ASSERT_EQ(1u, positions.PositionSum().sellPositions.size());
     const std::string buyId = positions.PositionSum().buyPositions[0]->cContractId;
     const std::string sellId = positions.PositionSum().sellPositions[0]->cContractId;
+    // What a reader would find under the key now (the read takes it).
+    const auto leftNetting = [&] {
+        void* pointer = nullptr;
+        panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", pointer);
+        return pointer;
+    };
 
     LoginInfoManager()->SetOrderConfirmNotUse(false);
     positions.OnClickNetting();
     ASSERT_EQ(1u, dialogs_.size());
     EXPECT_EQ("2030", dialogs_[0]);
+    EXPECT_EQ(nullptr, leftNetting()) << "after the confirmation's open";
     Settle();
     EXPECT_TRUE(Requests("order/close/ContractNettingOrder").empty());
 
     // Without the confirmation screen: the larger sell stays open, the buy nets its 3 lots.
     LoginInfoManager()->SetOrderConfirmNotUse(true);
     positions.OnClickNetting();
+    EXPECT_EQ(nullptr, leftNetting()) << "after the direct request";
     ASSERT_TRUE(WaitRequests("order/close/ContractNettingOrder", 1));
     const std::string sent = Requests("order/close/ContractNettingOrder").back();
     EXPECT_EQ(sellId, kxtest::JsonText(sent, "openContractId"));
