@@ -8,6 +8,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXCommonLib/kit/DialogButtonLook.h"
 #include "KXCommonLib/kit/DialogLinkItems.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "MassOrderTables.h"
@@ -160,7 +161,9 @@ void Scr2032Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t 
         return;
     if (!m_strCancelConfirm.empty())
         m_detail.cOrderId = orderId;
-    SetLinkDataItemPtr("LINK_ORDER_INFO", &m_detail, 1, 0);
+    // Dialog 3013 reads the block while it opens; one that does not open takes nothing, and
+    // the block is withdrawn either way, so no later reader finds this dialog's memory.
+    ScopedLinkHandOver handOver(*this, "LINK_ORDER_INFO", &m_detail);
     const QPoint at = point.value_or(QPoint(-1, -1));
     OpenDialog("3013", std::string(), 1, nullptr, platform::ui::Point{at.x(), at.y()});
 }

@@ -7,6 +7,7 @@
 
 #include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/COrderInfo.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
 #include "Scr2032Form.h"
 #include "kxtest/DialogScreenTest.h"
 #include "platform/grid/GridCore.h"
@@ -113,6 +114,38 @@ TEST_F(MassCancelDialogTest, IfDoneOcoHeadJoinsSixRows) {
         EXPECT_EQ(1u, form.Heads().size());
         Click(&form.BackButton());
     });
+}
+
+// An order's executions button hands the order to dialog 3013. When that dialog does not open
+// (the host here opens nothing), nothing of the confirmation stays under the order key: its
+// block stayed there for the next screen that opened, which could read it after the
+// confirmation had gone.
+TEST_F(MassCancelDialogTest, TheExecutionsHandOverIsWithdrawnWhenItsDialogDoesNotOpen) {
+    std::vector<std::unique_ptr<COrderInfo>> owned;
+    owned.push_back(Order("G1", "0"));
+    std::vector<COrderInfo*> list{owned[0].get()};
+    QWidget host;
+    std::vector<std::string> asked;
+    platform::ui::MessageWindowBinding binding{
+        &host, [&](platform::Message& m) {
+            if (m.message == kOpenDialogMessage) {
+                asked.push_back(reinterpret_cast<const KXOpenDialogInfo*>(m.lParam)->screenNo);
+            }
+            return platform::MessageResult(0);
+        }};
+    // The cancel confirmation, whatever text an earlier screen left for a receipt.
+    opener_->SetLinkDataItem("ORDER_CONFIRM_ACCEPT", std::string(), 1, 0);
+    opener_->SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    opener_->SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", &list, 1, 0);
+    Scr2032Form form;
+    ASSERT_TRUE(form.CreateForm(&host));
+    form.OnInitialUpdate();
+    ASSERT_EQ("G1", form.Grid().GetCellValue(0, 0));
+    form.OnGridClickedButtonRowCol(&form.Grid(), 0, 8);
+    EXPECT_EQ(std::vector<std::string>{"3013"}, asked);
+    void* left = nullptr;
+    DataLinkManager()->GetLinkDataItemPtr("LINK_ORDER_INFO", left);
+    EXPECT_EQ(nullptr, left);
 }
 
 // The batch receipt 2035: each order with its legs and result; "注文一覧へ" answers 3003 and
