@@ -12,6 +12,7 @@
 #include "KXBizManager/popup/OrderLogText.h"
 #include "KXBizManager/popup/OrderMsgPopup.h"
 #include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OrderChangeRules.h"
 #include "Scr2007Form.h"
@@ -212,8 +213,10 @@ void Scr2007Form::OnConfirmClicked() {
         return;
     }
     SetLinkDataItem("ORDER_REGISTER_MODIFY", "2", 1, 0);
-    SetLinkDataItemPtr("LINK_ORDER_INFO", &m_order, 1, 0);
-    SetLinkDataItemPtr("LINK_MODIFYORDER_INFO", &m_change, 1, 0);
+    // The confirmation takes both records while it opens; one that does not open takes nothing,
+    // and no later reader finds this screen's records after it has gone.
+    ScopedLinkHandOver orderHandOver(*this, "LINK_ORDER_INFO", &m_order);
+    ScopedLinkHandOver changeHandOver(*this, "LINK_MODIFYORDER_INFO", &m_change);
     SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
     OpenDialog("2018", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }

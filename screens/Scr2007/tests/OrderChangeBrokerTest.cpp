@@ -99,7 +99,10 @@ TEST_F(OrderChangeTest, PriceTriggerQuantityAndExpiryChangesAreAcceptedByTheBrok
 }
 
 // With confirmations on: 2018, then on its change button the request, then the receipt 2019;
-// the receipt's list button activates the order list and closes the screen.
+// the receipt's list button activates the order list and closes the screen. The frame here opens
+// nothing, as when the confirmation fails to open: the records handed to it are not left under
+// their keys (they stayed there for the next screen that opened, which could read them after
+// this screen had gone).
 TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScreenCloses) {
     ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
                                  {"orderType", "0"},
@@ -111,6 +114,11 @@ TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScree
     Type(form_->PriceEdit(), "148.000");
     Click(form_->ConfirmButton());
     ASSERT_EQ(std::vector<std::string>{"2018"}, frame_.dialogs);
+    for (const char* key : {"LINK_ORDER_INFO", "LINK_MODIFYORDER_INFO"}) {
+        void* left = nullptr;
+        form_->GetLinkDataItemPtr(key, left);
+        EXPECT_EQ(nullptr, left) << key;
+    }
     EXPECT_FALSE(form_->ConfirmButton().isEnabled());
     EXPECT_TRUE(broker_->Requests("order/change/ChangeOrder").empty());
     // "戻る" of the confirmation gives the button back and sends nothing.

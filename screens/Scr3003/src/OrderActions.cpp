@@ -139,7 +139,9 @@ void WorkingOrderActions::Change(const COrderInfo& order) {
         return;
     if (parent && order.orderStatusType == "0")
         m_block.linkFlag = true;
-    m_form.SetLinkDataItemPtr("LINK_ORDER_INFO", &m_block, 1, 0);
+    // The change screen takes the block while it opens (or, already open, while it is shown
+    // again); one that does not open takes nothing, and no later reader finds the list's block.
+    ScopedLinkHandOver handOver(m_form, "LINK_ORDER_INFO", &m_block);
     m_form.OpenScreen("2007", "LINK_ORDER_INFO");
 }
 

@@ -452,7 +452,10 @@ TEST_F(OrderActionsTest, BareRedirectOfTheCancelGivesTheListBack) {
     EXPECT_TRUE(form_->Grid()->isEnabled());
 }
 
-// The change button opens 2007 with the order; a settling order carries its positions.
+// The change button opens 2007 with the order; a settling order carries its positions. The
+// main window here opens nothing, as when the screen fails to open: the block handed over is not
+// left under the order key (it stayed there for the next screen that opened, which could read
+// it after the list had gone).
 TEST_F(OrderActionsTest, ChangeOpensTheChangeScreenWithTheOrder) {
     Open();
     const std::string single = FirstSingleNewOrder();
@@ -462,6 +465,9 @@ TEST_F(OrderActionsTest, ChangeOpensTheChangeScreenWithTheOrder) {
     EXPECT_EQ(single, form_->Actions().Block().cOrderId);
     EXPECT_EQ(std::atoi(order->orderAmount.c_str()), form_->Actions().Block().orderAmountValue);
     EXPECT_TRUE(broker_->Requests("reference/GetOrderStateHistory").empty());
+    void* left = nullptr;
+    DataLinkManager()->GetLinkDataItemPtr("LINK_ORDER_INFO", left);
+    EXPECT_EQ(nullptr, left);
 }
 
 }  // namespace orderactionstest
