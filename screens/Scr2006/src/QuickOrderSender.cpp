@@ -15,6 +15,7 @@
 #include "KXBizManager/submit/OrderSubmit.h"
 #include "KXBizManager/submit/SplitOrderParts.h"
 #include "KXCommonLib/forms/CKXFormView.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "RatePanelReplies.h"
@@ -108,7 +109,9 @@ bool QuickOrderSender::AnswerSplitPart(const SplitPartKey& key, const std::strin
 
 void QuickOrderSender::OpenMassOrderReceipt() {
     m_form.SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
-    m_form.SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", m_SplitOrders.PartList(), 1, 0);
+    // The receipt copies the parts while it opens; a receipt that does not open takes nothing,
+    // and the list must not stay under the key for a later reader once the panel has gone.
+    ScopedLinkHandOver handOver(m_form, "LINK_MASS_ORDER_INFO", m_SplitOrders.PartList());
     m_form.OpenDialog("2035", std::string(), kDialogCentredInWorkArea);
 }
 

@@ -129,6 +129,11 @@ TEST_F(RatePanelTest, SplitOrderPartsAreAnsweredByIndexAndTheReceiptFollowsTheLa
     EXPECT_EQ((std::vector<std::string>{"1000000", "1000000", "500000"}), amounts);
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));
+    // The receipt reads the parts while it opens (the host here opens nothing, as when it fails
+    // to open): nothing of the panel is left under the key for a later reader.
+    void* leftParts = nullptr;
+    panel.GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", leftParts);
+    EXPECT_EQ(nullptr, leftParts);
     const auto& parts = panel.SplitBook().Parts();
     ASSERT_EQ(3u, parts.size());
     EXPECT_EQ("成功", parts[0]->spareText3);
