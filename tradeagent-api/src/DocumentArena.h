@@ -18,10 +18,12 @@
 // Blocks are aligned to kPageBytes and every page of a block starts with the document's address,
 // so a value finds its document from its own address; a value never crosses a page's end.
 //
-// Like every count of the value model, the document's count is a plain integer: the values of
-// one document are used by one thread at a time, and go to another thread only inside a posted
-// record that the receiver owns.
+// The document's count is shared by every record and value of the document, and a record copied
+// to another thread holds it too while the reply stays with its reader: it is atomic. While the
+// parse that makes the document runs, no other thread can reach any of its values, and the holds
+// the parser hands out are added without an atomic read-modify-write (retainUnshared).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,13 +44,22 @@ public:
     DocumentArena(const DocumentArena&) = delete;
     DocumentArena& operator=(const DocumentArena&) = delete;
 
-    void retain() { ++count_; }
-    // Drops one hold; the last frees the document and the memory of all its values.
-    void release() {
-        if (--count_ == 0) {
+    // Adds a hold, on any thread.
+    void retain() { count_.fetch_add(1, std::memory_order_relaxed); }
+    // Adds a hold while the document is its parser's alone (the parse that makes it has not
+    // returned, so no other thread holds any of it): no atomic read-modify-write.
+    void retainUnshared() {
+        count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    // Drops `holds` holds, on any thread; the last frees the document and the memory of all its
+    // values.
+    void release(std::int64_t holds = 1) {
+        if (count_.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
             destroy();
         }
     }
+    // The holds on the document now (for tests: exact only while no other thread changes them).
+    std::int64_t holdCount() const { return count_.load(std::memory_order_relaxed); }
 
     // A text value holding the bytes as the value cache's default converter makes it (ill-formed
     // UTF-8 replaced), and a number value from its text as that converter makes it; both live in
@@ -58,8 +69,8 @@ public:
     FieldValue* newNumber(const char* bytes, std::size_t length, const char* fraction,
                           const char* exponent);
     // An empty record in this document, new (count 0) like any: unlike the texts and numbers it
-    // is counted on its own, and holds the document while it lives (see MappedRecordData).
-    // Throws std::bad_alloc.
+    // is counted on its own, and holds the document while it lives (see MappedRecordData). Only
+    // while the document is its parser's alone (see retainUnshared). Throws std::bad_alloc.
     MappedRecordData* newRecord();
     // Room for `count` entries of a record's values in this document, or null when they would
     // not fit in a page. Throws std::bad_alloc.
@@ -122,7 +133,7 @@ private:
     FieldValue* adopt(Value* value);
     void destroy() noexcept;
 
-    std::int64_t count_ = 1;
+    std::atomic<std::int64_t> count_{1};
     char* next_ = nullptr;     // the next free byte of the current page
     char* pageEnd_ = nullptr;  // the end of the current page
     char* blockEnd_ = nullptr;

@@ -221,7 +221,7 @@ struct JsonMessageParser::State {
     // or-ed) has the mark: it holds the document for them.
     void holdDocumentIfMarked(FieldMap& fields, std::uintptr_t marks) {
         if (DocumentArena::isHeld(reinterpret_cast<const FieldValue*>(marks))) {
-            document->retain();
+            document->retainUnshared();  // the parse has not returned
             fields.holdDocument(document);
         }
     }

@@ -1,5 +1,7 @@
 #include "tradeagent-api/MappedRecordData.h"
 
+#include <cstdint>
+
 #include "DocumentArena.h"
 
 namespace kxl {
@@ -9,10 +11,13 @@ void MappedRecordData::destroyObject() {
         delete this;
         return;
     }
-    // Destroyed in place; the memory goes with the reply's.
+    // Destroyed in place; the memory goes with the reply's. The record's own count of the reply
+    // and the one its fields hold for their values (the same reply, as a rule) are dropped in one
+    // step: the count is atomic, and a reply's records are dropped together.
     DocumentArena* document = DocumentArena::of(this);
+    const std::int64_t holds = fields_.handOverDocument(document) ? 2 : 1;
     this->~MappedRecordData();
-    document->release();
+    document->release(holds);
 }
 
 MappedRecordData& MappedRecordData::operator=(const MappedRecordData& other) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DocumentArena.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/JsonUtil.h"
@@ -246,6 +249,64 @@ TEST_F(JsonMessageParserTest, ARecordCopiedToAnotherThreadReadsThereAfterItsMess
                         idOfRow(kRows - 1), std::to_string(150000 + kRows - 1) + ".5", "USD/JPY"}));
 }
 
+// A copy of a record on another thread and the reply its reader keeps share the count of the
+// reply's memory. Both threads taking and dropping holds at once (reading values, copying the
+// record) leave it exact: a count that lost an update would keep the reply for ever or free it
+// under a value still held.
+TEST_F(JsonMessageParserTest, AReplysCountStaysExactWhileAnotherThreadHoldsACopyOfARecord) {
+    constexpr int kRows = 300;
+    constexpr int kRounds = 300000;
+    auto message = parse(replyOfUniqueRows(kRows));
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    RefCountedPtr<FieldValue> kept = rows.getElement(kRows - 1)->asRecord().getFieldValue("id");
+    ASSERT_TRUE(inReplyMemory(kept));
+    DocumentArena* const document = DocumentArena::of(kept.get());
+    const std::int64_t holds = document->holdCount();
+    RefCountedPtr<MappedRecordData> copy(
+        new MappedRecordData(rows.getElement(kRows - 2)->asRecord()));
+    EXPECT_GT(document->holdCount(), holds);
+    // The repeated member's value is shared through the value cache, whose counts are the
+    // reader thread's: the records the threads use keep only values of the reply's memory.
+    copy->removeField("p");
+    RecordData& here = rows.getElement(kRows - 3)->asRecord();
+    here.removeField("p");
+    ASSERT_TRUE(inReplyMemory(copy->getFieldValue("px")) &&
+                inReplyMemory(here.getFieldValue("px")));
+
+    // Reads a value and copies the record, dropping both, `kRounds` times.
+    const auto holdAndDrop = [](const RecordData& record, std::string& last) {
+        for (int i = 0; i < kRounds; ++i) {
+            RefCountedPtr<FieldValue> id = record.getFieldValue("id");
+            for (int k = 0; k < 16; ++k) {
+                RefCountedPtr<FieldValue> again = id;
+            }
+            if (i % 64 == 0) {
+                RefCountedPtr<MappedRecordData> copy(new MappedRecordData(record));
+                last = copy->getFieldValue("px")->asString() + " " + id->asString();
+            }
+        }
+    };
+    std::latch start(2);
+    std::string readThere;
+    std::thread other([&, copy = std::move(copy)]() mutable {
+        start.arrive_and_wait();
+        holdAndDrop(*copy, readThere);
+        copy = nullptr;
+    });
+    start.arrive_and_wait();
+    std::string readHere;
+    holdAndDrop(here, readHere);
+    other.join();
+
+    EXPECT_EQ(readThere, std::to_string(150000 + kRows - 2) + ".5 " + idOfRow(kRows - 2));
+    EXPECT_EQ(readHere, std::to_string(150000 + kRows - 3) + ".5 " + idOfRow(kRows - 3));
+    EXPECT_EQ(document->holdCount(), holds);
+    message = nullptr;
+    EXPECT_EQ(document->holdCount(), 1);  // only the value kept
+    EXPECT_EQ(kept->asString(), idOfRow(kRows - 1));
+}
+
 // A reply's records live in the reply's own memory. One kept after its message is dropped keeps
 // that memory: it reads, takes more fields than it was made with (its values' array then moves
 // out of the reply's memory), loses some, and a copy of it reads after the record is dropped.
@@ -296,6 +357,29 @@ TEST_F(JsonMessageParserTest, RecordsOfTwoRepliesHoldingEachOthersValuesAreFreed
     first = nullptr;
     second = nullptr;
     EXPECT_EQ(watched->getRefCount(), 1);  // both records were destroyed
+}
+
+// A record made in one reply's memory that is given another reply's record (by assignment)
+// holds the other reply for the values it now has, and its own for itself: dropped last, each
+// reply is freed once, after the values read from it.
+TEST_F(JsonMessageParserTest, ARecordOfOneReplyAssignedAnotherRepliesRecordHoldsBoth) {
+    constexpr int kRows = 300;
+    auto first = parse(replyOfUniqueRows(kRows));
+    auto second = parse(replyOfUniqueRows(kRows + 1));
+    ASSERT_TRUE(first && second);
+    RefCountedPtr<FieldValue> row = first->getFieldValue("list")->asList().getElement(kRows - 1);
+    const RecordData& other = second->getFieldValue("list")->asList().getElement(kRows)->asRecord();
+    ASSERT_TRUE(inReplyMemory(row->asRecord().getFieldValue("id")) &&
+                inReplyMemory(other.getFieldValue("id")));
+    DocumentArena* const firstMemory = DocumentArena::of(row.get());
+    static_cast<MappedRecordData&>(row->asRecord()) = static_cast<const MappedRecordData&>(other);
+    RefCountedPtr<FieldValue> read = row->asRecord().getFieldValue("px");
+    first = nullptr;
+    second = nullptr;
+    EXPECT_EQ(firstMemory->holdCount(), 1);  // the record's own
+    EXPECT_EQ(row->asRecord().getFieldValue("id")->asString(), idOfRow(kRows));
+    row = nullptr;
+    EXPECT_EQ(read->asString(), std::to_string(150000 + kRows) + ".5");
 }
 
 TEST_F(JsonMessageParserTest, RecordsOfAListKeepTheirOwnMembersWhateverTheirOrder) {

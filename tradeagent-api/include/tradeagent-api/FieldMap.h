@@ -120,6 +120,17 @@ public:
     // the map takes over one count of the document, which it keeps until it lets go of all its
     // values (cleared, replaced as a whole or destroyed).
     void holdDocument(DocumentArena* document) noexcept { document_ = document; }
+    // For a record made in `document` that is being destroyed, which lets go of its own count of
+    // the document afterwards: when the map holds a count of that document, the map gives it up
+    // to the caller (true), who drops it with its own in one step. The map's values stay valid
+    // until the caller drops the counts.
+    bool handOverDocument(const DocumentArena* document) noexcept {
+        if (document_ != document) {
+            return false;
+        }
+        document_ = nullptr;
+        return true;
+    }
 
 private:
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);

@@ -17,7 +17,8 @@ namespace kxl {
 // DocumentArena): its references are counted by the document, which releases the memory of all
 // its values at once when the last reference to any of them goes. Such a value is never
 // destroyed on its own.
-// Counts are plain integers: an object is used by one thread at a time.
+// Counts are plain integers: an object is used by one thread at a time. A document's count is
+// atomic: the copy of a record posted to another thread holds it as the reply's reader does.
 class RefCounted {
 public:
     static constexpr int32_t CONSTANT_REF_COUNT = 0x7fffffff;
