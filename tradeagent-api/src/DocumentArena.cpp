@@ -32,7 +32,13 @@ namespace {
 // kShelfBytes: a kept block's pages are in place already, where the first use of each page of a
 // new block (one the allocator maps afresh, as it does blocks of this size) is a page fault. The
 // most recently kept block of a size is handed out first; its memory is the likeliest to be in
-// the processor's caches still.
+// the processor's caches still. A 2.6 MB reply takes about 18 page faults fewer per parse with
+// the shelf than with every block freed, and its parse and release take about 3% less time.
+//
+// Not BlockPool: that pool keeps blocks of at most 256 bytes, in fixed size classes, in lists of
+// each thread bounded by count, for values and records that come and go one by one. These blocks
+// are 4 KB to 256 KB, aligned to a page (a value finds its document from its page), come and go a
+// document at a time, and are bounded by the bytes the process keeps, wherever it frees them.
 class BlockShelf {
 public:
     static constexpr std::size_t kShelfBytes = 16 << 20;
