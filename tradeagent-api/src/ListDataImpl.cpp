@@ -25,7 +25,14 @@ ListDataImpl::~ListDataImpl() {
     const std::size_t n = elements_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            __builtin_prefetch(elements_[i + kAhead].get(), 1);
+            // A record of a reply is followed in the reply's memory by the array of its values,
+            // which its release reads next: fetch those lines too.
+            const char* ahead = reinterpret_cast<const char*>(elements_[i + kAhead].get());
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 192);
+            __builtin_prefetch(ahead + 256);
         }
         elements_[i] = nullptr;
     }
