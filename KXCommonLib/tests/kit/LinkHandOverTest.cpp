@@ -68,4 +68,30 @@ TEST(LinkHandOver, ADialogReadsEachItemOnceAndKeepsWhatItRead) {
     EXPECT_EQ("", left) << "the store emptied the text when the dialog read it";
 }
 
+// Guards: a mode text left behind by a screen that did not open, or by one that never reads the
+// key, which the next screen reading the key took as its own mode.
+TEST(LinkHandOver, AHandedTextIsReadWhileTheScreenOpensAndWithdrawnAfter) {
+    formtest::UseTestInstall();
+    platform::QtMessagePump pump;
+    formtest::RecordingHost host;
+    auto* opener = new formtest::LogForm;  // owned by host
+    opener->Create(&host, platform::ui::Rect{0, 0, 50, 20});
+    const std::string key = "LINK_HANDOVER_MODE";
+    const auto read = [&] {
+        std::string value = "unread";
+        DataLinkManager()->GetLinkDataItem(key, value);
+        return value;
+    };
+
+    {
+        ScopedLinkText mode(*opener, key, "2");
+        // What the opened screen does while it opens.
+        EXPECT_EQ("2", read());
+    }
+    EXPECT_EQ("", read());
+    // A screen that did not open, or does not read the key: nothing is left for the next reader.
+    { ScopedLinkText mode(*opener, key, "1"); }
+    EXPECT_EQ("", read());
+}
+
 }  // namespace linkhandovertest

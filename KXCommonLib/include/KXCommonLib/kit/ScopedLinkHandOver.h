@@ -1,5 +1,6 @@
 #pragma once
-// Handing a record to a screen or dialog being opened, through a pointer link item.
+// Handing a record (a pointer link item) or a mode (a text link item) to a screen or dialog
+// being opened.
 //
 // The opener keeps the record (on its stack or as a member), stores its address under the link
 // key, opens the screen (OpenScreen) or the dialog (OpenDialog), and withdraws the item when the
@@ -13,7 +14,16 @@
 //     ScopedLinkHandOver handOver(*this, "LINK_CURRENCY_INFO", &info);
 //     OpenScreen(screen, "LINK_CURRENCY_INFO");
 //
-// The item is stored clear-on-read and without firing the key. UI thread only.
+// A mode text (ORDER_CONFIRM_ACCEPT, CANCELORDER_CONFIRM_ACCEPT, ...) goes the same way with
+// ScopedLinkText: stored before the open, withdrawn when the open call has returned. A screen
+// that did not open (or one that does not read the key, as a receipt that ignores the cancel
+// mode) leaves the text behind otherwise, and the next screen that reads the key opens in the
+// mode meant for this one (a batch receipt as a cancel receipt, say).
+//
+//     ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
+//     OpenDialog("2018", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+//
+// Items are stored clear-on-read and without firing the key. UI thread only.
 //
 // Layer: Qt. Built into KXCommonLib over Qt Widgets; model code never includes it.
 
@@ -32,6 +42,21 @@ public:
     ~ScopedLinkHandOver();
     ScopedLinkHandOver(const ScopedLinkHandOver&) = delete;
     ScopedLinkHandOver& operator=(const ScopedLinkHandOver&) = delete;
+
+private:
+    CKXFormView& m_opener;
+    std::string m_strKey;
+};
+
+class ScopedLinkText {
+public:
+    // Stores text under key with opener as sender.
+    ScopedLinkText(CKXFormView& opener, std::string key, const std::string& text);
+    // Withdraws the text: the key holds an empty text, which every reader takes as no mode (a
+    // reader that came meanwhile took the text already).
+    ~ScopedLinkText();
+    ScopedLinkText(const ScopedLinkText&) = delete;
+    ScopedLinkText& operator=(const ScopedLinkText&) = delete;
 
 private:
     CKXFormView& m_opener;
