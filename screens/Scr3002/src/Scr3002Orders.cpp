@@ -484,7 +484,6 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
             if (main == nullptr && b == "-" && c == "-")
                 return -1;
             state.block.Clear();
-            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
             if (main != nullptr)
                 SetActionOrder(state.block, *main);
             int32_t leg = main != nullptr ? 2 : 1;
@@ -503,15 +502,16 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 state.block.orderPrice = "-";
                 state.block.orderPriceValue = 0.0;
             }
-            // The confirm screen takes the block while it opens; with the confirm switched off
-            // nothing takes it, and the item is withdrawn all the same.
+            // The confirm screen takes the block and the cancel mode while it opens; with the
+            // confirm switched off nothing takes them, and both are withdrawn all the same (the
+            // mode left behind would open the next batch receipt as a cancel).
             ScopedLinkHandOver handOver(*this, "LINK_ORDER_INFO", &state.block);
             if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
+                ScopedLinkText mode(*this, "CANCELORDER_CONFIRM_ACCEPT", "1");
                 OpenDialog(CancelConfirmScreen(method), std::string(), 3, nullptr,
                            platform::ui::Point{-1, -1});
                 return 0;
             }
-            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "", 1, 0);
             SendCancel(selected->m_pOrderInfo->m_strOrderNo);
             return 0;
         }
@@ -603,7 +603,6 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
         case kOrderCancelAll: {
             if (box(m_strCode + "の全注文を取消します。よろしいですか？", 1) != 1)
                 return 0;
-            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
             state.cancelAll.clear();
             if (OrderInfoManager() != nullptr) {
                 COrderInfoManager::OrderList copies;
@@ -624,11 +623,11 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 state.cancelAllView.push_back(order.get());
             ScopedLinkHandOver handOver(*this, "LINK_ALL_ORDER_INFO", &state.cancelAllView);
             if ((m_current.order.m_nDispOption & kHideCancelConfirm) == 0) {
+                ScopedLinkText mode(*this, "CANCELORDER_CONFIRM_ACCEPT", "1");
                 OpenDialog("2032", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
                 return 0;
             }
             RequestCancelOrderAll();
-            SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "", 1, 0);
             return 0;
         }
         default:
@@ -695,8 +694,9 @@ void Scr3002Form::SendCancel(const std::string& orderId) {
             PositionManager()->RequestPositionInfo(true, "0", nullptr);
         if ((m_current.order.m_nDispOption & kHideReceipt) != 0)
             return;
-        SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "2", 1, 0);
-        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+        // The receipt reads only its buttons' kind; the cancel mode is withdrawn with it.
+        ScopedLinkText mode(*this, "CANCELORDER_CONFIRM_ACCEPT", "2");
+        ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "3");
         OpenDialog(CancelReceiptScreen(method), std::string(), 3, nullptr,
                    platform::ui::Point{-1, -1});
     });
@@ -738,7 +738,7 @@ void Scr3002Form::RequestCancelOrderAll() {
         }
         if ((m_current.order.m_nDispOption & kHideReceipt) != 0)
             return;
-        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+        ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "3");
         OpenDialog("2033", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
     });
 }

@@ -741,7 +741,7 @@ TEST_F(ChartOrdersOnBroker, PositionValuesFollowLivePrices) {
 
 // With the confirm screen switched off a cancel from an order's menu sends the order's id and
 // version at once; the receipt follows unless it is switched off too. The broker then holds
-// the order as cancelled.
+// the order as cancelled, and no cancel mode is left in the link store.
 TEST_F(ChartOrdersOnBroker, ACancelFromTheMenuGoesAtOnceWithTheConfirmSwitchedOff) {
     ASSERT_NO_FATAL_FAILURE(ShowChart());
     struct Case {
@@ -778,6 +778,11 @@ TEST_F(ChartOrdersOnBroker, ACancelFromTheMenuGoesAtOnceWithTheConfirmSwitchedOf
         std::vector<std::string> now(frame_.Opened().begin() + opened.size(),
                                      frame_.Opened().end());
         EXPECT_EQ(c.screens, now) << "no confirm screen, and the receipt as switched";
+        // The receipt never reads the cancel mode: none is left for the next screen reading it
+        // (the batch receipt took it and showed itself as the receipt of a cancel).
+        std::string mode = "unread";
+        DataLinkManager()->GetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", mode);
+        EXPECT_EQ("", mode);
         form_->Chart().PaintNow();
     }
 }

@@ -182,18 +182,19 @@ void WorkingOrderActions::Cancel(const COrderInfo& order) {
     if (order.isCloseOrder == "1" && RequestOrderStateHistory(order, parent) == History::Stop)
         return;
     AddRelatedLegs(order);
-    m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
-    // The confirmation takes the block while it opens; without one nothing takes it. Either
-    // way none is left behind for a later reader, which could come after the list has gone.
+    // The confirmation takes the block and the cancel mode while it opens; without one nothing
+    // takes them. Either way neither is left behind for a later reader: the block could be read
+    // after the list has gone, and the mode would open the next batch receipt as a cancel.
     ScopedLinkHandOver handOver(m_form, "LINK_ORDER_INFO", &m_block);
     if (LoginInfoManager()->IsOrderConfirmNotUse()) {
-        m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", std::string(), 1, 0);
         Submit();
         return;
     }
     const std::string screen = ConfirmationScreen(order.compositeType);
-    if (!screen.empty())
-        m_form.OpenDialog(screen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+    if (screen.empty())
+        return;
+    ScopedLinkText mode(m_form, "CANCELORDER_CONFIRM_ACCEPT", "1");
+    m_form.OpenDialog(screen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 
 // --- mass cancel --------------------------------------------------------------------------------
@@ -216,7 +217,6 @@ void WorkingOrderActions::CancelAll() {
     }
     EnableList(false);
     m_bMassCancel = true;
-    m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "1", 1, 0);
     m_requests.clear();
     m_handOverCopies.clear();
     m_handOver.clear();
@@ -245,15 +245,15 @@ void WorkingOrderActions::CancelAll() {
         ShowBox(noOrder);
         return;
     }
-    m_form.SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", &m_handOver, 1, 0);
     if (LoginInfoManager()->IsOrderConfirmNotUse()) {
-        m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", std::string(), 1, 0);
-        m_form.SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", nullptr, 1, 0);
         Submit();
         return;
     }
+    // The confirmation takes the mode and the list while it opens; both are withdrawn when it
+    // has ended, so no later reader takes the mode or the list.
+    ScopedLinkText mode(m_form, "CANCELORDER_CONFIRM_ACCEPT", "1");
+    ScopedLinkHandOver handOver(m_form, "LINK_ALL_ORDER_INFO", &m_handOver);
     m_form.OpenDialog("2032", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
-    m_form.SetLinkDataItemPtr("LINK_ALL_ORDER_INFO", nullptr, 1, 0);
 }
 
 // --- the request and its outcome ----------------------------------------------------------------
@@ -290,14 +290,15 @@ void WorkingOrderActions::OnCancelOutcome(const ReplyOutcome& outcome) {
         if (m_bMassCancel) {
             EnableList(true);
             if (!LoginInfoManager()->IsOrderAcceptNotUse()) {
-                m_form.SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+                ScopedLinkText buttons(m_form, "ORDER_RECEPTYON_BTN_TYPE", "3");
                 m_form.OpenDialog("2033", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
             }
             return;
         }
         if (!LoginInfoManager()->IsOrderAcceptNotUse()) {
-            m_form.SetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", "2", 1, 0);
-            m_form.SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "3", 1, 0);
+            // The receipt reads only its buttons' kind; the cancel mode is withdrawn with it.
+            ScopedLinkText mode(m_form, "CANCELORDER_CONFIRM_ACCEPT", "2");
+            ScopedLinkText buttons(m_form, "ORDER_RECEPTYON_BTN_TYPE", "3");
             m_form.OpenDialog(ReceiptScreen(m_block.compositeType), std::string(), 3, nullptr,
                               platform::ui::Point{-1, -1});
         }

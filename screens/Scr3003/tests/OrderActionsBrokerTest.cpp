@@ -9,9 +9,11 @@
 #include <chrono>
 
 #include "KXBizManager/forms/OrderCancelConfirm.h"
+#include "KXBizManager/records/CLinkOrderInfo.h"
 #include "KXBizManager/records/OrderLegs.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "OrderActions.h"
 #include "WorkingOrderFixture.h"
@@ -430,6 +432,65 @@ TEST_F(OrderActionsTest, MassCancelWithoutAGroupHeadSaysSo) {
     EXPECT_TRUE(form_->Grid()->isEnabled());
     EXPECT_TRUE(frame_.Opened().empty());
     EXPECT_TRUE(broker_->Requests("order/cancel/CancelOrder").empty());
+    // Nor is the cancel mode left for the next screen that reads it.
+    std::string mode;
+    DataLinkManager()->GetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", mode);
+    EXPECT_EQ("", mode);
+}
+
+// Guards the cancel mode a receipt left behind: the single cancel's receipt (2021) does not read
+// CANCELORDER_CONFIRM_ACCEPT "2", which stayed in the store, and the next batch receipt (2035,
+// opened with the items the order screen and the rate panel hand it) read it and showed itself
+// as the receipt of a cancel, with the cancel's title and buttons.
+TEST_F(OrderActionsTest, ACancelLeavesNoCancelModeForTheNextBatchReceipt) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    Open();
+    Show();
+    const std::string id = FirstSingleNewOrder();
+    ASSERT_NE("", id);
+    frame_.Then([&](CKXDialogWnd& dialog) { ClickButton(dialog, 12031); });
+    ClickCancel(id);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !frame_.Opened().empty(); }, 15000));
+    EXPECT_EQ(std::vector<std::string>{"2021"}, frame_.Opened());
+    EXPECT_EQ("2", BrokerStatus()[id]);
+
+    CLinkOrderInfo part;
+    part.cOrderId = "A1";
+    part.compositeType = "0";
+    part.currencyPair = "USD/JPY";
+    part.buySellType = "3";
+    part.isCloseOrder = "0";
+    part.orderType = "2";
+    part.orderAmountValue = 1;
+    part.expirationType = "0";
+    part.spareText3 = "成功";
+    std::vector<CLinkOrderInfo*> batch{&part};
+    kxtest::RecordingOpener opener;
+    ASSERT_TRUE(opener.CreateIn(&frame_));
+    std::string title, close, back;
+    bool executions = false;
+    frame_.Then([&](CKXDialogWnd& dialog) {
+        auto* text = kxtest::DialogControl<CKXStatic>(dialog, 12037);
+        auto* ok = kxtest::DialogControl<CKXButton>(dialog, 12031);
+        auto* list = kxtest::DialogControl<CKXButton>(dialog, 12032);
+        auto* more = kxtest::DialogControl<CKXButton>(dialog, 12033);
+        ASSERT_TRUE(text && ok && list && more);
+        title = text->GetWindowText();
+        close = ok->GetWindowText();
+        back = list->GetWindowText();
+        executions = more->isVisible();
+        ClickButton(dialog, 12031);
+    });
+    opener.SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
+    opener.SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &batch, 1, 0);
+    opener.OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+    EXPECT_EQ((std::vector<std::string>{"2021", "2035"}), frame_.Opened());
+    EXPECT_EQ("下記の内容で注文を受け付けました。 ", title);
+    EXPECT_EQ("閉じる", close);
+    EXPECT_EQ("注文一覧へ", back);
+    EXPECT_TRUE(executions) << "the order receipt's executions button";
+    EXPECT_EQ((std::vector<kxtest::DialogAnswer>{{"2035", 1}}), opener.answers);
 }
 
 // Guards the mass cancel answered by a bare redirect (a 302 without a location): nothing for the
