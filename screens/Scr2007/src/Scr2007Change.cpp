@@ -212,12 +212,13 @@ void Scr2007Form::OnConfirmClicked() {
         RequestChangeOrder();
         return;
     }
-    SetLinkDataItem("ORDER_REGISTER_MODIFY", "2", 1, 0);
-    // The confirmation takes both records while it opens; one that does not open takes nothing,
-    // and no later reader finds this screen's records after it has gone.
+    // The confirmation takes both records and both modes while it opens; one that does not open
+    // takes nothing, and no later reader finds this screen's records after it has gone, nor
+    // opens in the change confirmation's mode.
+    ScopedLinkText operation(*this, "ORDER_REGISTER_MODIFY", "2");
     ScopedLinkHandOver orderHandOver(*this, "LINK_ORDER_INFO", &m_order);
     ScopedLinkHandOver changeHandOver(*this, "LINK_MODIFYORDER_INFO", &m_change);
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog("2018", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 

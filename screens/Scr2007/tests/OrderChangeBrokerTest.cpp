@@ -102,7 +102,8 @@ TEST_F(OrderChangeTest, PriceTriggerQuantityAndExpiryChangesAreAcceptedByTheBrok
 // the receipt's list button activates the order list and closes the screen. The frame here opens
 // nothing, as when the confirmation fails to open: the records handed to it are not left under
 // their keys (they stayed there for the next screen that opened, which could read them after
-// this screen had gone).
+// this screen had gone), nor are its modes (the next screen reading ORDER_CONFIRM_ACCEPT took
+// the change confirmation's "1": the mass-cancel confirmation's executions buttons went dead).
 TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScreenCloses) {
     ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
                                  {"orderType", "0"},
@@ -118,6 +119,11 @@ TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScree
         void* left = nullptr;
         form_->GetLinkDataItemPtr(key, left);
         EXPECT_EQ(nullptr, left) << key;
+    }
+    for (const char* key : {"ORDER_CONFIRM_ACCEPT", "ORDER_REGISTER_MODIFY"}) {
+        std::string left = "unread";
+        form_->GetLinkDataItem(key, left);
+        EXPECT_EQ("", left) << key;
     }
     EXPECT_FALSE(form_->ConfirmButton().isEnabled());
     EXPECT_TRUE(broker_->Requests("order/change/ChangeOrder").empty());

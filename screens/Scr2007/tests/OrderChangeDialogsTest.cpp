@@ -1,8 +1,12 @@
 // The order change screen with its confirmation 2018 and receipt 2019 run from their built
 // libraries, as the framework runs them: the confirmation shows the change and its "変更" sends
 // it; the broker accepts it; the receipt's close ends the change screen.
+#include <set>
+
 #include "KXCommonLib/controls/CKXButton.h"
+#include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/menus/CMenuManager.h"
+#include "KXGridEx/grid/CKXGrid.h"
 #include "OrderChangeFixture.h"
 #include "kxtest/DialogScreens.h"
 #include "kxtest/WindowInput.h"
@@ -28,6 +32,17 @@ protected:
         OrderChangeTest::TearDown();
     }
     kxtest::DialogScreenFrame dialogs_;
+
+    // Opens the change screen in the dialog frame on the newest order, as the list opens it.
+    void OpenInDialogFrame() {
+        HandOver(*NewestOrder());
+        form_ = new Scr2007Form();
+        ASSERT_TRUE(form_->CreateForm(&dialogs_));
+        form_->OnInitialUpdate();
+        dialogs_.show();
+        form_->OnOpenScreenAfter();
+        kxtest::PumpUntil([&] { return dialogs_.isVisible(); }, 2000);
+    }
 };
 
 TEST_F(OrderChangeDialogsTest, ConfirmationSendsTheChangeAndTheReceiptClosesTheScreen) {
@@ -68,6 +83,74 @@ TEST_F(OrderChangeDialogsTest, ConfirmationSendsTheChangeAndTheReceiptClosesTheS
               changetest::Body(broker_->Requests("order/change/ChangeOrder")[0])["orderPrice"]
                   .toString()
                   .toStdString());
+}
+
+// What the change receipt 2019 shows, after a change confirmed in 2018 and after one sent with
+// the confirmation switched off: the receipt library's acceptance text and its buttons to the
+// order and position lists, the same either way, and no order data (the receipt of a change is
+// the order receipt's; the change itself is shown by the confirmation). Its "注文一覧へ" brings
+// the order list forward.
+TEST_F(OrderChangeDialogsTest, TheReceiptIsTheSameWithAndWithoutTheConfirmation) {
+    struct Case {
+        const char* name;
+        bool confirm;
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {{"confirmed", true, {"2018", "2019"}},
+                                     {"confirmation off", false, {"2019"}}};
+    const std::vector<std::string> receipt = {"注文を受付ました。 ", "閉じる", "注文一覧へ",
+                                              "建玉一覧へ"};
+    size_t opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginInfoManager()->SetOrderConfirmNotUse(!c.confirm);
+        ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                     {"orderType", "0"},
+                                     {"orderPrice", "149.000"},
+                                     {"orderAmount", "10000"}}));
+        ASSERT_NO_FATAL_FAILURE(OpenInDialogFrame());
+        if (c.confirm) {
+            dialogs_.Then([&](CKXDialogWnd& dialog) {
+                auto* change = kxtest::DialogControl<CKXButton>(dialog, 12031);
+                ASSERT_NE(nullptr, change);
+                kxtest::MouseClick(change, change->rect().center());
+            });
+        }
+        std::vector<std::string> shown;
+        bool grids = true;
+        dialogs_.Then([&](CKXDialogWnd& dialog) {
+            auto* message = kxtest::DialogControl<CKXStatic>(dialog, 12037);
+            ASSERT_NE(nullptr, message);
+            shown.push_back(message->GetWindowText());
+            for (const int32_t id : {12031, 12032, 12033}) {
+                auto* button = kxtest::DialogControl<CKXButton>(dialog, id);
+                ASSERT_NE(nullptr, button) << id;
+                shown.push_back(button->GetWindowText() + (button->isVisible() ? "" : " (hidden)"));
+            }
+            grids = !dialog.GetForm()->findChildren<CKXGrid*>().empty();
+            auto* list = kxtest::DialogControl<CKXButton>(dialog, 12032);
+            kxtest::MouseClick(list, list->rect().center());
+        });
+        activated_.clear();
+        kxtest::MouseClick(&form_->PriceEdit(), form_->PriceEdit().rect().center());
+        for (const char c : std::string("148.250"))
+            kxtest::KeyClick(&form_->PriceEdit(), c, Qt::NoModifier, QString(QChar(c)));
+        kxtest::MouseClick(&form_->ConfirmButton(), form_->ConfirmButton().rect().center());
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] { return dialogs_.Opened().size() >= opened + c.opened.size(); }, 15000))
+            << testing::PrintToString(dialogs_.Opened()) << testing::PrintToString(Boxes());
+        EXPECT_EQ(c.opened, std::vector<std::string>(dialogs_.Opened().begin() + opened,
+                                                     dialogs_.Opened().end()));
+        opened = dialogs_.Opened().size();
+        EXPECT_EQ(receipt, shown);
+        EXPECT_FALSE(grids) << "the receipt shows no order data";
+        // The list's button answers at once and again when the receipt has ended.
+        EXPECT_EQ(std::set<std::string>{"3003"},
+                  std::set<std::string>(activated_.begin(), activated_.end()));
+        form_->OnDestroy();
+        delete form_;
+        form_ = nullptr;
+    }
 }
 
 }  // namespace changedialogstest
