@@ -573,11 +573,11 @@ void CPositionForm::BuildPositionNetting() {
     const bool forced =
         NettingNeedsConfirmation(m_Netting.buyUnits.size(), m_Netting.sellUnits.size(),
                                  m_Netting.buyNettingTotal, m_Netting.sellNettingTotal);
-    SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "2", 1, 0);
-    SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "1", 1, 0);
-    // The confirmation takes the record while it opens; without one (or when it does not open)
-    // nothing takes it. Either way none is left behind for a later reader, which could come
-    // after the panel has gone.
+    // The confirmation takes the record and its modes while it opens; without one (or when it
+    // does not open) nothing takes them. Either way none is left behind for a later reader,
+    // which could come after the panel has gone.
+    ScopedLinkText origin(*this, "POSITIONNETTING_POSLIST_QUICK", "2");
+    ScopedLinkText layout(*this, "POSITIONNETTING_REGISTER_ACCEPT", "1");
     ScopedLinkHandOver handOver(*this, "LINK_POSITION_NETTING", &m_Netting);
     if (!LoginInfoManager()->IsOrderConfirmNotUse() || forced) {
         OpenDialog("2030", std::string(), kDialogCentredInWorkArea);
@@ -640,7 +640,7 @@ void CPositionForm::OpenReceipt(const char* screenNo) {
         SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
         return;
     }
-    SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+    ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "2");
     OpenDialog(screenNo, std::string(), kDialogCentredInWorkArea);
 }
 

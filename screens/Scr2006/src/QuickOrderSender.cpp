@@ -108,9 +108,10 @@ bool QuickOrderSender::AnswerSplitPart(const SplitPartKey& key, const std::strin
 }
 
 void QuickOrderSender::OpenMassOrderReceipt() {
-    m_form.SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
-    // The receipt copies the parts while it opens; a receipt that does not open takes nothing,
-    // and the list must not stay under the key for a later reader once the panel has gone.
+    // The receipt copies the parts and takes its mode while it opens; a receipt that does not
+    // open takes nothing, and neither the list nor the mode stays under its key for a later
+    // reader (the list after the panel has gone, the mode opening the next screen as a receipt).
+    ScopedLinkText accept(m_form, "ORDER_CONFIRM_ACCEPT", "2");
     ScopedLinkHandOver handOver(m_form, "LINK_MASS_ORDER_INFO", m_SplitOrders.PartList());
     m_form.OpenDialog("2035", std::string(), kDialogCentredInWorkArea);
 }
@@ -138,7 +139,7 @@ void QuickOrderSender::OnOrderOutcome(const ReplyOutcome& outcome) {
             if (LoginInfoManager()->IsOrderAcceptNotUse()) {
                 m_form.SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
             } else {
-                m_form.SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+                ScopedLinkText buttons(m_form, "ORDER_RECEPTYON_BTN_TYPE", "2");
                 m_form.OpenDialog("2017", std::string(), kDialogCentredInWorkArea);
             }
             // The buttons stay disabled until the position panel has the order's execution (or

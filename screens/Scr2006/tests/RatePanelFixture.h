@@ -208,6 +208,7 @@ protected:
     std::vector<std::string> dialogs_;  // dialog screens the panel asked its host for
     std::vector<std::pair<uint32_t, std::string>> screens_;  // screens asked of the main window
     std::function<void()> onOpenScreen_;  // what the main window does while a screen opens
+    std::function<void()> onOpenDialog_;  // what the host does while a dialog screen opens
     kxtest::TempDir app_;
     std::unique_ptr<kxtest::SimBrokerInstall> broker_;
     platform::QtMessagePump pump_;
@@ -225,6 +226,8 @@ protected:
             if (m.message == kOpenDialogMessage) {
                 const auto* info = reinterpret_cast<const KXOpenDialogInfo*>(m.lParam);
                 dialogs_.push_back(info->screenNo);
+                if (onOpenDialog_)
+                    onOpenDialog_();
             }
             return platform::MessageResult(1);
         }};

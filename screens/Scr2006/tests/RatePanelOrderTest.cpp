@@ -129,11 +129,14 @@ TEST_F(RatePanelTest, SplitOrderPartsAreAnsweredByIndexAndTheReceiptFollowsTheLa
     EXPECT_EQ((std::vector<std::string>{"1000000", "1000000", "500000"}), amounts);
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return std::count(dialogs_.begin(), dialogs_.end(), "2035") == 1; }, 10000));
-    // The receipt reads the parts while it opens (the host here opens nothing, as when it fails
-    // to open): nothing of the panel is left under the key for a later reader.
+    // The receipt reads the parts and its mode while it opens (the host here opens nothing, as
+    // when it fails to open): nothing of the panel is left under the keys for a later reader.
     void* leftParts = nullptr;
     panel.GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", leftParts);
     EXPECT_EQ(nullptr, leftParts);
+    std::string leftMode = "unread";
+    panel.GetLinkDataItem("ORDER_CONFIRM_ACCEPT", leftMode);
+    EXPECT_EQ("", leftMode);
     const auto& parts = panel.SplitBook().Parts();
     ASSERT_EQ(3u, parts.size());
     EXPECT_EQ("成功", parts[0]->spareText3);

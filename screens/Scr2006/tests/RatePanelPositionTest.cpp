@@ -327,6 +327,13 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
              {"simulate": true}])",
          false},
     };
+    // The receipt's button kind, read as the receipt reads it while it opens (the host here
+    // only records the dialog screens asked for).
+    const auto buttonType = std::make_shared<std::string>();
+    onOpenDialog_ = [this, buttonType] {
+        if (dialogs_.back() == "2031")
+            DataLinkManager()->GetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", *buttonType);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Place("USD/JPY", "3", 1);
@@ -341,14 +348,6 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
         dialogs_.clear();
         positions.OnClickNetting();
         ASSERT_EQ((std::vector<std::string>{"2030"}), dialogs_);
-        {
-            // The confirmation reads its items as it opens (the host here only records it).
-            std::string text;
-            void* pointer = nullptr;
-            panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", text);
-            panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", text);
-            panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", pointer);
-        }
         const std::size_t boxesBefore = boxes_.shown().size();
         const std::size_t sentBefore = Requests("SubmitRegisterPositionNettingRequest").size();
         const OrderSubmitResult sent =
@@ -360,11 +359,12 @@ TEST_F(RatePanelTest, ANettingListReplyOpensTheReceiptOrShowsTheRefusal) {
             EXPECT_EQ("2031", dialogs_[1]);
             // "2031" is the order receipt: it gets its button kind ("約定照会へ" and
             // "建玉一覧へ") and nothing of the netting, which would stay in the link store
-            // with no reader.
-            std::string buttonType, origin, layout;
+            // with no reader; nor does the kind stay there once the receipt has opened.
+            std::string origin, layout, kindLeft = "unread";
             void* netting = nullptr;
-            EXPECT_TRUE(panel.GetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", buttonType));
-            EXPECT_EQ("2", buttonType);
+            EXPECT_EQ("2", *buttonType);
+            panel.GetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", kindLeft);
+            EXPECT_EQ("", kindLeft);
             panel.GetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", origin);
             panel.GetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", layout);
             panel.GetLinkDataItemPtr("LINK_POSITION_NETTING", netting);
