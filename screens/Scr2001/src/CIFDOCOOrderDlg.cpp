@@ -6,6 +6,7 @@
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "OrderFormGeometry.h"
 #include "OrderPresets.h"
 #include "Scr2001Form.h"
@@ -456,7 +457,8 @@ void CIFDOCOOrderDlg::OnConfirmClicked() {
         return;
     }
     SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &Host()->OrderRecord(), 1, 0);
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    // Withdrawn when the confirmation has ended: one that does not open leaves no mode behind.
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog("2014", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 

@@ -5,6 +5,7 @@
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OcoOrderRecord.h"
 #include "OrderFormGeometry.h"
@@ -462,7 +463,8 @@ void COCOOrderDlg::OnConfirmClicked() {
         return;
     }
     SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &Host()->OrderRecord(), 1, 0);
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    // Withdrawn when the confirmation has ended: one that does not open leaves no mode behind.
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog("2012", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 

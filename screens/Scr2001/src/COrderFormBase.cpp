@@ -14,6 +14,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
 #include "KXBizManager/records/CSoundInfo.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "OrderPresets.h"
@@ -580,13 +581,15 @@ bool COrderFormBase::ShowErrors(const std::string& text) {
 }
 
 void COrderFormBase::HandOverRecord(const std::string& confirmScreen) {
-    SetLinkDataItem("ORDER_REGISTER_MODIFY", "1", 1, 0);
     if (IsChecked(m_pSkipConfirm)) {
         m_pHost->SubmitOrder();
         return;
     }
+    // The confirmation takes its modes while it opens; they are withdrawn when it has ended, so
+    // one that does not open leaves no mode for the next screen that reads the keys.
+    ScopedLinkText operation(*this, "ORDER_REGISTER_MODIFY", "1");
     SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &m_pHost->OrderRecord(), 1, 0);
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog(confirmScreen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 

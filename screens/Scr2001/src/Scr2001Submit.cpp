@@ -19,6 +19,7 @@
 #include "KXBizManager/submit/OrderRegisterCopy.h"
 #include "KXBizManager/submit/OrderSubmit.h"
 #include "KXBizManager/submit/SplitOrderParts.h"
+#include "KXCommonLib/kit/ScopedLinkHandOver.h"
 #include "KXCommonLib/reply/ReplyOutcome.h"
 #include "Scr2001Form.h"
 #include "tradeagent-api/ListData.h"
@@ -195,7 +196,9 @@ bool Scr2001Form::AllSplitPartsAnswered() const {
 // The mass-order result screen lists every part with its result. A split that ends with a
 // rejected or unknown part shows it whatever the receipt setting.
 void Scr2001Form::OpenMassOrderResult() {
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
+    // The receipt takes its mode while it opens; withdrawn when it has ended, so one that does
+    // not open leaves no receipt mode for the next screen that reads the key.
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "2");
     m_SplitOrderList.clear();
     for (const auto& part : m_SplitOrders)
         m_SplitOrderList.push_back(part.get());
@@ -327,7 +330,7 @@ void Scr2001Form::OnOrderReplied(const kxl::RefCountedPtr<kxl::VodavoZeverMessag
         const std::string receipt =
             ReceiptScreenFor(m_OrderRecord.compositeType, m_OrderRecord.orderType, &btnType);
         if (!receipt.empty()) {
-            SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", btnType, 1, 0);
+            ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", btnType);
             OpenDialog(receipt, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
         }
         ResetActiveForm();

@@ -124,6 +124,11 @@ TEST_F(OcoOrderTest, ConfirmationScreenDecides) {
     std::string mode;
     ASSERT_TRUE(Oco().GetLinkDataItem("ORDER_IFDONE_OCO", mode));
     EXPECT_EQ(mode, "OCO");
+    // The host here opens nothing, as when the confirmation fails to open: its mode is not left
+    // for the next screen that reads the key (the mass-cancel confirmation took it).
+    std::string accept = "unread";
+    Oco().GetLinkDataItem("ORDER_CONFIRM_ACCEPT", accept);
+    EXPECT_EQ(accept, "");
     // The dialog screen reports to the form that opened it.
     Oco().OnCloseDialog("2012", 3003);
     Oco().OnCloseDialog("2014", 1);  // another form's confirmation

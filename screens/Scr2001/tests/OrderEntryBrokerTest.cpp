@@ -240,6 +240,11 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
         EXPECT_FALSE(part->cOrderId.empty());
     }
     EXPECT_EQ(form_->SplitOrders()[2]->orderAmountValue, 50);
+    // The result screen's mode is withdrawn once its open call has returned (the host here
+    // opens nothing): no later screen takes it.
+    std::string accept = "unread";
+    DataLinkManager()->GetLinkDataItem("ORDER_CONFIRM_ACCEPT", accept);
+    EXPECT_EQ(accept, "");
     // The result screen's list: the parts with their results.
     void* handed = nullptr;
     DataLinkManager()->GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", handed);

@@ -146,7 +146,7 @@ void Scr3004Form::OnClickSettleAll() {
         m_AllSettlement.positionSums.push_back(std::move(copy));
     }
     Button(kIdSettleAll)->setEnabled(false);
-    SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     ScopedLinkHandOver handOver(*this, "LINK_POSITIONSUM_INFO", &m_AllSettlement);
     OpenDialog("2028", std::string(), kDialogMode);
 }
@@ -212,7 +212,7 @@ void Scr3004Form::OnSettleAllOutcome(const ReplyOutcome& outcome) {
         PositionManager()->OnPositionsChanged();
         if (LoginInfoManager()->IsOrderAcceptNotUse())
             return;
-        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "1", 1, 0);
+        ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "1");
         OpenDialog("2029", std::string(), kDialogMode);
         return;
     }
@@ -301,8 +301,8 @@ void Scr3004Form::OnClickNetting() {
         ShowCode(refusal);
         return;
     }
-    SetLinkDataItem("POSITIONNETTING_POSLIST_QUICK", "1", 1, 0);
-    SetLinkDataItem("POSITIONNETTING_REGISTER_ACCEPT", "1", 1, 0);
+    ScopedLinkText origin(*this, "POSITIONNETTING_POSLIST_QUICK", "1");
+    ScopedLinkText layout(*this, "POSITIONNETTING_REGISTER_ACCEPT", "1");
     ScopedLinkHandOver handOver(*this, "LINK_POSITION_NETTING", &m_Netting);
     OpenDialog("2030", std::string(), kDialogMode);
 }
@@ -321,7 +321,7 @@ void Scr3004Form::OnNettingOutcome(const ReplyOutcome& outcome) {
         return;
     if (outcome.IsGood()) {
         PositionManager()->OnPositionsChanged();
-        SetLinkDataItem("ORDER_RECEPTYON_BTN_TYPE", "2", 1, 0);
+        ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "2");
         OpenDialog("2031", std::string(), kDialogMode);
         return;
     }
