@@ -131,8 +131,8 @@ public:
     // cells' controls, covers and wrapping. Colours only re-loads the bitmap-button images of
     // the first bitmap-button record that shows no flag.
     void Body(uint32_t firstRow, int32_t lastRow, GridApply mode, const GridSetupSink& out) const;
-    // The table: counts, row heights and column widths (unless colours only), then every cell.
-    // The grid's header-row count becomes 1.
+    // The table: counts, row heights and column widths (unless colours only), then every cell,
+    // each in one step. The grid's header-row count becomes 1.
     void Table(GridApply mode, const GridSetupSink& out) const;
     // The style description: column-width dragging, frozen columns and the initial rows.
     void Style(const GridSetupSink& out) const;
@@ -144,6 +144,10 @@ public:
                      const GridSetupSink& out) const;
 
 private:
+    // ControlType's style, returned instead of given as a step (the images before it are).
+    platform::grid::CellStyle ControlStyle(const tagGridBaseCellInfo& cell, int32_t row,
+                                           int32_t col, int32_t headerRows,
+                                           const GridSetupSink& out) const;
     platform::grid::CellStyle Colors(int textIndex, int backIndex) const;
     platform::grid::Border BorderOf(int style, int colorIndex) const;
     int32_t Scaled(int size, int extra = 0) const;

@@ -174,6 +174,13 @@ void GridDescriptionApplier::Header(GridApply mode, const GridSetupSink& out) co
 
 void GridDescriptionApplier::ControlType(const tagGridBaseCellInfo& cell, int32_t row, int32_t col,
                                          int32_t headerRows, const GridSetupSink& out) const {
+    out(gridsetup::Styles{GridRange::cell(row, col),
+                          ControlStyle(cell, row, col, headerRows, out)});
+}
+
+CellStyle GridDescriptionApplier::ControlStyle(const tagGridBaseCellInfo& cell, int32_t row,
+                                               int32_t col, int32_t headerRows,
+                                               const GridSetupSink& out) const {
     CellStyle s;
     s.horzAlign = cell.nHorzAlign;
     s.vertAlign = cell.nVertAlign;
@@ -220,7 +227,7 @@ void GridDescriptionApplier::ControlType(const tagGridBaseCellInfo& cell, int32_
             s.readOnly = false;
             break;
     }
-    out(gridsetup::Styles{GridRange::cell(row, col), std::move(s)});
+    return s;
 }
 
 void GridDescriptionApplier::BodyCells(int64_t from, int64_t endRow,
@@ -400,18 +407,16 @@ void GridDescriptionApplier::Table(GridApply mode, const GridSetupSink& out) con
             }
             SetOwnBorders(s, cell, [this](int style, int color) { return BorderOf(style, color); });
             if (all) {
+                // The cell's whole style in one step: its colours and borders, its text, what its
+                // control kind gives it and its wrapping, each over the one before.
                 s.value = std::string(cell.szText.view());
                 s.control = platform::grid::kControlStatic;
+                s.overrideWith(ControlStyle(cell, row, col, kHeaderRows, out));
+                s.wrapText = cell.bWrapText;
             }
             out(Styles{GridRange::cell(row, col), std::move(s)});
-            if (all) {
-                ControlType(cell, row, col, kHeaderRows, out);
-                if (cell.bCover) {
-                    out(Cover{CoverOf(row, col, cell.nCoverRows, cell.nCoverCols)});
-                }
-                CellStyle w;
-                w.wrapText = cell.bWrapText;
-                out(Styles{GridRange::cell(row, col), std::move(w)});
+            if (all && cell.bCover) {
+                out(Cover{CoverOf(row, col, cell.nCoverRows, cell.nCoverCols)});
             }
         }
     }
