@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -417,6 +418,66 @@ void ArrangeSetupPage(QWidget& page) {
 
 namespace {
 
+// The widths of texts measured before, by font and text, for the life of the program: a page's
+// labels and titles are the same texts in the same fonts at every opening. The values that come
+// and go (amounts, times) would grow the table without end, so past kMaxKnownWidths texts it
+// starts afresh. UI thread only, as the fits are.
+class KnownTextWidths {
+public:
+    static constexpr std::size_t kMaxKnownWidths = 4096;
+
+    int32_t width(const platform::ui::TextMeasurer& measurer, std::string_view text) {
+        Texts& texts = byMeasurer_[&measurer];
+        if (const auto found = texts.find(text); found != texts.end())
+            return found->second;
+        if (count_ >= kMaxKnownWidths) {
+            for (auto& [known, widths] : byMeasurer_)
+                widths.clear();
+            count_ = 0;
+        }
+        const int32_t width = measurer.width(platform::Utf8ToUtf16Lossy(text));
+        texts.emplace(std::string(text), width);
+        ++count_;
+        return width;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using Texts = std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>>;
+    // Resolved fonts live as long as the program, and so do their measurers.
+    std::unordered_map<const platform::ui::TextMeasurer*, Texts> byMeasurer_;
+    std::size_t count_ = 0;
+};
+
+KnownTextWidths& KnownWidths() {
+    static KnownTextWidths widths;
+    return widths;
+}
+
+// The font a body cell is drawn with (the standard style's fields under the cell's own), as
+// composing the cell's whole style would give it, without copying its texts.
+platform::ui::LogicalFont BodyCellFont(const platform::grid::GridCore& core, int32_t row,
+                                       int32_t col) {
+    const platform::grid::CellStyle& standard = core.standardStyle();
+    const platform::grid::CellStyle& own = core.style(row, col);
+    platform::grid::CellStyle fontOnly;
+    fontOnly.fontFace = own.fontFace ? own.fontFace : standard.fontFace;
+    fontOnly.fontHeight = own.fontHeight ? own.fontHeight : standard.fontHeight;
+    fontOnly.fontWeight = own.fontWeight ? own.fontWeight : standard.fontWeight;
+    return platform::grid::FontOfStyle(fontOnly);
+}
+
+// The text a body cell shows: its own value, else the standard style's.
+const std::string& BodyCellText(const platform::grid::GridCore& core, int32_t row, int32_t col) {
+    const platform::grid::CellStyle& own = core.style(row, col);
+    return own.value ? *own.value : core.standardStyle().valueOr();
+}
+
 MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     platform::grid::GridCore& core = grid.core();
     MeasuredGrid measured;
@@ -441,14 +502,14 @@ MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) 
             if (const auto covered = core.coveredCells(r, c);
                 covered && covered->left != covered->right)
                 continue;
-            const platform::grid::CellStyle style = core.composedStyle(r, c);
-            const std::string& text = style.valueOr();
+            // Body rows only (r >= 1): the column-header style plays no part.
+            const std::string& text = BodyCellText(core, r, c);
             if (text.empty())
                 continue;
             // Measured as a drawing context measures it in the cell's font, without one.
             const platform::ui::TextMeasurer& measurer =
-                platform::ui::ResolveFont(platform::grid::FontOfStyle(style)).measurer;
-            const platform::ui::Size extent{measurer.width(platform::Utf8ToUtf16Lossy(text)),
+                platform::ui::ResolveFont(BodyCellFont(core, r, c)).measurer;
+            const platform::ui::Size extent{KnownWidths().width(measurer, text),
                                             measurer.metrics().height};
             width = std::max(width, extent.cx + kTextInsetX);
             textWidth[static_cast<std::size_t>(c)] =
