@@ -106,12 +106,18 @@ std::function<double()> CpuCycles(int cycles, bool& failed, bool (*once)()) {
     };
 }
 
-// The page's control of the id inside the dialog.
+// The page's control of the id: the page in the dialog's page frame, and the control from the
+// page's own table of its controls, as the reference finds its page's controls. A walk of all the
+// dialog's descendants (the page list's parts, the grids' scroll bars) reading each one's id
+// would charge this side work that the reference's lookup has no counterpart for.
 template <class T>
 T* PageControl(QDialog& dialog, int32_t id) {
-    for (QWidget* child : dialog.findChildren<QWidget*>())
-        if (platform::ui::ControlIdOf(child) == id)
-            return dynamic_cast<T*>(child);
+    QWidget* frame = platform::ui::ChildWindowById(&dialog, kIdSetupFrame);
+    if (frame == nullptr)
+        return nullptr;
+    for (QObject* child : frame->children())
+        if (auto* page = dynamic_cast<platform::ui::TemplateDialog*>(child))
+            return dynamic_cast<T*>(page->control(id));
     return nullptr;
 }
 
