@@ -11,12 +11,15 @@
 #include "platform/ui/ColorButton.h"
 #include "platform/ui/ExchangeText.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 
 namespace platform::ui {
 
 DataExchange::DataExchange(QWidget& dialog, ExchangeDirection direction)
-    : dialog_(dialog), direction_(direction) {}
+    : dialog_(dialog),
+      templateDialog_(dynamic_cast<const TemplateDialog*>(&dialog)),
+      direction_(direction) {}
 
 Result<void> DataExchange::result() const {
     if (failure_)
@@ -27,14 +30,19 @@ Result<void> DataExchange::result() const {
 QWidget* DataExchange::controlFor(int32_t id, const char* kind) {
     if (!ok())
         return nullptr;
-    if (!controlsRead_) {
-        controlsRead_ = true;
-        // The first control with an id wins, as ChildWindowById finds it.
-        for (QWidget* child : ChildWindows(&dialog_))
-            controls_.emplace(ControlIdOf(child), child);
+    QWidget* control = nullptr;
+    if (templateDialog_) {
+        control = templateDialog_->control(id);
+    } else {
+        if (!controlsRead_) {
+            controlsRead_ = true;
+            // The first control with an id wins, as ChildWindowById finds it.
+            for (QWidget* child : ChildWindows(&dialog_))
+                controls_.emplace(ControlIdOf(child), child);
+        }
+        const auto found = controls_.find(id);
+        control = found == controls_.end() ? nullptr : found->second;
     }
-    const auto found = controls_.find(id);
-    QWidget* control = found == controls_.end() ? nullptr : found->second;
     if (!control) {
         failure_ =
             Error{"no control " + std::to_string(id) + " for a " + kind + " binding", ENOENT};

@@ -39,6 +39,8 @@ class QWidget;
 
 namespace platform::ui {
 
+class TemplateDialog;
+
 enum class ExchangeDirection : uint8_t { ToControls, FromControls };
 
 class DataExchange {
@@ -75,7 +77,9 @@ private:
     T* typed(int32_t id, const char* kind);
 
     QWidget& dialog_;
-    // The dialog's controls by id, read once on the first binding (a binding list names many).
+    // A template dialog answers from its own table of controls by id; other widgets have their
+    // children read into controls_ once, on the first binding (a binding list names many).
+    const TemplateDialog* templateDialog_ = nullptr;
     std::unordered_map<int32_t, QWidget*> controls_;
     bool controlsRead_ = false;
     ExchangeDirection direction_;
