@@ -15,6 +15,7 @@
 #include <QStylePainter>
 
 #include "QtText.h"
+#include "WidgetTags.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/SharedPalette.h"
 #include "platform/ui/WindowOps.h"
@@ -22,8 +23,6 @@
 namespace platform::ui {
 
 namespace {
-
-constexpr const char* kDroppedHeightProperty = "kxDroppedHeight";
 
 // A template's combo box: painted as Qt paints one, with the shared palette of its colours, so
 // that a page made again in unchanged colours finds the style's pictures of its face.
@@ -121,15 +120,15 @@ QWidget* ControlFactory::create(QWidget* parent, const DialogItem& item) const {
 }
 
 int32_t DroppedHeightOf(const QWidget* combo) {
-    const QVariant value = combo ? combo->property(kDroppedHeightProperty) : QVariant();
-    return value.isValid() ? value.toInt() : 0;
+    const detail::WidgetTag* tag = detail::FindWidgetTag(combo);
+    return tag != nullptr ? tag->droppedHeight : 0;
 }
 
 void SetDroppedHeight(QWidget* widget, int32_t height) {
     auto* combo = qobject_cast<QComboBox*>(widget);
     if (!combo)
         return;
-    combo->setProperty(kDroppedHeightProperty, height);
+    detail::WidgetTagOf(combo).droppedHeight = height;
     const int closed = combo->height() > 0 ? combo->height() : combo->sizeHint().height();
     const int itemHeight = std::max(1, combo->fontMetrics().height() + 2);
     combo->setMaxVisibleItems(std::max(1, (height - closed) / itemHeight));
@@ -144,13 +143,15 @@ TemplateDialog::TemplateDialog(DialogTemplate dialogTemplate, QWidget* parent,
     const Size client = template_.clientSize();
     resize(client.cx, client.cy);
 
+    const DialogBaseUnits units = template_.baseUnits();
+    controlIds_.reserve(template_.items.size());
     QButtonGroup* radioGroup = nullptr;
     for (const DialogItem& item : template_.items) {
         QWidget* control = factory.create(this, item);
         if (!control)
             continue;
         SetControlId(control, item.id);
-        Rect rect = template_.itemRect(item);
+        Rect rect = template_.itemRect(item, units);
         auto* combo = qobject_cast<QComboBox*>(control);
         const int32_t dropped = rect.height();
         if (combo) {

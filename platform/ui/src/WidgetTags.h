@@ -1,7 +1,8 @@
 #pragma once
 // What the UI layer notes on a widget: its control id (WindowOps.h SetControlId), the handle of
-// its message window (Window.h MessageWindowBinding) and the placement its frame keeps for a
-// child window (WindowOps.h SetWindowPlacement). Kept in one table by object address rather than
+// its message window (Window.h MessageWindowBinding), the placement its frame keeps for a
+// child window (WindowOps.h SetWindowPlacement) and a combo box's dropped-down height
+// (TemplateDialog.h SetDroppedHeight). Kept in one table by object address rather than
 // as Qt dynamic properties: reading a dynamic property looks its name up among every property of
 // the widget's classes first, and setting one sends the widget an event, which made the id and
 // handle reads a large part of opening a dialog, and the placement reads (a screen's frame asks
@@ -25,6 +26,8 @@ struct WidgetTag {
     // rectangle in its parent (none: none set).
     int32_t showState = 0;
     std::optional<Rect> normalRect;
+    // A combo box's dropped-down height in pixels (0: none given).
+    int32_t droppedHeight = 0;
 };
 
 // The object's tag; null when it has none.

@@ -39,7 +39,11 @@ Size DialogTemplate::clientSize() const {
 }
 
 Rect DialogTemplate::itemRect(const DialogItem& item) const {
-    const Rect design = DialogItemToPixels(baseUnits(), item.x, item.y, item.cx, item.cy);
+    return itemRect(item, baseUnits());
+}
+
+Rect DialogTemplate::itemRect(const DialogItem& item, const DialogBaseUnits& units) const {
+    const Rect design = DialogItemToPixels(units, item.x, item.y, item.cx, item.cy);
     if (!followsFontSize)
         return design;
     // Position and size each scaled on their own, as they are converted, so an item's size does

@@ -84,6 +84,8 @@ struct DialogTemplate {
     // An item's rectangle in pixels in the dialog's client area (for a combo box: with the
     // dropped-down list).
     Rect itemRect(const DialogItem& item) const;
+    // The same with the template's base units already read (baseUnits()), for many items at once.
+    Rect itemRect(const DialogItem& item, const DialogBaseUnits& units) const;
     // The first item with the id; null when none.
     const DialogItem* find(int32_t id) const;
 };
