@@ -137,7 +137,13 @@ void PropertySheet::openPage(int32_t index) {
         return;
     page.window_ = window;
     container->layout()->addWidget(window);
-    window->show();
+    // A page made in a tab that is not on screen (the sheet not shown yet, as runModal and a
+    // scripted run open their pages) shows when its tab does, as every child of a hidden window
+    // does. Showing it now would polish it and, for a dialog page, hand the sheet's focus widget
+    // a focus event: work that showing the tab does for it, and none at all for a sheet that is
+    // never shown. A page opened on screen, or one its maker hid, is shown here.
+    if (container->isVisible() || window->isHidden())
+        window->show();
     page.onInitPage();
     DataExchange dx(*window, ExchangeDirection::ToControls);
     page.exchange(dx);

@@ -136,6 +136,34 @@ TEST_F(Sheet, APageGetsItsWindowWhenItsTabIsFirstOpened) {
     EXPECT_EQ(QStringLiteral("25"), s.second.edit()->text());
 }
 
+// Pages opened before the sheet is on screen (as runModal opens its first page) are shown with
+// their tabs, covering them; a page opened on screen shows at once. Guards the sheet showing a
+// page only when its tab is on screen.
+TEST_F(Sheet, APageOpenedBeforeTheSheetShowsAppearsWithItsTab) {
+    kxtest::TestApp();
+    ThreePageSheet s;
+    ASSERT_TRUE(s.sheet.setActivePage(1));
+    ASSERT_TRUE(s.second.hasWindow());
+    EXPECT_FALSE(s.second.window()->isHidden());
+    EXPECT_FALSE(s.second.window()->isVisible());
+    EXPECT_EQ(QStringLiteral("20"), s.second.edit()->text());
+
+    Show(s.sheet);
+    QWidget* tab = s.sheet.tabs()->widget(1);
+    EXPECT_TRUE(s.second.window()->isVisible());
+    EXPECT_TRUE(s.second.edit()->isVisible());
+    EXPECT_EQ(tab->rect(), s.second.window()->geometry());
+    EXPECT_FALSE(s.first.hasWindow());
+
+    ClickTab(s.sheet, 2);
+    ASSERT_TRUE(s.third.hasWindow());
+    EXPECT_TRUE(s.third.window()->isVisible());
+    EXPECT_TRUE(s.third.edit()->isVisible());
+    EXPECT_FALSE(s.second.window()->isVisible());
+    ClickTab(s.sheet, 1);
+    EXPECT_TRUE(s.second.window()->isVisible());
+}
+
 TEST_F(Sheet, AFailedExchangeKeepsThePageCurrent) {
     kxtest::TestApp();
     ThreePageSheet s;
