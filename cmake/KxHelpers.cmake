@@ -234,7 +234,9 @@ function(kx_add_tests libtarget)
 endfunction()
 
 # kx_test_code(<targets...>): the targets are test code (test programs, the test support
-# libraries, helper programs and peers the tests start). In the sanitizer build test code is not
+# libraries, helper programs and peers the tests start). Test code is compiled
+# without optimisation even in the Release build: it is cheaper to compile and runs about as fast,
+# the time going in the libraries, which stay optimised. In the sanitizer build test code is not
 # instrumented, which halves its compile time: the libraries it drives are, and the program links
 # the sanitizers' run-time, so a fault in library code a test reaches is still caught. Nor does it
 # carry line tables: a report's frames in library code keep their file and line, those in test
@@ -242,6 +244,9 @@ endfunction()
 # KX_SANITIZED tells the tests they run under the sanitizers (whose allocator keeps freed memory a
 # while and whose checks slow the libraries), as __SANITIZE_ADDRESS__ no longer does.
 function(kx_test_code)
+    foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
+    endforeach()
     if(KX_SANITIZE)
         foreach(target ${ARGN})
             target_compile_options(${target} PRIVATE -fno-sanitize=all -g0)
@@ -258,9 +263,6 @@ function(kx_add_test_program test_target)
     cmake_parse_arguments(ARG "GUI" "" "SOURCES" ${ARGN})
     add_executable(${test_target} ${ARG_SOURCES})
     kx_use_unity_batches(${test_target} BATCH_SIZE ${KX_TEST_UNITY_BATCH_SIZE})
-    # Test code is compiled without optimisation even in the Release build (it is cheaper to
-    # compile and runs about as fast: the time goes in the libraries, which stay optimised).
-    target_compile_options(${test_target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
     kx_test_code(${test_target})
     if(ARG_GUI)
         set(test_main kx-test-support-gui)
