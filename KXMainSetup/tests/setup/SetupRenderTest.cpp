@@ -3,9 +3,12 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/WindowOps.h"
 #include "setup/SetupDialogFixture.h"
 
 namespace setuptest {
@@ -51,6 +54,57 @@ TEST_F(SetupDialogTest, EachPageDrawnInBothThemes) {
                 ClickButton(dialog, 2);
             });
         }
+    }
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+}
+
+// The colours every control of the dialog and its page holds, in the order of the dialog's
+// descendants: each control's class and id with its ground, text and input colours.
+std::vector<std::string> ControlColours(QDialog& dialog) {
+    std::vector<std::string> colours;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        const QPalette& p = widget->palette();
+        std::string line = std::string(widget->metaObject()->className()) + " " +
+                           std::to_string(platform::ui::ControlIdOf(widget));
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+              QPalette::Button, QPalette::ButtonText})
+            line += " " + p.color(role).name().toStdString();
+        colours.push_back(std::move(line));
+    }
+    return colours;
+}
+
+// A theme applied with 適用 while the dialog is open reaches every control of the dialog and of
+// the page shown (a page holding colours of its own would keep the old theme's), as a dialog
+// opened afresh in that theme has them.
+TEST_F(SetupDialogTest, AThemeAppliedWhileOpenRecoloursEveryControlAsAFreshOpenHasIt) {
+    for (const int theme : {1, 0}) {
+        SCOPED_TRACE("to theme " + std::to_string(theme));
+        ThemeManager()->ChangeTheme(theme);
+        ThemeManager()->ChangeThemeImage(theme);
+        std::vector<std::string> fresh;
+        Open(6011, [&](QDialog& dialog) {
+            fresh = ControlColours(dialog);
+            ClickButton(dialog, 2);
+        });
+        ThemeManager()->ChangeTheme(1 - theme);
+        ThemeManager()->ChangeThemeImage(1 - theme);
+        Open(6011, [&](QDialog& dialog) {
+            const std::vector<std::string> before = ControlColours(dialog);
+            // The themes differ in these colours, or the comparison below shows nothing.
+            ASSERT_NE(fresh, before);
+            // The theme the display page would apply, then 適用.
+            ThemeManager()->ChangeTheme(theme);
+            ThemeManager()->ChangeThemeImage(theme);
+            ClickButton(dialog, kApply);
+            const std::vector<std::string> after = ControlColours(dialog);
+            ASSERT_EQ(fresh.size(), after.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ(fresh[i], after[i]) << "control " << i;
+            ClickButton(dialog, 2);
+        });
     }
     ThemeManager()->ChangeTheme(0);
     ThemeManager()->ChangeThemeImage(0);
