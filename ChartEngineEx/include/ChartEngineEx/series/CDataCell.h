@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "ChartEngineEx/records/StyleRecords.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/series/SlotArray.h"
 
 #pragma GCC visibility push(default)
@@ -90,8 +91,13 @@ public:
     // axis's slot count.
     void SetRealData(int32_t n, int32_t targetCount);
     // Writes one update into the newest bar: 1 done, 0 refused (a count other than the number
-    // of arrays, an axis kind beyond 4, no room).
-    int32_t AddGeneralRealData(const int32_t* values, int32_t count, int32_t replace);
+    // of arrays, an axis kind beyond 4, no room). The plain update of a started bar (most
+    // ticks) is written here, inline in the caller, without a call into the library, as
+    // UpdateNewestBar writes it.
+    int32_t AddGeneralRealData(const int32_t* values, int32_t count, int32_t replace) {
+        return ExtendStartedBar(values, count, replace) ? 1
+                                                        : UpdateNewestBar(values, count, replace);
+    }
     // Rewrites a finished bar of a four-array series: 1 done, 0 refused.
     int32_t ModifyData(int32_t index, int32_t open, int32_t high, int32_t low, int32_t close);
     int32_t ModifyData(int32_t open, int32_t high, int32_t low, int32_t close, int32_t time,
@@ -265,6 +271,8 @@ public:
 
 private:
     friend struct IndicatorBuilder;
+    // The test that holds AddGeneralRealData against UpdateNewestBar.
+    friend struct RealTimePaths;
 
     // Takes over what a derived series shares with its source and builds its one array.
     int32_t BindDerived(CDataCell* src, int32_t kind);
@@ -283,6 +291,61 @@ private:
                static_cast<size_t>(slot) < m_Data[static_cast<size_t>(arrayIndex)].size();
     }
     bool HasAveraged(int32_t slot) const { return slot >= 0 && slot < m_nAveragedLimit; }
+    // AddGeneralRealData in every case (out of line, and exported for the callers that inline
+    // AddGeneralRealData).
+    int32_t UpdateNewestBar(const int32_t* values, int32_t count, int32_t replace);
+    // The plain update of a started bar, written as UpdateNewestBar writes it: of an intraday
+    // (or longer) bar, not a replacement; a four-price series whose bar has its open, or a
+    // volume series. The high and low widen, the close and the averaged close follow, the
+    // volume adds up. False, with nothing written, for every other update.
+    bool ExtendStartedBar(const int32_t* values, int32_t count, int32_t replace) {
+        if (replace != 0 || values == nullptr || count != m_nDataArrayCnt ||
+            m_pTimeDataCell == nullptr) {
+            return false;
+        }
+        const int32_t kind = m_pTimeDataCell->GetTimeKind();
+        const int32_t idx = m_pTimeDataCell->GetFeedBlankCnt();
+        if (kind <= CTimeDataCell::kTick || kind > CTimeDataCell::kMonthly || idx < 0 ||
+            count > m_nFilledArrays || idx >= m_nSlotLimit) {
+            return false;
+        }
+        const size_t at = static_cast<size_t>(idx);
+        if (m_nDataKind == kPrice) {
+            if (count != 4 || m_nRealDataValid == 0 || !m_bLastDataValid ||
+                m_pData[0][at] == kEmptySlot) {
+                return false;
+            }
+            int32_t& high = m_pData[1][at];
+            int32_t& low = m_pData[2][at];
+            const int32_t newHigh = (values[1] > high || high == kEmptySlot) ? values[1] : high;
+            const int32_t newLow = (values[2] < low || low == kEmptySlot) ? values[2] : low;
+            const int32_t close = values[3];
+            high = newHigh;
+            CheckMinMax(newHigh, m_lMax[1], m_lMin[1]);
+            low = newLow;
+            CheckMinMax(newLow, m_lMax[2], m_lMin[2]);
+            m_pData[3][at] = close;
+            CheckMinMax(close, m_lMax[3], m_lMin[3]);
+            if (HasAveraged(idx)) {
+                m_AvgClose[at] = AveragedValue<4>(static_cast<int64_t>(m_pData[0][at]) + newHigh +
+                                                  newLow + close);
+            }
+        } else if (m_nDataKind == kVolume || m_nDataKind == kVolumeLike) {
+            int32_t& held = m_pData[0][at];
+            const int64_t sum = static_cast<int64_t>(values[0]) +
+                                (held == kEmptySlot || held == kNoValue ? 0 : held);
+            // Below the empty-slot marker, within 32 bits.
+            const int32_t volume = static_cast<int32_t>(
+                std::max<int64_t>(std::min<int64_t>(sum, kEmptySlot - 1), INT32_MIN));
+            held = volume;
+            CheckMinMax(volume, m_lMax[0], m_lMin[0]);
+        } else {
+            return false;
+        }
+        m_nRealDataValid = 1;
+        m_bLastDataValid = true;
+        return true;
+    }
     // Returns the blank slots in front after the move.
     int32_t MoveArrays(int32_t targetCount, bool grow);
     void RefreshPointers();

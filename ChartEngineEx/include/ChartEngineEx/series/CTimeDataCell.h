@@ -118,8 +118,10 @@ public:
     // The start time of the bar that time falls into.
     int32_t GetCurTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const;
 
-    // How many bars a real-time value needs.
-    int32_t CalcuTimeNeed(int32_t time);
+    // How many bars a real-time value needs. A tick in the newest bar's minute (most ticks, for
+    // bars of a minute or more) is answered here, inline in the caller, without a call into
+    // the library.
+    int32_t CalcuTimeNeed(int32_t time) { return InNewestMinute(time) ? 0 : TimeNeed(time); }
     int32_t CalcuDayNeed(int32_t date) const;
     int32_t CalcuWeekNeed(int32_t date) const;
     int32_t CalcuMonthNeed(int32_t date) const;
@@ -183,6 +185,27 @@ public:
     const int32_t* GetEquiLeft() const { return m_EquiLeft.empty() ? nullptr : m_EquiLeft.data(); }
 
 private:
+    // The test that holds CalcuTimeNeed against the whole rule.
+    friend struct RealTimePaths;
+
+    // A tick at or after the newest bar's time within its minute, for bars of a minute or more
+    // that start at their time: no new bar, as TimeNeed answers. A time without a time of day
+    // (hhmm00) is the first second of its minute, so it never comes after a newest bar of that
+    // minute that has a time of day.
+    bool InNewestMinute(int32_t time) const {
+        if (m_nDataCnt == 0 || m_nTimeTerm < 60 || BarEnd() || m_nFeedBlankCnt < 0 ||
+            static_cast<size_t>(m_nFeedBlankCnt) >= m_TimeData.size()) {
+            return false;
+        }
+        const int32_t newest = m_TimeData[static_cast<size_t>(m_nFeedBlankCnt)];
+        if (newest == kEmptySlot || IsNoTimeOfDay(newest) || time < newest) {
+            return false;
+        }
+        return static_cast<int64_t>(time) - newest < 100 - newest % 100;
+    }
+    // The whole rule of CalcuTimeNeed (out of line, and exported for the callers that inline
+    // CalcuTimeNeed).
+    int32_t TimeNeed(int32_t time);
     bool HistoryGrowth() const {
         return m_pProperties != nullptr && m_pProperties->m_nDataReservedOpt != 0;
     }

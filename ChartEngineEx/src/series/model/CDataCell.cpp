@@ -195,7 +195,7 @@ void CDataCell::SetRealData(int32_t n, int32_t targetCount) {
     }
 }
 
-int32_t CDataCell::AddGeneralRealData(const int32_t* values, int32_t count, int32_t replace) {
+int32_t CDataCell::UpdateNewestBar(const int32_t* values, int32_t count, int32_t replace) {
     if (values == nullptr || count != m_nDataArrayCnt || m_pTimeDataCell == nullptr) {
         return 0;
     }

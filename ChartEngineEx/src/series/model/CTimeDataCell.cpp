@@ -138,8 +138,8 @@ void CTimeDataCell::Initialize() {
 namespace time_data_cell_detail {
 
 // The slots AddData and AddDateData lay out: leading blanks, then the values.
-std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t withBlank,
-                               int32_t total, int32_t& blanks) {
+SlotArray LoadSlots(const int32_t* values, int32_t count, int32_t withBlank, int32_t total,
+                    int32_t& blanks) {
     count = std::max(count, 0);
     blanks = 0;
     size_t slots = static_cast<size_t>(count);
@@ -147,7 +147,8 @@ std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t wit
         blanks = total - count;
         slots = static_cast<size_t>(total);
     }
-    std::vector<int32_t> loaded(slots, slot_moves::kEmptySlot);
+    SlotArray loaded;
+    loaded.assign(slots, slot_moves::kEmptySlot);
     if (values != nullptr) {
         std::copy_n(values, count, loaded.begin() + blanks);
     }
@@ -159,8 +160,7 @@ std::vector<int32_t> LoadSlots(const int32_t* values, int32_t count, int32_t wit
 int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t withBlank,
                                int32_t total) {
     int32_t blanks = 0;
-    m_TimeData =
-        SlotArray(time_data_cell_detail::LoadSlots(times, count, withBlank, total, blanks));
+    m_TimeData = time_data_cell_detail::LoadSlots(times, count, withBlank, total, blanks);
     m_nFeedBlankCnt = blanks;
     m_nDataCnt = static_cast<int32_t>(m_TimeData.size());
     return m_nDataCnt;
@@ -169,8 +169,7 @@ int32_t CTimeDataCell::AddData(const int32_t* times, int32_t count, int32_t with
 int32_t CTimeDataCell::AddDateData(const int32_t* dates, int32_t count, int32_t withBlank,
                                    int32_t total) {
     int32_t blanks = 0;
-    m_DateData =
-        SlotArray(time_data_cell_detail::LoadSlots(dates, count, withBlank, total, blanks));
+    m_DateData = time_data_cell_detail::LoadSlots(dates, count, withBlank, total, blanks);
     return static_cast<int32_t>(m_DateData.size());
 }
 
@@ -276,7 +275,7 @@ int32_t CTimeDataCell::GetCurTime(int32_t time, int32_t prev, int32_t term, int3
     return (time / 10000) * 10000 + (minutes - minutes % step) * 100;
 }
 
-int32_t CTimeDataCell::CalcuTimeNeed(int32_t time) {
+int32_t CTimeDataCell::TimeNeed(int32_t time) {
     const int32_t newestIndex = NewestIndex();
     if (m_nDataCnt == 0 || newestIndex < 0) {
         m_lLastRealTime = time;
