@@ -66,6 +66,17 @@
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
 
+// Under callgrind (--instr-atstart=no) only the paced pass over all pairs is counted; elsewhere
+// the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -629,6 +640,10 @@ void ShownPass() {
     const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
         const Clock::duration now = g_app->busy;
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        if (m == kUncounted + 1) {
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_START_INSTRUMENTATION;
+        }
         if (m > kUncounted) {
             const double busy = std::chrono::duration<double, std::micro>(now - lastBusy).count();
             busyUs.push_back(busy);
@@ -643,6 +658,8 @@ void ShownPass() {
         lastTimers = g_app->timerEvents;
         f.Ours(m++);
     });
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT("paced pass over all pairs");
     const Percentile cpuPerNotice = PercentileOf(cpuUs);
     const kxbench::Spread busySpread = kxbench::SpreadOf(busyUs);
     std::sort(busyUs.begin(), busyUs.end());
