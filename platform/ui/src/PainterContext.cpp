@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -515,6 +516,92 @@ QImage* PainterContext::directImage() {
     return image_;
 }
 
+const PainterContext::PixelTarget* PainterContext::pixelTarget() {
+    if (pixelTargetKnown_) {
+        return pixelTarget_ ? &*pixelTarget_ : nullptr;
+    }
+    pixelTargetKnown_ = true;
+    const QImage::Format format = keptPixelsFormat();
+    QPaintEngine* engine = painter_->paintEngine();
+    if (format == QImage::Format_Invalid || painter_->opacity() != 1.0 || engine == nullptr) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    PixelTarget target;
+    // The engine writes to the pixels it took when it began; they are not detached here.
+    target.bits = const_cast<uchar*>(image->constBits());
+    target.bytesPerLine = image->bytesPerLine();
+    target.format = format;
+    const QTransform t = painter_->deviceTransform();
+    target.offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    target.bounds = image->rect();
+    const QRegion systemClip = engine->systemClip();
+    if (!systemClip.isEmpty()) {
+        target.allowed.assign(systemClip.begin(), systemClip.end());
+    }
+    pixelTarget_ = std::move(target);
+    return &*pixelTarget_;
+}
+
+std::optional<QRect> PainterContext::directArea(const Rect& area) {
+    const PixelTarget* target = pixelTarget();
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    const QRect device = ToQRect(area).translated(target->offset);
+    if (!target->bounds.contains(device)) {
+        return std::nullopt;
+    }
+    if (!target->allowed.empty() &&
+        std::none_of(target->allowed.begin(), target->allowed.end(),
+                     [&](const QRect& part) { return part.contains(device); })) {
+        return std::nullopt;
+    }
+    return device;
+}
+
+bool PainterContext::fillDirect(const Rect& rect, ColorRef color) {
+    const Rect area = clip() ? rect.intersectedWith(*clip()) : rect;
+    if (area.isEmpty()) {
+        return true;
+    }
+    const std::optional<QRect> device = directArea(area);
+    if (!device) {
+        return false;
+    }
+    // An opaque colour over any pixel is the colour itself, with a full alpha byte.
+    const uint32_t pixel = QColorOf(color).rgb() | 0xFF000000u;
+    const PixelTarget& target = *pixelTarget_;
+    uchar* row = target.bits + device->top() * target.bytesPerLine;
+    for (int y = 0; y < device->height(); ++y, row += target.bytesPerLine) {
+        RewriteRun(reinterpret_cast<uint32_t*>(row) + device->left(), device->width(),
+                   [pixel](uint32_t) { return pixel; });
+    }
+    return true;
+}
+
+bool PainterContext::copyDirect(Point dest, const QImage& image, const QRect& source) {
+    const Rect area = Rect::fromPointSize(dest, {source.width(), source.height()});
+    if (clip() && area.intersectedWith(*clip()) != area) {
+        return false;
+    }
+    const std::optional<QRect> device = directArea(area);
+    if (!device || image.format() != pixelTarget_->format || source.isEmpty() ||
+        !image.rect().contains(source)) {
+        return false;
+    }
+    const PixelTarget& target = *pixelTarget_;
+    uchar* row = target.bits + device->top() * target.bytesPerLine;
+    const std::size_t bytes = static_cast<std::size_t>(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y, row += target.bytesPerLine) {
+        const auto* from =
+            reinterpret_cast<const uint32_t*>(image.constScanLine(source.top() + y)) +
+            source.left();
+        std::memcpy(reinterpret_cast<uint32_t*>(row) + device->left(), from, bytes);
+    }
+    return true;
+}
+
 void PainterContext::ropFill(const Rect& rect, ColorRef color) {
     if (rect.isEmpty()) {
         return;
@@ -529,6 +616,8 @@ void PainterContext::ropFill(const Rect& rect, ColorRef color) {
             }
             return;
         }
+    } else if (fillDirect(rect, color)) {
+        return;
     }
     syncClip();
     useRasterOp();
@@ -652,6 +741,9 @@ void PainterContext::solidFill(const Rect& rect, ColorRef color) {
 }
 
 void PainterContext::doFillRect(const Rect& rect, ColorRef color) {
+    if (rect.isEmpty() || fillDirect(rect, color)) {
+        return;
+    }
     syncClip();
     solidFill(rect, color);
 }
@@ -843,7 +935,8 @@ const TextMeasurer& PainterContext::measurerFor(const LogicalFont& font) {
 }
 
 void PainterContext::drawLine(Point from, Point to) {
-    syncClip();
+    // Runs along an axis go through ropFill, which takes the clip itself (or needs none when it
+    // writes the pixels); the painter's clip is set only for what the painter draws.
     const Pen& p = pen();
     if (p.style != PenStyle::Solid && p.width <= 1 && (from.x == to.x || from.y == to.y)) {
         // Styled one-pixel lines along an axis: the pattern starts with its first dash at the
@@ -937,6 +1030,7 @@ void PainterContext::drawLine(Point from, Point to) {
         return;
     }
     if (p.style != PenStyle::Solid || p.width > 1) {
+        syncClip();
         usePen(p);
         useRasterOp();
         painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
@@ -965,6 +1059,7 @@ void PainterContext::drawLine(Point from, Point to) {
     const bool wide = std::abs(dx) >= std::abs(dy);
     useRasterOp();
     if ((wide && dx > 0) || (!wide && dy > 0)) {
+        syncClip();
         usePen(p);
         painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
         return;
@@ -1075,8 +1170,6 @@ void PainterContext::drawTextLayoutOnGround(std::string_view utf8, const Rect& r
     }
     const QRgb ink = QColorOf(textColor()).rgb();
     const QRgb groundRgb = QColorOf(groundColor).rgb();
-    syncClip();
-    useCopy();
     for (const TextLine& line : layout.lines) {
         if (line.text.empty()) {
             continue;
@@ -1098,11 +1191,15 @@ void PainterContext::drawTextLayoutOnGround(std::string_view utf8, const Rect& r
         if (area.isEmpty()) {
             continue;
         }
+        // The kept pixels are opaque: laid over the cell they are copied.
+        const QRect source(area.left - placed.left, area.top - placed.top, area.width(),
+                           area.height());
+        if (copyDirect({area.left, area.top}, pixels.image, source)) {
+            continue;
+        }
         syncClip();
         useCopy();
-        painter_->drawImage(
-            QPoint(area.left, area.top), pixels.image,
-            QRect(area.left - placed.left, area.top - placed.top, area.width(), area.height()));
+        painter_->drawImage(QPoint(area.left, area.top), pixels.image, source);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +50,10 @@ std::string Rows(std::initializer_list<const char*> rows) {
         out += '\n';
     }
     return out;
+}
+
+QRect ToQRectForTest(const Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
 }
 
 QImage WhiteImage(int width, int height) {
@@ -473,6 +480,95 @@ TEST(PainterContextTest, TextOnAGroundLaysThePixelsDrawTextLays) {
                         << c.font.face << ", width " << c.width << ", " << clip.what;
                 }
             }
+        }
+    }
+}
+
+// A widget's painter paints on its window's image through a translation, within the paint
+// event's area (the engine's system clip). Fills, lines along an axis and kept text are then
+// written to the pixels directly when the system clip holds them, and go through the painter when
+// it does not: either way the pixels are those the painter lays with the same clips.
+TEST(PainterContextTest, AWidgetsPainterLaysThePixelsThePainterLays) {
+    struct Case {
+        QRegion systemClip;        // in the image's pixels
+        std::optional<Rect> clip;  // the context's, in the widget's pixels
+        const char* what;
+    };
+    const QRegion wholeWidget(QRect(7, 3, 100, 50));
+    const std::vector<Case> cases = {
+        {wholeWidget, std::nullopt, "the whole widget"},
+        {wholeWidget, Rect{5, 4, 60, 30}, "a clip in the widget"},
+        {QRegion(QRect(20, 10, 40, 20)), std::nullopt, "a part of the widget"},
+        {QRegion(QRect(20, 10, 40, 20)), Rect{0, 0, 30, 40}, "a part and a clip across it"},
+        {QRegion(QRect(7, 3, 30, 50)).united(QRect(50, 3, 57, 50)), std::nullopt,
+         "two parts with a gap"},
+    };
+    const LogicalFont font = LogicalFont::fromPoints("Tahoma", 12);
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const Case& c : cases) {
+            kxtest::TestApp();
+            QImage ours(120, 60, format);
+            QImage plain(120, 60, format);
+            ours.fill(Qt::white);
+            plain.fill(Qt::white);
+            {
+                ours.paintEngine()->setSystemClip(c.systemClip);
+                QPainter painter(&ours);
+                painter.translate(7, 3);
+                PainterContext dc(painter, {0, 0, 100, 50});
+                std::optional<ScopedClip> scoped;
+                if (c.clip) {
+                    scoped.emplace(dc, *c.clip);
+                }
+                dc.fillRect({0, 0, 100, 50}, Rgb(240, 240, 200));
+                dc.fillRect({10, 5, 50, 25}, kBlue);
+                ScopedPen pen(dc, Pen::solid(kRed));
+                dc.moveTo({2, 40});
+                dc.lineTo({90, 40});
+                dc.lineTo({90, 1});
+                dc.setTextColor(kBlue);
+                dc.setBackgroundMode(BackgroundMode::Transparent);
+                dc.selectFont(font);
+                const Rect cell{4, 26, 80, 46};
+                dc.fillRect(cell, kWhite);
+                dc.drawTextOnGround("150.025", cell, TextFormat::SingleLine | TextFormat::Right,
+                                    kWhite, cell);
+            }
+            ours.paintEngine()->setSystemClip(QRegion());
+            {
+                QPainter painter(&plain);
+                painter.setClipRegion(c.systemClip);
+                painter.translate(7, 3);
+                if (c.clip) {
+                    painter.setClipRect(ToQRectForTest(*c.clip), Qt::IntersectClip);
+                }
+                painter.fillRect(QRect(0, 0, 100, 50), QColor(240, 240, 200));
+                painter.fillRect(QRect(10, 5, 40, 20), Qt::blue);
+                painter.fillRect(QRect(2, 40, 88, 1), Qt::red);
+                painter.fillRect(QRect(90, 2, 1, 39), Qt::red);
+                painter.fillRect(QRect(4, 26, 76, 20), Qt::white);
+            }
+            {
+                // The text drawn by the painter on a white image, laid on the white cell.
+                QImage text(100, 50, format);
+                text.fill(Qt::white);
+                PainterContext dc(text);
+                dc.setTextColor(kBlue);
+                dc.setBackgroundMode(BackgroundMode::Transparent);
+                dc.selectFont(font);
+                const Rect cell{4, 26, 80, 46};
+                dc.drawText("150.025", cell, TextFormat::SingleLine | TextFormat::Right);
+                QPainter painter(&plain);
+                painter.setClipRegion(c.systemClip);
+                painter.translate(7, 3);
+                if (c.clip) {
+                    painter.setClipRect(ToQRectForTest(*c.clip), Qt::IntersectClip);
+                }
+                painter.setClipRect(QRect(4, 26, 76, 20), Qt::IntersectClip);
+                painter.drawImage(QPoint(0, 0), text);
+            }
+            ASSERT_EQ(plain, ours) << "format " << format << ", " << c.what;
         }
     }
 }

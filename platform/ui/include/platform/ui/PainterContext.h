@@ -80,6 +80,28 @@ private:
     void invertChecker(const Rect& rect);
     // The image painted on when its pixels can be written directly (32-bit, no transform).
     QImage* directImage();
+    // The pixels the painter paints on, when a solid fill or a copy of opaque pixels may be
+    // written to them here and lays what the painter lays: a 32-bit image without a colour
+    // space reached through a whole-pixel translation at full opacity. The widget's paint event
+    // area (the engine's system clip) bounds what may be written. Found once per context.
+    struct PixelTarget {
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        QPoint offset;               // the device pixel of the context's (0, 0)
+        QRect bounds;                // the device's pixels
+        std::vector<QRect> allowed;  // the system clip's rectangles; empty when there is none
+    };
+    const PixelTarget* pixelTarget();
+    // The device rectangle of area (already within the context's clip) when every pixel of it may
+    // be written directly; nullopt otherwise.
+    std::optional<QRect> directArea(const Rect& area);
+    // Fills rect within the context's clip with an opaque colour by writing the pixels, as the
+    // painter fills it. False when it cannot (the caller goes through the painter).
+    bool fillDirect(const Rect& rect, ColorRef color);
+    // Copies the part source of an image of opaque pixels in the target's format to dest (its
+    // top-left; within the context's clip) by writing the pixels. False when it cannot.
+    bool copyDirect(Point dest, const QImage& image, const QRect& source);
     // Whether a mask blit from source is combined by hand: both images hold 32-bit pixels
     // without separate alpha and are not the same image.
     bool blitsByHand(const QImage& source);
@@ -94,6 +116,8 @@ private:
     std::optional<Brush> appliedBrush_;
     const ResolvedFont* appliedFont_ = nullptr;
     const ResolvedFont* resolved_ = nullptr;
+    std::optional<PixelTarget> pixelTarget_;
+    bool pixelTargetKnown_ = false;
     // The runs of the polygon being filled; kept so its room serves the next polygon.
     std::vector<PolygonRegion::Span> polygonSpans_;
 };
