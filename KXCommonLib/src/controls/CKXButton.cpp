@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <typeinfo>
 
 #include "KXCommonLib/controls/CCtrlManager.h"
 #include "KXCommonLib/controls/CKXStatic.h"
@@ -336,6 +337,10 @@ CKXButton::KeptText CKXButton::KeptTextNow() const {
     text.enlarge = enlarge_;
     const Font* font = Font::fromHandle(font_);
     text.font = font ? font->logical() : DefaultGuiFont();
+    text.type = &typeid(*this);
+    text.smallFont = smallFont_;
+    text.bigFont = bigFont_;
+    text.layoutKind = layoutKind_;
     return text;
 }
 
@@ -344,14 +349,40 @@ std::string CKXButton::KeptTextKey() const {
     return mode_ >= 1 && mode_ <= 5 && mode_ != 2 ? std::string() : caption_;
 }
 
+namespace {
+
+std::size_t Mixed(std::size_t h, std::size_t v) {
+    return h * 1000003u ^ v;
+}
+
+}  // namespace
+
 const CKXButton::KeptFace& CKXButton::KeptFaceOf(const Face& face, const KeptText& text,
                                                  QImage::Format format) {
-    const auto found = std::find_if(keptFaces_.begin(), keptFaces_.end(), [&](const KeptFace& k) {
-        return k.format == format && k.face == face && k.text == text;
+    static std::vector<KeptFace> kept = [] {
+        std::vector<KeptFace> faces;
+        faces.reserve(kKeptFaces);  // the faces stay where they are
+        return faces;
+    }();
+    static uint64_t paints = 0;
+    std::size_t hash = std::hash<std::string>()(text.texts);
+    for (const std::size_t v :
+         {static_cast<std::size_t>(face.size.cx), static_cast<std::size_t>(face.size.cy),
+          std::size_t{face.ground}, std::hash<const void*>()(face.picture.get()),
+          static_cast<std::size_t>(face.look), static_cast<std::size_t>(face.border),
+          std::size_t{face.frame}, std::hash<const void*>()(face.icon.get()),
+          std::hash<const void*>()(text.type), std::size_t{text.color},
+          static_cast<std::size_t>(text.mode), static_cast<std::size_t>(text.align),
+          platform::ui::LogicalFontHash()(text.font), static_cast<std::size_t>(format)}) {
+        hash = Mixed(hash, v);
+    }
+    ++paints;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptFace& k) {
+        return k.hash == hash && k.format == format && k.face == face && k.text == text;
     });
-    if (found != keptFaces_.end()) {
-        std::rotate(keptFaces_.begin(), found, found + 1);
-        return keptFaces_.front();
+    if (found != kept.end()) {
+        found->lastUse = paints;
+        return *found;
     }
     QImage image(face.size.cx, face.size.cy, format);
     Rect content;
@@ -360,11 +391,16 @@ const CKXButton::KeptFace& CKXButton::KeptFaceOf(const Face& face, const KeptTex
         content = DrawFace(dc, face);
         DrawContent(dc, content, TextLayer::Kept);
     }
-    if (keptFaces_.size() >= kKeptFaces)
-        keptFaces_.pop_back();
-    keptFaces_.insert(keptFaces_.begin(),
-                      KeptFace{face, text, format, Bitmap(std::move(image)), content});
-    return keptFaces_.front();
+    KeptFace made{face, text, format, Bitmap(std::move(image)), content, hash, paints};
+    if (kept.size() < kKeptFaces) {
+        kept.push_back(std::move(made));
+        return kept.back();
+    }
+    const auto oldest = std::min_element(
+        kept.begin(), kept.end(),
+        [](const KeptFace& a, const KeptFace& b) { return a.lastUse < b.lastUse; });
+    *oldest = std::move(made);
+    return *oldest;
 }
 
 void CKXButton::Draw(DrawingContext& dc) {

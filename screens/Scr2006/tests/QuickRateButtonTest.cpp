@@ -204,6 +204,85 @@ TEST(QuickRateButton, APaintShowsWhatItKeepsAsDrawn) {
     ThemeManager()->ChangeThemeImage(0);
 }
 
+// Buttons that look alike share the looks kept for them (the same side's amount labels on
+// several panels): after each change of one of them, each still paints as it is drawn whole, and
+// two that differ in amount, direction, size or font do not show each other's look.
+TEST(QuickRateButton, ButtonsThatLookAlikeShareTheirLooksAndEachShowsItsOwn) {
+    kxtest::TestApp();
+    platform::SetAppPathForTesting(KX_RESOURCES_DIR);
+    ThemeManager()->ChangeTheme(0);
+    ThemeManager()->ChangeThemeImage(0);
+    const platform::ui::Font font(platform::ui::LogicalFont::fromPoints("MS UI Gothic", 10));
+    const platform::ui::Font larger(platform::ui::LogicalFont::fromPoints("MS UI Gothic", 12));
+    QWidget form;
+    QuickRateButton* labels[2] = {new QuickRateButton(&form), new QuickRateButton(&form)};
+    QuickRateButton* prices[2] = {new QuickRateButton(&form), new QuickRateButton(&form)};
+    for (int i = 0; i < 2; ++i) {
+        labels[i]->resize(130, 30);
+        prices[i]->resize(130, 90);
+        labels[i]->SetRealImageFile(301, 303, 305);
+        prices[i]->SetRealImageFile(302, 304, 306);
+        for (QuickRateButton* b : {labels[i], prices[i]}) {
+            b->SetFlatStyle(CKXButton::kNoBorder);
+            SendToWidget(b, kSetFontMessage, font.handle(), SetFontLParam(false, 2));
+            b->SetButtonDrawCurrency("USD/JPY");
+            b->SetInit(0);
+        }
+        labels[i]->SetRealEffectType(QuickRateButton::kKindAmount);
+        labels[i]->SetUseBidAskSize(true);
+        labels[i]->SetWindowText("数量 : ");
+        labels[i]->SetPairButton("1", prices[i]);
+        prices[i]->SetPairButton("1", labels[i]);
+        labels[i]->SetBidAskSize("150.100", "1000000");
+        prices[i]->SetBidAsk("150.100");
+    }
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        bool alike;  // the two panels' buttons show the same
+    };
+    const std::vector<Step> steps = {
+        {"the same prices", [] {}, true},
+        {"a new amount on one", [&] { labels[1]->SetBidAskSize("150.100", "2000000"); }, false},
+        {"the same amount again", [&] { labels[0]->SetBidAskSize("150.100", "2000000"); }, true},
+        {"a rise on one",
+         [&] {
+             labels[0]->SetBidAskSize("150.120", "2000000");
+             prices[0]->SetBidAsk("150.120");
+         },
+         false},
+        {"the same rise",
+         [&] {
+             labels[1]->SetBidAskSize("150.120", "2000000");
+             prices[1]->SetBidAsk("150.120");
+         },
+         true},
+        {"a larger font on one",
+         [&] {
+             for (QuickRateButton* b : {labels[1], prices[1]})
+                 SendToWidget(b, kSetFontMessage, larger.handle(), SetFontLParam(false, 2));
+         },
+         false},
+        {"the other side on one",
+         [&] {
+             for (QuickRateButton* b : {labels[0], prices[0]})
+                 SendToWidget(b, kSetFontMessage, larger.handle(), SetFontLParam(false, 2));
+             prices[0]->SetPairButton("3", labels[0]);
+         },
+         false},
+        {"a wider label on one", [&] { labels[0]->resize(140, 30); }, false},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        for (QuickRateButton* b : {labels[0], labels[1], prices[0], prices[1]})
+            EXPECT_TRUE(Painted(*b) == DrawnWhole(*b))
+                << step.what << ", kind " << b->GetRealEffectType();
+        EXPECT_EQ(step.alike, Painted(*labels[0]) == Painted(*labels[1]) &&
+                                  Painted(*prices[0]) == Painted(*prices[1]))
+            << step.what;
+    }
+}
+
 void Mouse(QWidget& target, QEvent::Type type, QPoint local) {
     const QPointF global = target.mapToGlobal(QPointF(local));
     QMouseEvent event(type, QPointF(local), global, Qt::LeftButton,

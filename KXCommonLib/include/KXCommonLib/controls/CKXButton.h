@@ -24,8 +24,9 @@
 // with the text that does not follow the price (the caption, and what a derived button names in
 // KeptTextKey) is drawn once for each look it takes (colours, picture, border, icon, size, text,
 // font) and kept as the pixels it left; a paint on a widget lays the kept face down and draws the
-// price on it. The last few faces are kept (a price button takes three pictures by turns). Draw
-// draws everything, for other surfaces.
+// price on it. The faces are kept for all buttons together, so buttons that look alike share a
+// face, and the least recently used go past kKeptFaces (a price button takes three pictures by
+// turns, an amount label those with each amount). Draw draws everything, for other surfaces.
 //
 // Hover highlighting follows the pointer only while the button's screen is the active one (the
 // client's active frame, or a floating frame that is the active window); a button outside any
@@ -53,6 +54,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "KXCommonLib/controls/PriceText.h"
@@ -138,7 +140,9 @@ protected:
     // A new price text with the direction unchanged: repaints what shows the price (above).
     virtual void OnPriceTextChanged();
     // The texts the kept layer of OnDrawText draws: a paint keeps them with the face while they,
-    // the face and the text's colour, font and placement stay the same.
+    // the face and the text's colour, font and placement stay the same. A kept face serves every
+    // button of the same class with the same key, so the key names all a derived button's kept
+    // layer draws from that the face and the text's colour, font and placement do not.
     virtual std::string KeptTextKey() const;
     // The top of the three-part price's lines in the text rectangle r, from the price fonts
     // alone (whatever the price); r.bottom when the button has no font.
@@ -195,8 +199,11 @@ private:
         ThemeImage icon;
         bool operator==(const Face&) const = default;
     };
-    // What the kept text is drawn from besides the face.
+    // What the kept text is drawn from besides the face: with the button's class, everything the
+    // kept layer of its drawing reads (a price button's side name is placed above the price's
+    // lines, which its price fonts and layout place).
     struct KeptText {
+        const std::type_info* type = nullptr;
         std::string texts;  // KeptTextKey
         platform::ui::ColorRef color = 0;
         bool shifted = false;  // the pressed caption's offset
@@ -204,6 +211,9 @@ private:
         TextAlign align = kAlignCenter;
         bool enlarge = false;
         platform::ui::LogicalFont font;
+        std::optional<platform::ui::LogicalFont> smallFont;
+        std::optional<platform::ui::LogicalFont> bigFont;
+        int32_t layoutKind = 0;
         bool operator==(const KeptText&) const = default;
     };
     // A face with its kept text as the pixels their drawing left on an image of the format, with
@@ -214,13 +224,18 @@ private:
         QImage::Format format = QImage::Format_Invalid;
         platform::ui::Bitmap pixels{QImage()};
         platform::ui::Rect content;
+        std::size_t hash = 0;  // of face, text and format
+        uint64_t lastUse = 0;  // the paint that used it last
     };
-    static constexpr std::size_t kKeptFaces = 4;
+    // The looks kept for all the process's buttons together: buttons that look alike (the same
+    // side's amount labels on several rate panels) share them, and a look that comes back to a
+    // button (an amount, a direction) is found again. The least recently used goes first.
+    static constexpr std::size_t kKeptFaces = 128;
     Face FaceNow() const;
     KeptText KeptTextNow() const;
     // Draws the face over the client rectangle; returns the rectangle left for the caption.
     static platform::ui::Rect DrawFace(platform::ui::DrawingContext& dc, const Face& face);
-    // The kept face (drawn and kept first when it is not), the most recently used first.
+    // The kept face (drawn and kept first when it is not); valid until the next call.
     const KeptFace& KeptFaceOf(const Face& face, const KeptText& text, QImage::Format format);
     // The colour the caption or price is drawn in.
     platform::ui::ColorRef TextColorNow() const;
@@ -264,7 +279,6 @@ private:
     std::optional<platform::ui::ColorRef> hotColor_;
     std::optional<platform::ui::ColorRef> faceColor_;
     std::optional<platform::ui::ColorRef> radioSelectedColor_;
-    std::vector<KeptFace> keptFaces_;
     platform::ui::MessageWindowBinding binding_;
     platform::WindowTimers timers_;
 };
