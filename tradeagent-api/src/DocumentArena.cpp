@@ -85,7 +85,7 @@ private:
 };
 
 // Never destroyed: documents may be let go of during the process's exit.
-BlockShelf& shelf() {
+[[maybe_unused]] BlockShelf& shelf() {
     static BlockShelf* const instance = new BlockShelf();
     return *instance;
 }

@@ -382,8 +382,9 @@ TEST(DefaultConverter, NumbersAgreeWithTheCLibrary) {
     // Only the given bytes count, even when digits follow them.
     RefCountedPtr<FieldValue> cut(converter->convertNumber("1234", 2, nullptr, nullptr));
     EXPECT_EQ(cut->longlongValue(), 12);
+    const char* const fractionText = "1.259";
     RefCountedPtr<FieldValue> cutFraction(
-        converter->convertNumber("1.259", 3, "1.259" + 1, nullptr));
+        converter->convertNumber(fractionText, 3, fractionText + 1, nullptr));
     EXPECT_EQ(cutFraction->doubleValue(), 1.2);
     EXPECT_EQ(cutFraction->asString(), "1.2");
 }

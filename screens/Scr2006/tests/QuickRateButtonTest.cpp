@@ -195,8 +195,9 @@ TEST(QuickRateButton, APaintShowsWhatItKeepsAsDrawn) {
             const QImage painted = Painted(*b);
             EXPECT_TRUE(painted == DrawnWhole(*b))
                 << step.what << ", kind " << b->GetRealEffectType();
-            if (b == step.changed)
+            if (b == step.changed) {
                 EXPECT_FALSE(painted == before[b]) << step.what << ": the look did not change";
+            }
             before[b] = painted;
         }
     }

@@ -371,11 +371,11 @@ TEST(GridDescriptionApplier, ColoursOnlyLeavesLayoutControlsAndTextsAlone) {
     const int shift = 1000;
     grid.desc.style.evenBlock.nBackColor = 1109;
     const size_t before = grid.stepCount;
-    GridDescriptionApplier(
-        grid.desc, {grid.core.rowCount(), 2.0, [shift](int index) { return index + shift; }})
+    GridDescriptionApplier(grid.desc,
+                           {grid.core.rowCount(), 2.0, [](int index) { return index + shift; }})
         .Header(GridApply::ColorsOnly, grid.Sink());
-    GridDescriptionApplier(
-        grid.desc, {grid.core.rowCount(), 2.0, [shift](int index) { return index + shift; }})
+    GridDescriptionApplier(grid.desc,
+                           {grid.core.rowCount(), 2.0, [](int index) { return index + shift; }})
         .Body(0, -1, GridApply::ColorsOnly, grid.Sink());
     EXPECT_GT(grid.stepCount, before);
     EXPECT_EQ(3, grid.core.rowCount());

@@ -50,6 +50,8 @@ public:
     bool send(const MessagePtr&, kxl::ErrorInfo*) override { return true; }
     void fireConfigChanged() override {}
     // Records the request and hands back a HeldOperation; nothing answers it until the test does.
+    // The overload with the default time-out stays the agent's own, which calls this one.
+    using kxl::AbstractVodavoZever::asyncRequest;
     kxl::RefCountedPtr<kxl::AsyncRequestOperation> asyncRequest(const MessagePtr& message, int,
                                                                 kxl::AsyncReplyHandler* handler,
                                                                 void* user) override;
@@ -79,6 +81,7 @@ protected:
 // and notice handlers go to the agent's own table (hasMessageHandler sees them).
 class BridgeAgent : public RecordingAgent {
 public:
+    using RecordingAgent::request;
     MessagePtr request(const MessagePtr& message, int, kxl::ErrorInfo*) override;
     // Answers the i-th asynchronous request with a message of type "reply".
     void reply(std::size_t i);
@@ -92,6 +95,7 @@ public:
     std::function<MessagePtr(const MessagePtr& request)> answer;
     std::vector<std::pair<std::string, kxl::VodavoZeverNoticeMessageHandler*>> noticeHandlers;
 
+    using RecordingAgent::request;
     MessagePtr request(const MessagePtr& message, int, kxl::ErrorInfo* error) override;
     void addMessageHandler(const std::string& type, const std::string& subject,
                            kxl::VodavoZeverNoticeMessageHandler* handler) override;
