@@ -50,13 +50,7 @@ TEST_F(OrderChangeDialogsTest, ConfirmationSendsTheChangeAndTheReceiptClosesTheS
                                  {"orderType", "0"},
                                  {"orderPrice", "149.000"},
                                  {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    form_ = new Scr2007Form();
-    ASSERT_TRUE(form_->CreateForm(&dialogs_));
-    form_->OnInitialUpdate();
-    dialogs_.show();
-    form_->OnOpenScreenAfter();
-    kxtest::PumpUntil([&] { return dialogs_.isVisible(); }, 2000);
+    ASSERT_NO_FATAL_FAILURE(OpenInDialogFrame());
 
     std::string confirmTitle;
     dialogs_.Then([&](CKXDialogWnd& dialog) {
