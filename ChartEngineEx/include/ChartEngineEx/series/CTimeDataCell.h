@@ -117,6 +117,10 @@ public:
     int32_t GetNextTime(int32_t time, int32_t term, int32_t flag) const;
     // The start time of the bar that time falls into.
     int32_t GetCurTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const;
+    // The end of the bar that *time* falls into, the time a bar carries in bar-end mode: a time on
+    // a bar boundary belongs to the bar that ends there, and the day's last bar ends at 240000.
+    // A time without a time of day and terms outside one minute to four hours take GetCurTime.
+    int32_t GetEndTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const;
 
     // How many bars a real-time value needs. A tick in the newest bar's minute (most ticks, for
     // bars of a minute or more) is answered here, inline in the caller, without a call into

@@ -275,6 +275,21 @@ int32_t CTimeDataCell::GetCurTime(int32_t time, int32_t prev, int32_t term, int3
     return (time / 10000) * 10000 + (minutes - minutes % step) * 100;
 }
 
+int32_t CTimeDataCell::GetEndTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const {
+    const int32_t start = GetCurTime(time, prev, term, flag);
+    if (IsNoTimeOfDay(time) || term > 14400 || term < 60) {
+        return start;
+    }
+    const int32_t startSeconds = ConvertSecUnit(start);
+    if (ConvertSecUnit(time) == startSeconds) {
+        return start;
+    }
+    // Not wrapped to 000000: against a newest bar of 000000 TimeNeed would read the day's later
+    // times as a day's worth of bars after it.
+    const int32_t end = std::min(startSeconds + term, time_data_cell_detail::kSecondsPerDay);
+    return end / 3600 * 10000 + end / 60 % 60 * 100 + end % 60;
+}
+
 int32_t CTimeDataCell::TimeNeed(int32_t time) {
     const int32_t newestIndex = NewestIndex();
     if (m_nDataCnt == 0 || newestIndex < 0) {
@@ -401,7 +416,12 @@ int32_t CTimeDataCell::AddRealTime(int32_t kind, int32_t time, int32_t n, int32_
         }
         const size_t newest = static_cast<size_t>(m_nFeedBlankCnt);
         const int32_t previous = newest < m_TimeData.size() ? m_TimeData[newest] : kEmptySlot;
-        const int32_t stored = kind == kIntraday ? GetCurTime(time, previous, term, flag) : time;
+        // In bar-end mode a bar carries its end, as TimeNeed reads the newest bar's time.
+        int32_t stored = time;
+        if (kind == kIntraday) {
+            stored = BarEnd() ? GetEndTime(time, previous, term, flag)
+                              : GetCurTime(time, previous, term, flag);
+        }
         --m_nFeedBlankCnt;
         m_TimeData[static_cast<size_t>(m_nFeedBlankCnt)] = stored;
         if (DatesInUse()) {

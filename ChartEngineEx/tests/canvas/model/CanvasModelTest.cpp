@@ -309,6 +309,96 @@ TEST(CanvasFeedTest, TickStreamKeepsTheNewestBarShown) {
     }
 }
 
+// Intraday ticks as the chart window feeds them: the bars a tick opens and the time the newest
+// bar carries. In bar-end mode the history carries each bar's end and so does a bar opened in
+// real time: the ticks of one bar open it once, a tick on a boundary belongs to the bar ending
+// there, and the day's last bar ends at 240000. Without the option a bar carries its start.
+TEST(CanvasFeedTest, IntradayTicksOpenOneBarPerTerm) {
+    struct Tick {
+        int32_t time;
+        int32_t newest;  // the newest bar's time after the tick
+        int32_t opened;  // bars opened since the history
+    };
+    struct Case {
+        const char* name;
+        int32_t barEnd;
+        int32_t term;
+        std::vector<int32_t> history;  // newest first
+        std::vector<Tick> ticks;
+    };
+    const std::vector<Case> cases = {
+        {"bar end, five minutes",
+         1,
+         300,
+         {134000, 133500, 133000},
+         {{134010, 134500, 1},
+          {134100, 134500, 1},
+          {134459, 134500, 1},
+          {134500, 134500, 1},
+          {134501, 135000, 2},
+          {134730, 135000, 2},
+          {135000, 135000, 2},
+          {135200, 135500, 3},
+          {135459, 135500, 3},
+          {140100, 140500, 4}}},  // a gap opens one bar
+        {"bar end, one minute over midnight",
+         1,
+         60,
+         {235800, 235700},
+         {{235805, 235900, 1},
+          {235859, 235900, 1},
+          {235900, 235900, 1},
+          {235901, 240000, 2},
+          {235959, 240000, 2},
+          {0, 240000, 2},
+          {1, 100, 3},
+          {30, 100, 3},
+          {100, 100, 3},
+          {101, 200, 4}}},
+        {"bar end, hours",
+         1,
+         3600,
+         {140000, 130000},
+         {{140001, 150000, 1}, {145959, 150000, 1}, {150000, 150000, 1}, {150001, 160000, 2}}},
+        {"bar end, seventy minutes: the day's last bar ends at midnight",
+         1,
+         4200,
+         {232000, 221000},
+         {{232001, 240000, 1}, {235959, 240000, 1}, {100, 11000, 2}}},
+        {"bar start, five minutes",
+         0,
+         300,
+         {134000, 133500, 133000},
+         {{134010, 134000, 0},
+          {134459, 134000, 0},
+          {134500, 134500, 1},
+          {134730, 134500, 1},
+          {135000, 135000, 2},
+          {135459, 135000, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessCanvas canvas;
+        canvas.SetRealMode(c.barEnd);
+        const int32_t loaded = static_cast<int32_t>(c.history.size());
+        const int32_t time =
+            canvas.AddTimeEx(c.history.data(), nullptr, loaded, 0, 1, c.term, loaded + 20);
+        const std::vector<int32_t> closes(static_cast<size_t>(loaded), 15000000);
+        canvas.AddData(closes.data(), loaded, 0, time, 0, 100000, "P", 3, 0, 0, 0, "K", 0);
+        canvas.AddRegion(0, 1, 0);
+        canvas.StartDraw();
+        const CTimeDataCell& main = canvas.MainTimeDataCell();
+        const int32_t before = main.GetDataCnt() - main.GetFeedBlankCnt();
+        for (const Tick& tick : c.ticks) {
+            canvas.AddRealTime(tick.time);
+            EXPECT_EQ(main.GetTimeData()[main.GetFeedBlankCnt()], tick.newest)
+                << "tick " << tick.time;
+            EXPECT_EQ(main.GetDataCnt() - main.GetFeedBlankCnt() - before, tick.opened)
+                << "tick " << tick.time;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------- options
 
 TEST(CanvasOptionsTest, DisplayCountKeepsTheLastBarAndTheZoomStackRestores) {
