@@ -10,6 +10,8 @@
 // the header fields, the list's rows keyed by column name, equal values shared through a cache),
 // in a process of its own kept for the whole run. The sides run interleaved round by round after a
 // warm-up round; the figures are the CPU time per decode of the whole process on both sides.
+// Both processes are kept on the processor the benchmark starts on, so that each round meets
+// the same processor speed on both sides (see SameCpu.h).
 //
 // "repeating" holds values as real lists do (pairs, sides, status codes, prices that repeat), so
 // the value cache shares most of them; in "distinct" every value is different, so the cache
@@ -22,6 +24,7 @@
 
 #include "LinePeer.h"
 #include "Rounds.h"
+#include "SameCpu.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    // Both sides on one processor, the reference started after this so that it inherits it.
+    const int cpu = kxbench::KeepOnCurrentCpu();
     kxbench::LinePeer python(
         {KX_PYTHON, std::string(KX_BENCH_DIR) + "/python_reference.py", bodies});
     if (!python.started()) {
@@ -157,6 +162,11 @@ int main(int argc, char** argv) {
     };
     std::printf("reply body: %zu bytes (%d rows of %d columns)\n", replyBody(false).size(), kRows,
                 kColumns);
+    if (cpu >= 0)
+        std::printf("both sides run on processor %d\n", cpu);
+    else
+        std::printf(
+            "both sides run where the system puts them (could not keep to one processor)\n");
     kxbench::Rounds rounds("whole-process CPU time per decode", "ms", 1e3);
     rounds.add("ours repeating", ours(false));
     rounds.add("Python repeating", reference("repeating"));
