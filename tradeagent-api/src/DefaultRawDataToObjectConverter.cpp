@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,15 @@ bool keptAsIs(const char* bytes, std::size_t length, std::string& repaired) {
     std::size_t i = 0;
     std::size_t bad = 0;
     while (i < length) {
+        // Eight bytes at a time while they are all ASCII (most of a reply's texts are).
+        if (length - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (p[i] < 0x80) {
             ++i;
         } else if (const std::size_t n = platform::WellFormedUtf8Length(p + i, length - i, &bad)) {

@@ -266,6 +266,13 @@ TEST(DefaultConverter, StringsStayUtf8AndIllFormedBytesAreReplaced) {
          "x",
          minus + "x"},                                        // truncated in the middle
         {"\xF4\x90\x80\x80", minus + minus + minus + minus},  // above U+10FFFF
+        // Longer texts, read eight bytes at a time: a bad byte inside a word, after whole ASCII
+        // words, and well-formed characters across a word's end.
+        {"abc\xFF"
+         "defghijk",
+         "abc" + minus + "defghijk"},
+        {"0123456789abcdef\xFF", "0123456789abcdef" + minus},
+        {"1234567円高ドル安abcdefgh", "1234567円高ドル安abcdefgh"},
     };
     for (const Case& c : cases) {
         RefCountedPtr<FieldValue> v(converter->convertString(c.in.data(), c.in.size()));
