@@ -95,7 +95,8 @@ TEST(ErrorInfoTest, CopiesTheCauseChainDeeply) {
     assigned = top;
     EXPECT_EQ(assigned.toString(), "1@kaxiokit.ErrorDomain.VodavoZever(no connection)");
     EXPECT_EQ(assigned.getCause()->getCause()->getErrorMessage(), "timeout");
-    assigned = assigned;  // self-assignment keeps everything
+    const ErrorInfo& sameAssigned = assigned;  // self-assignment keeps everything
+    assigned = sameAssigned;
     ASSERT_NE(assigned.getCause(), nullptr);
     EXPECT_EQ(assigned.getCause()->getCause()->getErrorMessage(), "timeout");
 

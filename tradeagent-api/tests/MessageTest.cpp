@@ -128,7 +128,8 @@ TEST(MappedMessage, CopiesHaveTheirOwnHeader) {
     target = MappedMessage();  // a source without a list leaves no list
     EXPECT_EQ(target.getSubMessageCount(), 0);
     EXPECT_EQ(target.header().getMessageTypeId(), "");
-    target = target;
+    const MappedMessage& sameTarget = target;  // assigned to itself
+    target = sameTarget;
     MappedMessage fromBase(static_cast<const VodavoZeverMessage&>(*source));
     EXPECT_EQ(fromBase.getFieldCount(), 1);
     EXPECT_EQ(subTypes(fromBase), (std::vector<std::string>{"sub"}));

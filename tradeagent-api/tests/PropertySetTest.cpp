@@ -100,7 +100,8 @@ TEST(VodavoZeverConfigTest, CopiesOwnTheirProperties) {
     target = source;
     EXPECT_EQ(target.getPropertyNames(), (Names{"timeout"}));  // nothing of the old set is left
     EXPECT_EQ(target.getPassword(), "");
-    target = target;
+    const VodavoZeverConfig& sameTarget = target;  // through a reference: assigned to itself
+    target = sameTarget;
     EXPECT_EQ(target.getProperty("timeout"), "30");
 
     RefCountedPtr<VodavoZeverConfig> counted(new VodavoZeverConfig(source));
