@@ -13,7 +13,7 @@
 // - lines before the first group and lines without "=" are ignored.
 //
 // Lookups never fail: an absent group or code gives "-". The table is filled once and then only
-// read; lookups of two texts cost one hash of each, without allocation.
+// read; a lookup of two texts costs one hash of the pair, without allocation.
 //
 // Layer: model. Qt-free, built into KXBizManager-base and tested under the sanitizer build; it
 // includes no Qt header and no header of the Qt layer.
@@ -57,6 +57,7 @@ public:
     void Parse(std::string_view content);
     void Clear() {
         index_.clear();
+        indexMask_ = 0;
         groups_.clear();
     }
 
@@ -70,15 +71,6 @@ public:
     std::size_t GroupCount() const { return groups_.size(); }
 
 private:
-    // Every (group, code) of every group, so a lookup is a single probe of one table. The
-    // values point into the groups' own maps (their nodes never move).
-    struct CodeKey {
-        std::string_view group;  // views of the group's name and of the code in its map
-        std::string_view code;
-        bool operator==(const CodeKey& other) const {
-            return group == other.group && code == other.code;
-        }
-    };
     // Inline hash of short texts: the first and the last eight bytes and the length. Group
     // names and codes are short and differ there; equality still compares the whole texts.
     struct CodeKeyHash {
@@ -116,14 +108,25 @@ private:
             x ^= x >> 33;
             return x;
         }
-        std::size_t operator()(const CodeKey& key) const noexcept {
-            return Mix(Fold(key.group) * 0x9e3779b97f4a7c15ull + Fold(key.code));
+        static uint64_t Of(std::string_view group, std::string_view code) noexcept {
+            return Mix(Fold(group) * 0x9e3779b97f4a7c15ull + Fold(code));
         }
+    };
+    // Every (group, code) of every group in one open-addressed table, so a lookup is one hash
+    // and, almost always, one slot: a power of two of slots (a mask, not a division, picks the
+    // first), at most half of them used, each holding its key's hash to compare before the
+    // texts. The views and the text point into the groups' own maps (their nodes never move).
+    struct IndexSlot {
+        uint64_t hash = 0;
+        const std::string* text = nullptr;  // null: an empty slot
+        std::string_view group;
+        std::string_view code;
     };
     void RebuildIndex();
 
     StringMap<std::unique_ptr<CodeInfoGroup>> groups_;
-    std::unordered_map<CodeKey, const std::string*, CodeKeyHash> index_;
+    std::vector<IndexSlot> index_;  // empty, or a power of two of slots
+    std::size_t indexMask_ = 0;
 };
 
 #pragma GCC visibility pop

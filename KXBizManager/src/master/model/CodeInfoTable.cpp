@@ -42,10 +42,25 @@ void CodeInfoTable::Parse(std::string_view content) {
 }
 
 void CodeInfoTable::RebuildIndex() {
-    index_.clear();
+    std::size_t entries = 0;
     for (const auto& [name, group] : groups_)
-        for (const auto& [code, text] : group->codes)
-            index_.emplace(CodeKey{group->name, code}, &text);
+        entries += group->codes.size();
+    index_.clear();
+    indexMask_ = 0;
+    if (entries == 0)
+        return;
+    index_.resize(std::bit_ceil(entries * 2));
+    indexMask_ = index_.size() - 1;
+    // Each group's codes are distinct and a group name appears once, so every pair is new.
+    for (const auto& [name, group] : groups_) {
+        for (const auto& [code, text] : group->codes) {
+            const uint64_t hash = CodeKeyHash::Of(group->name, code);
+            std::size_t at = hash & indexMask_;
+            while (index_[at].text != nullptr)
+                at = (at + 1) & indexMask_;
+            index_[at] = IndexSlot{hash, &text, group->name, code};
+        }
+    }
 }
 
 const CodeInfoGroup* CodeInfoTable::FindGroup(std::string_view group) const {
@@ -55,8 +70,16 @@ const CodeInfoGroup* CodeInfoTable::FindGroup(std::string_view group) const {
 
 const std::string& CodeInfoTable::GetCodeToStr(std::string_view group,
                                                std::string_view code) const {
-    auto found = index_.find(CodeKey{group, code});
-    return found == index_.end() ? kMissing : *found->second;
+    if (index_.empty())
+        return kMissing;
+    const uint64_t hash = CodeKeyHash::Of(group, code);
+    for (std::size_t at = hash & indexMask_;; at = (at + 1) & indexMask_) {
+        const IndexSlot& slot = index_[at];
+        if (slot.text == nullptr)
+            return kMissing;
+        if (slot.hash == hash && slot.group == group && slot.code == code)
+            return *slot.text;
+    }
 }
 
 void CodeInfoTable::GetCodeList(std::string_view group, std::vector<std::string>& list) const {

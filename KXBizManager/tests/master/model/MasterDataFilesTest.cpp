@@ -126,6 +126,34 @@ TEST(MasterDataFiles, DefaultSounds) {
     EXPECT_EQ(sounds.fillCancelSoundFile, "");
 }
 
+// Many groups sharing the same codes: each pair finds its own text, whichever slot of the lookup
+// table it landed in, and a table parsed again knows only its new pairs.
+TEST(CodeInfoTable, EveryPairFindsItsOwnText) {
+    std::string content;
+    for (int g = 0; g < 300; ++g) {
+        content += "#group" + std::to_string(g) + "\n";
+        for (int c = 0; c <= g % 5; ++c)
+            content += std::to_string(c) + "=" + std::to_string(g) + ":" + std::to_string(c) + "\n";
+    }
+    CodeInfoTable table;
+    table.Parse(content);
+    for (int g = 0; g < 300; ++g) {
+        const std::string group = "group" + std::to_string(g);
+        for (int c = 0; c <= 5; ++c) {
+            const std::string code = std::to_string(c);
+            const std::string want =
+                c <= g % 5 ? std::to_string(g) + ":" + code : CodeInfoTable::kMissing;
+            ASSERT_EQ(table.GetCodeToStr(group, code), want) << group << " " << code;
+        }
+    }
+    table.Parse("#group7\n9=nine\n");
+    EXPECT_EQ(table.GetCodeToStr("group7", "9"), "nine");
+    EXPECT_EQ(table.GetCodeToStr("group7", "0"), "-");
+    EXPECT_EQ(table.GetCodeToStr("group8", "0"), "-");
+    table.Parse("");
+    EXPECT_EQ(table.GetCodeToStr("group7", "9"), "-");
+}
+
 // The shipped files hold every code group and message code the program looks up.
 TEST(ShippedData, CodesAndMessagesThePartsUse) {
     const std::string data = std::string(KX_RESOURCES_DIR) + "/Data/";
