@@ -10,8 +10,12 @@ they are written:
   than a term before the newest bar's time still falls into that bar). 199900 and 999900 stand for a slot
   without a time of day: a real tick after one needs one bar, a tick without a time one bar
   after a real bar, and none after another slot without a time.
+  With the option the day's last bar carries 240000 (its end, midnight): a tick at 00:00:00
+  still falls into it and the day changes with the first tick after midnight.
 - GetCurTime: the start of the bar; bars of an hour or less start at multiples of the term
   within the hour, longer bars at multiples of the term from midnight.
+- GetEndTime: the end of the bar (what a bar carries with the bar-end option); a time on a bar
+  boundary ends the bar before it, and a bar that ends at midnight ends at 240000.
 - CalcuDayNeed: whole calendar days from the newest date, -1 when not later, 1 when the newest
   date is not a date.
 - CalcuWeekNeed: weeks start on Monday; 1 when the target's week starts later than the newest
@@ -23,6 +27,7 @@ Run from anywhere: python3 gen_time_cases.py (writes beside itself).
 Columns: function, a1 .. a4, expected, expected2
   CalcuTimeNeed: newest, tick, term, bar-end option, bars, day-change flag
   GetCurTime:    time, term, -, -, bar start
+  GetEndTime:    time, term, -, -, bar end
   CalcuDayNeed / CalcuWeekNeed / CalcuMonthNeed: newest, target, -, -, result
 """
 
@@ -37,6 +42,8 @@ DAY = dt.date(2024, 5, 7)
 
 
 def clock(hhmmss):
+    if hhmmss == 240000:
+        return dt.datetime.combine(DAY + dt.timedelta(days=1), dt.time(0))
     return dt.datetime.combine(DAY, dt.time(hhmmss // 10000, hhmmss // 100 % 100, hhmmss % 100))
 
 
@@ -55,7 +62,8 @@ def time_need(newest, tick, term, bar_end):
     # end, so a tick up to a term before it still falls into it).
     if at < start and (not bar_end or (start - at).total_seconds() >= term):
         at += dt.timedelta(days=1)
-        day_changed = 1
+        # With the bar-end option a tick at midnight ends the day before's last bar.
+        day_changed = 0 if bar_end and tick == 0 else 1
     seconds = (at - start).total_seconds()
     if bar_end:
         return (0 if seconds <= 0 else math.ceil(seconds / term)), day_changed
@@ -73,6 +81,14 @@ def bar_start(hhmmss, term):
         return packed_time(midnight + dt.timedelta(seconds=elapsed // term * term))
     minutes = term // 60
     return packed_time(moment.replace(minute=moment.minute // minutes * minutes, second=0))
+
+
+def bar_end_time(hhmmss, term):
+    moment = clock(hhmmss)
+    start = clock(bar_start(hhmmss, term))
+    end = moment if moment == start else start + dt.timedelta(seconds=term)
+    end = min(end, clock(240000))
+    return 240000 if end.time() == dt.time(0) else packed_time(end)
 
 
 def calendar(packed):
@@ -133,6 +149,9 @@ def main():
         (100000, 100000, 60, 1), (100000, 100001, 60, 1), (100000, 100100, 60, 1),
         (100000, 100101, 60, 1), (100000, 100230, 60, 1), (100000, 95959, 60, 1),
         (100000, 100001, 300, 1), (100000, 101500, 300, 1),
+        # The day's last bar with the bar-end option: it ends at 240000.
+        (240000, 0, 300, 1), (240000, 1, 300, 1), (240000, 235959, 300, 1),
+        (240000, 500, 300, 1), (240000, 501, 300, 1), (235500, 0, 300, 1), (235000, 1, 300, 1),
     ]
     for newest, tick, term, bar_end in time_cases:
         bars, day_changed = time_need(newest, tick, term, bar_end)
@@ -141,6 +160,7 @@ def main():
     for hhmmss in (134512, 0, 235959, 90000, 100459, 125959):
         for term in (60, 300, 600, 900, 1800, 3600, 7200, 14400):
             rows.append(["GetCurTime", hhmmss, term, "", "", bar_start(hhmmss, term), ""])
+            rows.append(["GetEndTime", hhmmss, term, "", "", bar_end_time(hhmmss, term), ""])
 
     for newest, target in [(20240507, 20240508), (20240507, 20240507), (20240507, 20240506),
                            (20241231, 20250101), (20240228, 20240301), (20230228, 20230301),

@@ -46,6 +46,8 @@ public:
     static constexpr int32_t kEmptySlot = 99999999;
     static constexpr int32_t kNoTimeOfDay1 = 199900;
     static constexpr int32_t kNoTimeOfDay2 = 999900;
+    // The time the day's last bar carries in bar-end mode: it ends at midnight.
+    static constexpr int32_t kDayEnd = 240000;
     enum TimeKind : int32_t { kTick = 0, kIntraday = 1, kDaily = 2, kWeekly = 3, kMonthly = 4 };
 
     CTimeDataCell() = default;
@@ -118,8 +120,9 @@ public:
     // The start time of the bar that time falls into.
     int32_t GetCurTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const;
     // The end of the bar that *time* falls into, the time a bar carries in bar-end mode: a time on
-    // a bar boundary belongs to the bar that ends there, and the day's last bar ends at 240000.
-    // A time without a time of day and terms outside one minute to four hours take GetCurTime.
+    // a bar boundary belongs to the bar that ends there, and the day's last bar ends at 240000
+    // (midnight, 000000, too). A time without a time of day and terms outside one minute to four
+    // hours take GetCurTime.
     int32_t GetEndTime(int32_t time, int32_t prev, int32_t term, int32_t flag) const;
 
     // How many bars a real-time value needs. A tick in the newest bar's minute (most ticks, for
@@ -141,7 +144,9 @@ public:
 
     // The first slot whose time (and with useDate, date) matches; -1 if none.
     int32_t GetTimeDataIndex(int32_t time, int32_t date, bool useDate) const;
-    // The position (from the oldest bar) of the visible bar holding that moment, or -1.
+    // The position (from the oldest bar) of the visible bar holding that moment, or -1. A bar
+    // holds the moments from its time up to the next bar's; in bar-end mode those after the
+    // bar before it up to its time.
     int32_t GetIndexByTime(int32_t date, int32_t time) const;
     // Joins another axis's times with this one: 0 equal, -1 this covers the other, -2 the other
     // covers this (its times are taken), -3 joined (or no common slot).
@@ -222,6 +227,10 @@ private:
                    : -1;
     }
     void MoveArrays(int32_t targetCount, bool grow);
+    // The calendar day before a YYYYMMDD date (the date itself when it is not one).
+    static int32_t DayBefore(int32_t date);
+    // GetIndexByTime for bars that carry their end.
+    int32_t BarEndIndexByTime(int32_t date, int32_t time) const;
     int64_t MomentKey(int32_t index, bool dates) const;
 
     void* m_pVolumeInfo = nullptr;

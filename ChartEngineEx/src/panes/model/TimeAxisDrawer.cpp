@@ -156,7 +156,8 @@ void DrawMinutes(Walk& w, std::vector<uint32_t>& timeGridX) {
         const int32_t mi = (v % 10000) / 100;
         const bool changed = h != prevHour || mi != prevMinute;
         const bool due = mi % interval == 0 || b == w.first || h != prevHour;
-        const bool midnight = h == 0 && mi == 0;
+        // 24:00, the end of the day's last bar in bar-end mode, is midnight as well.
+        const bool midnight = h % 24 == 0 && mi == 0;
         prevHour = h;
         prevMinute = mi;
         if (!changed || midnight || !due) {
@@ -241,7 +242,8 @@ void DrawDatedMinutes(Walk& w, const platform::ui::LogicalFont& font,
         const int32_t mi = (v % 10000) / 100;
         const bool due = b == w.first || mi != lastMinute || h != prevHour;
         prevHour = h;
-        if (h == 0 || !due) {
+        // Hour 0 (and 24:00, the end of the day's last bar in bar-end mode) is left to the date.
+        if (h % 24 == 0 || !due) {
             continue;
         }
         const std::string label = Format("%2d:%02d", h, mi);

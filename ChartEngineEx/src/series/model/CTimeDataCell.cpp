@@ -282,7 +282,8 @@ int32_t CTimeDataCell::GetEndTime(int32_t time, int32_t prev, int32_t term, int3
     }
     const int32_t startSeconds = ConvertSecUnit(start);
     if (ConvertSecUnit(time) == startSeconds) {
-        return start;
+        // Midnight itself ends the day's last bar.
+        return startSeconds == 0 ? kDayEnd : start;
     }
     // Not wrapped to 000000: against a newest bar of 000000 TimeNeed would read the day's later
     // times as a day's worth of bars after it.
@@ -324,7 +325,11 @@ int32_t CTimeDataCell::TimeNeed(int32_t time) {
         // A bar's time is its end here: a time less than a term before it still falls into it.
         if (pastMidnight && -difference >= m_nTimeTerm) {
             difference += time_data_cell_detail::kSecondsPerDay;
-            m_bDayChanged = 1;
+            // The day changes with the first tick after midnight: a tick at 00:00:00 is the end
+            // of the day's last bar (240000), which belongs to the day before.
+            if (ConvertSecUnit(time) != 0) {
+                m_bDayChanged = 1;
+            }
         }
         need = difference <= 0 ? 0 : (difference - 1) / m_nTimeTerm + 1;
     } else if (pastMidnight) {
@@ -425,10 +430,19 @@ int32_t CTimeDataCell::AddRealTime(int32_t kind, int32_t time, int32_t n, int32_
         --m_nFeedBlankCnt;
         m_TimeData[static_cast<size_t>(m_nFeedBlankCnt)] = stored;
         if (DatesInUse()) {
-            m_DateData[static_cast<size_t>(m_nFeedBlankCnt)] = m_lToday;
+            m_DateData[static_cast<size_t>(m_nFeedBlankCnt)] =
+                stored == kDayEnd && ConvertSecUnit(time) == 0 ? DayBefore(m_lToday) : m_lToday;
         }
     }
     return moved;
+}
+
+int32_t CTimeDataCell::DayBefore(int32_t date) {
+    // A tick at 00:00:00 comes with the new day's date but opens the bar that ends the day
+    // before.
+    const auto day = time_data_cell_detail::CalendarDay(date);
+    return day && date >= 1000000 ? time_data_cell_detail::Packed(*day - std::chrono::days{1})
+                                  : date;
 }
 
 int32_t CTimeDataCell::AddRealDay(int32_t kind, int32_t date, int32_t n, int32_t targetCount) {
@@ -532,6 +546,9 @@ int32_t CTimeDataCell::GetIndexByTime(int32_t date, int32_t time) const {
         if (!DatesInUse()) {
             return -1;
         }
+        if (BarEnd()) {
+            return BarEndIndexByTime(date, time);
+        }
         for (int32_t i = first; i <= last; ++i) {
             const int32_t slotDate = m_DateData[static_cast<size_t>(i)];
             const int32_t slotTime = m_TimeData[static_cast<size_t>(i)];
@@ -568,6 +585,51 @@ int32_t CTimeDataCell::GetIndexByTime(int32_t date, int32_t time) const {
         }
     }
     return -1;
+}
+
+int32_t CTimeDataCell::BarEndIndexByTime(int32_t date, int32_t time) const {
+    // Seconds on one scale across days, so that a day's 240000 is the next day's 000000.
+    const auto moment = [](int32_t day, int32_t hhmmss) -> int64_t {
+        const auto calendar = time_data_cell_detail::CalendarDay(day);
+        const int64_t days = calendar ? calendar->time_since_epoch().count() : day;
+        return days * time_data_cell_detail::kSecondsPerDay + ConvertSecUnit(hhmmss);
+    };
+    const auto valid = [this](size_t i) {
+        const int32_t slotDate = m_DateData[i];
+        const int32_t slotTime = m_TimeData[i];
+        return slotDate != kEmptySlot && slotDate != kNoTimeOfDay1 && slotTime != kEmptySlot &&
+               !IsNoTimeOfDay(slotTime);
+    };
+    const int64_t wanted = moment(date, time);
+    const int32_t first = std::max(m_nDataCnt - m_nDispStart - m_nDispCnt, 0);
+    const int32_t last =
+        std::min(m_nDataCnt - m_nDispStart - 1, static_cast<int32_t>(m_TimeData.size()) - 1);
+    // Newest first: the holder is the oldest bar seen that ends at or after the moment; the
+    // first bar that ends before it closes the search.
+    int32_t holder = -1;
+    int64_t holderEnd = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        if (!valid(static_cast<size_t>(i))) {
+            continue;
+        }
+        const int64_t end =
+            moment(m_DateData[static_cast<size_t>(i)], m_TimeData[static_cast<size_t>(i)]);
+        if (end < wanted) {
+            return holder < 0 ? -1 : m_nDataCnt - holder - 1;
+        }
+        holder = i;
+        holderEnd = end;
+    }
+    if (holder < 0) {
+        return -1;
+    }
+    // The oldest bar shown: the bar before it, shown or not, or else its term, bounds it.
+    for (size_t i = static_cast<size_t>(last) + 1; i < m_TimeData.size(); ++i) {
+        if (valid(i)) {
+            return moment(m_DateData[i], m_TimeData[i]) < wanted ? m_nDataCnt - holder - 1 : -1;
+        }
+    }
+    return wanted > holderEnd - m_nTimeTerm ? m_nDataCnt - holder - 1 : -1;
 }
 
 int64_t CTimeDataCell::MomentKey(int32_t index, bool dates) const {

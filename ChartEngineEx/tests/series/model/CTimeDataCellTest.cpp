@@ -58,6 +58,8 @@ TEST(CTimeDataCellTest, TableFromTheGenerator) {
             EXPECT_EQ(axis.GetDayChanged(), c.Int(5));
         } else if (c.function == "GetCurTime") {
             EXPECT_EQ(axis.GetCurTime(c.Int(0), 0, c.Int(1), 0), c.Int(4));
+        } else if (c.function == "GetEndTime") {
+            EXPECT_EQ(axis.GetEndTime(c.Int(0), 0, c.Int(1), 0), c.Int(4));
         } else if (c.function == "CalcuDayNeed") {
             Load(axis, CTimeDataCell::kDaily, {c.Int(0)}, 3);
             EXPECT_EQ(axis.CalcuDayNeed(c.Int(1)), c.Int(4));
