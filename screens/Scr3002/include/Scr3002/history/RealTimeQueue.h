@@ -9,7 +9,8 @@
 // an earlier one did, so only tick charts lose ticks, and only the oldest ones.
 //
 // Moments are compared as one number, date * 1000000 + time. Daily, weekly and monthly charts
-// compare dates alone: their bars carry no time of day (the feed sends "999999").
+// compare dates alone: their bars carry no time of day (the feed sends "999999"). A bar that
+// ends a day at 240000 lies after every tick of that day and before the next day's 000000.
 //
 // Qt-free; UI thread only.
 #pragma once

@@ -93,7 +93,7 @@ int64_t RealMoment(std::string_view date, std::string_view time, int32_t data) {
     if (IsDayPeriod(data))
         return day * 1000000;
     const int64_t clock = LeadingNumber(time);
-    return day * 1000000 + (clock <= 235959 ? clock : 0);
+    return day * 1000000 + (clock <= 235959 || clock == 240000 ? clock : 0);
 }
 
 int32_t RealTimeValue(const ChartRealData& entry, int32_t data) {

@@ -76,6 +76,11 @@ TEST(RealTimeQueue, MomentsCompareDatesAloneOnDailyCharts) {
     EXPECT_EQ(20261215000000LL, RealMoment("20261215", "999999", 5));
     EXPECT_EQ(20261215000000LL, RealMoment("20261215", "101500", 101));
     EXPECT_EQ(0, RealMoment("ZZZZZZZZ", "000000", 5));
+    // A newest bar that ends its day at 24:00 takes the next day's ticks from 00:00:00 on and
+    // none of its own day's (read as 00:00 of its day, the whole day's ticks were new again).
+    const int64_t dayEnd = RealMoment("20261215", "240000", 5);
+    EXPECT_GT(dayEnd, RealMoment("20261215", "235959", 5));
+    EXPECT_LT(dayEnd, RealMoment("20261216", "000000", 5));
 }
 
 // The queue of a load that never ends keeps the newest entries and lets the oldest go.
