@@ -215,7 +215,8 @@ void DrawDatedMinutes(Walk& w, const platform::ui::LogicalFont& font,
             const std::string label = Format("%d/%d", (date / 100) % 100, day);
             const int32_t width = w.dc.textExtent(label).cx;
             const int32_t x = w.X(b);
-            const int32_t left = x - width / 2;
+            // As on the undated axis, a label near the left edge starts at that edge.
+            const int32_t left = std::max(x - width / 2, w.r.left);
             if (w.Thinning()) {
                 candidates.push_back(x);
             }
@@ -249,7 +250,7 @@ void DrawDatedMinutes(Walk& w, const platform::ui::LogicalFont& font,
         const std::string label = Format("%2d:%02d", h, mi);
         const int32_t width = w.dc.textExtent(label).cx;
         const int32_t x = w.X(b);
-        const int32_t left = x - width / 2;
+        const int32_t left = std::max(x - width / 2, w.r.left);
         if (w.Thinning()) {
             candidates.push_back(x);
         }

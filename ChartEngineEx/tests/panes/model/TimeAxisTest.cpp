@@ -161,14 +161,17 @@ TEST(TimeAxisDrawerTest, LabelsNeverOverlap) {
         int32_t kind;
         std::vector<int32_t> values;
         float spacing;
+        std::vector<int32_t> dates = {};
     };
-    const Case cases[] = {{CTimeDataCell::kTick, minutes, 3.0f},
-                          {CTimeDataCell::kIntraday, minutes, 2.0f},
-                          {CTimeDataCell::kDaily, Days(2023, 1, 30), 1.5f},
-                          {CTimeDataCell::kMonthly, {202301, 202302, 202303, 202304, 202305}, 9.0f},
-                          {5, numbers, 3.0f}};
+    const Case cases[] = {
+        {CTimeDataCell::kTick, minutes, 3.0f},
+        {CTimeDataCell::kIntraday, minutes, 2.0f},
+        {CTimeDataCell::kIntraday, minutes, 2.0f, std::vector<int32_t>(minutes.size(), 20240105)},
+        {CTimeDataCell::kDaily, Days(2023, 1, 30), 1.5f},
+        {CTimeDataCell::kMonthly, {202301, 202302, 202303, 202304, 202305}, 9.0f},
+        {5, numbers, 3.0f}};
     for (const Case& c : cases) {
-        Axis a(c.kind, c.values, c.spacing);
+        Axis a(c.kind, c.values, c.spacing, c.dates);
         a.axis.SetMaxValLength("0000");  // the number sample the chart window sets
         a.Draw();
         const auto texts = a.dc.callsOf<TextCall>();
