@@ -97,6 +97,16 @@ DocumentArena* DocumentArena::create() {
 }
 
 DocumentArena::~DocumentArena() {
+    // The held values were met all over the parse and are mostly out of the processor's caches
+    // by now: each one's count is fetched a few values ahead of its release.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t held = heldValues_.size();
+    for (std::size_t i = 0; i < held; ++i) {
+        if (i + kAhead < held) {
+            __builtin_prefetch(heldValues_[i + kAhead], 1);
+        }
+        heldValues_[i]->removeRef();
+    }
     for (FieldValue* value : withDestructor_) {
         value->~FieldValue();
     }

@@ -11,6 +11,13 @@
 // message is dropped therefore keeps its document's blocks, and stays valid as long as it is held,
 // as any counted value does.
 //
+// The values the parse takes from the value cache (those a list's records share) are not made
+// here, but the document holds each of them once, with one count of the value's own, for all the
+// records of the document that use it: the records keep them marked as held, as they keep the
+// values made here, so neither making nor dropping a record touches a shared value's count. A
+// counted reference taken from a record to such a value counts the value itself, so it stays
+// valid after the document and the cache are gone.
+//
 // A record made here is counted on its own, as any record, so that records referring to each
 // other across documents free as they always did; while it lives it holds one count of the
 // document, and its last reference destroys it in place and lets go of that count.
@@ -73,19 +80,35 @@ public:
     // while the document is its parser's alone (see retainUnshared). Throws std::bad_alloc.
     MappedRecordData* newRecord();
     // Room for `count` entries of a record's values in this document, or null when they would
-    // not fit in a page. Throws std::bad_alloc.
+    // not fit in a page. The entries are preceded by a word saying whether each of them is null
+    // or held by the document (none needs a release when the map lends them): false at first; the
+    // reader that fills them sets it, a map that stores a counted value there clears it. Throws
+    // std::bad_alloc.
     FieldValue** newValueArray(std::size_t count) {
-        const std::size_t bytes = count * sizeof(FieldValue*);
+        const std::size_t bytes = (count + 1) * sizeof(FieldValue*);
         if (bytes > kPageBytes - sizeof(PageHead)) {
             return nullptr;
         }
-        return static_cast<FieldValue**>(allocate(bytes));
+        auto* words = static_cast<std::uintptr_t*>(allocate(bytes));
+        words[0] = 0;
+        return reinterpret_cast<FieldValue**>(words + 1);
+    }
+    static bool holdsAll(FieldValue* const* values) {
+        return reinterpret_cast<const std::uintptr_t*>(values)[-1] != 0;
+    }
+    static void setHoldsAll(FieldValue** values, bool all) {
+        reinterpret_cast<std::uintptr_t*>(values)[-1] = all ? 1 : 0;
     }
 
-    // A map that holds a document (FieldMap::holdDocument) keeps the document's values it stores
-    // without a count each, marked in their address's lowest bit (values are aligned to kAlign):
-    // making and dropping the map then touches none of them. Such an entry is read through
-    // unmark; unmark leaves any other pointer as it is.
+    // The values from outside the document that it holds, with one count each, until it is
+    // freed (SimpleObjectCache::Holding adds them). Only while the document is its parser's
+    // alone.
+    std::vector<FieldValue*>& heldValues() { return heldValues_; }
+
+    // A map that holds a document (FieldMap::holdDocument) keeps the values the document holds
+    // (made in it, or in heldValues) without a count each, marked in their address's lowest bit
+    // (values are aligned to at least two bytes): making and dropping the map then touches none
+    // of them. Such an entry is read through unmark; unmark leaves any other pointer as it is.
     static FieldValue* markHeld(FieldValue* value) {
         return reinterpret_cast<FieldValue*>(reinterpret_cast<std::uintptr_t>(value) | 1);
     }
@@ -144,6 +167,7 @@ private:
     static_assert((kFirstBlockBytes << 6) == kLargestBlockBytes);
     std::vector<void*> blocks_;
     std::vector<FieldValue*> withDestructor_;
+    std::vector<FieldValue*> heldValues_;  // one count each
 };
 
 }  // namespace kxl

@@ -18,8 +18,8 @@ namespace {
 
 using name_order::nameBefore;
 
-// An entry of values_: a counted reference, null or a value marked as held by the map's
-// document, which has no count of its own to release.
+// An entry of values_: a counted reference, null or a value the map's document holds, marked as
+// held, which has no count of its own to release.
 void releaseValue(FieldValue* entry) {
     if (entry && !DocumentArena::isHeld(entry)) {
         entry->removeRef();
@@ -177,16 +177,25 @@ FieldMap::~FieldMap() {
     release();
 }
 
+void FieldMap::storingCounted() {
+    if (values_.lent()) {
+        DocumentArena::setHoldsAll(values_.data(), false);
+    }
+}
+
 void FieldMap::release() noexcept {
     if (!names_ && values_.capacity() == 0 && !document_) {
         return;  // nothing held (a new or moved-from map)
     }
+    // A reply's record whose values its reply holds, every one, reads none of them, nor their
+    // array (which it lent from the reply).
+    const bool holdsAll = values_.lent() && DocumentArena::holdsAll(values_.data());
     // Releasing a value reads its count; the values of a large reply are mostly out of the
     // cache by the time it is dropped, so fetch them all before releasing the first. The values
     // the document holds are not read at all (the array's own address is fetched instead: no
     // branch to mispredict on entries of either kind).
     FieldValue** v = values_.data();
-    const std::size_t n = values_.size();
+    const std::size_t n = holdsAll ? 0 : values_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const auto entry = reinterpret_cast<std::uintptr_t>(v[i]);
         const std::uintptr_t keep = (entry & 1) - 1;  // all ones unless held
@@ -200,8 +209,10 @@ void FieldMap::release() noexcept {
     Names* names = std::exchange(names_, nullptr);
     DocumentArena* document = std::exchange(document_, nullptr);
     pendingFrom_ = kNoPending;
-    for (FieldValue* value : values) {
-        releaseValue(value);
+    if (!holdsAll) {
+        for (FieldValue* value : values) {
+            releaseValue(value);
+        }
     }
     if (names) {
         names->release();
@@ -274,6 +285,7 @@ void FieldMap::append(std::string&& name, FieldValue* value) {
 }
 
 void FieldMap::set(const std::string& name, FieldValue* value) {
+    storingCounted();
     // Fields usually arrive in ascending order (our own writers, sorted sources): try the end
     // first. The name is copied before the table changes: it may be a name of this very map.
     if (pendingFrom_ != kNoPending) {
@@ -286,6 +298,7 @@ void FieldMap::set(const std::string& name, FieldValue* value) {
 }
 
 void FieldMap::take(Entry&& entry) {
+    storingCounted();
     if (pendingFrom_ == kNoPending &&
         (values_.empty() || nameBefore(names_->list.back(), entry.first))) {
         append(std::move(entry.first), entry.second.get());

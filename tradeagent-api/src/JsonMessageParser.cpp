@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,8 @@ namespace {
 
 enum class Top { Object, Value };
 
-// An entry of the parser's stacks: a counted reference, null, or a value of the parse's document
-// marked as held by it (DocumentArena::markHeld), which has no count of its own.
+// An entry of the parser's stacks: a counted reference, null, or a value the parse's document
+// holds, marked as held (DocumentArena::markHeld), which has no count of its own.
 void dropReference(FieldValue* entry) {
     if (entry && !DocumentArena::isHeld(entry)) {
         entry->removeRef();
@@ -110,6 +111,14 @@ struct JsonMessageParser::State {
 
     // Names and strings are copied or looked up while the text is still there.
     static constexpr bool kStringsInPlace = true;
+    // A text of at least this many bytes has its members' values from the cache held by its
+    // document, once each (see SimpleObjectCache::Holding), and its records count none of them:
+    // a long text's list has many records sharing each value. A shorter one has too few records
+    // to make up for holding each value (a list entry and a mark per value, a list per text), and
+    // its records count the values they take.
+    static constexpr size_t kHoldFromBytes = 4096;
+    // Room the document first makes for the values it holds.
+    static constexpr size_t kHeldValuesAtFirst = 64;
 
     explicit State(SimpleObjectCache* c) : cache(c) {}
 
@@ -128,6 +137,7 @@ struct JsonMessageParser::State {
     // Drops what a failed or finished parse left on the stacks, and the parser's hold on the
     // document's memory; the stacks' storage stays.
     void end() {
+        holding = nullptr;
         frames.clear();
         refreshTop();
         for (size_t i = 0; i < memberCount; ++i) {
@@ -157,8 +167,9 @@ struct JsonMessageParser::State {
     [[gnu::always_inline]] void store(RefCountedPtr<FieldValue>&& value) {
         storeEntry(value.release());
     }
-    // The same with a stack entry: a counted reference the stack takes over, or a value of the
-    // document marked as held (kept so only for an object's member: a list counts its elements).
+    // The same with a stack entry: a counted reference the stack takes over, or a value the
+    // document holds, marked as held (kept so only for an object's member: a list counts its
+    // elements).
     [[gnu::always_inline]] void storeEntry(FieldValue* entry) {
         if (!innermost) {
             dropReference(entry);
@@ -205,16 +216,28 @@ struct JsonMessageParser::State {
 
     // Moves the members from `first` on into `fields`, the depth's shape's table shared.
     void fillFromShape(FieldMap& fields, const Shape& shape, size_t first, bool inDocument) {
-        FieldValue** values =
-            fields.adopt(shape.names, valueArray(inDocument, shape.names->list.size()));
+        FieldValue** lent = valueArray(inDocument, shape.names->list.size());
+        FieldValue** values = fields.adopt(shape.names, lent);
         const uint32_t* slot = shape.slotOf.data();
         std::uintptr_t marks = 0;
+        std::uintptr_t held = 1;  // lowest bit: every entry so far is null or held
         for (size_t i = first; i < memberCount; ++i) {
-            marks |= reinterpret_cast<std::uintptr_t>(memberValues[i]);
+            const auto entry = reinterpret_cast<std::uintptr_t>(memberValues[i]);
+            marks |= entry;
+            held &= entry | (entry == 0);
             values[*slot++] = memberValues[i];
         }
         memberCount = first;
         holdDocumentIfMarked(fields, marks);
+        noteHeldIfAll(lent, held);
+    }
+
+    // An array lent by the document (null: none) whose entries are all null or held (the lowest
+    // bit of `held`) says so, and the release of its record reads none of them.
+    static void noteHeldIfAll(FieldValue** lent, std::uintptr_t held) {
+        if (lent && (held & 1) != 0) {
+            DocumentArena::setHoldsAll(lent, true);
+        }
     }
 
     // `fields` was given values marked as held by the document when `marks` (their addresses
@@ -244,19 +267,25 @@ struct JsonMessageParser::State {
         }
         auto* names = new FieldMap::Names(std::move(sortedNames));
         FieldValue** values;
+        FieldValue** lent;
         try {
-            values = fields.adopt(names, valueArray(inDocument, names->list.size()));
+            lent = valueArray(inDocument, names->list.size());
+            values = fields.adopt(names, lent);
         } catch (...) {
             names->release();
             throw;
         }
         names->release();  // the record holds it
         std::uintptr_t marks = 0;
+        std::uintptr_t held = 1;
         for (size_t k = 0; k < keptOrder.size(); ++k) {
             values[k] = std::exchange(memberValues[first + keptOrder[k]], nullptr);
-            marks |= reinterpret_cast<std::uintptr_t>(values[k]);
+            const auto entry = reinterpret_cast<std::uintptr_t>(values[k]);
+            marks |= entry;
+            held &= entry | (entry == 0);
         }
         holdDocumentIfMarked(fields, marks);
+        noteHeldIfAll(lent, held);
         if (keptOrder.size() == count) {
             rememberShape(depth, names);
         }
@@ -430,14 +459,21 @@ struct JsonMessageParser::State {
         }
         frame.name.assign(name, length);
     }
-    // The column of the member whose value comes next, while its object keeps to its depth's
-    // shape; null otherwise.
-    [[gnu::always_inline]] SimpleObjectCache::ColumnSharing* valueColumn() {
+    // Where the value that comes next goes: an element of a list (or nowhere, at the top level)
+    // takes a counted reference from the cache; a member of an object takes a value made
+    // directly or from the cache as its column decides (kColumn, while the object keeps to its
+    // depth's shape) or from the cache (kMember), held by the document where it can be.
+    enum class Destination { kElement, kMember, kColumn };
+    [[gnu::always_inline]] Destination destination() const {
         const Frame* frame = innermost;
-        if (!frame || !frame->matching || frame->matched == 0) {
-            return nullptr;
+        if (!frame || frame->isArray) {
+            return Destination::kElement;
         }
-        return &innermostShape->sharing[frame->matched - 1];
+        return frame->matching && frame->matched != 0 ? Destination::kColumn : Destination::kMember;
+    }
+    // The column of the member whose value comes next (Destination::kColumn).
+    [[gnu::always_inline]] SimpleObjectCache::ColumnSharing& valueColumn() {
+        return innermostShape->sharing[innermost->matched - 1];
     }
     // Strings and numbers come without their hash (see JsonReader): it is computed only for a
     // value that is looked up, not for one a column makes directly.
@@ -466,31 +502,66 @@ struct JsonMessageParser::State {
         return DocumentArena::markHeld(
             documentArena().newNumber(first, length, fraction, exponent));
     }
+    // A member's value from the cache, as a stack entry: held by the document while a Holding is
+    // open (null when the cache's converter made none), otherwise a counted reference.
+    static FieldValue* heldEntry(FieldValue* value) {
+        return value ? DocumentArena::markHeld(value) : nullptr;
+    }
+    FieldValue* sharedString(const char* bytes, size_t length) {
+        const uint32_t hash = stringHash(bytes, length);
+        if (holding) {
+            return heldEntry(holding->string(hash, bytes, length));
+        }
+        return cache->cachedString(hash, bytes, length).release();
+    }
+    FieldValue* sharedNumber(const char* first, size_t length, const char* fraction,
+                             const char* exponent) {
+        const uint32_t hash = numberHash(first, length);
+        if (holding) {
+            return heldEntry(holding->number(hash, first, length, fraction, exponent));
+        }
+        return cache->cachedNumber(hash, first, length, fraction, exponent).release();
+    }
     [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length) {
-        SimpleObjectCache::ColumnSharing* column = valueColumn();
-        if (!column) {
-            store(cache->cachedString(stringHash(bytes, length), bytes, length));
-        } else if (!column->shares()) {
+        switch (destination()) {
+            case Destination::kElement:
+                store(cache->cachedString(stringHash(bytes, length), bytes, length));
+                return;
+            case Destination::kMember:
+                storeEntry(sharedString(bytes, length));
+                return;
+            case Destination::kColumn:
+                break;
+        }
+        SimpleObjectCache::ColumnSharing& column = valueColumn();
+        if (!column.shares()) {
             storeEntry(directString(bytes, length));
         } else {
             const uint32_t hits = cache->fastHitCount();
-            store(cache->cachedString(stringHash(bytes, length), bytes, length));
-            column->looked(cache->fastHitCount() != hits);
+            storeEntry(sharedString(bytes, length));
+            column.looked(cache->fastHitCount() != hits);
         }
     }
     [[gnu::always_inline]] void unhashedNumber(const char* first, size_t length,
                                                const char* fraction, const char* exponent) {
-        SimpleObjectCache::ColumnSharing* column = valueColumn();
-        if (!column) {
-            store(
-                cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
-        } else if (!column->shares()) {
+        switch (destination()) {
+            case Destination::kElement:
+                store(cache->cachedNumber(numberHash(first, length), first, length, fraction,
+                                          exponent));
+                return;
+            case Destination::kMember:
+                storeEntry(sharedNumber(first, length, fraction, exponent));
+                return;
+            case Destination::kColumn:
+                break;
+        }
+        SimpleObjectCache::ColumnSharing& column = valueColumn();
+        if (!column.shares()) {
             storeEntry(directNumber(first, length, fraction, exponent));
         } else {
             const uint32_t hits = cache->fastHitCount();
-            store(
-                cache->cachedNumber(numberHash(first, length), first, length, fraction, exponent));
-            column->looked(cache->fastHitCount() != hits);
+            storeEntry(sharedNumber(first, length, fraction, exponent));
+            column.looked(cache->fastHitCount() != hits);
         }
     }
     void booleanValue(int flag) {
@@ -523,6 +594,12 @@ struct JsonMessageParser::State {
             State& s;
             ~EndGuard() { s.end(); }
         } guard{*this};
+        std::optional<SimpleObjectCache::Holding> held;
+        if (length >= kHoldFromBytes) {
+            std::vector<FieldValue*>& heldValues = documentArena().heldValues();
+            heldValues.reserve(kHeldValuesAtFirst);
+            holding = &held.emplace(*cache, heldValues);
+        }
         char* buffer = scratch.reserve(json_detail::scratchBytesFor(length));
         json_detail::JsonReader<State> reader(text, length, options, buffer, *this);
         // What a parse caches becomes the cache's only when the whole text has been read: the
@@ -545,7 +622,8 @@ struct JsonMessageParser::State {
     }
 
     SimpleObjectCache* cache;
-    DocumentArena* document = nullptr;  // held by the parser while a parse runs
+    DocumentArena* document = nullptr;              // held by the parser while a parse runs
+    SimpleObjectCache::Holding* holding = nullptr;  // the document's, while a parse runs
     RefCountedPtr<FieldValue> root;
     MappedMessage* rootRecord = nullptr;
     std::vector<Frame> frames;
@@ -557,7 +635,7 @@ struct JsonMessageParser::State {
     Shape* innermostShape = nullptr;
     // The members of the open objects: their names (unset while an object matches its shape)
     // and their values in the entries in use: one counted reference each (null allowed), or a
-    // value of the document marked as held by it (see storeEntry).
+    // value the document holds, marked as held (see storeEntry).
     std::vector<std::string> memberNames;
     std::vector<FieldValue*> memberValues;
     size_t memberCount = 0;                 // entries of memberNames and memberValues in use

@@ -125,38 +125,6 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
     value->removeRef();
 }
 
-[[gnu::always_inline]] inline bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes,
-                                                              uint32_t length) {
-    if (length > INLINE_KEY_BYTES) {
-        return std::memcmp(keyBytes(slot), bytes, length) == 0;
-    }
-    // Short keys: two overlapping words cover every byte without a call.
-    auto word8 = [](const char* p) {
-        uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    auto word4 = [](const char* p) {
-        uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    if (length >= 8) {
-        return word8(slot.key) == word8(bytes) &&
-               word8(slot.key + length - 8) == word8(bytes + length - 8);
-    }
-    if (length >= 4) {
-        return word4(slot.key) == word4(bytes) &&
-               word4(slot.key + length - 4) == word4(bytes + length - 4);
-    }
-    for (uint32_t i = 0; i < length; ++i) {
-        if (slot.key[i] != bytes[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 [[gnu::always_inline]] inline void SimpleObjectCache::makeRoomToNote() {
     if (tentativeDepth_ != 0 && journal_.size() == journal_.capacity()) {
         journal_.reserve(2 * journal_.size() + 64);
@@ -171,7 +139,8 @@ void SimpleObjectCache::emptySlot(Slot& slot) {
 
 RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, const char* bytes,
                                                     std::size_t length, const char* fraction,
-                                                    const char* exponent) {
+                                                    const char* exponent, Slot*& where) {
+    where = nullptr;
     if (length > std::numeric_limits<uint32_t>::max()) {
         // Far beyond anything worth sharing; the key length would not fit a slot.
         return RefCountedPtr<FieldValue>(convert(kind, bytes, length, fraction, exponent));
@@ -197,12 +166,14 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
             fillSlot(slot, hash, bytes, length32, value.get());
             note(slot, value.get());
             ++size_;
+            where = &slot;
             return value;
         }
-        if (slot.hash == hash && slot.length == length32 && slot.kind == kind &&
+        if (slot.hash == hash && slot.length == length32 && (slot.kind & kKindBits) == kind &&
             sameKey(slot, bytes, length32)) {
             ++fastHitCount_;
             usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
+            where = &slot;
             return RefCountedPtr<FieldValue>(slot.value);
         }
         ++conflictCount_;
@@ -226,6 +197,7 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
             std::free(const_cast<char*>(keyBytes(old)));
         }
         retire(old.value);
+        where = victim;
     }
     return value;
 }
@@ -237,8 +209,8 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
                                                                            std::size_t length) {
     const uint32_t index = hash & (capacity_ - 1);
     const Slot& slot = slots_[index];
-    if (!slot.value || slot.hash != hash || slot.length != length || slot.kind != kind ||
-        !sameKey(slot, bytes, static_cast<uint32_t>(length))) {
+    if (!slot.value || slot.hash != hash || slot.length != length ||
+        (slot.kind & kKindBits) != kind || !sameKey(slot, bytes, static_cast<uint32_t>(length))) {
         return nullptr;
     }
     ++fastHitCount_;
@@ -251,7 +223,8 @@ RefCountedPtr<FieldValue> SimpleObjectCache::cachedString(uint32_t hash, const c
     if (FieldValue* hit = firstProbeHit(FIELD_STRING, hash, bytes, length)) {
         return RefCountedPtr<FieldValue>(hit);
     }
-    return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr);
+    Slot* where;
+    return lookup(FIELD_STRING, hash, bytes, length, nullptr, nullptr, where);
 }
 
 RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const char* bytes,
@@ -260,7 +233,49 @@ RefCountedPtr<FieldValue> SimpleObjectCache::cachedNumber(uint32_t hash, const c
     if (FieldValue* hit = firstProbeHit(FIELD_NUMBER, hash, bytes, length)) {
         return RefCountedPtr<FieldValue>(hit);
     }
-    return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent);
+    Slot* where;
+    return lookup(FIELD_NUMBER, hash, bytes, length, fraction, exponent, where);
+}
+
+FieldValue* SimpleObjectCache::heldOtherwise(int kind, uint32_t hash, const char* bytes,
+                                             std::size_t length, const char* fraction,
+                                             const char* exponent, Holding& holding) {
+    if (holding_ != &holding) {
+        beginHolding(&holding);  // another holder's marks end here
+    }
+    Slot* where;
+    RefCountedPtr<FieldValue> value = lookup(kind, hash, bytes, length, fraction, exponent, where);
+    if (!value) {
+        return nullptr;
+    }
+    if (where) {
+        // The slot holds a count, and so does the holder once it is marked.
+        return (where->kind & kHeldMark) != 0 ? value.get() : hold(*where, holding);
+    }
+    // Not cached: the holder takes the caller's count.
+    holding.held_.push_back(value.get());
+    return value.release();
+}
+
+FieldValue* SimpleObjectCache::hold(Slot& slot, Holding& holding) {
+    FieldValue* value = slot.value;
+    markedSlots_.reserve(markedSlots_.size() + 1);  // so that noting the mark cannot fail
+    holding.held_.push_back(value);
+    value->addRef();
+    markedSlots_.push_back(static_cast<uint32_t>(&slot - slots_));
+    slot.kind |= kHeldMark;
+    return value;
+}
+
+void SimpleObjectCache::endHolding(const Holding* holding) {
+    if (holding_ != holding || !holding) {
+        return;
+    }
+    for (uint32_t index : markedSlots_) {
+        slots_[index].kind &= kKindBits;  // harmless on a slot emptied or filled again since
+    }
+    markedSlots_.clear();
+    holding_ = nullptr;
 }
 
 void SimpleObjectCache::takeOutSince(std::size_t mark) {
@@ -322,6 +337,7 @@ void SimpleObjectCache::clear() {
         }
     }
     std::memset(usage_, 0, capacity_);
+    markedSlots_.clear();  // every slot is empty: no mark stands
     forgetJournal();
     size_ = 0;
     conflictCount_ = 0;
@@ -360,6 +376,7 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
         if (!old.value) {
             continue;
         }
+        old.kind &= kKindBits;  // marks do not move: the holder adds a count again if need be
         const uint32_t d = probeStep(old.length, old.kind);
         Slot* target = nullptr;
         for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS && !target; ++attempt) {
@@ -381,6 +398,7 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
     slots_ = slots;
     usage_ = usage;
     capacity_ = capacity;
+    markedSlots_.clear();
     releaseRetired();
     forgetJournal();
     size_ = moved;

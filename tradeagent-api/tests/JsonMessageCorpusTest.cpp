@@ -447,10 +447,12 @@ TEST_F(JsonMessageCorpus, RandomDocumentsReadAsAPlainDescentReadsThem) {
     // One parser for every document, as a connection keeps one: what it keeps between parses
     // (the names of the last records at each depth) must not leak into the next.
     int deepDocuments = 0;
+    int longDocuments = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         RandomDocument maker(seed);
         const std::string text = maker.make();
         deepDocuments += maker.maxDepth() > 40;
+        longDocuments += text.size() >= 4096;
         ErrorInfo error;
         auto message = parser.parseJsonMessage(text.data(), text.size(), 0, &error);
         ASSERT_TRUE(message) << "seed " << seed << ": " << error.getErrorMessage();
@@ -461,6 +463,10 @@ TEST_F(JsonMessageCorpus, RandomDocumentsReadAsAPlainDescentReadsThem) {
     }
     // The bound on a document's containers keeps the deep ones (47 of the 300 seeds).
     EXPECT_GE(deepDocuments, 40);
+    // Long texts have their shared values held by the reply rather than counted by each record,
+    // short ones not: both kinds are read.
+    EXPECT_GE(longDocuments, 30);
+    EXPECT_GE(300 - longDocuments, 30);
     // Nesting stays bounded.
     const int limit = JsonUtil::MAX_NESTING_DEPTH;
     const std::string deep = "{\"a\":" + std::string(limit, '[') + std::string(limit, ']') + "}";

@@ -198,6 +198,38 @@ TEST_F(JsonMessageParserTest, ValuesOfAReplyOutliveItsMessageWhileHeld) {
     EXPECT_EQ(kept.getFieldValue("px")->longlongValue(), 150000 + kRows - 3);
 }
 
+// A value the rows of a reply share through the value cache is held once by the reply for all
+// its rows, not once by each row. Read from a row, it is counted for its reader: it stays valid
+// after the reply, the parser and the cache are gone, and so does a row kept from the reply.
+TEST_F(JsonMessageParserTest, ASharedValueReadFromAReplyOutlivesTheReplyAndTheCache) {
+    constexpr int kRows = 300;
+    const std::string text = replyOfUniqueRows(kRows);
+    RefCountedPtr<FieldValue> pair, row;
+    {
+        SimpleObjectCache ownCache(SimpleObjectCache::defaultRawDataConverter());
+        JsonMessageParser ownParser(&ownCache);
+        auto message = ownParser.parseJsonMessage(text.data(), text.size(), 0, nullptr);
+        auto again = ownParser.parseJsonMessage(text.data(), text.size(), 0, nullptr);
+        ASSERT_TRUE(message && again);
+        const ListData& rows = message->getFieldValue("list")->asList();
+        pair = rows.getElement(kRows - 1)->asRecord().getFieldValue("p");
+        ASSERT_FALSE(inReplyMemory(pair));
+        EXPECT_EQ(rows.getElement(0)->asRecord().getFieldValue("p"), pair);
+        EXPECT_EQ(
+            again->getFieldValue("list")->asList().getElement(0)->asRecord().getFieldValue("p"),
+            pair);
+        EXPECT_EQ(pair->getRefCount(), 4);  // the cache, each reply, and ours
+        row = rows.getElement(kRows - 2);
+        again = nullptr;
+        EXPECT_EQ(pair->getRefCount(), 3);
+    }
+    EXPECT_EQ(pair->getRefCount(), 2);  // the reply the kept row holds, and ours
+    EXPECT_EQ(row->asRecord().getFieldValue("p")->asString(), "USD/JPY");
+    row = nullptr;
+    EXPECT_EQ(pair->getRefCount(), 1);
+    EXPECT_EQ(pair->asString(), "USD/JPY");
+}
+
 // A field replaced, moved or removed after it was read: the value read stays valid, and the
 // record holds what was set, also values of the same reply moved between its rows.
 TEST_F(JsonMessageParserTest, FieldsReplacedAfterReadingKeepWhatWasReadAndHoldWhatWasSet) {

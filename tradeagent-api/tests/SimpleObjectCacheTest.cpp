@@ -243,6 +243,104 @@ TEST(SimpleObjectCache, TentativeScopesTakeOutWhatTheyCachedUnlessCommitted) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
+// A Holding adds one count of each value it hands out to its holder's list, the first time
+// only, and hands a value met again out as it is. Every other way a value can come back must be
+// counted again: for a later holder, for this one after another holding opened meanwhile or after
+// the table moved, and a value made anew (its slot taken out, emptied or given to another key, or
+// no slot free at all). A value handed out without a count of its holder's would be freed under
+// the records that use it.
+TEST(SimpleObjectCache, AHoldingCountsEachValueOnceForItsHolder) {
+    CountingConverter converter;
+    Cache cache(&converter, 1024);
+    const auto hold = [](Cache::Holding& holding, const std::string& s) {
+        return holding.string(Cache::hashCode(s.data(), s.size()), s.data(), s.size());
+    };
+    const auto release = [](std::vector<FieldValue*>& held) {
+        for (FieldValue* value : held) {
+            value->removeRef();
+        }
+        held.clear();
+    };
+    std::vector<FieldValue*> first, second, third;
+    FieldValue* pair;
+    {
+        Cache::Holding holding(cache, first);
+        pair = hold(holding, "USD/JPY");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(hold(holding, "USD/JPY"), pair);
+        }
+        FieldValue* twelve = holding.number(Cache::hashCode("12", 2), "12", 2, nullptr, nullptr);
+        EXPECT_EQ(twelve->getFieldType(), FIELD_NUMBER);
+        EXPECT_EQ(first, (std::vector<FieldValue*>{pair, twelve}));
+        EXPECT_EQ(pair->getRefCount(), 2);             // the cache and the holder
+        EXPECT_EQ(str(cache, "USD/JPY").get(), pair);  // an ordinary lookup finds it too
+
+        cache.setCapacity(2048);
+        EXPECT_EQ(hold(holding, "USD/JPY"), pair);
+        EXPECT_EQ(first.size(), 3u);
+        {
+            Cache::Tentative scope(cache);
+            hold(holding, "taken out");
+        }
+        FieldValue* again = hold(holding, "taken out");
+        EXPECT_EQ(first.size(), 5u);
+        EXPECT_EQ(first.back(), again);
+        cache.clear();
+        EXPECT_NE(hold(holding, "USD/JPY"), pair);
+        EXPECT_EQ(first.size(), 6u);
+    }
+    {
+        Cache::Holding holding(cache, second);
+        FieldValue* fresh = hold(holding, "USD/JPY");
+        EXPECT_EQ(second, std::vector<FieldValue*>{fresh});
+        {
+            Cache::Holding other(cache, third);
+            EXPECT_EQ(hold(other, "USD/JPY"), fresh);
+            EXPECT_EQ(third.size(), 1u);
+        }
+        EXPECT_EQ(hold(holding, "USD/JPY"), fresh);
+        EXPECT_EQ(second.size(), 2u);
+        // The cache, the first holder (which made it after the clear), the second twice, the third.
+        EXPECT_EQ(fresh->getRefCount(), 5);
+    }
+    release(first);
+    release(second);
+    release(third);
+
+    // A full table: a value no slot takes is counted for the holder alone each time; the slot a
+    // marked value gave up holds the new value unmarked, which is counted once.
+    Cache small(&converter, 4);
+    // Keys of one byte have a probe step of 4: all four probes hit the slot hash & 3.
+    const char* keys[] = {"a", "b", "c", "d"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        for (int hit = 0; hit < 9; ++hit) {
+            small.cachedString(i, keys[i], 1);  // usage byte ends at 255
+        }
+    }
+    std::vector<FieldValue*> held;
+    FieldValue* b;
+    {
+        Cache::Holding holding(small, held);
+        b = holding.string(1, "b", 1);
+        EXPECT_EQ(holding.string(1, "b", 1), b);
+        int rounds = 0;
+        FieldValue* e;
+        do {
+            e = holding.string(1, "e", 1);
+            ++rounds;
+        } while (e->getRefCount() == 1 && rounds < 10);
+        EXPECT_EQ(rounds, 3);  // two not cached, the third cached in place of "b"
+        EXPECT_EQ(held.size(), 4u);
+        EXPECT_EQ(e->getRefCount(), 2);  // the cache and the holder
+        EXPECT_EQ(holding.string(1, "e", 1), e);
+        EXPECT_NE(holding.string(1, "b", 1), b);  // made again
+        EXPECT_EQ(held.size(), 5u);
+    }
+    small.clear();
+    EXPECT_EQ(b->getRefCount(), 1);  // the holder's
+    release(held);
+}
+
 TEST(DefaultConverter, StringsStayUtf8AndIllFormedBytesAreReplaced) {
     auto* converter = Cache::defaultRawDataConverter();
     struct Case {

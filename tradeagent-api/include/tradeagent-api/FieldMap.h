@@ -56,6 +56,7 @@ public:
         FieldValue** data() const { return data_; }
         std::size_t size() const { return size_; }
         std::size_t capacity() const { return capacity_ & ~kLent; }
+        bool lent() const { return (capacity_ & kLent) != 0; }
         bool empty() const { return size_ == 0; }
         FieldValue** begin() const { return data_; }
         FieldValue** end() const { return data_ + size_; }
@@ -115,8 +116,9 @@ public:
     FieldValue** adopt(Names* names, FieldValue** lent = nullptr);
     // The same with the names of `model`, whose table the map then shares.
     FieldValue** adoptNamesOf(const FieldMap& model);
-    // For the library's JSON reader, right after adopt: some of the values stored are values of
-    // `document` marked as held by it (DocumentArena::markHeld) instead of counted references;
+    // For the library's JSON reader, right after adopt: some of the values stored are values
+    // `document` holds (made in its memory, or taken from the value cache and held there once for
+    // all its records), marked as held (DocumentArena::markHeld) instead of counted references;
     // the map takes over one count of the document, which it keeps until it lets go of all its
     // values (cleared, replaced as a whole or destroyed).
     void holdDocument(DocumentArena* document) noexcept { document_ = document; }
@@ -150,6 +152,9 @@ private:
     void settle() const;
     // Releases every value, the name table and the document.
     void release() noexcept;
+    // Before a counted value is stored: an array lent by a document no longer holds only values
+    // that need no release.
+    void storingCounted();
 
     // names_->list[i] names values_[i] for i below pendingFrom_; the list is sorted by name, each
     // name once. From pendingFrom_ on, values_[pendingFrom_ + k] belongs to the table's waiting
@@ -158,11 +163,14 @@ private:
     // wins). kNoPending: nothing waits. Only a map's own table has waiting names; a copy sorts
     // them in before it shares the table. Null: no fields.
     Names* names_ = nullptr;
-    // One counted reference each (null allowed), or a value of document_ marked as held by it.
+    // One counted reference each (null allowed), or a value document_ holds, marked as held. An
+    // array lent by a document says beside it whether every entry is null or held
+    // (DocumentArena::holdsAll): letting go of the values then reads none of them.
     mutable Values values_;
     mutable std::size_t pendingFrom_ = kNoPending;
-    // The document whose values marked as held (lowest address bit set) stand in values_ without
-    // a count of their own; the map holds one count of it. Copies share it. Null: none.
+    // The document that holds the values marked as held (lowest address bit set), which stand in
+    // values_ without a count of their own; the map holds one count of it. Copies share it.
+    // Null: none.
     DocumentArena* document_ = nullptr;
 };
 

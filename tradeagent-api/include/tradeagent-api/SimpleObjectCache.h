@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "tradeagent-api/FieldValue.h"
@@ -73,6 +74,42 @@ public:
         SimpleObjectCache& cache_;
         std::size_t mark_;  // journal length when the scope opened
         bool committed_ = false;
+    };
+
+    // Lets a reader's document hold each value it takes from the cache once, instead of the
+    // reader taking and later dropping a count of a value each time it uses it: while a Holding
+    // is open, string and number hand out the value cachedString and cachedNumber would, but
+    // without a count for the caller; the first time a value is handed out, one count of it is
+    // added to `held`, the holder's list, whose counts the holder drops when it lets go of the
+    // values it handed on (so a value stays valid as long as the holder does). The slots of the
+    // values handed out so far are marked, so that a value met again is handed out without
+    // touching it. Opening another Holding on the same cache ends this one's marks (its later
+    // lookups then add a count again for a value already held, which is harmless); closing it
+    // ends them too. The cache and `held` must outlive the Holding. Throw std::bad_alloc.
+    class Holding {
+    public:
+        Holding(SimpleObjectCache& cache, std::vector<FieldValue*>& held)
+            : cache_(cache), held_(held) {
+            cache_.beginHolding(this);
+        }
+        ~Holding() { cache_.endHolding(this); }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+
+        [[gnu::always_inline]] FieldValue* string(uint32_t hash, const char* bytes,
+                                                  std::size_t length) {
+            return cache_.held(FIELD_STRING, hash, bytes, length, nullptr, nullptr, *this);
+        }
+        [[gnu::always_inline]] FieldValue* number(uint32_t hash, const char* bytes,
+                                                  std::size_t length, const char* fraction,
+                                                  const char* exponent) {
+            return cache_.held(FIELD_NUMBER, hash, bytes, length, fraction, exponent, *this);
+        }
+
+    private:
+        friend class SimpleObjectCache;
+        SimpleObjectCache& cache_;
+        std::vector<FieldValue*>& held_;
     };
 
     // The converter must outlive the cache. A capacity that is not a power of two is rounded
@@ -178,8 +215,12 @@ private:
         FieldValue* value;  // one counted reference held by the cache; null marks an empty slot
         // The key bytes when length <= INLINE_KEY_BYTES, otherwise a pointer to a heap copy.
         alignas(char*) char key[INLINE_KEY_BYTES];
-        uint8_t kind;  // value->getFieldType() when stored
+        // value->getFieldType() when stored, with kHeldMark while the open Holding's holder
+        // holds a count of the value.
+        uint8_t kind;
     };
+    static constexpr uint8_t kHeldMark = 0x80;
+    static constexpr uint8_t kKindBits = 0x7f;
 
     static const char* keyBytes(const Slot& slot);
     static bool sameKey(const Slot& slot, const char* bytes, uint32_t length);
@@ -198,8 +239,24 @@ private:
     // The value of a lookup that finds it at its first probe position; null otherwise (the
     // length is not checked against the slot's limit: a longer key never equals a slot's).
     FieldValue* firstProbeHit(int kind, uint32_t hash, const char* bytes, std::size_t length);
+    // `where` is set to the slot that holds the value handed out, or null when it is not cached.
     RefCountedPtr<FieldValue> lookup(int kind, uint32_t hash, const char* bytes, std::size_t length,
-                                     const char* fraction, const char* exponent);
+                                     const char* fraction, const char* exponent, Slot*& where);
+    // Holding's lookups: a value met again at its first probe position is handed out here,
+    // inlined into the reader; anything else goes to heldOtherwise.
+    FieldValue* held(int kind, uint32_t hash, const char* bytes, std::size_t length,
+                     const char* fraction, const char* exponent, Holding& holding);
+    FieldValue* heldOtherwise(int kind, uint32_t hash, const char* bytes, std::size_t length,
+                              const char* fraction, const char* exponent, Holding& holding);
+    // Adds the holder's count of the slot's value and marks the slot.
+    FieldValue* hold(Slot& slot, Holding& holding);
+    // Makes `holding` the open one; any other's marks end.
+    void beginHolding(Holding* holding) {
+        endHolding(holding_);
+        holding_ = holding;
+    }
+    // Unmarks every marked slot; `holding`, when it is the open one, is no longer.
+    void endHolding(const Holding* holding);
     FieldValue* convert(int kind, const char* bytes, std::size_t length, const char* fraction,
                         const char* exponent);
     void halveUsageByScramble();
@@ -232,7 +289,57 @@ private:
     static constexpr uint32_t RETIRING_VALUES = 8;
     FieldValue* retiring_[RETIRING_VALUES] = {};  // one counted reference each; null allowed
     uint32_t retiringNext_ = 0;
+    Holding* holding_ = nullptr;         // the open Holding whose marks stand; null: none
+    std::vector<uint32_t> markedSlots_;  // the slots it marked (some since emptied or refilled)
 };
+
+[[gnu::always_inline]] inline bool SimpleObjectCache::sameKey(const Slot& slot, const char* bytes,
+                                                              uint32_t length) {
+    if (length > INLINE_KEY_BYTES) {
+        return std::memcmp(keyBytes(slot), bytes, length) == 0;
+    }
+    // Short keys: two overlapping words cover every byte without a call.
+    auto word8 = [](const char* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    auto word4 = [](const char* p) {
+        uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (length >= 8) {
+        return word8(slot.key) == word8(bytes) &&
+               word8(slot.key + length - 8) == word8(bytes + length - 8);
+    }
+    if (length >= 4) {
+        return word4(slot.key) == word4(bytes) &&
+               word4(slot.key + length - 4) == word4(bytes + length - 4);
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        if (slot.key[i] != bytes[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline FieldValue* SimpleObjectCache::held(
+    int kind, uint32_t hash, const char* bytes, std::size_t length, const char* fraction,
+    const char* exponent, Holding& holding) {
+    const uint32_t index = hash & (capacity_ - 1);
+    Slot& slot = slots_[index];
+    if (holding_ == &holding && slot.value && slot.hash == hash && slot.length == length &&
+        (slot.kind & kKindBits) == kind && sameKey(slot, bytes, static_cast<uint32_t>(length)))
+        [[likely]] {
+        ++fastHitCount_;
+        usage_[index] = static_cast<uint8_t>(usage_[index] * 2 + 1);
+        // A value this holder holds already is handed out without reading it.
+        return (slot.kind & kHeldMark) != 0 ? slot.value : hold(slot, holding);
+    }
+    return heldOtherwise(kind, hash, bytes, length, fraction, exponent, holding);
+}
 
 }  // namespace kxl
 
