@@ -1,6 +1,5 @@
 #include "pages/ColorForm.h"
 
-#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
 #include <iterator>
@@ -12,7 +11,6 @@
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
-#include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/WindowOps.h"
 
@@ -112,20 +110,7 @@ bool ColorForm::CreateForm(QWidget* parent) {
                 break;
         }
     }
-    if (m_pGrid != nullptr)
-        KeepScrollBarPixels(*m_pGrid);
     return m_pGrid && m_pPairCombo && m_pOrderNoEdit && m_pSideCombo && m_pSearch && m_pCancelAll;
-}
-
-void ColorForm::KeepScrollBarPixels(CKXGrid& grid) {
-    // The preview is repainted whole at every theme choice while its scroll bars keep their
-    // look; drawn by the style each time, the list's wide horizontal bar took longer than the
-    // grid's cells (KeptScrollBar.h).
-    auto* area = grid.findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-    if (area == nullptr)
-        return;
-    area->setHorizontalScrollBar(new platform::ui::KeptScrollBar(Qt::Horizontal));
-    area->setVerticalScrollBar(new platform::ui::KeptScrollBar(Qt::Vertical));
 }
 
 void ColorForm::OnInitialUpdate() {

@@ -47,8 +47,6 @@ public:
     CKXButton* CancelAllButton() const { return m_pCancelAll; }
 
 private:
-    // The grid's scroll bars keep the pixels of their looks (platform/ui/KeptScrollBar.h).
-    static void KeepScrollBarPixels(CKXGrid& grid);
     void SetUpControls();
     void SetUpGrid();
     void ColourLabels(int32_t theme);

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "platform/ui/Cursors.h"
+#include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/PainterContext.h"
 #include "platform/ui/QtColor.h"
 #include "platform/ui/Repaint.h"
@@ -37,6 +38,10 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setFocusProxy(&view);
         viewport()->setFocusProxy(&view);
+        // A window repainted whole (a theme change) repaints every grid's scroll bars in a look
+        // they already had; they lay down its kept pixels instead of having the style draw them.
+        setHorizontalScrollBar(new platform::ui::KeptScrollBar(Qt::Horizontal));
+        setVerticalScrollBar(new platform::ui::KeptScrollBar(Qt::Vertical));
         verticalScrollBar()->setSingleStep(1);
         horizontalScrollBar()->setSingleStep(1);
     }

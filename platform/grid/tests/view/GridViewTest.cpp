@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <functional>
 #include <stdexcept>
@@ -17,6 +20,7 @@
 
 #include "kxtest/TestApp.h"
 #include "platform/grid/GridView.h"
+#include "platform/ui/KeptScrollBar.h"
 
 namespace {
 
@@ -363,6 +367,124 @@ TEST(GridView, ACellRepaintedAfterItsTextFontColourOrWidthChangedShowsTheChange)
             << what << ": " << expected.width() << "x" << expected.height() << " against "
             << painted.width() << "x" << painted.height() << ", " << where;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the slider of the bar is, as its style places it.
+QRect SliderRect(const QScrollBar& bar) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    if (bar.orientation() == Qt::Horizontal) {
+        option.state |= QStyle::State_Horizontal;
+    }
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                       &bar);
+}
+
+// A plain bar beside the grid's (the same parent, so the same window, style, palette and
+// enabled state) in the grid bar's size and state, drawn as it would be in its place.
+QImage PlainBarPicture(const QScrollBar& bar, QRgb ground) {
+    QScrollBar plain(bar.orientation(), bar.parentWidget());
+    plain.setGeometry(bar.geometry());
+    plain.setRange(bar.minimum(), bar.maximum());
+    plain.setPageStep(bar.pageStep());
+    plain.setSingleStep(bar.singleStep());
+    plain.setValue(bar.value());
+    QImage image(plain.size(), QImage::Format_RGB32);
+    image.fill(ground);
+    plain.render(&image);
+    return image;
+}
+
+// A grid's scroll bars show what plain bars in their place and state show after every way the
+// grid is scrolled (keys, wheel, a drag of the slider) and every change that reaches the bars
+// through the grid (disabled, recoloured, resized, a bar always on with nothing to scroll), in
+// the view's whole picture (where the bars are drawn through the painter's offset) drawn twice,
+// the second time from the looks the bars kept. Guards against a bar showing a look it kept
+// after the grid moved on.
+TEST(GridView, ItsScrollBarsShowWhatPlainBarsShowHoweverTheGridMoves) {
+    kxtest::TestApp();
+    RecordingView view;
+    Fill(view, 40, 12);
+    view.resize(300, 200);
+    Show(view);
+    const auto dragSlider = [](RecordingView& v) {
+        QScrollBar* bar = v.verticalScrollBar();
+        const QPoint from = SliderRect(*bar).center();
+        Mouse(bar, QEvent::MouseButtonPress, Qt::LeftButton, from);
+        Mouse(bar, QEvent::MouseMove, Qt::LeftButton, from + QPoint(0, 30));
+        Mouse(bar, QEvent::MouseButtonRelease, Qt::LeftButton, from + QPoint(0, 30));
+    };
+    struct Step {
+        const char* what;
+        bool scrollsRows;
+        std::function<void(RecordingView&)> apply;
+    };
+    const Step steps[] = {
+        {"shown", false, [](RecordingView&) {}},
+        {"down key", true, [](RecordingView& v) { Takes(&v, Key(Qt::Key_Down)); }},
+        {"page down key", true, [](RecordingView& v) { Takes(&v, Key(Qt::Key_PageDown)); }},
+        {"right key", false, [](RecordingView& v) { Takes(&v, Key(Qt::Key_Right)); }},
+        {"wheel", true, [](RecordingView& v) { Takes(v.viewport(), Wheel(v.viewport(), -120)); }},
+        {"slider dragged", true, dragSlider},
+        {"back to the top", true, [](RecordingView& v) { v.setTopRow(1); }},
+        {"view disabled", false, [](RecordingView& v) { v.setEnabled(false); }},
+        {"view enabled", false, [](RecordingView& v) { v.setEnabled(true); }},
+        {"view recoloured", false,
+         [](RecordingView& v) {
+             QPalette palette = v.palette();
+             palette.setColor(QPalette::Button, QColor(90, 30, 30));
+             palette.setColor(QPalette::Window, QColor(20, 60, 20));
+             palette.setColor(QPalette::Dark, QColor(200, 200, 40));
+             v.setPalette(palette);
+         }},
+        {"view resized", false, [](RecordingView& v) { v.resize(360, 150); }},
+        {"rows fit, the bar always on", false,
+         [](RecordingView& v) {
+             v.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+             v.core().setRowCount(3);
+             v.redraw();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int valueBefore = view.verticalScrollBar()->value();
+        step.apply(view);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        if (step.scrollsRows) {
+            EXPECT_NE(valueBefore, view.verticalScrollBar()->value()) << "the rows did not move";
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage whole(view.size(), QImage::Format_RGB32);
+            whole.fill(qRgb(12, 200, 40));
+            view.render(&whole);
+            for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+                if (!bar->isVisible()) {
+                    continue;
+                }
+                const QRect place(bar->mapTo(&view, QPoint(0, 0)), bar->size());
+                EXPECT_EQ(PlainBarPicture(*bar, qRgb(12, 200, 40)), whole.copy(place))
+                    << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
+                    << " bar, pass " << pass;
+                const auto* kept = dynamic_cast<platform::ui::KeptScrollBar*>(bar);
+                ASSERT_NE(nullptr, kept);
+                EXPECT_GE(kept->keptLooks(), 1u) << "the bar was drawn without keeping its look";
+            }
+        }
+    }
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_EQ(0, view.verticalScrollBar()->maximum());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // - Scrolling (the default): the cells are drawn on the viewport of a scroll area that fills the
 //   view, with its two scroll bars. The view takes the keyboard focus for it (its viewport's
 //   focus goes to the view) and hands it the scroll keys; the viewport's paints, mouse events and
-//   resizes reach the view's own handlers, as a scroll area's reach the area's.
+//   resizes reach the view's own handlers, as a scroll area's reach the area's. The scroll bars
+//   keep the pixels of their looks (platform/ui/KeptScrollBar.h): a window repainted whole (a
+//   theme change) lays down bars it already drew instead of having the style draw them again.
 // - Fixed: a table sized to its cells that never scrolls (a confirmation's table). The view is
 //   its own viewport and has no scroll area: no scroll bars, holders or viewport widget are made
 //   for it (the scroll bar accessors make a hidden bar without range when asked). The wheel
