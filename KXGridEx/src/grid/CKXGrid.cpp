@@ -264,10 +264,6 @@ std::string CKXGrid::CellValueAt(int32_t row, int32_t col) const {
     return GridCellComposer::ValueAt(core(), row, col);
 }
 
-void CKXGrid::WriteStyle(int32_t row, int32_t col, const CellStyle& style) {
-    core().storeStyle(row, col, style);
-}
-
 void CKXGrid::SetCellValue(uint32_t row, uint32_t col, int value, bool blink, bool textColor,
                            bool backColor) {
     SetCellValue(row, col, std::to_string(value), blink, textColor, backColor);
@@ -312,24 +308,24 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
         redrawRange(GridRange::cell(gridRow, gridCol));
         return;
     }
-    const std::string trimmed(kept);
-    const std::string old = blink ? core().value(gridRow, gridCol) : std::string();
-    core().setValue(gridRow, gridCol, trimmed);
-    if (editing) {
-        m_edit->setText(QString::fromStdString(trimmed));
+    // The highlight is worked out from the text the cell held; the new text is copied over it,
+    // whose storage serves again (a price of the same length needs none).
+    const std::optional<std::string>& stored = core().style(gridRow, gridCol).value;
+    const std::string& old = core().value(gridRow, gridCol);
+    const bool unchanged = stored && old == kept;
+    HighlightColors colors;
+    if (blink && cell != nullptr && !unchanged) {
+        colors = HighlightOf(*cell, old, kept, textColor, backColor, blinkText, blinkBack);
     }
-    if (!blink || !cell) {
+    if (!unchanged) {
+        core().assignValue(gridRow, gridCol, kept);
+    }
+    if (editing) {
+        m_edit->setText(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
+    }
+    if (!blink || !cell || (unchanged && cell->nCompareMode == 0)) {
         redrawRange(GridRange::cell(gridRow, gridCol));
         return;
-    }
-    HighlightColors colors;
-    if (trimmed == old) {
-        if (cell->nCompareMode == 0) {
-            redrawRange(GridRange::cell(gridRow, gridCol));
-            return;
-        }
-    } else {
-        colors = HighlightOf(*cell, old, trimmed, textColor, backColor, blinkText, blinkBack);
     }
     StartHighlight(gridRow, gridCol, colors);
     if (cell->nLinkCol != -1 && colors.any()) {
@@ -378,13 +374,17 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
     if (row > core().rowCount() || col > core().colCount()) {
         return;
     }
-    WriteStyle(row, col, m_composer->HighlightStyle(colors));
+    if (platform::grid::CellStyle* own = core().editStyle(row, col)) {
+        m_composer->SetHighlight(*own, colors);
+    }
     redrawRange(GridRange::cell(row, col));
     m_highlights->Start(row, col);
 }
 
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
-    WriteStyle(row, col, m_composer->NormalColors(row, col));
+    if (platform::grid::CellStyle* own = core().editStyle(row, col)) {
+        m_composer->SetNormalColors(*own, row, col);
+    }
     redrawRange(GridRange::cell(row, col));
 }
 
@@ -773,13 +773,13 @@ void CKXGrid::SetSelectionNone() {
 
 // --- Composition and drawing ----------------------------------------------------------------
 
-CellStyle CKXGrid::composeStyle(const platform::grid::GridCore& core, int32_t row, int32_t col) {
-    CellStyle style = m_composer->Compose(core, row, col);
+void CKXGrid::composeStyleInto(const platform::grid::GridCore& core, int32_t row, int32_t col,
+                               CellStyle& style) {
+    m_composer->ComposeInto(core, row, col, style);
     if (m_textColorOverride && row >= m_desc.headerRows && col >= m_textColorOverride->firstCol &&
         col <= m_textColorOverride->lastCol) {
         style.textColor = m_textColorOverride->color;
     }
-    return style;
 }
 
 void CKXGrid::SetTextColorOverride(uint32_t firstCol, uint32_t lastCol,

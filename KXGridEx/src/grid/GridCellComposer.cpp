@@ -49,7 +49,14 @@ CellStyle GridCellComposer::Colors(int textIndex, int backIndex) const {
 
 CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_t row,
                                     int32_t col) const {
-    CellStyle style = core.composedStyle(row, col);
+    CellStyle style;
+    ComposeInto(core, row, col, style);
+    return style;
+}
+
+void GridCellComposer::ComposeInto(const platform::grid::GridCore& core, int32_t row, int32_t col,
+                                   CellStyle& style) const {
+    core.composeStyleInto(row, col, style);
     const bool marked =
         style.userAttribute(kAttrTextMark) == "1" || style.userAttribute(kAttrBackMark) == "1";
     const tagGridBaseCellInfo* cell = nullptr;
@@ -85,7 +92,7 @@ CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_
         }
     }
     if (!cell) {
-        return style;
+        return;
     }
     const auto referenceValue = [&] {
         return ValueAt(core, desc_.headerRows + refRow, 1 + cell->nRefCol);
@@ -110,7 +117,6 @@ CellStyle GridCellComposer::Compose(const platform::grid::GridCore& core, int32_
             style.fontWeight = ref == "1" ? cell->nBold : 0;
         }
     }
-    return style;
 }
 
 const std::string& GridCellComposer::FormattedValue(int32_t row, int32_t col,
@@ -141,18 +147,24 @@ const std::string& GridCellComposer::FormattedValue(int32_t row, int32_t col,
     return kept.shown;
 }
 
-CellStyle GridCellComposer::HighlightStyle(const HighlightColors& colors) const {
-    CellStyle s;
-    if (colors.textColor != -1) {
-        s.textColor = color_(colors.textColor);
-        s.setUserAttribute(kAttrTextMark, "1");
+void GridCellComposer::SetHighlight(CellStyle& own, const HighlightColors& colors) const {
+    const bool text = colors.textColor != -1;
+    const bool back = colors.backColor != -1;
+    if (text) {
+        own.textColor = color_(colors.textColor);
+        own.setUserAttribute(kAttrTextMark, "1");
     }
-    if (colors.backColor != -1) {
-        s.backColor = color_(colors.backColor);
-        s.setUserAttribute(kAttrBackMark, "1");
+    if (back) {
+        own.backColor = color_(colors.backColor);
+        own.setUserAttribute(kAttrBackMark, "1");
     }
-    MarkOwnColors(s);
-    return s;
+    // The highlight's colours are the cell's own (MarkOwnColors of what it sets).
+    if (text) {
+        own.setUserAttribute(kAttrOwnTextEpoch, blockEpochText_);
+    }
+    if (back) {
+        own.setUserAttribute(kAttrOwnBackEpoch, blockEpochText_);
+    }
 }
 
 void GridCellComposer::MarkOwnColors(CellStyle& style) const {
@@ -213,29 +225,32 @@ const tagGridBlockColors& GridCellComposer::BlockColors(const platform::grid::Gr
     return VisibleBlockOf(core, row) % 2 == 0 ? desc_.style.evenBlock : desc_.style.oddBlock;
 }
 
-CellStyle GridCellComposer::NormalColors(int32_t row, int32_t col) const {
-    CellStyle s;
+void GridCellComposer::SetNormalColors(CellStyle& own, int32_t row, int32_t col) const {
+    const auto colors = [&](int textIndex, int backIndex) {
+        own.textColor = color_(textIndex);
+        own.backColor = color_(backIndex);
+    };
     if (!desc_.IsList()) {
         if (const tagGridTableCellInfo* cell = desc_.table.At(row - 1, col - 1)) {
-            s = Colors(cell->nTextColor, cell->nBackColor);
+            colors(cell->nTextColor, cell->nBackColor);
         }
     } else if (desc_.style.bBlockColor) {
         // In the body's columns the block's colours are worked out when the cell is composed:
         // the highlight's only have to go. A column past them stores its block's colours.
         if (col >= 1 && static_cast<uint32_t>(col) <= desc_.body.nCols) {
-            s = NoOwnColors();
+            own.setUserAttribute(kAttrOwnTextEpoch, kNoEpoch);
+            own.setUserAttribute(kAttrOwnBackEpoch, kNoEpoch);
         } else {
             const tagGridBlockColors& set =
                 ((row - desc_.headerRows) / desc_.BlockHeight()) % 2 == 0 ? desc_.style.evenBlock
                                                                           : desc_.style.oddBlock;
-            s = Colors(set.nTextColor, set.nBackColor);
+            colors(set.nTextColor, set.nBackColor);
         }
     } else if (const tagGridBaseCellInfo* cell = desc_.CellInfo(row, col)) {
-        s = Colors(cell->nTextColor, cell->nBackColor);
+        colors(cell->nTextColor, cell->nBackColor);
     }
-    s.setUserAttribute(kAttrTextMark, "0");
-    s.setUserAttribute(kAttrBackMark, "0");
-    return s;
+    own.setUserAttribute(kAttrTextMark, "0");
+    own.setUserAttribute(kAttrBackMark, "0");
 }
 
 bool GridCellComposer::HidesControl(const platform::grid::GridCore& core, int32_t row, int32_t col,

@@ -48,12 +48,17 @@ public:
     // formatting, value colours and the bold rule of its record.
     platform::grid::CellStyle Compose(const platform::grid::GridCore& core, int32_t row,
                                       int32_t col) const;
-    // The style a cell takes while its change highlight runs (-1 colours are left alone); set
-    // colours are the cell's own until the blocks are coloured again.
-    platform::grid::CellStyle HighlightStyle(const HighlightColors& colors) const;
-    // The colours a cell goes back to when its highlight ends: its table record's, its colour
-    // block's (no own colours left), or its body record's.
-    platform::grid::CellStyle NormalColors(int32_t row, int32_t col) const;
+    // Compose written over style, whose texts keep their storage (a paint composes cell after
+    // cell into one style).
+    void ComposeInto(const platform::grid::GridCore& core, int32_t row, int32_t col,
+                     platform::grid::CellStyle& style) const;
+    // Gives a cell's own style (GridCore::editStyle) the colours it takes while its change
+    // highlight runs (-1 colours are left alone); set colours are the cell's own until the blocks
+    // are coloured again. Only the fields the highlight sets change.
+    void SetHighlight(platform::grid::CellStyle& own, const HighlightColors& colors) const;
+    // Gives a cell's own style the colours it goes back to when its highlight ends: its table
+    // record's, its colour block's (no own colours left), or its body record's.
+    void SetNormalColors(platform::grid::CellStyle& own, int32_t row, int32_t col) const;
     platform::grid::CellStyle Colors(int textIndex, int backIndex) const;
     // Stamps the colours set in style as the cell's own, over its block colours, until the blocks
     // are coloured again.

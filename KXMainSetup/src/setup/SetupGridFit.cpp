@@ -459,25 +459,6 @@ KnownTextWidths& KnownWidths() {
     return widths;
 }
 
-// The font a body cell is drawn with (the standard style's fields under the cell's own), as
-// composing the cell's whole style would give it, without copying its texts.
-platform::ui::LogicalFont BodyCellFont(const platform::grid::GridCore& core, int32_t row,
-                                       int32_t col) {
-    const platform::grid::CellStyle& standard = core.standardStyle();
-    const platform::grid::CellStyle& own = core.style(row, col);
-    platform::grid::CellStyle fontOnly;
-    fontOnly.fontFace = own.fontFace ? own.fontFace : standard.fontFace;
-    fontOnly.fontHeight = own.fontHeight ? own.fontHeight : standard.fontHeight;
-    fontOnly.fontWeight = own.fontWeight ? own.fontWeight : standard.fontWeight;
-    return platform::grid::FontOfStyle(fontOnly);
-}
-
-// The text a body cell shows: its own value, else the standard style's.
-const std::string& BodyCellText(const platform::grid::GridCore& core, int32_t row, int32_t col) {
-    const platform::grid::CellStyle& own = core.style(row, col);
-    return own.value ? *own.value : core.standardStyle().valueOr();
-}
-
 MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) {
     platform::grid::GridCore& core = grid.core();
     MeasuredGrid measured;
@@ -502,13 +483,13 @@ MeasuredGrid MeasureSetupGrid(CKXGrid& grid, int32_t headerRows, GridRoom room) 
             if (const auto covered = core.coveredCells(r, c);
                 covered && covered->left != covered->right)
                 continue;
-            // Body rows only (r >= 1): the column-header style plays no part.
-            const std::string& text = BodyCellText(core, r, c);
+            // The text and the font of the cell's composed style.
+            const std::string& text = core.composedValue(r, c);
             if (text.empty())
                 continue;
             // Measured as a drawing context measures it in the cell's font, without one.
             const platform::ui::TextMeasurer& measurer =
-                platform::ui::ResolveFont(BodyCellFont(core, r, c)).measurer;
+                platform::ui::ResolveFont(platform::grid::ComposedFont(core, r, c)).measurer;
             const platform::ui::Size extent{KnownWidths().width(measurer, text),
                                             measurer.metrics().height};
             width = std::max(width, extent.cx + kTextInsetX);

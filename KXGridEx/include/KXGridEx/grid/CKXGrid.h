@@ -283,8 +283,8 @@ public:
     void RaiseChildWindows();
 
     // GridView hooks.
-    platform::grid::CellStyle composeStyle(const platform::grid::GridCore& core, int32_t row,
-                                           int32_t col) override;
+    void composeStyleInto(const platform::grid::GridCore& core, int32_t row, int32_t col,
+                          platform::grid::CellStyle& into) override;
     void drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
                   const platform::grid::Rect& rect,
                   const platform::grid::CellStyle& style) override;
@@ -321,7 +321,6 @@ private:
     platform::ui::LogicalFont GridFont() const;
     platform::grid::Border BorderOf(int style, int colorIndex) const;
     std::string CellValueAt(int32_t row, int32_t col) const;  // covered: the range's top row
-    void WriteStyle(int32_t row, int32_t col, const platform::grid::CellStyle& style);
     void StartHighlight(int32_t row, int32_t col, const HighlightColors& colors);
     void RenumberPositions();
     int EnsurePositionColumn();

@@ -34,14 +34,14 @@ std::string_view CellStyle::userAttribute(int32_t id) const {
     return {};
 }
 
-CellStyle& CellStyle::setUserAttribute(int32_t id, std::string text) {
+CellStyle& CellStyle::setUserAttribute(int32_t id, std::string_view text) {
     for (auto& [key, stored] : userAttributes) {
         if (key == id) {
-            stored = std::move(text);
+            stored.assign(text);
             return *this;
         }
     }
-    userAttributes.emplace_back(id, std::move(text));
+    userAttributes.emplace_back(id, std::string(text));
     return *this;
 }
 
@@ -63,6 +63,12 @@ void CellStyle::overrideWith(const CellStyle& o) {
     Take(fontFace, o.fontFace);
     Take(fontHeight, o.fontHeight);
     Take(fontWeight, o.fontWeight);
+    if (userAttributes.empty()) {
+        // Composing over a style without attributes: copied in their order, into the storage
+        // this style kept.
+        userAttributes = o.userAttributes;
+        return;
+    }
     for (const auto& [id, text] : o.userAttributes) {
         setUserAttribute(id, text);
     }
@@ -195,6 +201,13 @@ void GridCore::storeStyle(int32_t row, int32_t col, const CellStyle& style, Styl
     }
 }
 
+CellStyle* GridCore::editStyle(int32_t row, int32_t col) {
+    if (!validCell(row, col)) {
+        return nullptr;
+    }
+    return &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
+}
+
 void GridCore::storeStyleRange(const GridRange& range, const CellStyle& style, StyleMode mode) {
     const int32_t top = std::max(range.top, 0);
     const int32_t bottom = std::min(range.bottom, rowCount());
@@ -236,12 +249,22 @@ void GridCore::clearCells(const GridRange& range) {
 }
 
 CellStyle GridCore::composedStyle(int32_t row, int32_t col) const {
-    CellStyle composed = standard_;
-    if (row == 0) {
-        composed.overrideWith(colHeader_);
-    }
-    composed.overrideWith(style(row, col));
+    CellStyle composed;
+    composeStyleInto(row, col, composed);
     return composed;
+}
+
+void GridCore::composeStyleInto(int32_t row, int32_t col, CellStyle& into) const {
+    into = standard_;
+    if (row == 0) {
+        into.overrideWith(colHeader_);
+    }
+    into.overrideWith(style(row, col));
+}
+
+const std::string& GridCore::composedValue(int32_t row, int32_t col) const {
+    const std::optional<std::string>& value = composedField(row, col, &CellStyle::value);
+    return value ? *value : kEmpty;
 }
 
 int32_t GridCore::rowHeight(int32_t row) const {

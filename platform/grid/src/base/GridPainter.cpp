@@ -24,14 +24,33 @@ bool Drawn(const std::optional<Border>& border) {
 
 }  // namespace
 
-LogicalFont FontOfStyle(const CellStyle& style) {
+namespace {
+
+LogicalFont FontOf(const std::optional<std::string>& face, const std::optional<int32_t>& height,
+                   const std::optional<int32_t>& weight) {
     LogicalFont font;
-    font.face = style.fontFace.value_or("MS UI Gothic");
-    font.height = style.fontHeight.value_or(-12);
-    const int32_t weight = style.fontWeight.value_or(0);
-    font.weight = weight == 0 ? kWeightNormal : weight;
+    if (face) {
+        font.face = *face;
+    } else {
+        font.face = "MS UI Gothic";
+    }
+    font.height = height.value_or(-12);
+    const int32_t w = weight.value_or(0);
+    font.weight = w == 0 ? kWeightNormal : w;
     font.charSet = kCharSetShiftJis;
     return font;
+}
+
+}  // namespace
+
+LogicalFont FontOfStyle(const CellStyle& style) {
+    return FontOf(style.fontFace, style.fontHeight, style.fontWeight);
+}
+
+LogicalFont ComposedFont(const GridCore& core, int32_t row, int32_t col) {
+    return FontOf(core.composedField(row, col, &CellStyle::fontFace),
+                  core.composedField(row, col, &CellStyle::fontHeight),
+                  core.composedField(row, col, &CellStyle::fontWeight));
 }
 
 void DrawCellBorders(DrawingContext& dc, const Rect& rect, const CellStyle& style) {
@@ -162,12 +181,14 @@ int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& 
                   std::max(allCols.scrollLast, geometry.leftCol() - 1), range.left, range.right);
         }
     }
-    std::vector<int32_t> rows;
-    std::vector<int32_t> cols;
+    GridPaintHooks::PaintScratch& scratch = hooks.paintScratch_;
+    std::vector<int32_t>& rows = scratch.rows;
+    std::vector<int32_t>& cols = scratch.cols;
     ListSpans(rowSpans, rows);
     ListSpans(colSpans, cols);
     int32_t drawn = 0;
-    std::vector<GridRange> coveringDone;
+    std::vector<GridRange>& coveringDone = scratch.coveringDone;
+    coveringDone.clear();
     for (int32_t row : rows) {
         for (int32_t col : cols) {
             Rect rect = geometry.cellRect(row, col);
@@ -189,7 +210,8 @@ int32_t PaintGrid(DrawingContext& dc, const GridCore& core, const GridGeometry& 
             if (rect.intersectedWith(clipArea).isEmpty()) {
                 continue;
             }
-            const CellStyle style = hooks.composeStyle(core, styleRow, styleCol);
+            CellStyle& style = scratch.style;
+            hooks.composeStyleInto(core, styleRow, styleCol, style);
             {
                 ScopedClip cellClip(dc, rect);
                 hooks.drawCell(dc, styleRow, styleCol, rect, style);

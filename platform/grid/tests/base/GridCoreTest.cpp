@@ -244,6 +244,73 @@ TEST(GridCoreStyles, ComposedStyleLayersStandardHeaderAndCellAndOverrideKeepsUns
     EXPECT_TRUE(core.coveredRanges().empty());
 }
 
+// A paint composes cell after cell into one kept style: nothing of one cell may stay for the
+// next, whatever fields either sets; a field read alone (the value, the font) is what the whole
+// composition gives.
+TEST(GridCoreStyles, ComposingIntoAKeptStyleLeavesNothingOfThePreviousCell) {
+    GridCore core;
+    core.setColCount(3);
+    core.setRowCount(2);
+    core.standardStyle().fontFace = "MS Gothic";
+    core.standardStyle().fontHeight = -12;
+    core.standardStyle().value = "standard";
+    core.standardStyle().setUserAttribute(9, "from the standard style");
+    core.colHeaderStyle().fontWeight = 700;
+    core.colHeaderStyle().value = "header";
+    CellStyle full;
+    full.value = std::string(40, 'x');  // longer than a text holds in place
+    full.textColor = 1;
+    full.backColor = 2;
+    full.setBorder(Side::Top, {kBorderDot, 3});
+    full.control = kControlPushButton;
+    full.horzAlign = kAlignRight;
+    full.vertAlign = kAlignBottom;
+    full.readOnly = false;
+    full.wrapText = true;
+    full.extraFlag = true;
+    full.choiceList = "a\nb";
+    full.maxLength = 5;
+    full.fontFace = "Other face of a long name";
+    full.fontHeight = -20;
+    full.fontWeight = 400;
+    full.setUserAttribute(7, "seven").setUserAttribute(9, "own");
+    core.storeStyle(1, 1, full);
+    core.storeStyle(0, 2, full);
+    CellStyle some;
+    some.value = "";
+    some.fontHeight = -9;
+    some.setUserAttribute(2, "0");
+    core.storeStyle(2, 3, some);
+    // The rule in its words: the standard style, the column header's over it in row 0, the
+    // cell's own over both.
+    const auto layered = [&](int32_t row, int32_t col) {
+        CellStyle style = core.standardStyle();
+        if (row == 0) {
+            style.overrideWith(core.colHeaderStyle());
+        }
+        style.overrideWith(core.style(row, col));
+        return style;
+    };
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t row = 0; row <= 2; ++row) {
+        for (int32_t col = 0; col <= 3; ++col) {
+            cells.emplace_back(row, col);
+        }
+    }
+    CellStyle kept;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [row, col] : cells) {
+            core.composeStyleInto(row, col, kept);
+            const CellStyle expected = layered(row, col);
+            ASSERT_EQ(expected, kept) << "cell " << row << "," << col << " pass " << pass;
+            EXPECT_EQ(expected, core.composedStyle(row, col));
+            EXPECT_EQ(expected.valueOr(), core.composedValue(row, col));
+            EXPECT_EQ(FontOfStyle(expected), ComposedFont(core, row, col));
+        }
+        std::reverse(cells.begin(), cells.end());
+    }
+}
+
 GridCore Layout() {
     // Rows 0..10 of 20 px (row 1 frozen), columns 0..4 of 50 px; column 0 hidden.
     GridCore core;
@@ -319,6 +386,45 @@ TEST(GridPainter, EachCellOnceACoveredRangeAsOneCellAndOnlyCellsInTheArea) {
     const auto texts = dc.callsOf<TextCall>();
     ASSERT_EQ(1u, texts.size());
     EXPECT_EQ("r6", texts[0].text);
+}
+
+// The hooks keep what a paint works with (the style of the cell drawn, the rows and columns
+// visited) for the next: a paint of plain cells after one of fully styled cells draws what a
+// first paint draws.
+TEST(GridPainter, APaintAfterAnotherDrawsWhatAFirstPaintDraws) {
+    GridCore plain = Layout();
+    for (int32_t r = 1; r <= plain.rowCount(); ++r) {
+        plain.setValue(r, 2, "r" + std::to_string(r));
+    }
+    GridCore styled = Layout();
+    CellStyle full;
+    full.value = std::string(30, 'w');
+    full.textColor = 4;
+    full.backColor = 5;
+    full.horzAlign = kAlignCenter;
+    full.wrapText = true;
+    full.fontFace = "A long face name, longer than fits in place";
+    full.fontWeight = 700;
+    for (Side side : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
+        full.setBorder(side, {kBorderSolid, 6});
+    }
+    styled.storeStyleRange({0, 0, styled.rowCount(), styled.colCount()}, full);
+    styled.setCoveredCells({2, 1, 3, 2});
+    GridGeometry plainGeometry;
+    plainGeometry.update(plain);
+    GridGeometry styledGeometry;
+    styledGeometry.update(styled);
+    FixedPitchMeasurer measurer(6, 12);
+    const platform::ui::Rect area{0, 0, 300, 400};
+    GridPaintHooks first;
+    RecordingContext expected(area, measurer);
+    PaintGrid(expected, plain, plainGeometry, area, 0x123456, first);
+    GridPaintHooks reused;
+    RecordingContext before(area, measurer);
+    PaintGrid(before, styled, styledGeometry, area, 0x123456, reused);
+    RecordingContext after(area, measurer);
+    PaintGrid(after, plain, plainGeometry, area, 0x123456, reused);
+    EXPECT_EQ(expected.dump(), after.dump());
 }
 
 }  // namespace

@@ -34,11 +34,12 @@ public:
     std::vector<std::string> events;
     bool throwOnCompose = false;
 
-    CellStyle composeStyle(const GridCore& core, int32_t row, int32_t col) override {
+    void composeStyleInto(const GridCore& core, int32_t row, int32_t col,
+                          CellStyle& into) override {
         if (throwOnCompose) {
             throw std::runtime_error("compose failed at row " + std::to_string(row));
         }
-        return GridView::composeStyle(core, row, col);
+        GridView::composeStyleInto(core, row, col, into);
     }
 
 protected:

@@ -101,7 +101,8 @@ struct CellStyle {
     const std::string& valueOr() const;  // the value, or an empty text
     // The text of a user attribute; empty when it is not set.
     std::string_view userAttribute(int32_t id) const;
-    CellStyle& setUserAttribute(int32_t id, std::string text);
+    // Sets the attribute, in place when it is set already.
+    CellStyle& setUserAttribute(int32_t id, std::string_view text);
     CellStyle& setBorder(Side side, Border border) {
         borders[static_cast<size_t>(side)] = border;
         return *this;
@@ -113,6 +114,7 @@ struct CellStyle {
     void overrideWith(const CellStyle& other);
     // True when no field is set.
     bool isEmpty() const;
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
 enum class StyleMode : uint8_t { Override, Replace };
@@ -140,6 +142,9 @@ public:
                     StyleMode mode = StyleMode::Override);
     void storeStyleRange(const GridRange& range, const CellStyle& style,
                          StyleMode mode = StyleMode::Override);
+    // The cell's own style, to change in place (a change of a field or two without building a
+    // style to store); null outside the grid.
+    CellStyle* editStyle(int32_t row, int32_t col);
     // The cell's value alone (empty when none).
     const std::string& value(int32_t row, int32_t col) const;
     void setValue(int32_t row, int32_t col, std::string value);
@@ -154,6 +159,25 @@ public:
     const CellStyle& colHeaderStyle() const { return colHeader_; }
     // Standard, then column header (row 0), then the cell.
     CellStyle composedStyle(int32_t row, int32_t col) const;
+    // composedStyle written over into: the texts into holds keep their storage, so a caller that
+    // composes cell after cell into one style allocates nothing once it is warm.
+    void composeStyleInto(int32_t row, int32_t col, CellStyle& into) const;
+    // One field of the composed style, read without composing the others: the cell's own when it
+    // is set, else the column header's (row 0), else the standard style's.
+    template <typename T>
+    const std::optional<T>& composedField(int32_t row, int32_t col,
+                                          std::optional<T> CellStyle::*field) const {
+        const std::optional<T>& own = style(row, col).*field;
+        if (own) {
+            return own;
+        }
+        if (row == 0 && colHeader_.*field) {
+            return colHeader_.*field;
+        }
+        return standard_.*field;
+    }
+    // The composed style's value; empty when none.
+    const std::string& composedValue(int32_t row, int32_t col) const;
 
     // --- Geometry.
     int32_t defaultRowHeight() const { return defaultRowHeight_; }

@@ -20,14 +20,34 @@ namespace platform::grid {
 class GridPaintHooks {
 public:
     virtual ~GridPaintHooks() = default;
-    // The style to draw the cell with; by default the core's composed style.
-    virtual CellStyle composeStyle(const GridCore& core, int32_t row, int32_t col) {
-        return core.composedStyle(row, col);
+    // The style to draw the cell with, written over into (whose texts keep their storage); by
+    // default the core's composed style.
+    virtual void composeStyleInto(const GridCore& core, int32_t row, int32_t col, CellStyle& into) {
+        core.composeStyleInto(row, col, into);
+    }
+    // composeStyleInto on a new style.
+    CellStyle composeStyle(const GridCore& core, int32_t row, int32_t col) {
+        CellStyle style;
+        composeStyleInto(core, row, col, style);
+        return style;
     }
     // Draws one cell (rect is the whole covered range for a covering cell). By default
     // DrawStaticCell.
     virtual void drawCell(platform::ui::DrawingContext& dc, int32_t row, int32_t col,
                           const Rect& rect, const CellStyle& style);
+
+private:
+    friend int32_t PaintGrid(platform::ui::DrawingContext&, const GridCore&, const GridGeometry&,
+                             const Rect&, ColorRef, GridPaintHooks&);
+    // What PaintGrid keeps from one paint to the next, so that a paint allocates nothing once
+    // warm: the style of the cell being drawn and the rows and columns it visits.
+    struct PaintScratch {
+        CellStyle style;
+        std::vector<int32_t> rows;
+        std::vector<int32_t> cols;
+        std::vector<GridRange> coveringDone;
+    };
+    PaintScratch paintScratch_;
 };
 
 // Background, text and borders of a static text cell.
@@ -36,6 +56,9 @@ void DrawStaticCell(platform::ui::DrawingContext& dc, const Rect& rect, const Ce
 void DrawCellBorders(platform::ui::DrawingContext& dc, const Rect& rect, const CellStyle& style);
 // The font a style names (face, height, weight), with the standard fallbacks.
 platform::ui::LogicalFont FontOfStyle(const CellStyle& style);
+// FontOfStyle of the cell's composed style, read field by field (GridCore::composedField)
+// without composing the rest.
+platform::ui::LogicalFont ComposedFont(const GridCore& core, int32_t row, int32_t col);
 
 // Draws every cell that meets area (viewport pixels). Returns the number of cells drawn.
 int32_t PaintGrid(platform::ui::DrawingContext& dc, const GridCore& core,
