@@ -301,18 +301,21 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
     }
     const std::string_view kept = TrimCellText(text);
     const bool editing = m_edit && m_editRow == gridRow && m_editCol == gridCol;
+    // A cell that holds the text already shows it: writing it again repaints nothing.
+    const std::optional<std::string>& stored = core().style(gridRow, gridCol).value;
+    const bool unchanged = stored && *stored == kept;
     if (!blink && !editing) {
         // A plain write (a list's fill): the text is copied over the cell's present text, whose
         // storage serves again, so a list filled anew allocates nothing for texts that fit.
-        core().assignValue(gridRow, gridCol, kept);
-        redrawRange(GridRange::cell(gridRow, gridCol));
+        if (!unchanged) {
+            core().assignValue(gridRow, gridCol, kept);
+            redrawRange(GridRange::cell(gridRow, gridCol));
+        }
         return;
     }
     // The highlight is worked out from the text the cell held; the new text is copied over it,
     // whose storage serves again (a price of the same length needs none).
-    const std::optional<std::string>& stored = core().style(gridRow, gridCol).value;
     const std::string& old = core().value(gridRow, gridCol);
-    const bool unchanged = stored && old == kept;
     HighlightColors colors;
     if (blink && cell != nullptr && !unchanged) {
         colors = HighlightOf(*cell, old, kept, textColor, backColor, blinkText, blinkBack);
@@ -324,7 +327,9 @@ void CKXGrid::SetCellValue(uint32_t row, uint32_t col, std::string_view text, bo
         m_edit->setText(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
     }
     if (!blink || !cell || (unchanged && cell->nCompareMode == 0)) {
-        redrawRange(GridRange::cell(gridRow, gridCol));
+        if (!unchanged) {
+            redrawRange(GridRange::cell(gridRow, gridCol));
+        }
         return;
     }
     StartHighlight(gridRow, gridCol, colors);

@@ -12,11 +12,13 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/GridCellFormat.h"
 #include "QueuePump.h"
 #include "kxtest/GridEnvironment.h"
+#include "kxtest/PaintCounter.h"
 #include "kxtest/TestApp.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Repaint.h"
@@ -199,6 +201,50 @@ TEST(CKXGridRows, RecordCountsInsertAtTopAndHighlightsLeaveWithTheirRows) {
     EXPECT_EQ(3, grid->GetBodyRows());
     EXPECT_EQ(0u, grid->HighlightCount());
     EXPECT_EQ(0, grid->GetDataCount(0));
+}
+
+// A write of the text a cell holds already repaints nothing (a live board writes the same price
+// change and tick arrow again and again); a changed text repaints its cell, blinking or not, and
+// so does a compared cell's blink, whose highlight starts even for the same text.
+TEST(CKXGridWrites, TheTextACellHoldsAlreadyRepaintsNothing) {
+    kxtest::TestApp();
+    auto grid = ListGrid(2);
+    grid->GetGridBodyInfo().ppCells[0][1].nCompareMode = 1;
+    grid->SetDataCount(2, true, false);
+    grid->resize(240, 120);
+    grid->show();
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return grid->windowHandle() && grid->windowHandle()->isExposed(); }));
+    QCoreApplication::processEvents();
+    kxtest::PaintCounter counter(grid->viewport());
+    const int h = grid->GetHeaderRows();
+    struct Write {
+        int col;
+        const char* text;
+        bool blink;
+        bool repaints;
+        bool highlights;
+        const char* shown;
+    };
+    const Write writes[] = {
+        {0, "1.5", false, true, false, "1.5"},    {0, "1.5", false, false, false, "1.5"},
+        {0, " 1.5 ", false, false, false, "1.5"}, {0, "1.5", true, false, false, "1.5"},
+        {0, "1.6", true, true, true, "1.6"},      {0, "", false, true, false, ""},
+        {0, "", false, false, false, ""},         {1, "2", true, true, true, "2"},
+        {1, "2", true, true, true, "2"},
+    };
+    for (const Write& w : writes) {
+        const int before = counter.paints;
+        grid->SetCellValue(0, w.col, w.text, w.blink);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.repaints, counter.paints > before)
+            << "column " << w.col << " \"" << w.text << "\" blink " << w.blink;
+        EXPECT_EQ(w.highlights, grid->IsHighlighted(h, w.col + 1)) << w.text;
+        EXPECT_EQ(w.shown, grid->GetCellValue(0, w.col));
+        // The highlight ends before the next write.
+        ASSERT_TRUE(PumpMessagesUntil([&] { return grid->HighlightCount() == 0; }));
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(CKXGridFormat, ShownTextsFollowValuesFormatsAndMovedRecords) {

@@ -481,8 +481,8 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
             rateboard::PriceChange(grid->GetCellValue(priceRow, side.priceCol), side.price);
         grid->SetCellValue(r, side.changeCol, change);
         grid->SetCellValue(priceRow, side.priceCol, side.price, true);
+        // Repainted when the arrow changes.
         grid->SetCellValue(priceRow, side.arrowCol, rateboard::TickArrow(change));
-        grid->RedrawCell(priceRow, side.arrowCol, priceRow, side.arrowCol);
         if (!amountFirst) {
             grid->SetCellValue(side.amountRow, side.amountCol, side.amount, true, true, false);
         }
@@ -578,14 +578,13 @@ void RateBoardGrids::EndTickArrows(int32_t timerDisplay, int32_t row) {
         return;
     }
     if (display == kDisplayOneRow && row < m_pOneRowGrid->GetBodyRows()) {
+        // An arrow cell is repainted when it showed an arrow.
         for (int32_t col : {5, 7}) {
             m_pOneRowGrid->SetCellValue(row, col, "");
-            m_pOneRowGrid->RedrawCell(row, col, row, col);
         }
     } else if (display == kDisplayTwoRow && row + 1 < m_pTwoRowGrid->GetBodyRows()) {
         for (int32_t col : {4, 6}) {
             m_pTwoRowGrid->SetCellValue(row + 1, col, "");
-            m_pTwoRowGrid->RedrawCell(row + 1, col, row + 1, col);
         }
     }
 }

@@ -179,6 +179,9 @@ public:
     tagGridBaseCellInfo* GetGridCellInfo(int32_t row, int32_t col);
 
     // --- Data.
+    // Writes the text (blanks at its ends dropped) and repaints the cell; with blink a changed
+    // text starts the cell's change highlight. A cell that holds the text already is left as it
+    // is and not repainted (with blink, a compared cell's highlight still starts).
     void SetCellValue(uint32_t row, uint32_t col, std::string_view text, bool blink = false,
                       bool textColor = true, bool backColor = true);
     void SetCellValue(uint32_t row, uint32_t col, int value, bool blink = false,

@@ -39,44 +39,6 @@ void GridGeometry::setLeftCol(const GridCore& core, int32_t col) {
     leftCol_ = std::clamp(col, frozenCols_ + 1, std::max(frozenCols_ + 1, core.colCount()));
 }
 
-int32_t GridGeometry::rowOffset(int32_t row) const {
-    if (rowTops_.empty()) {
-        return 0;
-    }
-    row = std::clamp(row, 0, static_cast<int32_t>(rowTops_.size()) - 1);
-    return rowTops_[static_cast<size_t>(row)];
-}
-
-int32_t GridGeometry::colOffset(int32_t col) const {
-    if (colLefts_.empty()) {
-        return 0;
-    }
-    col = std::clamp(col, 0, static_cast<int32_t>(colLefts_.size()) - 1);
-    return colLefts_[static_cast<size_t>(col)];
-}
-
-int32_t GridGeometry::frozenHeight() const {
-    return rowOffset(frozenRows_ + 1);
-}
-
-int32_t GridGeometry::frozenWidth() const {
-    return colOffset(frozenCols_ + 1);
-}
-
-int32_t GridGeometry::rowY(int32_t row) const {
-    if (row <= frozenRows_) {
-        return rowOffset(row);
-    }
-    return frozenHeight() + rowOffset(row) - rowOffset(topRow_);
-}
-
-int32_t GridGeometry::colX(int32_t col) const {
-    if (col <= frozenCols_) {
-        return colOffset(col);
-    }
-    return frozenWidth() + colOffset(col) - colOffset(leftCol_);
-}
-
 Rect GridGeometry::cellRect(int32_t row, int32_t col) const {
     if (row < 0 || col < 0 || static_cast<size_t>(row) + 1 >= rowTops_.size() ||
         static_cast<size_t>(col) + 1 >= colLefts_.size()) {

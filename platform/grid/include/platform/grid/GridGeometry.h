@@ -32,12 +32,12 @@ public:
     void setLeftCol(const GridCore& core, int32_t col);
 
     // Sum of shown heights of rows 0..row-1 (content coordinates, no scrolling).
-    int32_t rowOffset(int32_t row) const;
-    int32_t colOffset(int32_t col) const;
+    int32_t rowOffset(int32_t row) const { return offsetIn(rowTops_, row); }
+    int32_t colOffset(int32_t col) const { return offsetIn(colLefts_, col); }
     int32_t totalHeight() const { return rowTops_.empty() ? 0 : rowTops_.back(); }
     int32_t totalWidth() const { return colLefts_.empty() ? 0 : colLefts_.back(); }
-    int32_t frozenHeight() const;
-    int32_t frozenWidth() const;
+    int32_t frozenHeight() const { return rowOffset(frozenRows_ + 1); }
+    int32_t frozenWidth() const { return colOffset(frozenCols_ + 1); }
 
     // The cell's rectangle in the viewport; empty when the row or column is hidden or scrolled
     // out of view (a frozen cell is always in view).
@@ -72,8 +72,23 @@ public:
     int32_t shownRight(int32_t width) const;
 
 private:
-    int32_t rowY(int32_t row) const;  // viewport top of a row, before hiding checks
-    int32_t colX(int32_t col) const;
+    // The offset at index i of starts, i clamped to its entries; 0 when it has none.
+    static int32_t offsetIn(const std::vector<int32_t>& starts, int32_t i) {
+        if (starts.empty()) {
+            return 0;
+        }
+        const auto last = static_cast<int32_t>(starts.size()) - 1;
+        return starts[static_cast<size_t>(i < 0 ? 0 : (i > last ? last : i))];
+    }
+    // Viewport top of a row, before hiding checks.
+    int32_t rowY(int32_t row) const {
+        return row <= frozenRows_ ? rowOffset(row)
+                                  : frozenHeight() + rowOffset(row) - rowOffset(topRow_);
+    }
+    int32_t colX(int32_t col) const {
+        return col <= frozenCols_ ? colOffset(col)
+                                  : frozenWidth() + colOffset(col) - colOffset(leftCol_);
+    }
     std::optional<int32_t> findIndex(const std::vector<int32_t>& starts, int32_t frozenLast,
                                      int32_t first, int32_t pos) const;
     static ViewSpans spansMeeting(const std::vector<int32_t>& starts, int32_t frozenLast,
