@@ -99,6 +99,11 @@ void FieldMap::Values::push_back(FieldValue* value) {
 }
 
 void FieldMap::Values::assign(std::size_t count, FieldValue* value, FieldValue** lent) {
+    resizeUnset(count, lent);
+    std::fill_n(data_, count, value);
+}
+
+void FieldMap::Values::resizeUnset(std::size_t count, FieldValue** lent) {
     if (lent) {
         if (count >= kLent) {
             throw std::length_error("FieldMap: " + std::to_string(count) + " fields are too many");
@@ -112,7 +117,6 @@ void FieldMap::Values::assign(std::size_t count, FieldValue* value, FieldValue**
         data_ = fresh;
         capacity_ = static_cast<uint32_t>(count);
     }
-    std::fill_n(data_, count, value);
     size_ = static_cast<uint32_t>(count);
 }
 
@@ -506,6 +510,12 @@ FieldValue** FieldMap::adopt(Names* names, FieldValue** lent) {
     FieldMap old(std::move(*this));
     values_.assign(names->list.size(), nullptr, lent);
     names->retain();
+    names_ = names;
+    return values_.data();
+}
+
+FieldValue** FieldMap::adoptHeld(Names* names, FieldValue** lent) {
+    values_.resizeUnset(names->list.size(), lent);
     names_ = names;
     return values_.data();
 }

@@ -22,10 +22,11 @@ public:
     // Only for a table no one else holds yet; others are let go with release.
     ~Names() = default;
 
-    void retain() { holders_.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one holder; the last one deletes the table.
-    void release() {
-        if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Adds `holds` holders (a reader takes holds for many maps at once).
+    void retain(int32_t holds = 1) { holders_.fetch_add(holds, std::memory_order_relaxed); }
+    // Drops `holds` holders; the last one deletes the table.
+    void release(int32_t holds = 1) {
+        if (holders_.fetch_sub(holds, std::memory_order_acq_rel) == holds) {
             delete this;
         }
     }

@@ -86,6 +86,9 @@ struct JsonMessageParser::State {
         // By member position: whether the member's values go through the cache (the members of
         // a list's records are its columns).
         std::vector<SimpleObjectCache::ColumnSharing> sharing;
+        // Holds on `names` taken ahead for the records that share it (kHoldBatch at a time: one
+        // atomic count change for many records instead of one each), not yet given to any.
+        int32_t spareHolds = 0;
 
         Shape() = default;
         Shape(Shape&& other) noexcept
@@ -93,14 +96,24 @@ struct JsonMessageParser::State {
               inOrder(std::move(other.inOrder)),
               slotOf(std::move(other.slotOf)),
               plain(std::move(other.plain)),
-              sharing(std::move(other.sharing)) {}
+              sharing(std::move(other.sharing)),
+              spareHolds(std::exchange(other.spareHolds, 0)) {}
         Shape(const Shape&) = delete;
         Shape& operator=(const Shape&) = delete;
         ~Shape() { reset(); }
+        // A hold on `names` for a record that shares it.
+        void takeHold() {
+            if (spareHolds == 0) {
+                names->retain(kHoldBatch);
+                spareHolds = kHoldBatch;
+            }
+            --spareHolds;
+        }
         void reset() {
             if (names) {
-                names->release();
+                names->release(spareHolds + 1);  // the spare holds and the parser's own
                 names = nullptr;
+                spareHolds = 0;
             }
             inOrder.clear();
             slotOf.clear();
@@ -109,6 +122,8 @@ struct JsonMessageParser::State {
         }
     };
 
+    // Holds a shape takes at once on its name table for the records that share it.
+    static constexpr int32_t kHoldBatch = 1024;
     // Names and strings are copied or looked up while the text is still there.
     static constexpr bool kStringsInPlace = true;
     // A text of at least this many bytes has its members' values from the cache held by its
@@ -215,9 +230,17 @@ struct JsonMessageParser::State {
     }
 
     // Moves the members from `first` on into `fields`, the depth's shape's table shared.
-    void fillFromShape(FieldMap& fields, const Shape& shape, size_t first, bool inDocument) {
+    // Every entry of the record's array is set: the members are the shape's names, each once.
+    void fillFromShape(FieldMap& fields, Shape& shape, size_t first, bool inDocument) {
         FieldValue** lent = valueArray(inDocument, shape.names->list.size());
-        FieldValue** values = fields.adopt(shape.names, lent);
+        shape.takeHold();
+        FieldValue** values;
+        try {
+            values = fields.adoptHeld(shape.names, lent);
+        } catch (...) {
+            shape.names->release();  // the spare taken for it; the parser still holds the table
+            throw;
+        }
         const uint32_t* slot = shape.slotOf.data();
         std::uintptr_t marks = 0;
         std::uintptr_t held = 1;  // lowest bit: every entry so far is null or held
@@ -265,17 +288,17 @@ struct JsonMessageParser::State {
             sortedNames.push_back(std::move(name));  // the stack's names are used up
             keptOrder.push_back(order[k]);
         }
+        // The record takes over the table's first hold.
         auto* names = new FieldMap::Names(std::move(sortedNames));
         FieldValue** values;
         FieldValue** lent;
         try {
             lent = valueArray(inDocument, names->list.size());
-            values = fields.adopt(names, lent);
+            values = fields.adoptHeld(names, lent);
         } catch (...) {
             names->release();
             throw;
         }
-        names->release();  // the record holds it
         std::uintptr_t marks = 0;
         std::uintptr_t held = 1;
         for (size_t k = 0; k < keptOrder.size(); ++k) {
@@ -349,11 +372,11 @@ struct JsonMessageParser::State {
         }
     }
 
-    // Fills `fields` with the members of the object of the frame just closed at `depth`.
-    // `inDocument`: for a record made in the document's memory.
+    // Fills `fields`, which have none yet, with the members of the object of the frame just
+    // closed at `depth`. `inDocument`: for a record made in the document's memory.
     void fill(FieldMap& fields, const Frame& frame, size_t depth, bool inDocument) {
         if (frame.matching) {
-            const Shape& shape = shapes[depth];
+            Shape& shape = shapes[depth];
             if (frame.matched == shape.inOrder.size() &&
                 memberCount - frame.first == frame.matched) {
                 fillFromShape(fields, shape, frame.first, inDocument);
@@ -384,11 +407,9 @@ struct JsonMessageParser::State {
             refreshTop();
             return;
         }
-        // Made in the document's memory, with its values' array.
+        // Made in the document's memory, with its values' array, and filled in place.
         RefCountedPtr<MappedRecordData> record(documentArena().newRecord());
-        FieldMap fields;
-        fill(fields, frame, depth, true);
-        record->takeFields(std::move(fields));
+        fill(record->fieldsToFill(), frame, depth, true);
         refreshTop();  // after fill: a new shape may have moved the shapes
         if (frames.empty()) {
             root = std::move(record);

@@ -522,6 +522,42 @@ TEST_F(JsonMessageParserTest, ARecordOfAListChangesAloneThoughItSharesItsNames) 
     EXPECT_EQ(dump(again->getFieldValue("rows").get()), "rows[{a:2,b:1,},{a:4,b:3,},{a:6,b:5,},]");
 }
 
+// The records of a long list share one name table, whose holds the parser takes many at a time:
+// records kept after the parser, the cache and the reply are gone keep their names, also when
+// records were already dropped during the parse (a refused text), and every hold is given back.
+TEST_F(JsonMessageParserTest, RecordsOfALongListKeepTheirSharedNamesAfterTheParserIsGone) {
+    constexpr int kRows = 2500;  // more than two batches of holds
+    std::string text = R"({"rows":[)";
+    for (int i = 0; i < kRows; ++i) {
+        text += (i ? "," : "") + std::string(R"({"b":)") + std::to_string(i) + R"(,"a":"x"})";
+    }
+    const std::string refused = text.substr(0, text.size() / 2) + ",]}";
+    text += "]}";
+    std::vector<RefCountedPtr<FieldValue>> kept;
+    {
+        SimpleObjectCache ownCache(SimpleObjectCache::defaultRawDataConverter());
+        JsonMessageParser ownParser(&ownCache);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(ownParser.parseJsonMessage(refused.data(), refused.size(), 0, nullptr));
+            auto message = ownParser.parseJsonMessage(text.data(), text.size(), 0, nullptr);
+            ASSERT_TRUE(message);
+            const ListData& rows = message->getFieldValue("rows")->asList();
+            ASSERT_EQ(rows.getCount(), kRows);
+            for (int i : {0, 1023, 1024, kRows - 1}) {
+                kept.push_back(rows.getElement(i));
+            }
+        }
+    }
+    ASSERT_EQ(kept.size(), 8u);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const int row = std::vector<int>{0, 1023, 1024, kRows - 1}[k % 4];
+        EXPECT_EQ(dump(kept[k].get()), "{a:x,b:" + std::to_string(row) + ",}") << k;
+    }
+    kept[0]->asRecord().setFieldValue("c", std::string("own"));
+    EXPECT_EQ(dump(kept[0].get()), "{a:x,b:0,c:own,}");
+    EXPECT_EQ(dump(kept[1].get()), "{a:x,b:1023,}");
+}
+
 TEST_F(JsonMessageParserTest, ReaderOptionsApply) {
     EXPECT_FALSE(parse("{a:1}"));
     EXPECT_FALSE(parse("{a:1,}", JsonUtil::JSON_READ_UNQUOTED_NAMES));

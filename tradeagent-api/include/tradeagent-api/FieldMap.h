@@ -67,6 +67,8 @@ public:
         void push_back(FieldValue* value);
         // `count` copies of `value`, in `lent` (room for `count`, outliving the array) when given.
         void assign(std::size_t count, FieldValue* value, FieldValue** lent = nullptr);
+        // The same with the `count` entries left unset, for the caller to set.
+        void resizeUnset(std::size_t count, FieldValue** lent = nullptr);
 
         void pop_back() { --size_; }
         void erase(FieldValue** at);
@@ -114,7 +116,12 @@ public:
     // one counted reference per name, which the map takes over. The array is `lent` when given:
     // room for as many values, which outlives the map and which the map never frees.
     FieldValue** adopt(Names* names, FieldValue** lent = nullptr);
-    // The same with the names of `model`, whose table the map then shares.
+    // For the library's JSON reader, on a map that has no fields: as adopt, but the caller has
+    // taken the hold on `names` that the map takes over (one of many it takes at once for the
+    // maps it fills), and the entries are left unset: the caller sets every one of them before
+    // the map is used or released. Throws std::bad_alloc (the hold then stays the caller's).
+    FieldValue** adoptHeld(Names* names, FieldValue** lent);
+    // The same as adopt with the names of `model`, whose table the map then shares.
     FieldValue** adoptNamesOf(const FieldMap& model);
     // For the library's JSON reader, right after adopt: some of the values stored are values
     // `document` holds (made in its memory, or taken from the value cache and held there once for

@@ -51,6 +51,9 @@ public:
     FieldValue** adoptFieldNamesOf(const MappedRecordData& model) {
         return fields_.adoptNamesOf(model.fields_);
     }
+    // The fields themselves, for the library's JSON reader to fill a record it has just made
+    // without building them elsewhere first.
+    FieldMap& fieldsToFill() { return fields_; }
     // Makes room for `count` fields at once (a reader that knows the field count).
     void reserveFields(std::size_t count) { fields_.reserve(count); }
 
