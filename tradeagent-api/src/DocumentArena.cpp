@@ -189,7 +189,7 @@ FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, cons
 
 MappedRecordData* DocumentArena::newRecord() {
     auto* record = new (allocate(sizeof(MappedRecordData))) MappedRecordData();
-    record->inDocument_ = true;
+    record->document_ = this;
     retainUnshared();
     return record;
 }

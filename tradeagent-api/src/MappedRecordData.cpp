@@ -7,14 +7,14 @@
 namespace kxl {
 
 void MappedRecordData::destroyObject() {
-    if (!inDocument_) {
+    DocumentArena* document = document_;
+    if (!document) {
         delete this;
         return;
     }
     // Destroyed in place; the memory goes with the reply's. The record's own count of the reply
     // and the one its fields hold for their values (the same reply, as a rule) are dropped in one
     // step: the count is atomic, and a reply's records are dropped together.
-    DocumentArena* document = DocumentArena::of(this);
     const std::int64_t holds = fields_.handOverDocument(document) ? 2 : 1;
     this->~MappedRecordData();
     document->release(holds);

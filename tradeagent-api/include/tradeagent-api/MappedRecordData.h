@@ -63,7 +63,9 @@ protected:
 private:
     friend class DocumentArena;
 
-    bool inDocument_ = false;  // made in a reply's memory, which it holds while it lives
+    // The reply's memory it was made in, which it holds while it lives (kept here, beside the
+    // record's count, so that its release reads no other line to find it); null: made on its own.
+    DocumentArena* document_ = nullptr;
     FieldMap fields_;
 };
 
