@@ -13,6 +13,7 @@
 
 #include "ChartEngineEx/records/CProperties.h"
 #include "canvas/model/DayEndChart.h"
+#include "kit/ColourCount.h"
 #include "kit/ShotWriter.h"
 #include "platform/ui/Surfaces.h"
 
@@ -54,18 +55,6 @@ Strip DrawAxis(CTimeDataCell& axis, const Look& look) {
     return strip;
 }
 
-int32_t CountColour(const QImage& image, ColorRef colour) {
-    const QRgb wanted = qRgb(platform::ui::RedOf(colour), platform::ui::GreenOf(colour),
-                             platform::ui::BlueOf(colour));
-    int32_t count = 0;
-    for (int32_t y = 0; y < image.height(); ++y) {
-        for (int32_t x = 0; x < image.width(); ++x) {
-            count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST(DayEndAxisShots, TheDaysLastBarDrawsNothingOnTheAxis) {
     std::vector<int32_t> history;
     for (int32_t minutes = 23 * 60 + 50; minutes >= 23 * 60 + 15; minutes -= 5) {
@@ -91,7 +80,7 @@ TEST(DayEndAxisShots, TheDaysLastBarDrawsNothingOnTheAxis) {
             options.m_nFontSize = points;
             const Strip shown = DrawAxis(axis, look);
             charttest::SaveShot(shown.image, name);
-            EXPECT_GT(CountColour(shown.image, look.label), 50);
+            EXPECT_GT(charttest::CountColour(shown.image, look.label), 50);
             // The same axis with the day's last bar as an empty slot.
             axis.GetTimeData()[dayEnd] = DayEndChart::kMissing;
             const Strip without = DrawAxis(axis, look);

@@ -15,6 +15,7 @@
 #include "ChartEngineEx/panes/CIndex.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/panes/TimeAxisDrawer.h"
+#include "kit/ColourCount.h"
 #include "kit/ShotWriter.h"
 #include "model/PaneTestSeries.h"
 #include "platform/ui/DrawingContext.h"
@@ -177,28 +178,16 @@ struct PaneScene {
     }
 };
 
-int32_t CountColour(const QImage& image, ColorRef colour) {
-    const QRgb wanted = qRgb(platform::ui::RedOf(colour), platform::ui::GreenOf(colour),
-                             platform::ui::BlueOf(colour));
-    int32_t count = 0;
-    for (int32_t y = 0; y < image.height(); ++y) {
-        for (int32_t x = 0; x < image.width(); ++x) {
-            count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 TEST(PaneShots, ScalesGridTimeLabelsBaseLinesAndZones) {
     for (const Look& look : kLooks) {
         PaneScene scene(look);
         const QImage image = scene.Draw();
         charttest::SaveShot(image, std::string("pane_") + look.name);
         const DBASELINE& lines = scene.pane.GetDrawObject(0)->GetAllProp()->m_LineProps.m_BaseLine;
-        EXPECT_GT(CountColour(image, lines.m_crUpperZone), 100) << look.name;
-        EXPECT_GT(CountColour(image, lines.m_crLowerZone), 100) << look.name;
-        EXPECT_GT(CountColour(image, lines.m_crLine[0]), 100) << look.name;
-        EXPECT_GT(CountColour(image, look.grid), 50) << look.name;
+        EXPECT_GT(charttest::CountColour(image, lines.m_crUpperZone), 100) << look.name;
+        EXPECT_GT(charttest::CountColour(image, lines.m_crLowerZone), 100) << look.name;
+        EXPECT_GT(charttest::CountColour(image, lines.m_crLine[0]), 100) << look.name;
+        EXPECT_GT(charttest::CountColour(image, look.grid), 50) << look.name;
         EXPECT_EQ(scene.pane.m_bScaleSetL, 1);
     }
 }
