@@ -360,7 +360,8 @@ public:
     void GetRegionMainKey(std::vector<std::string>* keys) const;
     void RemoveMainKeyOfRegion(const std::string& key);
     int32_t SetRegionCanvasOfMainKey(int32_t /*pane*/, const std::string& /*key*/) { return 0; }
-    // 1 when a signal was placed on the bar holding the time, else 0.
+    // 1 when a signal was placed on the bar holding the time, else 0. On minute bars with dates
+    // the time is one of the day the feed gave last (SetMinTodayBase on the main axis).
     int32_t SetSignalCell(int32_t time, int32_t value);
     int32_t MakeDataFromData(int32_t /*a*/, int32_t /*b*/) { return 1; }
     int32_t ChangeChartStyle(int32_t /*style*/) { return 0; }
@@ -379,7 +380,8 @@ public:
 
     // --- News marks and history members (canvas/model/CanvasNews.cpp).
     // Writes the four category values (99999999: none) of each time into the series' news
-    // arrays at the bar holding that time (a time no bar holds is skipped); AddNewsData also
+    // arrays at the bar holding that time (a time no bar holds is skipped; on minute bars with
+    // dates a time of the day the feed gave last, as for SetSignalCell); AddNewsData also
     // makes the series the chart's news series, AddNewsDataPoint repaints.
     void AddNewsData(int32_t series, const int32_t* times, const int32_t* news1,
                      const int32_t* news2, const int32_t* news3, const int32_t* news4,

@@ -45,11 +45,12 @@ public:
 //   index alone.
 // - TransIndexToDate: the bar's date and time with offset 0; outside the bars the newest real
 //   bar's, with offset = n - b - index - 1 (negative after the newest bar).
-// - FindTimeDataIndexNew: the array position of the bar that contains time, or -1.
+// - FindTimeDataIndexNew: the array position of the bar that contains time, or -1; on a dated
+//   minute axis a time of the day *today* (CTimeDataCell::GetSlotByDayTime).
 int32_t TransDateToIndex(const CTimeDataCell& axis, int32_t date, int32_t time, int32_t offset,
                          int32_t& index);
 void TransIndexToDate(const CTimeDataCell& axis, int32_t index, int32_t& date, int32_t& time,
                       int32_t& offset);
-int32_t FindTimeDataIndexNew(const CTimeDataCell* axis, int32_t time);
+int32_t FindTimeDataIndexNew(const CTimeDataCell* axis, int32_t time, int32_t today);
 
 #pragma GCC visibility pop

@@ -148,6 +148,14 @@ public:
     // holds the moments from its time up to the next bar's; in bar-end mode those after the
     // bar before it up to its time.
     int32_t GetIndexByTime(int32_t date, int32_t time) const;
+    // Whether the axis is a minute axis whose bars carry dates.
+    bool IsDatedIntraday() const { return m_nTimeKind == kIntraday && DatesInUse(); }
+    // The array position (newest first) of the bar, shown or not, holding a time of the chart's
+    // day on a dated minute axis, or -1: the moment is that time on *today* (the date the chart
+    // gets with each tick, the main axis's today base), or with none (0) on the newest bar's
+    // date; the bars hold moments as GetIndexByTime reads them. So a time finds the bar of its
+    // own day across midnight; 000000 of the next day ends the day's last bar in bar-end mode.
+    int32_t GetSlotByDayTime(int32_t today, int32_t time) const;
     // Joins another axis's times with this one: 0 equal, -1 this covers the other, -2 the other
     // covers this (its times are taken), -3 joined (or no common slot).
     int32_t MergeTimeData(const CTimeDataCell* other);
@@ -229,8 +237,16 @@ private:
     void MoveArrays(int32_t targetCount, bool grow);
     // The calendar day before a YYYYMMDD date (the date itself when it is not one).
     static int32_t DayBefore(int32_t date);
-    // GetIndexByTime for bars that carry their end.
-    int32_t BarEndIndexByTime(int32_t date, int32_t time) const;
+    // The array position of the bar holding that moment among slots first (the newest) to last,
+    // or -1; a bar older than last bounds the oldest bar searched.
+    int32_t SlotHolding(int32_t date, int32_t time, int32_t first, int32_t last) const;
+    // A date and time as seconds on one scale across days (a day's 240000 is the next day's
+    // 000000).
+    static int64_t DayMoment(int32_t date, int32_t time);
+    // Whether slot i holds a bar with a date and a time of day.
+    bool DatedSlot(size_t i) const;
+    // SlotHolding for bars that carry their end.
+    int32_t BarEndSlotHolding(int32_t date, int32_t time, int32_t first, int32_t last) const;
     int64_t MomentKey(int32_t index, bool dates) const;
 
     void* m_pVolumeInfo = nullptr;

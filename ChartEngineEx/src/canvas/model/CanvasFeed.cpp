@@ -492,6 +492,8 @@ int32_t CCanvasBase::AddRealTime(int32_t t) {
     if (kind <= 1) {
         moved = main.AddRealTime(kind, t, 1, need > 1 ? 1 : 0, main.GetTimeTerm(), target);
         ForEachObject<CTimeDataCell>(m_mapTimeDataCell, [&](int32_t, CTimeDataCell& axis) {
+            // The feed gives the date to the main axis; every axis dates its new bar with it.
+            axis.SetMinTodayBase(main.GetToday());
             axis.AddRealTime(kind, t, 1, need > 1 ? 1 : 0, main.GetTimeTerm(), target);
         });
     } else {

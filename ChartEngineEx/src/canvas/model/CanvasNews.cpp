@@ -13,9 +13,10 @@
 namespace {
 
 // Writes one time's four categories into the series' news arrays; false when no bar holds it.
-bool WriteNews(CDataCell& cell, const CTimeDataCell* axis, int32_t time,
+// On minute bars with dates the time is one of the day *today*.
+bool WriteNews(CDataCell& cell, const CTimeDataCell* axis, int32_t time, int32_t today,
                const std::array<int32_t, 4>& values) {
-    const int32_t slot = FindTimeDataIndexNew(axis, time);
+    const int32_t slot = FindTimeDataIndexNew(axis, time, today);
     // The news arrays are as long as the first value array.
     if (slot < 0 || slot >= cell.GetArrayLength(0)) {
         return false;
@@ -48,7 +49,8 @@ void CCanvasBase::AddNewsData(int32_t series, const int32_t* times, const int32_
         return values != nullptr ? values[i] : CDataCell::kEmptySlot;
     };
     for (int32_t i = 0; i < count; ++i) {
-        WriteNews(*cell, axis, times[i], {at(news1, i), at(news2, i), at(news3, i), at(news4, i)});
+        WriteNews(*cell, axis, times[i], m_MainTimeDataCell.GetToday(),
+                  {at(news1, i), at(news2, i), at(news3, i), at(news4, i)});
     }
 }
 
@@ -60,7 +62,7 @@ void CCanvasBase::AddNewsDataPoint(int32_t series, int32_t time, int32_t news1, 
     }
     const CTimeDataCell* axis =
         cell->GetTimeDataCell() != nullptr ? cell->GetTimeDataCell() : &m_MainTimeDataCell;
-    WriteNews(*cell, axis, time, {news1, news2, news3, news4});
+    WriteNews(*cell, axis, time, m_MainTimeDataCell.GetToday(), {news1, news2, news3, news4});
     Invalidate();
 }
 

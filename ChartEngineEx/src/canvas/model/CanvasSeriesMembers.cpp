@@ -113,13 +113,19 @@ void CCanvasBase::RemoveMainKeyOfRegion(const std::string& key) {
 
 int32_t CCanvasBase::SetSignalCell(int32_t t, int32_t value) {
     const CTimeDataCell& main = m_MainTimeDataCell;
-    const int32_t* times = main.GetTimeData();
-    const int32_t slots = main.GetDataCnt();
     int32_t found = -1;
-    for (int32_t k = main.GetFeedBlankCnt(); times != nullptr && k + 1 < slots; ++k) {
-        if (times[k + 1] < t && t <= times[k]) {
-            found = k;
-            break;
+    if (main.IsDatedIntraday()) {
+        // Minute bars with dates: the bar of the moment on the chart's day, not the first bar
+        // whose time of day fits, which across midnight is a bar of the wrong day.
+        found = main.GetSlotByDayTime(main.GetToday(), t);
+    } else {
+        const int32_t* times = main.GetTimeData();
+        const int32_t slots = main.GetDataCnt();
+        for (int32_t k = main.GetFeedBlankCnt(); times != nullptr && k + 1 < slots; ++k) {
+            if (times[k + 1] < t && t <= times[k]) {
+                found = k;
+                break;
+            }
         }
     }
     if (found < 0) {

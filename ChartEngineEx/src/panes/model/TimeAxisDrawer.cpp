@@ -568,9 +568,14 @@ void TransIndexToDate(const CTimeDataCell& axis, int32_t index, int32_t& date, i
     }
 }
 
-int32_t FindTimeDataIndexNew(const CTimeDataCell* axis, int32_t time) {
+int32_t FindTimeDataIndexNew(const CTimeDataCell* axis, int32_t time, int32_t today) {
     if (axis == nullptr || axis->GetDataCnt() < 2 || axis->GetTimeData() == nullptr) {
         return -1;
+    }
+    // Minute bars with dates: the bar of the moment on the chart's day, not the first bar whose
+    // time of day fits, which across midnight is a bar of the wrong day.
+    if (axis->IsDatedIntraday()) {
+        return axis->GetSlotByDayTime(today, time);
     }
     const int32_t* values = axis->GetTimeData();
     for (int32_t i = 0; i + 1 < axis->GetDataCnt(); ++i) {

@@ -534,37 +534,52 @@ int32_t CTimeDataCell::GetTimeDataIndex(int32_t time, int32_t date, bool useDate
 }
 
 int32_t CTimeDataCell::GetIndexByTime(int32_t date, int32_t time) const {
-    if (m_nTimeKind == kTick) {
-        return -1;
-    }
     const int32_t first = std::max(m_nDataCnt - m_nDispStart - m_nDispCnt, 0);
     const int32_t last =
         std::min(m_nDataCnt - m_nDispStart - 1, static_cast<int32_t>(m_TimeData.size()) - 1);
-    const auto position = [this](int32_t index) { return m_nDataCnt - index - 1; };
+    const int32_t slot = SlotHolding(date, time, first, last);
+    return slot < 0 ? -1 : m_nDataCnt - slot - 1;
+}
+
+int32_t CTimeDataCell::GetSlotByDayTime(int32_t today, int32_t time) const {
+    if (!IsDatedIntraday()) {
+        return -1;
+    }
+    const int32_t newest = NewestIndex();
+    const int32_t date = today > 0     ? today
+                         : newest >= 0 ? m_DateData[static_cast<size_t>(newest)]
+                                       : 0;
+    return SlotHolding(date, time, 0, static_cast<int32_t>(m_TimeData.size()) - 1);
+}
+
+int32_t CTimeDataCell::SlotHolding(int32_t date, int32_t time, int32_t first, int32_t last) const {
+    if (m_nTimeKind == kTick) {
+        return -1;
+    }
     bool firstValid = true;
     if (m_nTimeKind == kIntraday) {
         if (!DatesInUse()) {
             return -1;
         }
         if (BarEnd()) {
-            return BarEndIndexByTime(date, time);
+            return BarEndSlotHolding(date, time, first, last);
         }
+        const int64_t wanted = DayMoment(date, time);
         for (int32_t i = first; i <= last; ++i) {
-            const int32_t slotDate = m_DateData[static_cast<size_t>(i)];
-            const int32_t slotTime = m_TimeData[static_cast<size_t>(i)];
-            if (slotDate == kEmptySlot || slotDate == kNoTimeOfDay1 || slotTime == kEmptySlot ||
-                IsNoTimeOfDay(slotTime)) {
+            if (!DatedSlot(static_cast<size_t>(i))) {
                 continue;
             }
+            const int64_t start =
+                DayMoment(m_DateData[static_cast<size_t>(i)], m_TimeData[static_cast<size_t>(i)]);
+            // The newest bar holds one term; a later moment has no bar yet.
             if (firstValid) {
                 firstValid = false;
-                if (slotDate < date ||
-                    (slotDate == date && GetNextTime(slotTime, m_nTimeTerm, 0) <= time)) {
+                if (wanted >= start + m_nTimeTerm) {
                     return -1;
                 }
             }
-            if ((slotDate == date && slotTime <= time) || slotDate < date) {
-                return position(i);
+            if (start <= wanted) {
+                return i;
             }
         }
         return -1;
@@ -581,41 +596,41 @@ int32_t CTimeDataCell::GetIndexByTime(int32_t date, int32_t time) const {
             }
         }
         if (slotDate <= date) {
-            return position(i);
+            return i;
         }
     }
     return -1;
 }
 
-int32_t CTimeDataCell::BarEndIndexByTime(int32_t date, int32_t time) const {
+int64_t CTimeDataCell::DayMoment(int32_t date, int32_t time) {
     // Seconds on one scale across days, so that a day's 240000 is the next day's 000000.
-    const auto moment = [](int32_t day, int32_t hhmmss) -> int64_t {
-        const auto calendar = time_data_cell_detail::CalendarDay(day);
-        const int64_t days = calendar ? calendar->time_since_epoch().count() : day;
-        return days * time_data_cell_detail::kSecondsPerDay + ConvertSecUnit(hhmmss);
-    };
-    const auto valid = [this](size_t i) {
-        const int32_t slotDate = m_DateData[i];
-        const int32_t slotTime = m_TimeData[i];
-        return slotDate != kEmptySlot && slotDate != kNoTimeOfDay1 && slotTime != kEmptySlot &&
-               !IsNoTimeOfDay(slotTime);
-    };
-    const int64_t wanted = moment(date, time);
-    const int32_t first = std::max(m_nDataCnt - m_nDispStart - m_nDispCnt, 0);
-    const int32_t last =
-        std::min(m_nDataCnt - m_nDispStart - 1, static_cast<int32_t>(m_TimeData.size()) - 1);
+    const auto calendar = time_data_cell_detail::CalendarDay(date);
+    const int64_t days = calendar ? calendar->time_since_epoch().count() : date;
+    return days * time_data_cell_detail::kSecondsPerDay + ConvertSecUnit(time);
+}
+
+bool CTimeDataCell::DatedSlot(size_t i) const {
+    const int32_t slotDate = m_DateData[i];
+    const int32_t slotTime = m_TimeData[i];
+    return slotDate != kEmptySlot && slotDate != kNoTimeOfDay1 && slotTime != kEmptySlot &&
+           !IsNoTimeOfDay(slotTime);
+}
+
+int32_t CTimeDataCell::BarEndSlotHolding(int32_t date, int32_t time, int32_t first,
+                                         int32_t last) const {
+    const int64_t wanted = DayMoment(date, time);
     // Newest first: the holder is the oldest bar seen that ends at or after the moment; the
     // first bar that ends before it closes the search.
     int32_t holder = -1;
     int64_t holderEnd = 0;
     for (int32_t i = first; i <= last; ++i) {
-        if (!valid(static_cast<size_t>(i))) {
+        if (!DatedSlot(static_cast<size_t>(i))) {
             continue;
         }
         const int64_t end =
-            moment(m_DateData[static_cast<size_t>(i)], m_TimeData[static_cast<size_t>(i)]);
+            DayMoment(m_DateData[static_cast<size_t>(i)], m_TimeData[static_cast<size_t>(i)]);
         if (end < wanted) {
-            return holder < 0 ? -1 : m_nDataCnt - holder - 1;
+            return holder;
         }
         holder = i;
         holderEnd = end;
@@ -623,13 +638,13 @@ int32_t CTimeDataCell::BarEndIndexByTime(int32_t date, int32_t time) const {
     if (holder < 0) {
         return -1;
     }
-    // The oldest bar shown: the bar before it, shown or not, or else its term, bounds it.
+    // The oldest bar searched: the bar before it, searched or not, or else its term, bounds it.
     for (size_t i = static_cast<size_t>(last) + 1; i < m_TimeData.size(); ++i) {
-        if (valid(i)) {
-            return moment(m_DateData[i], m_TimeData[i]) < wanted ? m_nDataCnt - holder - 1 : -1;
+        if (DatedSlot(i)) {
+            return DayMoment(m_DateData[i], m_TimeData[i]) < wanted ? holder : -1;
         }
     }
-    return wanted > holderEnd - m_nTimeTerm ? m_nDataCnt - holder - 1 : -1;
+    return wanted > holderEnd - m_nTimeTerm ? holder : -1;
 }
 
 int64_t CTimeDataCell::MomentKey(int32_t index, bool dates) const {

@@ -1,8 +1,9 @@
 #pragma once
-// A five-minute chart in bar-end mode (each bar carries its end time) over the evening of
-// 2026-12-17, fed tick by tick as the chart screen feeds it: the tick's date to the main time
-// axis, then its time, then its prices to the last bar. Across midnight the day's last bar
-// carries 240000 and the next day's first bar 000500.
+// A five-minute chart in bar-end mode (each bar carries its end time; realMode 0: its start)
+// over the evening of 2026-12-17, fed tick by tick as the chart screen feeds it: the tick's date
+// to the main time axis, then its time, then its prices to the last bar. Across midnight the
+// day's last bar carries 240000 and the next day's first bar 000500 (bar starts: 235500, then
+// 000000).
 
 #include <cstdint>
 #include <vector>
@@ -25,9 +26,9 @@ public:
     static constexpr int32_t kTerm = 300;
     static constexpr int32_t kMissing = 99999999;
 
-    // The history's bar ends, newest first, all on kDay, and the empty bars kept after them.
+    // The history's bar times, newest first, all on kDay, and the empty bars kept after them.
     explicit DayEndChart(const std::vector<int32_t>& history, platform::ui::Size size = {800, 600},
-                         int32_t blanks = 20)
+                         int32_t blanks = 20, int32_t realMode = 1)
         : canvas(size) {
         const auto n = static_cast<int32_t>(history.size());
         const std::vector<int32_t> dates(history.size(), kDay);
@@ -43,11 +44,10 @@ public:
             close.push_back(price + 1000);
         }
         canvas.SetRect();
-        canvas.SetRealMode(1);
+        canvas.SetRealMode(realMode);
         canvas.StopDraw();
-        const int32_t time =
-            canvas.AddTimeEx(history.data(), dates.data(), n, 1, 1, kTerm, n + blanks);
-        price = canvas.AddData(open.data(), high.data(), low.data(), close.data(), n, 0, time, 0,
+        timeId = canvas.AddTimeEx(history.data(), dates.data(), n, 1, 1, kTerm, n + blanks);
+        price = canvas.AddData(open.data(), high.data(), low.data(), close.data(), n, 0, timeId, 0,
                                100000, "", 3, 1, kMissing, 0, "", 1);
         const int32_t pane = canvas.AddRegion(0, 1, 0);
         DALLPROP prop;
@@ -79,6 +79,7 @@ public:
     int32_t Bars() { return Axis().GetDataCnt() - Axis().GetFeedBlankCnt(); }
 
     HeadlessCanvas canvas;
+    int32_t timeId = -1;
     int32_t price = -1;
     int32_t fed = 0;
 };

@@ -323,8 +323,9 @@ TEST(TimeAxisIndexTest, MinuteDateToIndex) {
     EXPECT_EQ(index, 1);
     EXPECT_EQ(TransDateToIndex(axis, 20240105, 100300, 0, index), 1);
     EXPECT_EQ(TransDateToIndex(axis, 20240105, 100130, 0, index), -1);
-    EXPECT_EQ(FindTimeDataIndexNew(&axis, 100130), 0);
-    EXPECT_EQ(FindTimeDataIndexNew(nullptr, 100130), -1);
+    // The bars carry their start: 10:01:30 is in the 10:01 bar.
+    EXPECT_EQ(FindTimeDataIndexNew(&axis, 100130, 20240105), 1);
+    EXPECT_EQ(FindTimeDataIndexNew(nullptr, 100130, 20240105), -1);
 }
 
 }  // namespace
