@@ -396,13 +396,14 @@ struct JsonMessageParser::State {
         frames.push_back(Frame{false, shaped, 0, std::string(), memberCount, {}});
         refreshTop();
     }
+    // The closing frame is read where it stands and dropped once its object is filled.
     void endObject() {
         const size_t depth = frames.size() - 1;
-        const Frame frame = std::move(frames.back());
-        frames.pop_back();
-        if (frames.empty() && rootRecord) {
+        const Frame& frame = frames.back();
+        if (depth == 0 && rootRecord) {
             FieldMap fields;
             fill(fields, frame, depth, false);
+            frames.pop_back();
             rootRecord->takeFields(std::move(fields));
             refreshTop();
             return;
@@ -410,6 +411,7 @@ struct JsonMessageParser::State {
         // Made in the document's memory, with its values' array, and filled in place.
         RefCountedPtr<MappedRecordData> record(documentArena().newRecord());
         fill(record->fieldsToFill(), frame, depth, true);
+        frames.pop_back();
         refreshTop();  // after fill: a new shape may have moved the shapes
         if (frames.empty()) {
             root = std::move(record);
