@@ -81,18 +81,23 @@ QImage KeptScrollBar::DrawnOn(const Look& look, QRgb ground) const {
 const KeptScrollBar::KeptLook& KeptScrollBar::KeptLookOf(const Look& look) {
     const auto found =
         std::find_if(kept_.begin(), kept_.end(), [&](const KeptLook& k) { return k.look == look; });
-    if (found != kept_.end()) {
-        std::rotate(kept_.begin(), found, found + 1);
+    if (found == kept_.end()) {
+        // Painted for the first time: drawn as a plain bar draws it, and remembered.
+        if (kept_.size() >= kKeptLooks)
+            kept_.pop_back();
+        kept_.insert(kept_.begin(), KeptLook{look, false, QImage()});
         return kept_.front();
     }
-    QImage pixels = DrawnOn(look, qRgb(0, 0, 0));
-    // Kept only when the style painted every pixel: on another ground it must draw the same.
-    if (pixels != DrawnOn(look, qRgb(255, 255, 255)))
-        pixels = QImage();
-    if (kept_.size() >= kKeptLooks)
-        kept_.pop_back();
-    kept_.insert(kept_.begin(), KeptLook{look, std::move(pixels)});
-    return kept_.front();
+    std::rotate(kept_.begin(), found, found + 1);
+    KeptLook& kept = kept_.front();
+    if (!kept.paintedBefore) {
+        kept.paintedBefore = true;
+        kept.pixels = DrawnOn(look, qRgb(0, 0, 0));
+        // Kept only when the style painted every pixel: on another ground it must draw the same.
+        if (kept.pixels != DrawnOn(look, qRgb(255, 255, 255)))
+            kept.pixels = QImage();
+    }
+    return kept;
 }
 
 void KeptScrollBar::paintEvent(QPaintEvent* event) {

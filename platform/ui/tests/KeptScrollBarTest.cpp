@@ -57,9 +57,11 @@ void CheckSteps(Qt::Orientation orientation, QSize size, QImage::Format format) 
         step.apply(plain);
         step.apply(kept);
         const QImage expected = Drawn(plain, format);
-        // The first paint of a look keeps it, the second lays the kept pixels down.
+        // The first paint of a look draws it, the second keeps it, the third lays the kept
+        // pixels down.
         EXPECT_EQ(expected, Drawn(kept, format)) << step.what;
         EXPECT_EQ(expected, Drawn(kept, format)) << step.what << " (kept)";
+        EXPECT_EQ(expected, Drawn(kept, format)) << step.what << " (laid down)";
         EXPECT_GE(kept.keptLooks(), 1u) << step.what;
         EXPECT_LE(kept.keptLooks(), 4u) << step.what;
     }
@@ -71,6 +73,22 @@ TEST(KeptScrollBarTest, LaysDownWhatAPlainBarDrawsInEachStateItPassesThrough) {
         CheckSteps(Qt::Horizontal, QSize(471, 14), format);
         CheckSteps(Qt::Vertical, QSize(14, 126), format);
     }
+}
+
+// A bar scrolled step by step paints each look once and keeps none of them: keeping a look
+// draws it twice, which only a look painted again repays.
+TEST(KeptScrollBarTest, ALookIsKeptTheSecondTimeItIsPainted) {
+    kxtest::TestApp();
+    KeptScrollBar bar(Qt::Vertical);
+    bar.resize(14, 126);
+    bar.setRange(0, 15);
+    for (int value = 0; value <= 15; ++value) {
+        bar.setValue(value);
+        Drawn(bar, QImage::Format_RGB32);
+    }
+    EXPECT_EQ(0u, bar.keptLooks());
+    Drawn(bar, QImage::Format_RGB32);
+    EXPECT_EQ(1u, bar.keptLooks());
 }
 
 // Drawn through a scaling painter (a print, a scaled picture), the bar is drawn by the style as

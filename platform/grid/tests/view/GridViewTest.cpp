@@ -410,8 +410,8 @@ QImage PlainBarPicture(const QScrollBar& bar, QRgb ground) {
 // A grid's scroll bars show what plain bars in their place and state show after every way the
 // grid is scrolled (keys, wheel, a drag of the slider) and every change that reaches the bars
 // through the grid (disabled, recoloured, resized, a bar always on with nothing to scroll), in
-// the view's whole picture (where the bars are drawn through the painter's offset) drawn twice,
-// the second time from the looks the bars kept. Guards against a bar showing a look it kept
+// the view's whole picture (where the bars are drawn through the painter's offset) drawn three
+// times, the last time from the looks the bars kept. Guards against a bar showing a look it kept
 // after the grid moved on.
 TEST(GridView, ItsScrollBarsShowWhatPlainBarsShowHoweverTheGridMoves) {
     kxtest::TestApp();
@@ -466,7 +466,7 @@ TEST(GridView, ItsScrollBarsShowWhatPlainBarsShowHoweverTheGridMoves) {
         if (step.scrollsRows) {
             EXPECT_NE(valueBefore, view.verticalScrollBar()->value()) << "the rows did not move";
         }
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; pass < 3; ++pass) {
             QImage whole(view.size(), QImage::Format_RGB32);
             whole.fill(qRgb(12, 200, 40));
             view.render(&whole);
@@ -478,8 +478,12 @@ TEST(GridView, ItsScrollBarsShowWhatPlainBarsShowHoweverTheGridMoves) {
                 EXPECT_EQ(PlainBarPicture(*bar, qRgb(12, 200, 40)), whole.copy(place))
                     << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
                     << " bar, pass " << pass;
-                const auto* kept = dynamic_cast<platform::ui::KeptScrollBar*>(bar);
-                ASSERT_NE(nullptr, kept);
+            }
+        }
+        for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+            const auto* kept = dynamic_cast<platform::ui::KeptScrollBar*>(bar);
+            ASSERT_NE(nullptr, kept);
+            if (bar->isVisible()) {
                 EXPECT_GE(kept->keptLooks(), 1u) << "the bar was drawn without keeping its look";
             }
         }

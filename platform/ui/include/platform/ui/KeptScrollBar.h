@@ -8,7 +8,9 @@
 // Rules
 // - A look is everything the style draws the bar from: its size, state, palette, range, value,
 //   page and single steps, orientation, direction and style, and the format of the image painted
-//   on. The last four looks are kept; any other look is drawn and kept anew.
+//   on. The last four looks painted are remembered. A look is kept the second time it is painted:
+//   the first paint of a look draws it as a plain bar does, so a bar scrolled step by step (each
+//   step a look of its own) costs no more than a plain bar; keeping a look draws it twice.
 // - Pixels are kept only where laying them down gives what drawing gives: a 32-bit image painted
 //   without scaling (PainterContext::keptPixelsFormat), a look that covers every pixel of the bar
 //   (drawn on two different grounds, it is the same), a bar that is not transient and not under
@@ -57,7 +59,8 @@ private:
     };
     struct KeptLook {
         Look look;
-        QImage pixels;  // null: the look does not cover the bar and is drawn each time
+        bool paintedBefore = false;  // false: painted once, as a plain bar draws it
+        QImage pixels;               // null once painted before: the look does not cover the bar
     };
     static constexpr std::size_t kKeptLooks = 4;
 
@@ -66,6 +69,8 @@ private:
     bool MayKeep() const;
     // The bar drawn by the style on an image of the look's format filled with ground.
     QImage DrawnOn(const Look& look, QRgb ground) const;
+    // The look's entry, made the most recently used; its pixels are null when the bar is to be
+    // drawn as a plain bar draws it (a first paint, a look that does not cover the bar).
     const KeptLook& KeptLookOf(const Look& look);
 
     std::vector<KeptLook> kept_;  // most recently used first
