@@ -296,8 +296,9 @@ void WorkingOrderActions::OnCancelOutcome(const ReplyOutcome& outcome) {
             return;
         }
         if (!LoginInfoManager()->IsOrderAcceptNotUse()) {
-            // The receipt reads only its buttons' kind; the cancel mode is withdrawn with it.
-            ScopedLinkText mode(m_form, "CANCELORDER_CONFIRM_ACCEPT", "2");
+            // The receipt reads only its buttons' kind, so no cancel mode is stored for it: one
+            // held while the receipt is open would be taken by a batch receipt opened meanwhile
+            // (a split order answered), which would show itself as the receipt of a cancel.
             ScopedLinkText buttons(m_form, "ORDER_RECEPTYON_BTN_TYPE", "3");
             m_form.OpenDialog(ReceiptScreen(m_block.compositeType), std::string(), 3, nullptr,
                               platform::ui::Point{-1, -1});

@@ -56,6 +56,57 @@ protected:
                 order.toObject()["status"].toString().toStdString();
         return status;
     }
+    // What a batch receipt (2035) showed: its title, its buttons' texts, its executions button.
+    struct BatchReceiptLook {
+        std::string title, close, back;
+        bool executions = false;
+        std::vector<kxtest::DialogAnswer> answers;
+    };
+    // Opens the batch receipt of one answered order with the items the order screen and the
+    // rate panel hand it, and closes it with its close button.
+    BatchReceiptLook OpenBatchReceipt() {
+        CLinkOrderInfo part;
+        part.cOrderId = "A1";
+        part.compositeType = "0";
+        part.currencyPair = "USD/JPY";
+        part.buySellType = "3";
+        part.isCloseOrder = "0";
+        part.orderType = "2";
+        part.orderAmountValue = 1;
+        part.expirationType = "0";
+        part.spareText3 = "成功";
+        std::vector<CLinkOrderInfo*> batch{&part};
+        kxtest::RecordingOpener opener;
+        BatchReceiptLook look;
+        if (!opener.CreateIn(&frame_)) {
+            ADD_FAILURE() << "no opener";
+            return look;
+        }
+        frame_.Then([&](CKXDialogWnd& dialog) {
+            auto* text = kxtest::DialogControl<CKXStatic>(dialog, 12037);
+            auto* ok = kxtest::DialogControl<CKXButton>(dialog, 12031);
+            auto* list = kxtest::DialogControl<CKXButton>(dialog, 12032);
+            auto* more = kxtest::DialogControl<CKXButton>(dialog, 12033);
+            ASSERT_TRUE(text && ok && list && more);
+            look.title = text->GetWindowText();
+            look.close = ok->GetWindowText();
+            look.back = list->GetWindowText();
+            look.executions = more->isVisible();
+            ClickButton(dialog, 12031);
+        });
+        opener.SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
+        opener.SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &batch, 1, 0);
+        opener.OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+        look.answers = opener.answers;
+        return look;
+    }
+    static void ExpectOrderReceipt(const BatchReceiptLook& look) {
+        EXPECT_EQ("下記の内容で注文を受け付けました。 ", look.title);
+        EXPECT_EQ("閉じる", look.close);
+        EXPECT_EQ("注文一覧へ", look.back);
+        EXPECT_TRUE(look.executions) << "the order receipt's executions button";
+        EXPECT_EQ((std::vector<kxtest::DialogAnswer>{{"2035", 1}}), look.answers);
+    }
     // The cancel button of the order's record, clicked as the grid reports it.
     void ClickCancel(const std::string& id) {
         const int row = RowOf(id);
@@ -455,42 +506,31 @@ TEST_F(OrderActionsTest, ACancelLeavesNoCancelModeForTheNextBatchReceipt) {
     EXPECT_EQ(std::vector<std::string>{"2021"}, frame_.Opened());
     EXPECT_EQ("2", BrokerStatus()[id]);
 
-    CLinkOrderInfo part;
-    part.cOrderId = "A1";
-    part.compositeType = "0";
-    part.currencyPair = "USD/JPY";
-    part.buySellType = "3";
-    part.isCloseOrder = "0";
-    part.orderType = "2";
-    part.orderAmountValue = 1;
-    part.expirationType = "0";
-    part.spareText3 = "成功";
-    std::vector<CLinkOrderInfo*> batch{&part};
-    kxtest::RecordingOpener opener;
-    ASSERT_TRUE(opener.CreateIn(&frame_));
-    std::string title, close, back;
-    bool executions = false;
+    const BatchReceiptLook look = OpenBatchReceipt();
+    EXPECT_EQ((std::vector<std::string>{"2021", "2035"}), frame_.Opened());
+    ExpectOrderReceipt(look);
+}
+
+// Guards the cancel mode held while the single cancel's receipt is open: a split order of the
+// rate panel or the order screen answered meanwhile opens its batch receipt (2035) over it, and
+// that receipt took CANCELORDER_CONFIRM_ACCEPT "2" and showed itself as the receipt of a cancel.
+TEST_F(OrderActionsTest, ABatchReceiptOpenedOverACancelReceiptShowsTheOrders) {
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+    LoginInfoManager()->SetOrderAcceptNotUse(false);
+    Open();
+    Show();
+    const std::string id = FirstSingleNewOrder();
+    ASSERT_NE("", id);
+    BatchReceiptLook look;
     frame_.Then([&](CKXDialogWnd& dialog) {
-        auto* text = kxtest::DialogControl<CKXStatic>(dialog, 12037);
-        auto* ok = kxtest::DialogControl<CKXButton>(dialog, 12031);
-        auto* list = kxtest::DialogControl<CKXButton>(dialog, 12032);
-        auto* more = kxtest::DialogControl<CKXButton>(dialog, 12033);
-        ASSERT_TRUE(text && ok && list && more);
-        title = text->GetWindowText();
-        close = ok->GetWindowText();
-        back = list->GetWindowText();
-        executions = more->isVisible();
+        look = OpenBatchReceipt();
         ClickButton(dialog, 12031);
     });
-    opener.SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "2", 1, 0);
-    opener.SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &batch, 1, 0);
-    opener.OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
+    ClickCancel(id);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return frame_.Opened().size() == 2; }, 15000));
     EXPECT_EQ((std::vector<std::string>{"2021", "2035"}), frame_.Opened());
-    EXPECT_EQ("下記の内容で注文を受け付けました。 ", title);
-    EXPECT_EQ("閉じる", close);
-    EXPECT_EQ("注文一覧へ", back);
-    EXPECT_TRUE(executions) << "the order receipt's executions button";
-    EXPECT_EQ((std::vector<kxtest::DialogAnswer>{{"2035", 1}}), opener.answers);
+    EXPECT_EQ("2", BrokerStatus()[id]);
+    ExpectOrderReceipt(look);
 }
 
 // Guards the mass cancel answered by a bare redirect (a 302 without a location): nothing for the
