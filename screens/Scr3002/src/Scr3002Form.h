@@ -345,9 +345,10 @@ public:
     static constexpr int32_t kIdAutoScale = 13125;
     void OnBnClickedButtonAutoScale();
     QWidget* AutoScaleButton() const;
-    // The frame's place for the next screen: "SCREEN_POS" (right,top,left) and "OUTBOUND_FLAG"
-    // "1", read once. Published before the order change opens while the frame floats outside.
-    void SetLinkOutboundInfo();
+    // The floating frame's place for the next screen, "right,top,left" on the screen, handed
+    // over as "SCREEN_POS" with "OUTBOUND_FLAG" "1" while the order change opens; empty while
+    // the frame is inside the main window.
+    std::string OutboundScreenPos() const;
     // Starts or stops the price subscriptions of the valuation pair and its conversion pair.
     void RealSubscribeHyoka(bool start);
     // Values the chart's positions at one price of a pair (origin 0 cached, 1 live).
@@ -557,7 +558,6 @@ private:
     // The creator of the auto-scale button, and the button taken from the made form.
     static void AddOrderControlCreators(platform::ui::ControlFactory& factory);
     void TakeOrderControls();
-    bool IsFrameOutside() const;
     void RequestOrderStateHistory(const COrderInfo& order);
     // Cancels the order manager's order alone; its reply opens the receipt of the block's method.
     void SendCancel(const std::string& orderId);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -377,28 +378,17 @@ void Scr3002Form::OnBnClickedButtonAutoScale() {
     m_wndChart.update();
 }
 
-void Scr3002Form::SetLinkOutboundInfo() {
+std::string Scr3002Form::OutboundScreenPos() const {
     const platform::ui::MdiChildFrame* frame = nullptr;
     for (QWidget* w = parentWidget(); w != nullptr && frame == nullptr; w = w->parentWidget())
         frame = dynamic_cast<const platform::ui::MdiChildFrame*>(w);
-    if (frame == nullptr)
-        return;
-    // An outside frame's rectangle stays on the screen; one inside the main window is in its MDI
-    // client's coordinates.
-    const platform::ui::Rect r = frame->isFloating() ? platform::ui::WindowRectOnScreen(frame)
-                                                     : platform::ui::WindowRectInParent(frame);
+    if (frame == nullptr || !frame->isFloating())
+        return std::string();
+    // An outside frame's rectangle stays on the screen.
+    const platform::ui::Rect r = platform::ui::WindowRectOnScreen(frame);
     char pos[64];
     std::snprintf(pos, sizeof pos, "%d,%d,%d", r.right, r.top, r.left);
-    SetLinkDataItem("SCREEN_POS", pos, 1, 0);
-    SetLinkDataItem("OUTBOUND_FLAG", "1", 1, 0);
-}
-
-bool Scr3002Form::IsFrameOutside() const {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (const auto* frame = dynamic_cast<const platform::ui::MdiChildFrame*>(w))
-            return frame->isFloating();
-    }
-    return false;
+    return pos;
 }
 
 // --- order actions
@@ -524,32 +514,43 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                 return -1;
             SetActionOrder(state.block, *order);
             state.block.version = order->version;
-            if (IsFrameOutside())
-                SetLinkOutboundInfo();
             if (order->isCloseOrder == "1")
                 RequestOrderStateHistory(*order);
+            // The change screen takes the block and the price while it opens; its frame takes the
+            // outside place of a floating chart. None of them outlives the open call: a screen
+            // that took nothing would leave the price for the next order entry and the place for
+            // the next chart, which moves its frame there.
+            const std::string place = OutboundScreenPos();
+            std::optional<ScopedLinkText> screenPos, outbound;
+            if (!place.empty()) {
+                screenPos.emplace(*this, "SCREEN_POS", place);
+                outbound.emplace(*this, "OUTBOUND_FLAG", "1");
+            }
             ScopedLinkHandOver handOver(*this, "LINK_ORDER_INFO", &state.block);
-            SetLinkDataItem(
-                order->orderType == "1" ? "LINK_ORDER_TRIGGER_PRICE" : "LINK_ORDER_PRICE", price, 1,
-                0);
+            ScopedLinkText priceItem(
+                *this, order->orderType == "1" ? "LINK_ORDER_TRIGGER_PRICE" : "LINK_ORDER_PRICE",
+                price);
             OpenScreen("2007", "LINK_ORDER_INFO");
             return 0;
         }
         case kOrderMarket:
         case kOrderLimit:
         case kOrderTrigger: {
-            SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
-            SetLinkDataItem("LINK_ORDER_BUYSELL",
-                            MessageText(static_cast<platform::LParam>(message.wParam)), 1, 0);
-            SetLinkDataItem("LINK_ORDER_NEWSETTLE", "0", 1, 0);
+            // The order entry takes the items while it opens; one that did not open (or did not
+            // take them) must not leave them for the next order entry the user opens.
             const char* condition = message.message == kOrderMarket  ? "2"
                                     : message.message == kOrderLimit ? "0"
                                                                      : "1";
-            SetLinkDataItem("LINK_ORDER_CONDITION", condition, 1, 0);
+            ScopedLinkText pair(*this, "LINK_CURRENCY", m_strCode);
+            ScopedLinkText side(*this, "LINK_ORDER_BUYSELL",
+                                MessageText(static_cast<platform::LParam>(message.wParam)));
+            ScopedLinkText newSettle(*this, "LINK_ORDER_NEWSETTLE", "0");
+            ScopedLinkText conditionItem(*this, "LINK_ORDER_CONDITION", condition);
+            std::optional<ScopedLinkText> priceItem;
             if (message.message == kOrderLimit)
-                SetLinkDataItem("LINK_ORDER_PRICE", MessageText(message.lParam), 1, 0);
+                priceItem.emplace(*this, "LINK_ORDER_PRICE", MessageText(message.lParam));
             else if (message.message == kOrderTrigger)
-                SetLinkDataItem("LINK_ORDER_TRIGGER_PRICE", MessageText(message.lParam), 1, 0);
+                priceItem.emplace(*this, "LINK_ORDER_TRIGGER_PRICE", MessageText(message.lParam));
             OpenScreen("2001", std::string());
             return 0;
         }
@@ -573,14 +574,15 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
                         link.positions.push_back(std::move(p));
                 }
             }
-            // The opened screen copies the positions while it opens; a screen that takes none
-            // (one open already, one that fails to open) must not find them later, gone.
+            // The opened screen copies the positions and takes the price while it opens; a
+            // screen that takes none (one open already, one refused, one that does not read
+            // them) must not leave them for the next screen, gone or stale.
             ScopedLinkHandOver handOver(*this, "LINK_POSITION_INFO", &link);
-            SetLinkDataItem("LINK_ORDER_PRICE", price, 1, 0);
+            ScopedLinkText priceItem(*this, "LINK_ORDER_PRICE", price);
             if (price.empty()) {
                 OpenScreen(screen, std::string());
             } else {
-                SetLinkDataItem("LINK_ORDER_CONDITION", "0", 1, 0);
+                ScopedLinkText conditionItem(*this, "LINK_ORDER_CONDITION", "0");
                 OpenScreen(std::to_string(m_current.contract.m_nOpenScreen), std::string());
             }
             return 0;
@@ -596,10 +598,11 @@ std::optional<platform::MessageResult> Scr3002Form::OnChartOrderMessage(
             if (CKXButton* button = state.autoScale)
                 button->setVisible(message.lParam == 0);
             return 0;
-        case kOpenOrderScreen:
-            SetLinkDataItem("LINK_CURRENCY", m_strCode, 1, 0);
+        case kOpenOrderScreen: {
+            ScopedLinkText pair(*this, "LINK_CURRENCY", m_strCode);
             OpenScreen(MessageText(static_cast<platform::LParam>(message.wParam)), std::string());
             return 0;
+        }
         case kOrderCancelAll: {
             if (box(m_strCode + "の全注文を取消します。よろしいですか？", 1) != 1)
                 return 0;
@@ -694,8 +697,8 @@ void Scr3002Form::SendCancel(const std::string& orderId) {
             PositionManager()->RequestPositionInfo(true, "0", nullptr);
         if ((m_current.order.m_nDispOption & kHideReceipt) != 0)
             return;
-        // The receipt reads only its buttons' kind; the cancel mode is withdrawn with it.
-        ScopedLinkText mode(*this, "CANCELORDER_CONFIRM_ACCEPT", "2");
+        // The receipt reads only its buttons' kind, so no cancel mode is stored for it: one held
+        // while the receipt is open would be taken by a batch receipt opened meanwhile.
         ScopedLinkText buttons(*this, "ORDER_RECEPTYON_BTN_TYPE", "3");
         OpenDialog(CancelReceiptScreen(method), std::string(), 3, nullptr,
                    platform::ui::Point{-1, -1});

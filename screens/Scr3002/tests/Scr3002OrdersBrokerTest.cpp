@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -768,6 +769,15 @@ TEST_F(ChartOrdersOnBroker, ACancelFromTheMenuGoesAtOnceWithTheConfirmSwitchedOf
             (form_->Current().order.m_nDispOption & ~0x60) | c.flags;
         const std::size_t sent = CancelRequests().size();
         const std::vector<std::string> opened = frame_.Opened();
+        // What a batch receipt opened over the receipt (a split order answered meanwhile) would
+        // read as its cancel mode; the receipt ends as its close box ends it.
+        std::string modeWhileOpen = "no receipt";
+        if (!c.screens.empty()) {
+            frame_.Then([&](CKXDialogWnd&) {
+                modeWhileOpen.clear();
+                DataLinkManager()->GetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", modeWhileOpen);
+            });
+        }
         boxes_.answerNext(1);
         ASSERT_NO_FATAL_FAILURE(MenuOnMark(*mark, 32865));
         ASSERT_TRUE(kxtest::PumpUntil([&] { return CancelRequests().size() > sent; }, 15000));
@@ -778,9 +788,11 @@ TEST_F(ChartOrdersOnBroker, ACancelFromTheMenuGoesAtOnceWithTheConfirmSwitchedOf
         std::vector<std::string> now(frame_.Opened().begin() + opened.size(),
                                      frame_.Opened().end());
         EXPECT_EQ(c.screens, now) << "no confirm screen, and the receipt as switched";
+        EXPECT_EQ(c.screens.empty() ? "no receipt" : "", modeWhileOpen);
         // The receipt never reads the cancel mode: none is left for the next screen reading it
-        // (the batch receipt took it and showed itself as the receipt of a cancel).
-        std::string mode = "unread";
+        // (the batch receipt took it and showed itself as the receipt of a cancel); none stored
+        // at all reads as empty too.
+        std::string mode;
         DataLinkManager()->GetLinkDataItem("CANCELORDER_CONFIRM_ACCEPT", mode);
         EXPECT_EQ("", mode);
         form_->Chart().PaintNow();
@@ -957,6 +969,69 @@ TEST_F(ChartOrdersOnBroker, NoHandedOverRecordOutlivesItsAction) {
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return CancelRequests().size() > sent && form_->PendingCancels() == 0; }, 15000));
     EXPECT_EQ(nullptr, left("LINK_ORDER_INFO")) << "after the cancel";
+}
+
+// The texts the chart hands to the screen it opens (pair, side, condition, price) do not outlive
+// the open call either: a screen that took none of them (one open already, a quick order
+// refused, a change screen that reads no limit condition) left them, and the next order entry
+// the user opened from the chart showed the earlier action's condition and price.
+TEST_F(ChartOrdersOnBroker, TheNextOrderEntryShowsNothingOfAnEarlierAction) {
+    ASSERT_NO_FATAL_FAILURE(ShowChart());
+    // The marks are looked up when they are dragged: the chart may have rebuilt them meanwhile.
+    const auto drag = [&](const std::function<bool(const CPositionInfo&)>& take, int dy) {
+        const CPositionInfo* mark = FindMark(take);
+        ASSERT_NE(nullptr, mark);
+        DragMark(*mark, dy);
+    };
+    struct Case {
+        const char* action;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"limit order",
+         [&] {
+             platform::MessageQueue::ui().send(form_->GetSafeHwnd(), chartmsg::kOrderLimit,
+                                               reinterpret_cast<platform::WParam>("1"),
+                                               reinterpret_cast<platform::LParam>("150.125"));
+         }},
+        {"stop order",
+         [&] {
+             platform::MessageQueue::ui().send(form_->GetSafeHwnd(), chartmsg::kOrderTrigger,
+                                               reinterpret_cast<platform::WParam>("3"),
+                                               reinterpret_cast<platform::LParam>("151.000"));
+         }},
+        {"change by dragging a stop order",
+         [&] {
+             drag(
+                 [](const CPositionInfo& m) {
+                     return m.IsOrder() && m.m_pOrderInfo->m_strCompositeType == "4" &&
+                            m.m_pOrderInfo->m_strOrderType == "1";
+                 },
+                 -40);
+         }},
+        {"settle by dragging a position line",
+         [&] {
+             drag(
+                 [](const CPositionInfo& m) { return !m.IsOrder() && m.GetPossibleQuantity() > 0; },
+                 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        screensTakeItems_ = false;
+        opened_.clear();
+        c.run();
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 2000));
+        // The chart's order screen button: the order entry opens with the chart's pair alone.
+        screensTakeItems_ = true;
+        opened_.clear();
+        platform::MessageQueue::ui().send(form_->GetSafeHwnd(), chartmsg::kOpenOrderScreen,
+                                          reinterpret_cast<platform::WParam>("2001"), 0);
+        ASSERT_EQ(1u, opened_.size());
+        EXPECT_EQ("2001", opened_[0].screenNo);
+        EXPECT_EQ((std::map<std::string, std::string>{{"LINK_CURRENCY", "USD/JPY"}}),
+                  opened_[0].items);
+    }
 }
 
 // Dragging the price pane gives the chart a scale of the user's: the auto-scale button shows;
