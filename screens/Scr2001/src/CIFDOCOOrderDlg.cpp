@@ -456,8 +456,9 @@ void CIFDOCOOrderDlg::OnConfirmClicked() {
         Host()->SubmitOrder();
         return;
     }
-    SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &Host()->OrderRecord(), 1, 0);
-    // Withdrawn when the confirmation has ended: one that does not open leaves no mode behind.
+    // Withdrawn when the confirmation has ended: one that does not open leaves no mode and no
+    // record of this screen behind.
+    ScopedLinkHandOver record(*this, "LINK_REGISTORDER_INFO", &Host()->OrderRecord());
     ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog("2014", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }

@@ -419,7 +419,6 @@ IfDoneInput CIFDoneOrderDlg::ReadInput() const {
 }
 
 void CIFDoneOrderDlg::OnConfirmClicked() {
-    SetLinkDataItem("ORDER_IFDONE_OCO", m_strMode, 1, 0);
     FillIfDoneRecord(ReadInput(), Host()->OrderRecord());
     const IfDoneCheckResult check = CheckIfDoneRecord(Host()->OrderRecord(), Host()->Mid(),
                                                       LoginInfoManager()->IsOrderAutoNetting());
@@ -429,7 +428,7 @@ void CIFDoneOrderDlg::OnConfirmClicked() {
         Labels().SetMark(rows[i], 0, check.stars[i]);
     if (ShowErrors(check.text))
         return;
-    HandOverRecord("2010");
+    HandOverRecord("2010", m_strMode, nullptr);
 }
 
 // --- reset --------------------------------------------------------------------------------------

@@ -420,7 +420,6 @@ void COCOOrderDlg::OnGridEditKillFocus(QWidget* grid) {
 // --- the order ----------------------------------------------------------------------------------
 
 void COCOOrderDlg::FillOrderRecord() {
-    SetLinkDataItem("ORDER_IFDONE_OCO", m_strMode, 1, 0);
     OcoOrderInput input;
     input.currencyPair = Host()->Product();
     input.side = CheckedIndex(m_side[0]);
@@ -462,8 +461,11 @@ void COCOOrderDlg::OnConfirmClicked() {
         Host()->SubmitOrder();
         return;
     }
-    SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &Host()->OrderRecord(), 1, 0);
-    // Withdrawn when the confirmation has ended: one that does not open leaves no mode behind.
+    // Withdrawn when the confirmation has ended: one that does not open leaves no mode and no
+    // record of this screen behind.
+    ScopedLinkText kind(*this, "ORDER_IFDONE_OCO", m_strMode);
+    ScopedLinkHandOver record(*this, "LINK_REGISTORDER_INFO", &Host()->OrderRecord());
+    ScopedLinkHandOver settled(*this, "LINK_POSITION_INFO", Host()->SettledPositions());
     ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog("2012", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }

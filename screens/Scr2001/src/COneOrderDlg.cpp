@@ -560,7 +560,7 @@ void COneOrderDlg::OnConfirmClicked() {
     }
     if (ShowErrors(BuildSettlement()))
         return;
-    HandOverRecord("2008");
+    HandOverRecord("2008", std::string(), Host()->SettledPositions());
 }
 
 // --- reset --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "KXBizManager/forms/ExpiryRadioGroup.h"
 #include "KXBizManager/forms/OrderFormHelpers.h"
@@ -580,15 +581,21 @@ bool COrderFormBase::ShowErrors(const std::string& text) {
     return true;
 }
 
-void COrderFormBase::HandOverRecord(const std::string& confirmScreen) {
+void COrderFormBase::HandOverRecord(const std::string& confirmScreen, const std::string& kind,
+                                    CLinkPositionInfo* positions) {
     if (IsChecked(m_pSkipConfirm)) {
         m_pHost->SubmitOrder();
         return;
     }
-    // The confirmation takes its modes while it opens; they are withdrawn when it has ended, so
-    // one that does not open leaves no mode for the next screen that reads the keys.
+    // The confirmation takes its modes and records while it opens; they are withdrawn when it
+    // has ended, so one that does not open leaves no mode for the next screen that reads the
+    // keys, and no record of this screen for the next order entry to take.
     ScopedLinkText operation(*this, "ORDER_REGISTER_MODIFY", "1");
-    SetLinkDataItemPtr("LINK_REGISTORDER_INFO", &m_pHost->OrderRecord(), 1, 0);
+    std::optional<ScopedLinkText> kindItem;
+    if (!kind.empty())
+        kindItem.emplace(*this, "ORDER_IFDONE_OCO", kind);
+    ScopedLinkHandOver record(*this, "LINK_REGISTORDER_INFO", &m_pHost->OrderRecord());
+    ScopedLinkHandOver settled(*this, "LINK_POSITION_INFO", positions);
     ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "1");
     OpenDialog(confirmScreen, std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }

@@ -227,9 +227,12 @@ protected:
     // Shows the joined check texts in one box (owner the frame window); false when there were
     // none.
     bool ShowErrors(const std::string& text);
-    // After the checks passed: ORDER_REGISTER_MODIFY "1"; then submits at once (skip
-    // confirmation) or hands the record to the confirmation screen.
-    void HandOverRecord(const std::string& confirmScreen);
+    // After the checks passed: submits at once (skip confirmation) or opens the confirmation
+    // screen with ORDER_REGISTER_MODIFY "1", the kind text under ORDER_IFDONE_OCO when one is
+    // given, the order record, the positions it settles (may be null) and ORDER_CONFIRM_ACCEPT
+    // "1", all withdrawn when the screen has ended.
+    void HandOverRecord(const std::string& confirmScreen, const std::string& kind,
+                        CLinkPositionInfo* positions);
     // Confirmation screens whose result 1 submits the order.
     virtual bool IsConfirmScreen(const std::string& screenNo) const = 0;
 

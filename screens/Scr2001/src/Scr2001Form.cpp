@@ -545,19 +545,6 @@ bool Scr2001Form::eventFilter(QObject* watched, QEvent* event) {
 // --- closing ------------------------------------------------------------------------------------
 
 void Scr2001Form::RemoveVodavoZeverInfo() {
-    // Link items that still point into this screen would dangle once it is gone (the next
-    // order screen would take the hand-over of a closed one): they are dropped; items of other
-    // screens are put back.
-    const void* const own[] = {&m_HandedOverPositions, &m_LookedUpPositions, &m_OrderRecord,
-                               &m_SplitOrders, &m_SplitOrderList};
-    for (const char* key :
-         {"LINK_POSITION_INFO", "LINK_REGISTORDER_INFO", "LINK_MASS_ORDER_INFO"}) {
-        void* pointer = nullptr;
-        if (!GetLinkDataItemPtr(key, pointer) || pointer == nullptr)
-            continue;
-        if (std::find(std::begin(own), std::end(own), pointer) == std::end(own))
-            SetLinkDataItemPtr(key, pointer, 1, 0);
-    }
     SetPriceSubscription(false);
     if (m_nActiveTab == kTabStreaming && m_pForms[kTabStreaming])
         m_pForms[kTabStreaming]->RemoveVodavoZeverInfo();

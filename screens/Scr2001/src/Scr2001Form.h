@@ -133,6 +133,13 @@ public:
     CLinkRegisterOrderInfo& OrderRecord() { return m_OrderRecord; }
     CLinkPositionInfo& HandedOverPositions() { return m_HandedOverPositions; }
     CLinkPositionInfo& LookedUpPositions() { return m_LookedUpPositions; }
+    // The positions the checked order record settles, handed to its confirmation: the handed-over
+    // list when there is one, else the looked-up list for a settling order; null for a new order.
+    CLinkPositionInfo* SettledPositions() {
+        if (!m_HandedOverPositions.positions.empty())
+            return &m_HandedOverPositions;
+        return m_OrderRecord.isCloseOrder == "1" ? &m_LookedUpPositions : nullptr;
+    }
     const std::vector<std::unique_ptr<CLinkOrderInfo>>& SplitOrders() const {
         return m_SplitOrders;
     }

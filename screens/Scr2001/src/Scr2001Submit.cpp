@@ -160,7 +160,6 @@ void Scr2001Form::SubmitSplitNew(int32_t max) {
 }
 
 void Scr2001Form::SubmitSplitClose(int32_t max) {
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     const std::vector<SplitPart> parts = SplitCloseConditions(m_OrderRecord.closeConditions, max);
     std::vector<std::unique_ptr<CLinkRegisterOrderInfo>> records;
     for (const SplitPart& split : parts) {
@@ -196,18 +195,18 @@ bool Scr2001Form::AllSplitPartsAnswered() const {
 // The mass-order result screen lists every part with its result. A split that ends with a
 // rejected or unknown part shows it whatever the receipt setting.
 void Scr2001Form::OpenMassOrderResult() {
-    // The receipt takes its mode while it opens; withdrawn when it has ended, so one that does
-    // not open leaves no receipt mode for the next screen that reads the key.
-    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "2");
+    // The receipt takes its mode and the parts while it opens; both are withdrawn when it has
+    // ended, so one that does not open leaves no receipt mode for the next screen that reads the
+    // key, and no parts of this screen for the next batch receipt.
     m_SplitOrderList.clear();
     for (const auto& part : m_SplitOrders)
         m_SplitOrderList.push_back(part.get());
-    SetLinkDataItemPtr("LINK_MASS_ORDER_INFO", &m_SplitOrderList, 1, 0);
+    ScopedLinkText accept(*this, "ORDER_CONFIRM_ACCEPT", "2");
+    ScopedLinkHandOver parts(*this, "LINK_MASS_ORDER_INFO", &m_SplitOrderList);
     OpenDialog("2035", std::string(), 3, nullptr, platform::ui::Point{-1, -1});
 }
 
 void Scr2001Form::AfterSuccessWithoutReceipt(int32_t condition) {
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     ResetActiveForm();
     if (condition != 3 && m_nKeepScreen == 0)
         RequestFrameClose();
@@ -270,7 +269,6 @@ void Scr2001Form::OnOrderOutcome(const ReplyOutcome& outcome, std::optional<Spli
 
 void Scr2001Form::OnOrderRefused(const ReplyOutcome& outcome, std::optional<SplitPartRef> split) {
     RestoreButtonsAfterFailure();
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (split) {
         CLinkOrderInfo* part = SplitPartOf(*split);
         if (part == nullptr || !part->spareText3.empty())
@@ -354,7 +352,6 @@ void Scr2001Form::ShowReplyError(const ReplyOutcome& outcome) {
 }
 
 void Scr2001Form::OnOrderFailed(std::optional<SplitPartRef> split) {
-    SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
     if (split) {
         // Whether this part was taken is unknown: it is marked so, and the split still ends.
         CLinkOrderInfo* part = SplitPartOf(*split);

@@ -51,7 +51,7 @@ int32_t SettlementPanel::SettleQuantitySum() const {
 }
 
 std::string SettlementPanel::BuildSettlement() const {
-    return BuildOrderSettlement(m_form, *m_form.Host(), *m_pGrid);
+    return BuildOrderSettlement(*m_form.Host(), *m_pGrid);
 }
 
 size_t SettlementPanel::HandedOverCount() const {

@@ -112,19 +112,16 @@ int32_t SumSettleQuantities(const CKXGrid& grid, size_t rows) {
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKXGrid& grid) {
+std::string BuildOrderSettlement(Scr2001Form& host, const CKXGrid& grid) {
     CLinkRegisterOrderInfo& record = host.OrderRecord();
     const std::vector<CPositionData*> handed = host.HandedOverPositions().View();
     if (!handed.empty()) {
-        form.SetLinkDataItemPtr("LINK_POSITION_INFO", &host.HandedOverPositions(), 1, 0);
         const std::string code =
             CloseConditionsFromRows(handed, ReadSettleQuantities(grid, handed.size()), record);
         if (code == "8000")
             return MasterManager()->GetErrorMessage("8000", "[決済相手情報] 数量");
-        if (!code.empty()) {
-            form.SetLinkDataItemPtr("LINK_POSITION_INFO", nullptr, 1, 0);
+        if (!code.empty())
             return MasterManager()->GetErrorMessage(code);
-        }
         return std::string();
     }
     if (record.isCloseOrder != "1")
@@ -141,7 +138,6 @@ std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKX
         copy->DataCopy(*position);
         looked.positions.push_back(std::move(copy));
     }
-    form.SetLinkDataItemPtr("LINK_POSITION_INFO", &looked, 1, 0);
     CloseConditionsFromLookedUp(looked.View(), total, record);
     return std::string();
 }

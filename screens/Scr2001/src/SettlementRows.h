@@ -21,7 +21,6 @@
 #include "KXBizManager/records/CPositionData.h"
 
 class CKXGrid;
-class CKXFormView;
 class Scr2001Form;
 
 // Grid rows shown without positions (rows past the positions get a read-only quantity cell).
@@ -58,7 +57,8 @@ std::vector<int32_t> ReadSettleQuantities(const CKXGrid& grid, size_t rows);
 int32_t SumSettleQuantities(const CKXGrid& grid, size_t rows);
 
 // The positions the host's order record settles, for a form with a settlement grid: from the
-// handed-over positions and the grid, or looked up for a settling order ("1" in text 29). Sets
-// LINK_POSITION_INFO (read once, not fired) to the list used, or back to null after "5020".
-// Returns the error text to show (empty when the order may go on).
-std::string BuildOrderSettlement(CKXFormView& form, Scr2001Form& host, const CKXGrid& grid);
+// handed-over positions and the grid, or looked up for a settling order ("1" in text 29) into
+// the host's looked-up list. The confirmation is handed the list used while it opens
+// (Scr2001Form::SettledPositions). Returns the error text to show (empty when the order may go
+// on).
+std::string BuildOrderSettlement(Scr2001Form& host, const CKXGrid& grid);

@@ -116,19 +116,27 @@ TEST_F(OcoOrderTest, ConfirmationScreenDecides) {
     const double ask = std::atof(form_->Ask().c_str());
     Enter(0, 0, 0, Fixed(ask - 1.0), Fixed(ask + 1.0), "1", 2);
     EXPECT_EQ(Oco().ConfirmButton()->GetWindowText(), "確認");
-    Oco().OnConfirmClicked();
-    ASSERT_EQ(frame_.dialogs, std::vector<std::string>{"2012"});
+    // What the confirmation reads while it opens.
     void* pointer = nullptr;
-    ASSERT_TRUE(Oco().GetLinkDataItemPtr("LINK_REGISTORDER_INFO", pointer));
-    EXPECT_EQ(pointer, &form_->OrderRecord());
     std::string mode;
-    ASSERT_TRUE(Oco().GetLinkDataItem("ORDER_IFDONE_OCO", mode));
+    frame_.onOpen = [&](const std::string&) {
+        Oco().GetLinkDataItemPtr("LINK_REGISTORDER_INFO", pointer);
+        Oco().GetLinkDataItem("ORDER_IFDONE_OCO", mode);
+    };
+    Oco().OnConfirmClicked();
+    frame_.onOpen = nullptr;
+    ASSERT_EQ(frame_.dialogs, std::vector<std::string>{"2012"});
+    EXPECT_EQ(pointer, &form_->OrderRecord());
     EXPECT_EQ(mode, "OCO");
-    // The host here opens nothing, as when the confirmation fails to open: its mode is not left
-    // for the next screen that reads the key (the mass-cancel confirmation took it).
+    // The host here opens nothing, as when the confirmation fails to open: its mode and the
+    // screen's record are not left for the next screen that reads the keys (the mass-cancel
+    // confirmation took the mode, the next order confirmation the record).
     std::string accept = "unread";
     Oco().GetLinkDataItem("ORDER_CONFIRM_ACCEPT", accept);
     EXPECT_EQ(accept, "");
+    pointer = &accept;
+    Oco().GetLinkDataItemPtr("LINK_REGISTORDER_INFO", pointer);
+    EXPECT_EQ(pointer, nullptr);
     // The dialog screen reports to the form that opened it.
     Oco().OnCloseDialog("2012", 3003);
     Oco().OnCloseDialog("2014", 1);  // another form's confirmation
@@ -156,6 +164,10 @@ TEST_F(OcoOrderTest, ChecksMarkEachFailingLeg) {
         message("7001", "数量") + message("7001", "有効期限");
     EXPECT_EQ(Oco().LastCheckText(), expected);
     ASSERT_EQ(Boxes().size(), 1u);
+    // No confirmation opened, so its kind text is not left in the link store.
+    std::string kind;
+    Oco().GetLinkDataItem("ORDER_IFDONE_OCO", kind);
+    EXPECT_EQ(kind, "");
     const OrderLabelGrid& labels = *Oco().LabelGrid();
     EXPECT_EQ(labels.Text(COCOOrderDlg::kRowSide, 0), "売買**");
     EXPECT_EQ(labels.Text(COCOOrderDlg::kRowNewSettle, 0), "新規決済**");

@@ -225,6 +225,12 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
     form_->SelectProduct("TRY/JPY");
     form_->OnSelchangeCodeCombo(std::string("TRY/JPY"));
     Enter(0, 0, 1, -1, "", "", "", "250", -1);
+    // The list the result screen takes while it opens.
+    void* handed = nullptr;
+    frame_.onOpen = [&](const std::string& screenNo) {
+        if (screenNo == "2035")
+            DataLinkManager()->GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", handed);
+    };
     Single().OnConfirmClicked();
     ASSERT_TRUE(WaitForRequests("order/neworder/NewOrderSingle", 3));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->OrderOutcomes() == 3; }, 10000));
@@ -240,14 +246,16 @@ TEST_F(SingleOrderTest, SplitNewAndSettlingOrdersGoAsPartsOfTheMaximum) {
         EXPECT_FALSE(part->cOrderId.empty());
     }
     EXPECT_EQ(form_->SplitOrders()[2]->orderAmountValue, 50);
-    // The result screen's mode is withdrawn once its open call has returned (the host here
-    // opens nothing): no later screen takes it.
+    frame_.onOpen = nullptr;
+    // The result screen's mode and list are withdrawn once its open call has returned (the host
+    // here opens nothing): no later screen takes them.
     std::string accept = "unread";
     DataLinkManager()->GetLinkDataItem("ORDER_CONFIRM_ACCEPT", accept);
     EXPECT_EQ(accept, "");
+    void* left = &accept;
+    DataLinkManager()->GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", left);
+    EXPECT_EQ(left, nullptr);
     // The result screen's list: the parts with their results.
-    void* handed = nullptr;
-    DataLinkManager()->GetLinkDataItemPtr("LINK_MASS_ORDER_INFO", handed);
     ASSERT_NE(handed, nullptr);
     const auto& list = *static_cast<std::vector<CLinkOrderInfo*>*>(handed);
     ASSERT_EQ(list.size(), 3u);
@@ -324,6 +332,50 @@ TEST_F(SingleOrderTest, HandedOverPositionsAreCheckedRowByRow) {
     EXPECT_EQ(rows[0].toObject()["orderAmount"].toString(), "10000");
     EXPECT_EQ(rows[0].toObject()["contractId"].toString().toStdString(),
               PositionManager()->Positions()[0]->cContractId);
+}
+
+// Guards the positions a refused settlement left in the link store: the check stored the
+// screen's handed-over list under LINK_POSITION_INFO and, refused with "8000", left it there; the
+// next order entry the user opened took that list and opened as a settlement of the first
+// screen's positions (list shown, side and quantity fixed, If-Done tabs off).
+TEST_F(OrderEntryTest, ARefusedSettlementLeavesItsPositionsToNoLaterOrderEntry) {
+    // One bought position, handed over as the position list's settle button hands it.
+    auto position = std::make_unique<CPositionData>();
+    position->cContractId = "C0000001";
+    position->currencyPair = "USD/JPY";
+    position->buySellType = "3";
+    position->possibleOrderAmount = 2;
+    position->executionPrice = "150.000";
+    handed_.ClearAll();
+    handed_.positions.push_back(std::move(position));
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed_, 1, 0);
+    OpenScreen();
+    ASSERT_TRUE(Single().SettlementShown());
+    COneOrderDlg::Click(Single().ConditionButtons()[1]);
+    Single().SettlementGrid()->SetCellValue(0, 2, "0");
+    Single().OnConfirmClicked();
+    ASSERT_EQ(Single().LastCheckText(),
+              MasterManager()->GetErrorMessage("8000", "[決済相手情報] 数量"));
+
+    // The next order entry, opened from the menu while the first stays open.
+    StandInFrame frame;
+    auto* next = new Scr2001Form();
+    const struct Closer {
+        Scr2001Form* form;
+        ~Closer() {
+            form->OnDestroy();
+            delete form;
+        }
+    } closer{next};
+    ASSERT_TRUE(next->Create(&frame));
+    next->OnInitialUpdate();
+    next->OnScreenTabChange(Scr2001Form::kTabSingle);
+    next->OnOpenScreenAfter();
+    auto& single = *static_cast<COneOrderDlg*>(next->Form(Scr2001Form::kTabSingle));
+    EXPECT_FALSE(single.SettlementShown());
+    EXPECT_TRUE(next->HandedOverPositions().positions.empty());
+    EXPECT_TRUE(single.QuantityEdit()->isEnabled());
+    EXPECT_TRUE(single.NewSettleButtons()[0]->isEnabled());
 }
 
 // After a successful order: the receipt of the order kind, or, with receipts off, the screen

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,16 +64,20 @@ inline std::string Fixed(double value) {
     return text;
 }
 
-// The frame the screen lives in: it answers the open-dialog message by recording the screen.
+// The frame the screen lives in: it answers the open-dialog message by recording the screen,
+// and lets the test read what the dialog would read while it opens.
 class StandInFrame : public QWidget {
 public:
     StandInFrame() { resize(700, 500); }
     std::vector<std::string> dialogs;
+    std::function<void(const std::string& screenNo)> onOpen;
     platform::ui::MessageWindowBinding binding{
         this, [this](platform::Message& m) {
             if (m.message == kOpenDialogMessage) {
                 const auto* info = reinterpret_cast<KXOpenDialogInfo*>(m.lParam);
                 dialogs.push_back(info->screenNo);
+                if (onOpen)
+                    onOpen(info->screenNo);
             }
             return platform::MessageResult(0);
         }};
