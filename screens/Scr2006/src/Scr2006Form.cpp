@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "CPositionForm.h"
@@ -867,10 +868,14 @@ void Scr2006Form::OnClickChart() {
     }
     char pos[48];
     std::snprintf(pos, sizeof pos, "%d,%d", topRight.x(), topRight.y());
-    SetLinkDataItem("SCREEN_POS", pos, 1, 0);
+    // The chart and its frame take the items while it opens; withdrawn when the call returns,
+    // so a chart that did not open leaves no place, no outside flag and no pair for the next
+    // screen opened.
+    ScopedLinkText place(*this, "SCREEN_POS", pos);
+    std::optional<ScopedLinkText> outbound;
     if (outside)
-        SetLinkDataItem("OUTBOUND_FLAG", "1", 1, 0);
-    SetLinkDataItem("LINK_CURRENCY", m_strCurrencyPair, 1, 0);
+        outbound.emplace(*this, "OUTBOUND_FLAG", "1");
+    ScopedLinkText pair(*this, "LINK_CURRENCY", m_strCurrencyPair);
     OpenScreen("3002", "LINK_CURRENCY");
 }
 

@@ -4,6 +4,7 @@
 // order screen.
 
 #include <chrono>
+#include <map>
 
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "RatePanelFixture.h"
@@ -241,41 +242,48 @@ TEST_F(RatePanelTest, TheChartOpensBesideTheFrameAndOutsideWithAFloatingFrame) {
         ~PanelFirst() { panel.reset(); }
     } panelFirst{panel_};
     Scr2006Form& panel = Open("USD/JPY", true, frame);
-    const auto clickChart = [&] {
-        screens_.clear();
-        Click(Control(&panel, Scr2006Form::IDC_CHART));
-        ASSERT_EQ(1u, screens_.size());
-        EXPECT_EQ(std::make_pair(kOpenScreenMessage, std::string("3002")), screens_[0]);
-        std::string pair;
-        EXPECT_TRUE(panel.GetLinkDataItem("LINK_CURRENCY", pair));
-        EXPECT_EQ("USD/JPY", pair);
-    };
     const auto linkText = [&](const std::string& key) {
         std::string value;
         panel.GetLinkDataItem(key, value);
         return value;
+    };
+    // The items the chart and its frame read while the chart opens; none is left afterwards
+    // for a later screen (a chart that did not open left its place, flag and pair behind).
+    std::map<std::string, std::string> handed;
+    onOpenScreen_ = [&] {
+        for (const char* key : {"SCREEN_POS", "OUTBOUND_FLAG", "LINK_CURRENCY"})
+            handed[key] = linkText(key);
+    };
+    const auto clickChart = [&] {
+        screens_.clear();
+        handed.clear();
+        Click(Control(&panel, Scr2006Form::IDC_CHART));
+        ASSERT_EQ(1u, screens_.size());
+        EXPECT_EQ(std::make_pair(kOpenScreenMessage, std::string("3002")), screens_[0]);
+        EXPECT_EQ("USD/JPY", handed["LINK_CURRENCY"]);
+        for (const char* key : {"SCREEN_POS", "OUTBOUND_FLAG", "LINK_CURRENCY"})
+            EXPECT_EQ("", linkText(key)) << key << " left after the open";
     };
     const auto rightTop = [](const platform::ui::Rect& r) {
         return std::to_string(r.right) + "," + std::to_string(r.top);
     };
 
     ASSERT_NO_FATAL_FAILURE(clickChart());
-    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), linkText("SCREEN_POS"));
-    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), handed["SCREEN_POS"]);
+    EXPECT_EQ("", handed["OUTBOUND_FLAG"]);
 
     frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
     ASSERT_TRUE(frame->isFloating());
     ASSERT_NO_FATAL_FAILURE(clickChart());
-    EXPECT_EQ(rightTop(platform::ui::WindowRectOnScreen(frame)), linkText("SCREEN_POS"));
-    EXPECT_EQ("1", linkText("OUTBOUND_FLAG"));
-    // Both items are read once.
-    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+    EXPECT_EQ(rightTop(platform::ui::WindowRectOnScreen(frame)), handed["SCREEN_POS"]);
+    EXPECT_EQ("1", handed["OUTBOUND_FLAG"]);
 
     frame->sendSysCommand(platform::ui::syscmd::kDesktopMode);
     ASSERT_FALSE(frame->isFloating());
     ASSERT_NO_FATAL_FAILURE(clickChart());
-    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), linkText("SCREEN_POS"));
-    EXPECT_EQ("", linkText("OUTBOUND_FLAG"));
+    EXPECT_EQ(rightTop(platform::ui::WindowRectInParent(frame)), handed["SCREEN_POS"]);
+    EXPECT_EQ("", handed["OUTBOUND_FLAG"]);
+    onOpenScreen_ = nullptr;
 }
 
 TEST_F(RatePanelTest, ABoardHostedPanelLendsItsRecordToTheOrderScreenWhileItOpens) {

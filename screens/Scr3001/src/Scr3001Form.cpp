@@ -533,7 +533,9 @@ void Scr3001Form::OnGridDoubleClickedRowCol(QWidget* grid, int32_t row, int32_t 
 }
 
 void Scr3001Form::OpenChart(const std::string& pair) {
-    SetLinkDataItem("LINK_CURRENCY", pair, 1, 0);
+    // The chart takes the pair while it opens; one that did not open leaves it to no later
+    // screen.
+    ScopedLinkText pairItem(*this, "LINK_CURRENCY", pair);
     OpenScreen("3002", "LINK_CURRENCY");
 }
 

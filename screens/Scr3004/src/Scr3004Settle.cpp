@@ -121,10 +121,11 @@ void Scr3004Form::OnClickSettle() {
         return;
     }
     const int32_t screen = m_pMethodCombo->itemData(method).toInt();
-    SetLinkDataItem("LINK_PARENT_ORDERNO", m_strParentOrderNo, 1, 0);
-    SetLinkDataItem("LINK_PARENT_ORDERDATE", m_strParentOrderDate, 1, 0);
-    // The order screen takes the block while it opens; withdrawn when the call returns, so a
-    // screen that did not take it leaves nothing of this stack frame in the link store.
+    // The order screen takes the block and the parent order while it opens; withdrawn when the
+    // call returns, so a screen that did not take them leaves nothing of this stack frame in the
+    // link store, and no parent order for the next position list to open with.
+    ScopedLinkText parentNo(*this, "LINK_PARENT_ORDERNO", m_strParentOrderNo);
+    ScopedLinkText parentDate(*this, "LINK_PARENT_ORDERDATE", m_strParentOrderDate);
     ScopedLinkHandOver handOver(*this, "LINK_POSITION_INFO", &block);
     OpenScreen(std::to_string(screen), std::string());
 }

@@ -577,9 +577,9 @@ void Scr4001Form::OnCancelInstruction() {
 
 void Scr4001Form::OpenCashOutDialog(const char* screenNo, const char* mode,
                                     const CCashOutResponseInfo& record) {
-    SetLinkDataItem(kLinkMode4001, mode, 1, 0);
-    // The dialog is modal and only reads the record: it lives on this frame until OpenDialog
-    // returns, and the guard withdraws it from the link store then.
+    // The dialog is modal and reads the mode and the record while it opens: the record lives on
+    // this frame until OpenDialog returns, and the guards withdraw both from the link store then.
+    ScopedLinkText modeItem(*this, kLinkMode4001, mode);
     ScopedLinkHandOver handOver(*this, kLinkRecord4001, const_cast<CCashOutResponseInfo*>(&record));
     OpenDialog(screenNo, "", kDialogCentredInWorkArea);
 }
