@@ -1,4 +1,4 @@
-#include "DocumentArena.h"
+#include "tradeagent-api/DocumentArena.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "DocumentArena.h"
 #include "FieldNames.h"
 #include "NameOrder.h"
+#include "tradeagent-api/DocumentArena.h"
 
 namespace kxl {
 

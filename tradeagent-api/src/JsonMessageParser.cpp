@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "DocumentArena.h"
 #include "FieldNames.h"
 #include "JsonReader.h"
 #include "NameOrder.h"
+#include "tradeagent-api/DocumentArena.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"

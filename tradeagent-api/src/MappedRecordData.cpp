@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "DocumentArena.h"
+#include "tradeagent-api/DocumentArena.h"
 
 namespace kxl {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "BlockPool.h"
-#include "DocumentArena.h"
+#include "tradeagent-api/DocumentArena.h"
 
 // Under AddressSanitizer every object gets its own allocation, so that use after release and
 // leaks of single objects stay visible.

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "DocumentArena.h"
+#include "tradeagent-api/DocumentArena.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonMessageParser.h"
 #include "tradeagent-api/JsonUtil.h"

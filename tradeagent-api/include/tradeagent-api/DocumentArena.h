@@ -40,6 +40,10 @@
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/MappedRecordData.h"
 
+// Everything declared below is this library's exported interface: the readers of other libraries
+// (the gateway's reply reader) make their replies' values and records here too.
+#pragma GCC visibility push(default)
+
 namespace kxl {
 
 class DocumentArena {
@@ -171,3 +175,5 @@ private:
 };
 
 }  // namespace kxl
+
+#pragma GCC visibility pop
