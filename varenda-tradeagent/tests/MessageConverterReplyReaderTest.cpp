@@ -12,6 +12,7 @@
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "wire/MessageConverter.h"
@@ -327,6 +328,59 @@ TEST_F(GatewayReplyReader, LongListsReadEveryCellAndShareWhatRepeats) {
     EXPECT_EQ(pairValues.size(), 4u);
     EXPECT_EQ(lateSides.size(), 3u);
     EXPECT_EQ(memos.size(), 1u);  // the empty values between them miss nothing
+}
+
+// Values and rows taken from a reply stay valid while they are held, whatever becomes of the
+// reply and of the reader: the reply dropped, the reader refusing a text that ends inside a row
+// and reading another reply. The ids never repeat, so the reader soon makes them in the reply's
+// own memory, which what is kept must keep.
+TEST_F(GatewayReplyReader, ValuesAndRowsOutliveTheirReplyWhileHeld) {
+    constexpr int kRows = 300;
+    const char* const pairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY"};
+    const auto id = [](const std::string& series, int row) { return series + std::to_string(row); };
+    const auto listOf = [&](const std::string& series) {
+        std::string text = "iteratorBase\tr,3," + std::to_string(kRows) + "\tid\tpair\tpx";
+        for (int row = 0; row < kRows; ++row) {
+            text += "\t" + id(series, row) + "\t" + pairs[row % 4] + "\t" +
+                    std::to_string(150000 + row) + ".5";
+        }
+        return text;
+    };
+    const std::string text = listOf("id-");
+    auto reply = parse(text);
+    ASSERT_TRUE(reply) << error.getErrorMessage();
+    const kxl::ListData& rows = reply->getFieldValue("r")->asList();
+    RefCountedPtr<kxl::FieldValue> lastId =
+        rows.getElement(kRows - 1)->asRecord().getFieldValue("id");
+    RefCountedPtr<kxl::FieldValue> row = rows.getElement(kRows - 2);
+    ASSERT_EQ(lastId->getRefCount(), kxl::RefCounted::DOCUMENT_REF_COUNT);  // in the reply's memory
+    reply = nullptr;
+
+    // The texts after it put other values where the kept ones were made.
+    const std::string other = listOf("other-");
+    EXPECT_FALSE(parse(other.substr(0, other.rfind("\tUSD/JPY"))));
+    EXPECT_THAT(error.getErrorMessage(), EndsWith(".pair: unexpected EOD"));
+    ASSERT_TRUE(parse(other)) << error.getErrorMessage();
+
+    EXPECT_EQ(lastId->asString(), id("id-", kRows - 1));
+    // The row alone holds what it refers to.
+    lastId = nullptr;
+    ASSERT_TRUE(parse(other)) << error.getErrorMessage();
+    auto& record = static_cast<kxl::MappedRecordData&>(row->asRecord());
+    EXPECT_EQ(record.getFieldValue("id")->asString(), id("id-", kRows - 2));
+    EXPECT_EQ(record.getFieldValue("pair")->asString(), pairs[(kRows - 2) % 4]);
+    // The kept row grows past the room its reply gave its values, loses a field and is copied.
+    for (int i = 0; i < 40; ++i) {
+        record.setFieldValue("added" + std::to_string(100 + i), std::to_string(i));
+    }
+    record.removeField("pair");
+    RefCountedPtr<kxl::MappedRecordData> copy(new kxl::MappedRecordData(record));
+    record.setFieldValue("px", std::string("replaced"));
+    row = nullptr;
+    EXPECT_EQ(copy->getFieldCount(), 42);
+    EXPECT_EQ(copy->getFieldValue("id")->asString(), id("id-", kRows - 2));
+    EXPECT_EQ(copy->getFieldValue("px")->asString(), std::to_string(150000 + kRows - 2) + ".5");
+    EXPECT_EQ(copy->getFieldValue("added139")->asString(), "39");
 }
 
 TEST_F(GatewayReplyReader, NoticeTextIsNotRead) {

@@ -97,7 +97,9 @@ public:
 
     // A reply text (prefix removed, URL-decoded) as a new reply message of the given type, or
     // null with the error filled. Every value is a string value shared through the value cache,
-    // except in stretches of a list column whose values keep missing it.
+    // except in stretches of a list column whose values keep missing it: those values, and the
+    // lists' rows, are made in the reply's own memory (DocumentArena), which stays while any of
+    // them is held, so a value or row kept after the reply is dropped stays valid.
     // A list header ("name,columns,rows") gives the counts; a list without columns has no rows,
     // whatever its header claims. Refused (ERR_InvalidMessageData, the message naming the
     // counts and the limit): a text over MAX_REPLY_TEXT_SIZE, a row count the text left cannot
@@ -133,15 +135,18 @@ private:
     static bool writeOneCommonGwField(const std::string& name, const FieldValue* value,
                                       const std::string& path, std::string& out, ErrorInfo* error);
 
-    // `cells` counts the list cells of the reply read so far, against m_maxReplyCells.
+    // What the reading of one reply keeps across its lists (defined with the reader).
+    struct ReplyReading;
+
     std::size_t readCommonGwMessageHead(const char* text, std::size_t length, RecordData& header,
-                                        uint64_t& cells, ErrorInfo* error) const;
+                                        ReplyReading& reading, ErrorInfo* error) const;
     std::size_t readCommonGwRecord(const std::string& name, const char* text, std::size_t length,
-                                   RecordData& record, uint64_t& cells, ErrorInfo* error) const;
+                                   RecordData& record, ReplyReading& reading,
+                                   ErrorInfo* error) const;
     std::size_t readCommonGwListField(const std::string& parentName, const char* text,
                                       std::size_t length, std::size_t rowCapacity,
                                       std::string& listName, RefCountedPtr<ListData>& list,
-                                      uint64_t& cells, ErrorInfo* error) const;
+                                      ReplyReading& reading, ErrorInfo* error) const;
     // One value up to the next TAB; `shared` false makes it without the value cache.
     std::size_t readCommonGwSimpleValue(const char* text, std::size_t length,
                                         RefCountedPtr<FieldValue>& value, bool shared = true) const;

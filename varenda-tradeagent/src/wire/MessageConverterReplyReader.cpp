@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/core/Text.h"
+#include "tradeagent-api/DocumentArena.h"
 #include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/FieldMap.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -68,7 +70,49 @@ int64_t parseCount(const std::string& text) {
     return std::clamp<int64_t>(platform::LeadingInt64(text), -INT_MAX, INT_MAX);
 }
 
+uint32_t textHash(const char* bytes, std::size_t length) {
+    uint32_t hash = SimpleObjectCache::HASH_CODE_INITIAL_VALUE;
+    for (std::size_t i = 0; i < length; ++i) {
+        hash = hash * 33u +
+               static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(bytes[i])));
+    }
+    return hash;
+}
+
+// An entry of a row's values while the row is built: a counted reference, null, or a value of
+// the reply's memory marked as held by it (DocumentArena::markHeld), which has no count of its
+// own.
+void dropEntry(FieldValue* entry) {
+    if (entry && !DocumentArena::isHeld(entry)) {
+        entry->removeRef();
+    }
+}
+
 }  // namespace
+
+// The reply's list cells read so far, counted against the cell limit, and the reply's own memory,
+// made with its first list row and held by the reading until it ends; the rows and the values
+// made there hold it from then on.
+struct MessageConverter::ReplyReading {
+    uint64_t cells = 0;
+    DocumentArena* document = nullptr;
+
+    ReplyReading() = default;
+    ReplyReading(const ReplyReading&) = delete;
+    ReplyReading& operator=(const ReplyReading&) = delete;
+    ~ReplyReading() {
+        if (document) {
+            document->release();
+        }
+    }
+
+    DocumentArena& memory() {
+        if (!document) {
+            document = DocumentArena::create();
+        }
+        return *document;
+    }
+};
 
 std::size_t MessageConverter::readCommonGwSimpleValue(const char* text, std::size_t length,
                                                       RefCountedPtr<FieldValue>& value,
@@ -86,20 +130,15 @@ std::size_t MessageConverter::readCommonGwSimpleValue(const char* text, std::siz
         value = m_cache->newString(token.bytes, token.length);
         return token.consumed;
     }
-    uint32_t hash = SimpleObjectCache::HASH_CODE_INITIAL_VALUE;
-    for (std::size_t i = 0; i < token.length; ++i) {
-        hash = hash * 33u + static_cast<uint32_t>(
-                                static_cast<int32_t>(static_cast<signed char>(token.bytes[i])));
-    }
-    value = m_cache->cachedString(hash, token.bytes, token.length);
+    value = m_cache->cachedString(textHash(token.bytes, token.length), token.bytes, token.length);
     return token.consumed;
 }
 
 std::size_t MessageConverter::readCommonGwListField(const std::string& parentName, const char* text,
                                                     std::size_t length, std::size_t rowCapacity,
                                                     std::string& listName,
-                                                    RefCountedPtr<ListData>& list, uint64_t& cells,
-                                                    ErrorInfo* error) const {
+                                                    RefCountedPtr<ListData>& list,
+                                                    ReplyReading& reading, ErrorInfo* error) const {
     Token header;
     if (!nextToken(text, length, 0, header)) {
         KX_WIRE_ERROR(error, "invalid list data for %s: unexpected EOD", parentName.c_str());
@@ -146,13 +185,13 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
         // nothing: such a list is empty.
         rowCount = 0;
     }
-    cells += static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount);
-    if (cells > m_maxReplyCells) {
+    reading.cells += static_cast<uint64_t>(rowCount) * static_cast<uint64_t>(columnCount);
+    if (reading.cells > m_maxReplyCells) {
         KX_WIRE_ERROR(error,
                       "invalid list data for %s<%s>: the reply's lists hold %llu cells, over the "
                       "limit of %zu cells",
                       parentName.c_str(), headerText.c_str(),
-                      static_cast<unsigned long long>(cells), m_maxReplyCells);
+                      static_cast<unsigned long long>(reading.cells), m_maxReplyCells);
         return 0;
     }
 
@@ -168,36 +207,62 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
         }
     }
 
-    // A record keeps its fields sorted by name; setting them in that order appends each one
-    // instead of shifting the others. Equal names keep their order, so the later value wins.
+    // Every row has the same names, in one table the rows share: the columns' names in name
+    // order, each once. slotOf gives each column's place there; of equal names the later column
+    // is set last and wins.
     std::vector<std::size_t> order(columns.size());
     for (std::size_t c = 0; c < order.size(); ++c) {
         order[c] = c;
     }
     std::stable_sort(order.begin(), order.end(),
                      [&columns](std::size_t a, std::size_t b) { return columns[a] < columns[b]; });
-
-    RefCountedPtr<ListDataImpl> rows(new ListDataImpl(rowCapacity, std::string()));
-    std::vector<RefCountedPtr<FieldValue>> values(columns.size());
-    std::vector<SimpleObjectCache::ColumnSharing> sharing(columns.size());
-    // The first row is built by name; the rows after it share its names and take their values
-    // by the position each column's name has there (a later column of the same name wins).
-    RefCountedPtr<MappedRecordData> firstRow;
+    FieldMap names;
     std::vector<std::size_t> slotOf(columns.size());
+    std::size_t slots = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || columns[order[k]] != columns[order[k - 1]]) {
+            names.set(columns[order[k]], FieldValue::EMPTY_STRING_VALUE);
+            ++slots;
+        }
+        slotOf[order[k]] = slots - 1;
+    }
+
+    // The rows, and the values of the columns that are not looked up in the value cache, are
+    // made in the reply's memory (the values when the cache makes its values by the default
+    // rules, as the reply's memory does): the rows hold it, not a count of each value.
+    RefCountedPtr<ListDataImpl> rows(
+        new ListDataImpl(std::max(rowCapacity, static_cast<std::size_t>(rowCount)), std::string()));
+    DocumentArena* const memory = rowCount > 0 ? &reading.memory() : nullptr;
+    const bool valuesInMemory = m_cache->convertsByDefault();
+    std::vector<SimpleObjectCache::ColumnSharing> sharing(columns.size());
     for (int64_t r = 0; r < rowCount; ++r) {
+        RefCountedPtr<MappedRecordData> row(memory->newRecord());
+        FieldMap& fields = row->fieldsToFill();
+        FieldValue** values = fields.adoptNamesOf(names);
+        std::uintptr_t marks = 0;
         for (std::size_t c = 0; c < columns.size(); ++c) {
+            FieldValue* entry;
             if (pos < length) {
-                if (sharing[c].shares()) {
+                Token token;
+                nextToken(text, length, pos, token);
+                pos += token.consumed;
+                if (token.length == 0) {
+                    entry = FieldValue::EMPTY_STRING_VALUE;
+                    sharing[c].shares();  // the row counts towards the column's stretch
+                } else if (sharing[c].shares()) {
                     const uint32_t hits = m_cache->fastHitCount();
-                    pos += readCommonGwSimpleValue(text + pos, length - pos, values[c]);
-                    if (values[c] != FieldValue::EMPTY_STRING_VALUE) {
-                        sharing[c].looked(m_cache->fastHitCount() != hits);
-                    }
+                    entry = m_cache
+                                ->cachedString(textHash(token.bytes, token.length), token.bytes,
+                                               token.length)
+                                .release();
+                    sharing[c].looked(m_cache->fastHitCount() != hits);
+                } else if (valuesInMemory) {
+                    entry = DocumentArena::markHeld(memory->newString(token.bytes, token.length));
                 } else {
-                    pos += readCommonGwSimpleValue(text + pos, length - pos, values[c], false);
+                    entry = m_cache->newString(token.bytes, token.length).release();
                 }
             } else if (c + 1 == columns.size()) {
-                values[c] = FieldValue::EMPTY_STRING_VALUE;
+                entry = FieldValue::EMPTY_STRING_VALUE;
             } else {
                 const std::string rowPath =
                     parentName + "." + listName + "[" + std::to_string(static_cast<int>(r)) + "]";
@@ -205,30 +270,14 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
                               columns[c].c_str());
                 return 0;
             }
+            FieldValue*& slot = values[slotOf[c]];
+            dropEntry(slot);  // an earlier column of the same name
+            slot = entry;
+            marks |= reinterpret_cast<std::uintptr_t>(entry);
         }
-        RefCountedPtr<MappedRecordData> row(new MappedRecordData);
-        if (!firstRow) {
-            row->reserveFields(columns.size());
-            for (std::size_t c : order) {
-                row->setFieldValue(columns[c], values[c].get());
-            }
-            std::size_t slot = 0;
-            for (std::size_t k = 0; k < order.size(); ++k) {
-                if (k > 0 && columns[order[k]] != columns[order[k - 1]]) {
-                    ++slot;
-                }
-                slotOf[order[k]] = slot;
-            }
-            firstRow = row;
-        } else {
-            FieldValue** slots = row->adoptFieldNamesOf(*firstRow);
-            for (std::size_t c : order) {
-                FieldValue*& held = slots[slotOf[c]];
-                if (held) {
-                    held->removeRef();  // an earlier column of the same name
-                }
-                held = values[c].release();
-            }
+        if (DocumentArena::isHeld(reinterpret_cast<const FieldValue*>(marks))) {
+            memory->retainUnshared();  // the reply is still this reading's alone
+            fields.holdDocument(memory);
         }
         rows->addElement(row.get());
     }
@@ -237,7 +286,7 @@ std::size_t MessageConverter::readCommonGwListField(const std::string& parentNam
 }
 
 std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::size_t length,
-                                                      RecordData& header, uint64_t& cells,
+                                                      RecordData& header, ReplyReading& reading,
                                                       ErrorInfo* error) const {
     std::size_t pos = 0;
     while (pos < length) {
@@ -258,7 +307,7 @@ std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::siz
             RefCountedPtr<ListData> list;
             const std::size_t used =
                 readCommonGwListField(COMMON_RESPONSE_HEAD_NAME, text + after, length - after, 32,
-                                      name, list, cells, error);
+                                      name, list, reading, error);
             if (error->hasError()) {
                 return pos;
             }
@@ -281,7 +330,7 @@ std::size_t MessageConverter::readCommonGwMessageHead(const char* text, std::siz
 
 std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const char* text,
                                                  std::size_t length, RecordData& record,
-                                                 uint64_t& cells, ErrorInfo* error) const {
+                                                 ReplyReading& reading, ErrorInfo* error) const {
     std::size_t pos = 0;
     while (pos < length) {
         Token token;
@@ -291,7 +340,7 @@ std::size_t MessageConverter::readCommonGwRecord(const std::string& name, const 
             std::string listName;
             RefCountedPtr<ListData> list;
             const std::size_t used = readCommonGwListField(name, text + pos, length - pos, 32,
-                                                           listName, list, cells, error);
+                                                           listName, list, reading, error);
             if (error->hasError()) {
                 return pos;
             }
@@ -324,12 +373,12 @@ RefCountedPtr<MappedMessage> MessageConverter::parseCommonGwRawMessage(
     message->header().setMessageTypeId(messageTypeId);
     message->header().setMessageKind(MESSAGE_REPLY);
 
-    uint64_t cells = 0;
-    std::size_t pos = readCommonGwMessageHead(text, length, message->header(), cells, err);
+    ReplyReading reading;
+    std::size_t pos = readCommonGwMessageHead(text, length, message->header(), reading, err);
     if (err->hasError()) {
         return nullptr;
     }
-    pos += readCommonGwRecord(messageTypeId, text + pos, length - pos, *message, cells, err);
+    pos += readCommonGwRecord(messageTypeId, text + pos, length - pos, *message, reading, err);
     if (err->hasError()) {
         return nullptr;
     }
