@@ -1,5 +1,6 @@
 // URL form encoding, Base64 and hexadecimal dumps.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -27,17 +28,21 @@ uint64_t ZeroBytes(uint64_t word) {
     return (word - kOnes) & ~word & (kOnes * 0x80);
 }
 
+// The value of each byte as a hexadecimal digit, -1 for a byte that is none: one look-up per
+// digit of an escape (a reply's TABs all arrive escaped, one every few bytes).
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                    : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                    : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                                           : int8_t{-1};
+    }
+    return values;
+}();
+
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return kHexValues[static_cast<unsigned char>(c)];
 }
 
 std::string Base64(const char* bytes, size_t length, const char* alphabet) {
@@ -128,7 +133,7 @@ std::string StringUtil::urlDecode(const char* bytes, size_t length, ErrorInfo* e
             } else {
                 high = HexValue(bytes[i + 1]);
                 low = HexValue(bytes[i + 2]);
-                if (high < 0 || low < 0) {
+                if ((high | low) < 0) {
                     problem = "invalid text for URL encoding, near position ";
                 }
             }
