@@ -46,21 +46,37 @@ struct Token {
     std::string text() const { return std::string(bytes, length); }
 };
 
-bool nextToken(const char* text, std::size_t length, std::size_t pos, Token& token) {
+// The bytes before the first TAB of the `left` bytes at `start` (all of them without one). Most
+// values are a few bytes long, so the bytes are tested eight at a time in place rather than
+// through a call to memchr.
+inline std::size_t bytesBeforeTab(const char* start, std::size_t left) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    std::size_t at = 0;
+    for (; left - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, start + at, 8);
+        word ^= kOnes * '\t';
+        // The high bit of the lowest byte that was a TAB is set (bytes above it may show one
+        // too), and none below it.
+        const uint64_t tabs = (word - kOnes) & ~word & (kOnes * 0x80);
+        if (tabs != 0) {
+            return at + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
+        }
+    }
+    while (at < left && start[at] != '\t') {
+        ++at;
+    }
+    return at;
+}
+
+inline bool nextToken(const char* text, std::size_t length, std::size_t pos, Token& token) {
     if (pos >= length) {
         return false;
     }
-    const char* start = text + pos;
     const std::size_t left = length - pos;
-    const void* tab = std::memchr(start, '\t', left);
-    token.bytes = start;
-    if (tab) {
-        token.length = static_cast<std::size_t>(static_cast<const char*>(tab) - start);
-        token.consumed = token.length + 1;
-    } else {
-        token.length = left;
-        token.consumed = left;
-    }
+    token.bytes = text + pos;
+    token.length = bytesBeforeTab(token.bytes, left);
+    token.consumed = token.length < left ? token.length + 1 : left;
     return true;
 }
 
