@@ -17,6 +17,7 @@
 #include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "RateBoardRules.h"
+#include "platform/core/LeadingNumber.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Repaint.h"
 
@@ -724,8 +725,8 @@ void RateBoardGrids::ResetForSession() {
             grid->SetCellValue(row, col, value);
         };
         const bool changeShown = rateboard::PriceChange("", "") == "0" &&
-                                 std::strtod(cached->netChangePreviousDay.c_str(), nullptr) != 0 &&
-                                 std::strtod(cached->tradePrice.c_str(), nullptr) != 0;
+                                 platform::LeadingDouble(cached->netChangePreviousDay) != 0 &&
+                                 platform::LeadingDouble(cached->tradePrice) != 0;
         const std::string zero = FormatRate(decimals, "0");
         // The swap column keeps the product master's previous-day swap point: the price cache
         // does not carry it.

@@ -1,17 +1,16 @@
 #include "RateBoardRules.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/core/LeadingNumber.h"
 
 namespace rateboard {
 
 namespace {
 
-// The leading number of a text as the C library reads it (0 when there is none); the program
-// keeps LC_NUMERIC at "C", so the decimal mark is a dot.
+// The leading number of a text as the C library reads it (0 when there is none).
 double LeadingNumber(std::string_view text) {
-    const std::string copy(text);
-    return std::strtod(copy.c_str(), nullptr);
+    return platform::LeadingDouble(text);
 }
 
 }  // namespace

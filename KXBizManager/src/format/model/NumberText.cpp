@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/core/LeadingNumber.h"
+
 namespace bizfmt {
 
 namespace {
@@ -65,22 +67,7 @@ int64_t ReadUnsignedInt64(std::string_view text) {
 }
 
 double ReadDouble(std::string_view text) {
-    // A plain decimal that starts the text (the gateway's prices and amounts) is read in place;
-    // the reading is correctly rounded as strtod's is, so both give the same double. Blanks, a
-    // plus sign, exponents, hexadecimal, infinities and values out of range go to strtod.
-    if (!text.empty() && (IsDigit(text.front()) || text.front() == '-' || text.front() == '.')) {
-        const DecimalText d = SplitDecimal(text);
-        if (d.plain) {
-            double value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                                      std::chars_format::fixed);
-            if (error == std::errc()) {
-                return value;
-            }
-        }
-    }
-    const std::string copy(text);  // strtod needs a terminated text
-    return std::strtod(copy.c_str(), nullptr);
+    return platform::LeadingDouble(text);
 }
 
 std::string FormatFixed(double value, int32_t decimals) {

@@ -25,7 +25,8 @@ int64_t ReadInt64(std::string_view text);
 int32_t ReadInt32(std::string_view text);
 // Decimal digits only: no sign is accepted, so "-5" reads as 0.
 int64_t ReadUnsignedInt64(std::string_view text);
-// The C library's reading of a floating-point text (the C locale's decimal point).
+// The C library's reading of a floating-point text (the C locale's decimal point):
+// platform::LeadingDouble.
 double ReadDouble(std::string_view text);
 
 // "%.<decimals>f" of value (a negative count of decimals reads as 0), built without a format

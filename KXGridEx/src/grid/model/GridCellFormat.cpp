@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "KXCommonLib/text/KXCommonUtil.h"
+#include "platform/core/LeadingNumber.h"
 
 std::string_view TrimCellTextEnds(std::string_view text) {
     const char* blanks = " \t\r\n\v\f";
@@ -17,8 +18,7 @@ std::string_view TrimCellTextEnds(std::string_view text) {
 }
 
 double CellAtof(std::string_view text) {
-    const std::string copy(text.substr(0, 128));
-    return std::atof(copy.c_str());
+    return platform::LeadingDouble(text.substr(0, 128));
 }
 
 namespace {
