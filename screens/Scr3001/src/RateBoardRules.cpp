@@ -6,15 +6,6 @@
 
 namespace rateboard {
 
-namespace {
-
-// The leading number of a text as the C library reads it (0 when there is none).
-double LeadingNumber(std::string_view text) {
-    return platform::LeadingDouble(text);
-}
-
-}  // namespace
-
 bool IsExcludedPair(std::string_view currencyPair) {
     return currencyPair == "CNY/JPY" || currencyPair == "KRW/JPY" || currencyPair == "INR/JPY";
 }
@@ -45,17 +36,17 @@ std::string SwapText(const tagMASTER_INFO* product) {
 }
 
 std::string PriceChange(std::string_view oldText, std::string_view newText) {
-    const double oldValue = LeadingNumber(oldText);
+    const double oldValue = platform::LeadingDouble(oldText);
     if (oldValue == 0.0) {
         return "0";
     }
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", LeadingNumber(newText) - oldValue);
+    std::snprintf(buffer, sizeof buffer, "%f", platform::LeadingDouble(newText) - oldValue);
     return buffer;
 }
 
 std::string TickArrow(std::string_view change) {
-    const double value = LeadingNumber(change);
+    const double value = platform::LeadingDouble(change);
     if (value > 0.0) {
         return "↑";
     }
