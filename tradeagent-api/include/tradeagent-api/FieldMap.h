@@ -123,7 +123,7 @@ public:
     FieldValue** adoptHeld(Names* names, FieldValue** lent);
     // The same as adopt with the names of `model`, whose table the map then shares.
     FieldValue** adoptNamesOf(const FieldMap& model);
-    // For the library's JSON reader, right after adopt: some of the values stored are values
+    // For the reply readers, right after adopt: some of the values stored are values
     // `document` holds (made in its memory, or taken from the value cache and held there once for
     // all its records), marked as held (DocumentArena::markHeld) instead of counted references;
     // the map takes over one count of the document, which it keeps until it lets go of all its

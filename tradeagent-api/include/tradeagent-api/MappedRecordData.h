@@ -12,7 +12,8 @@ namespace kxl {
 
 // The record implementation. Copies share the field values of their source.
 //
-// The JSON reader makes the records of a reply in the reply's own memory (DocumentArena): such a
+// The reply readers (JSON and the gateway's form) make the records of a reply in the reply's own
+// memory (DocumentArena): such a
 // record is counted and shared as any other, and the last reference to it destroys it there; the
 // reply's memory is kept while any of its records lives. A copy is an ordinary record.
 class MappedRecordData : public RecordData {
@@ -51,7 +52,7 @@ public:
     FieldValue** adoptFieldNamesOf(const MappedRecordData& model) {
         return fields_.adoptNamesOf(model.fields_);
     }
-    // The fields themselves, for the library's JSON reader to fill a record it has just made
+    // The fields themselves, for the reply readers to fill a record they have just made
     // without building them elsewhere first.
     FieldMap& fieldsToFill() { return fields_; }
     // Makes room for `count` fields at once (a reader that knows the field count).
