@@ -176,6 +176,10 @@ FieldValue* DocumentArena::newString(const char* bytes, std::size_t length) {
     return adopt(new (where) StringData(std::move(repaired)));
 }
 
+FieldValue* DocumentArena::newAsciiString(const char* bytes, std::size_t length) {
+    return adopt(new (allocate(sizeof(StringData))) StringData(bytes, length));
+}
+
 FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, const char* fraction,
                                      const char* exponent) {
     void* where = allocate(sizeof(NumberData));

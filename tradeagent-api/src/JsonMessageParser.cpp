@@ -511,11 +511,14 @@ struct JsonMessageParser::State {
     // A value that is not looked up, as a stack entry: made in the document's memory and marked
     // as held by it when it is what the cache's converter would make, otherwise a counted
     // reference.
-    FieldValue* directString(const char* bytes, size_t length) {
+    // `ascii`: the reader found every byte below 0x80, and the text needs no check.
+    FieldValue* directString(const char* bytes, size_t length, bool ascii) {
         if (!cache->convertsByDefault()) {
             return cache->newString(bytes, length).release();
         }
-        return DocumentArena::markHeld(documentArena().newString(bytes, length));
+        DocumentArena& arena = documentArena();
+        return DocumentArena::markHeld(ascii ? arena.newAsciiString(bytes, length)
+                                             : arena.newString(bytes, length));
     }
     FieldValue* directNumber(const char* first, size_t length, const char* fraction,
                              const char* exponent) {
@@ -545,7 +548,7 @@ struct JsonMessageParser::State {
         }
         return cache->cachedNumber(hash, first, length, fraction, exponent).release();
     }
-    [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length) {
+    [[gnu::always_inline]] void unhashedString(const char* bytes, size_t length, bool ascii) {
         switch (destination()) {
             case Destination::kElement:
                 store(cache->cachedString(stringHash(bytes, length), bytes, length));
@@ -558,7 +561,7 @@ struct JsonMessageParser::State {
         }
         SimpleObjectCache::ColumnSharing& column = valueColumn();
         if (!column.shares()) {
-            storeEntry(directString(bytes, length));
+            storeEntry(directString(bytes, length, ascii));
         } else {
             const uint32_t hits = cache->fastHitCount();
             storeEntry(sharedString(bytes, length));

@@ -12,9 +12,11 @@
 // A sink may also offer expectedName() (a std::string_view* of the name it expects next, holding
 // no quote, backslash, zero or byte above 0x7F, or null) and expectedNameMet(), which the reader
 // calls instead of fieldName when the next name is that one. A sink that hashes only the values it
-// looks up offers unhashedString(const char*, size_t) and unhashedNumber(const char*, size_t,
+// looks up offers unhashedString(const char*, size_t, bool) and unhashedNumber(const char*, size_t,
 // const char*, const char*) in place of stringValue and numberValue: the reader then hashes
-// nothing (hashSigned and hashUnsigned give the hashes the others receive).
+// nothing (hashSigned and hashUnsigned give the hashes the others receive). unhashedString's
+// third argument says the reader found every byte of the string below 0x80 (so it is well-formed
+// UTF-8 as it stands); false says nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,16 @@
 
 #include "JsonErrors.h"
 #include "tradeagent-api/JsonUtil.h"
+
+// The reader's per-value helpers are inlined into its loops where the build optimizes. An
+// unoptimized build (the sanitizer build) keeps them calls: inlined there, each one's temporaries
+// would take room of their own in every frame of the recursive descent, and a text nested to the
+// depth limit would no longer fit the stack.
+#if defined(__OPTIMIZE__)
+#define KX_JSON_READER_INLINE [[gnu::always_inline]]
+#else
+#define KX_JSON_READER_INLINE
+#endif
 
 namespace kxl::json_detail {
 
@@ -260,13 +272,14 @@ private:
     }
 
     // A string value, pos_ on its opening quote.
-    [[gnu::always_inline]] void parseStringValue() {
+    KX_JSON_READER_INLINE void parseStringValue() {
         ++pos_;
         size_t n;
-        const char* bytes = parseStringBody(n);
+        bool ascii;
+        const char* bytes = parseStringBody(n, ascii);
         takeQuote();
-        if constexpr (requires { sink_.unhashedString(bytes, n); }) {
-            sink_.unhashedString(bytes, n);
+        if constexpr (requires { sink_.unhashedString(bytes, n, ascii); }) {
+            sink_.unhashedString(bytes, n, ascii);
         } else {
             sink_.stringValue(
                 hashSigned(kHashInitial, reinterpret_cast<const unsigned char*>(bytes), n), bytes,
@@ -276,7 +289,7 @@ private:
 
     // A member's value. Most are strings and numbers: those are read here, without the call
     // through parseValue that containers need.
-    [[gnu::always_inline]] void parseMemberValue() {
+    KX_JSON_READER_INLINE void parseMemberValue() {
         if (pos_ < length_) {
             const unsigned char c = bytes_[pos_];
             if (c == '"') {
@@ -372,7 +385,7 @@ private:
     }
 
     // A member name, quoted, or unquoted when the options allow it.
-    [[gnu::always_inline]] void parseName() {
+    KX_JSON_READER_INLINE void parseName() {
         if ((options_ & JsonUtil::JSON_READ_UNQUOTED_NAMES) && parseUnquotedName())
             return;
         if constexpr (requires { sink_.expectedName(); }) {
@@ -412,12 +425,13 @@ private:
     [[gnu::noinline]] void parseQuotedName() {
         takeQuote();
         size_t n;
-        const char* name = parseStringBody(n);
+        bool ascii;
+        const char* name = parseStringBody(n, ascii);
         takeQuote();
         sink_.fieldName(name, n);
     }
 
-    [[gnu::always_inline]] void parseNumber() {
+    KX_JSON_READER_INLINE void parseNumber() {
         const size_t start = pos_;
         if (pos_ < length_ && bytes_[pos_] == '-') {
             if (pos_ + 1 == length_)
@@ -552,10 +566,32 @@ private:
     // multi-byte character is taken whole as its lead byte announces it. A string without
     // escapes is its own source bytes: a sink that takes strings in place (kStringsInPlace) gets
     // them there, uncopied; otherwise, and for a string with escapes, the bytes are decoded into
-    // the scratch buffer and zero-terminated.
-    [[gnu::always_inline]] const char* parseStringBody(size_t& n) {
+    // the scratch buffer and zero-terminated. `ascii` is set when the string was seen to hold
+    // only bytes below 0x80 (most of a reply's strings are short and plain: they are found here
+    // in one step, without the call to scanRaw); false says nothing.
+    KX_JSON_READER_INLINE const char* parseStringBody(size_t& n, bool& ascii) {
         const size_t start = pos_;
-        size_t p = scanRaw(start);
+        size_t p;
+        ascii = false;
+#if defined(__SSE2__)
+        if (length_ - start >= 16) {
+            const unsigned mask = specialBytes(start);
+            if (mask != 0) {
+                p = start + static_cast<unsigned>(__builtin_ctz(mask));
+                if (bytes_[p] == '"') {
+                    ascii = true;  // nothing at or above 0x80 before the quote
+                } else {
+                    p = scanRaw(p);
+                }
+            } else {
+                p = scanRaw(start + 16);
+            }
+        } else {
+            p = scanRaw(start);
+        }
+#else
+        p = scanRaw(start);
+#endif
         if (p < length_ && bytes_[p] == '\\') {
             size_t out = p - start;
             std::memcpy(scratch_, text_ + start, out);
@@ -576,22 +612,26 @@ private:
         }
     }
 
+#if defined(__SSE2__)
+    // A bit for each of the sixteen bytes from `p` on (needs sixteen bytes of input there) that
+    // is a quote, a backslash, a zero or at or above 0x80: the bytes a string's scan stops at.
+    [[gnu::always_inline]] unsigned specialBytes(size_t p) const {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + p));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                             _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        return static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
+    }
+#endif
+
     // The position of the first quote, backslash or zero byte from `p` on (the end of input
     // when there is none), stepping over multi-byte characters whole.
-    size_t scanRaw(size_t p) {
+    [[gnu::noinline]] size_t scanRaw(size_t p) {
         for (;;) {
 #if defined(__SSE2__)
             // Runs of plain ASCII sixteen bytes at a time.
-            const __m128i quote = _mm_set1_epi8('"');
-            const __m128i backslash = _mm_set1_epi8('\\');
-            const __m128i zero = _mm_setzero_si128();
             while (length_ - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + p));
-                const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                    _mm_cmpeq_epi8(v, zero));
-                const unsigned mask =
-                    static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
+                const unsigned mask = specialBytes(p);
                 if (mask == 0) {
                     p += 16;
                     continue;
@@ -651,3 +691,5 @@ private:
 };
 
 }  // namespace kxl::json_detail
+
+#undef KX_JSON_READER_INLINE

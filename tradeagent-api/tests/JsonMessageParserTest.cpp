@@ -143,6 +143,53 @@ TEST_F(JsonMessageParserTest, MembersThatNeverRepeatReadTheSameWithoutFloodingTh
     EXPECT_LT(cache.size(), 200u);
 }
 
+// The texts of a column that never repeats are made in the reply's memory, each checked as the
+// cache's converter checks it, whichever way the reader found its end: short and plain (found in
+// one step), past the first sixteen bytes, with characters of more than one byte, with an
+// ill-formed sequence (which must still be repaired) early or late, with escapes.
+TEST_F(JsonMessageParserTest, TextsOfAColumnThatNeverRepeatsReadAsTheConverterMakesThem) {
+    struct Shape {
+        std::string json;     // the text as it stands in the reply, before the row's number
+        std::string decoded;  // its bytes once read
+    };
+    const std::string bad = "\xc3";  // a lead byte, but no continuation byte after it
+    const Shape kShapes[] = {
+        {"O", "O"},
+        {"ORDER-0123456789-", "ORDER-0123456789-"},
+        {"\xe6\xb3\xa8\xe6\x96\x87-", "\xe6\xb3\xa8\xe6\x96\x87-"},
+        {bad + "A-", bad + "A-"},                                              // early
+        {"ORDER-0123456789-" + bad + "A-", "ORDER-0123456789-" + bad + "A-"},  // further on
+        {"\\u00e9\\n-", "\xc3\xa9\n-"},
+        {"ORDER-0123456789-\\t", "ORDER-0123456789-\t"},
+    };
+    constexpr int kRows = 400;
+    std::string text = "{\"list\":[";
+    std::vector<std::string> expected;
+    for (int i = 0; i < kRows; ++i) {
+        const Shape& shape = kShapes[i % std::size(kShapes)];
+        const std::string number = std::to_string(i);
+        text += (i ? ",{\"t\":\"" : "{\"t\":\"") + shape.json + number + "\"}";
+        const std::string bytes = shape.decoded + number;
+        RefCountedPtr<FieldValue> made = cache.newString(bytes.data(), bytes.size());
+        expected.push_back(made->asString());
+    }
+    text += "]}";
+    auto message = parse(text);
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    ASSERT_EQ(rows.getCount(), kRows);
+    bool madeInReply = false;
+    for (int i = 0; i < kRows; ++i) {
+        const auto value = rows.getElement(i)->asRecord().getFieldValue("t");
+        ASSERT_EQ(value->getFieldType(), FIELD_STRING) << i;
+        EXPECT_EQ(value->asString(), expected[i]) << i;
+        madeInReply |= value->getRefCount() == RefCounted::DOCUMENT_REF_COUNT;
+    }
+    EXPECT_TRUE(madeInReply);  // otherwise the texts above tell nothing of the reply's memory
+    // The converter repairs the ill-formed ones (a check skipped would keep them as they are).
+    EXPECT_NE(expected[3], bad + "A-3");
+}
+
 // A reply whose rows have members that never repeat ("id", long enough not to fit inside its
 // value, and "px"), which the parser makes in the reply's own memory once they have missed the
 // cache for a while, and a member that repeats ("p").

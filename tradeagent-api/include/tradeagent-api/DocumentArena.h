@@ -77,6 +77,9 @@ public:
     // this document and are counted by it. Returned without a reference (a RefCountedPtr taking
     // one holds the document). Throw std::bad_alloc.
     FieldValue* newString(const char* bytes, std::size_t length);
+    // The same for bytes the caller has found to be all below 0x80, so well-formed UTF-8 as they
+    // stand: kept without looking at them again.
+    FieldValue* newAsciiString(const char* bytes, std::size_t length);
     FieldValue* newNumber(const char* bytes, std::size_t length, const char* fraction,
                           const char* exponent);
     // An empty record in this document, new (count 0) like any: unlike the texts and numbers it
