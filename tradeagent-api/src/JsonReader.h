@@ -287,8 +287,9 @@ private:
         }
     }
 
-    // A member's value. Most are strings and numbers: those are read here, without the call
-    // through parseValue that containers need.
+    // A member's value, pos_ after the colon (blanks may come first). Most are strings and
+    // numbers right after the colon: those are read here, without the call through parseValue
+    // that containers need.
     KX_JSON_READER_INLINE void parseMemberValue() {
         if (pos_ < length_) {
             const unsigned char c = bytes_[pos_];
@@ -301,6 +302,7 @@ private:
                 return;
             }
         }
+        skipSpace();
         parseValue();
     }
 
@@ -354,33 +356,38 @@ private:
         sink_.endArray();
     }
 
+    // The members of an object, pos_ after its opening brace; stops on the closing brace (or at
+    // the end of input). Compact text has no blanks between the parts of a member and the comma or
+    // brace after it: each is looked for where it stands first, and blanks are skipped only when
+    // something else stands there.
     void parseMembers() {
-        bool first = true;
+        skipSpace();
+        if (pos_ >= length_ || bytes_[pos_] == '}')
+            return;
         for (;;) {
-            skipSpace();
-            if (pos_ >= length_ || bytes_[pos_] == '}')
-                return;
-            if (!first) {
-                if (bytes_[pos_] != ',')
-                    tagError(',');
-                ++pos_;
-                skipSpace();
-                if ((options_ & JsonUtil::JSON_READ_TRAILING_COMMAS) && pos_ < length_ &&
-                    bytes_[pos_] == '}') {
-                    return;
-                }
-            }
-            first = false;
             parseName();
-            // Compact text has the colon right after the name.
             if (pos_ >= length_ || bytes_[pos_] != ':') {
                 skipSpace();
                 if (pos_ >= length_ || bytes_[pos_] != ':')
                     tagError(':');
             }
             ++pos_;
-            skipSpace();
             parseMemberValue();
+            if (pos_ >= length_ || bytes_[pos_] != ',') {
+                skipSpace();
+                if (pos_ >= length_ || bytes_[pos_] == '}')
+                    return;
+                if (bytes_[pos_] != ',')
+                    tagError(',');
+            }
+            ++pos_;
+            if (pos_ >= length_ || bytes_[pos_] != '"') {
+                skipSpace();
+                if ((options_ & JsonUtil::JSON_READ_TRAILING_COMMAS) && pos_ < length_ &&
+                    bytes_[pos_] == '}') {
+                    return;
+                }
+            }
         }
     }
 
