@@ -18,10 +18,10 @@ uint32_t roundUpToPowerOfTwo(uint32_t n) {
     return p;
 }
 
-// Probe position `attempt` (0 to MAX_HASH_ATTEMPTS - 1) of a key: the hash itself, then the
-// hash plus 3, 5 and 7 times d, each computed from the hash.
-uint32_t probeIndex(uint32_t hash, uint32_t d, int attempt, uint32_t mask) {
-    return attempt == 0 ? hash & mask : (hash + d * static_cast<uint32_t>(2 * attempt + 1)) & mask;
+// Probe position `attempt` (0 to MAX_HASH_ATTEMPTS - 1) of a key whose probes start at `home`
+// (SimpleObjectCache::homeOf): the home itself, then the home plus 3, 5 and 7 times d.
+uint32_t probeIndex(uint32_t home, uint32_t d, int attempt, uint32_t mask) {
+    return attempt == 0 ? home & mask : (home + d * static_cast<uint32_t>(2 * attempt + 1)) & mask;
 }
 
 uint32_t probeStep(uint32_t length, int kind) {
@@ -148,14 +148,15 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
     const auto length32 = static_cast<uint32_t>(length);
     const uint32_t d = probeStep(length32, kind);
     const uint32_t mask = capacity_ - 1;
+    const uint32_t home = homeOf(hash, kind);
     // A lookup that misses visits every probe position; fetch them all at once rather than
     // one miss after another.
     for (int attempt = 1; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
-        __builtin_prefetch(&slots_[probeIndex(hash, d, attempt, mask)]);
+        __builtin_prefetch(&slots_[probeIndex(home, d, attempt, mask)]);
     }
     Slot* victim = nullptr;
     for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS; ++attempt) {
-        const uint32_t index = probeIndex(hash, d, attempt, mask);
+        const uint32_t index = probeIndex(home, d, attempt, mask);
         Slot& slot = slots_[index];
         if (!slot.value) {
             RefCountedPtr<FieldValue> value(convert(kind, bytes, length, fraction, exponent));
@@ -207,7 +208,7 @@ RefCountedPtr<FieldValue> SimpleObjectCache::lookup(int kind, uint32_t hash, con
 [[gnu::always_inline]] inline FieldValue* SimpleObjectCache::firstProbeHit(int kind, uint32_t hash,
                                                                            const char* bytes,
                                                                            std::size_t length) {
-    const uint32_t index = hash & (capacity_ - 1);
+    const uint32_t index = homeOf(hash, kind) & (capacity_ - 1);
     const Slot& slot = slots_[index];
     if (!slot.value || slot.hash != hash || slot.length != length ||
         (slot.kind & kKindBits) != kind || !sameKey(slot, bytes, static_cast<uint32_t>(length))) {
@@ -378,9 +379,10 @@ void SimpleObjectCache::setCapacity(uint32_t capacity) {
         }
         old.kind &= kKindBits;  // marks do not move: the holder adds a count again if need be
         const uint32_t d = probeStep(old.length, old.kind);
+        const uint32_t home = homeOf(old.hash, old.kind);
         Slot* target = nullptr;
         for (int attempt = 0; attempt < MAX_HASH_ATTEMPTS && !target; ++attempt) {
-            Slot& candidate = slots[probeIndex(old.hash, d, attempt, mask)];
+            Slot& candidate = slots[probeIndex(home, d, attempt, mask)];
             if (!candidate.value) {
                 target = &candidate;
             }

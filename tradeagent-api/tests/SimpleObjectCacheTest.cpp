@@ -72,6 +72,32 @@ TEST(SimpleObjectCache, SameBytesGiveTheSameObject) {
     EXPECT_EQ(a->asString(), "USD/JPY");
 }
 
+// A reply's rows are full of texts and numbers of the same bytes ("1" and 1, "0" and 0): each
+// keeps a slot of its own at its first probe, so that neither lookup keeps meeting the other's
+// slot first, in a table of any capacity and after the table moves.
+TEST(SimpleObjectCache, ATextAndANumberOfTheSameBytesEachHaveTheirOwnFirstSlot) {
+    Cache cache(Cache::defaultRawDataConverter());
+    const std::string keys[] = {"0", "1", "25", "100000"};
+    auto lookBoth = [&cache](const std::string& key) {
+        const uint32_t hash = Cache::hashCode(key.data(), key.size());
+        auto text = cache.cachedString(hash, key.data(), key.size());
+        auto number = cache.cachedNumber(hash, key.data(), key.size(), nullptr, nullptr);
+        EXPECT_EQ(text->getFieldType(), FIELD_STRING) << key;
+        EXPECT_EQ(number->getFieldType(), FIELD_NUMBER) << key;
+        EXPECT_EQ(number->asString(), key);
+    };
+    for (uint32_t capacity : {Cache::DEFAULT_OBJECT_CACHE_SIZE, Cache::MIN_OBJECT_CACHE_SIZE}) {
+        cache.setCapacity(capacity);
+        for (int round = 0; round < 3; ++round) {
+            for (const std::string& key : keys) {
+                lookBoth(key);
+            }
+        }
+        EXPECT_EQ(cache.size(), 2 * std::size(keys)) << capacity;
+        EXPECT_EQ(cache.conflictCount(), 0u) << capacity;  // every lookup: its first probe
+    }
+}
+
 // Short keys live in their slot, long ones on the heap: both must hit, age out and move.
 TEST(SimpleObjectCache, KeysOfEveryLength) {
     CountingConverter converter;

@@ -222,6 +222,14 @@ private:
     static constexpr uint8_t kHeldMark = 0x80;
     static constexpr uint8_t kKindBits = 0x7f;
 
+    // Where the probes of a key of this kind (FIELD_STRING or FIELD_NUMBER) start, before the
+    // capacity's mask: a text's hash, a number's hash moved by a fixed odd amount, so that a text
+    // and a number of the same bytes (a reply's "1" and 1, "0" and 0, each in many rows) do not
+    // compete for one slot, one of them landing on its second probe every time.
+    static uint32_t homeOf(uint32_t hash, int kind) {
+        return hash + static_cast<uint32_t>(kind) * 0x9E3779B9u;
+    }
+
     static const char* keyBytes(const Slot& slot);
     static bool sameKey(const Slot& slot, const char* bytes, uint32_t length);
     // Fills `slot` with the key and one reference to `value`; throws std::bad_alloc (leaving
@@ -328,7 +336,7 @@ private:
 [[gnu::always_inline]] inline FieldValue* SimpleObjectCache::held(
     int kind, uint32_t hash, const char* bytes, std::size_t length, const char* fraction,
     const char* exponent, Holding& holding) {
-    const uint32_t index = hash & (capacity_ - 1);
+    const uint32_t index = homeOf(hash, kind) & (capacity_ - 1);
     Slot& slot = slots_[index];
     if (holding_ == &holding && slot.value && slot.hash == hash && slot.length == length &&
         (slot.kind & kKindBits) == kind && sameKey(slot, bytes, static_cast<uint32_t>(length)))
