@@ -11,7 +11,6 @@
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +44,14 @@ std::string DdeSocketPath(std::string_view service, IpcError* error) {
 
 namespace {
 
+// Hashes item names as texts or views, so that looking one up makes no copy.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
 // The server's output, sent by a thread of its own: the UI thread only hands bytes over. Per
 // conversation the bytes wait in order; of the advise frames handed over since the last reply
 // and not yet taken by the thread, only the newest of each item is kept (in the place of the
@@ -54,9 +61,11 @@ namespace {
 class DdeWriter {
 public:
     using Bytes = std::shared_ptr<const std::string>;
+    // One frame of a post for one conversation: item is the index of its name in the post's
+    // item list.
     struct Advise {
         ConversationId id;
-        const std::string* item;
+        std::size_t item;
         Bytes frame;
     };
 
@@ -130,17 +139,18 @@ public:
         return ok;
     }
 
-    // Queues the advise frames of one post (in item order per conversation); the conversations
-    // whose waiting bytes would pass the bound go into *over.
-    void advise(const std::vector<Advise>& batch, std::vector<ConversationId>* over) {
+    // Queues the advise frames of one post of items (grouped by conversation, in item order
+    // within each); the conversations whose waiting bytes would pass the bound go into *over.
+    void advise(const std::vector<std::string>& items, const std::vector<Advise>& batch,
+                std::vector<ConversationId>* over) {
         bool signal = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            // Each item's number is looked up once for the post, not once per conversation.
+            postIds_.assign(items.size(), kUnlooked);
             Client* client = nullptr;
             ConversationId current = 0;
             bool refused = false;
-            const std::string* lastName = nullptr;
-            ItemId item = kNoItem;
             for (const Advise& a : batch) {
                 if (client == nullptr || a.id != current) {
                     current = a.id;
@@ -154,9 +164,9 @@ public:
                 if (client == nullptr || refused) {
                     continue;
                 }
-                if (a.item != lastName) {
-                    lastName = a.item;
-                    item = idOf(*a.item);
+                ItemId& item = postIds_[a.item];
+                if (item == kUnlooked) {
+                    item = idOf(items[a.item]);
                 }
                 if (item != kNoItem) {
                     if (client->open.size() <= item) {
@@ -193,14 +203,8 @@ private:
     // are queued without replacing an older one.
     using ItemId = std::uint32_t;
     static constexpr ItemId kNoItem = ~ItemId{0};
+    static constexpr ItemId kUnlooked = kNoItem - 1;  // in postIds_: not looked up yet
     static constexpr std::size_t kMaxItems = 1 << 16;
-
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
 
     struct Entry {
         ItemId item = kNoItem;  // kNoItem for a reply or the unsent rest of a write
@@ -376,7 +380,8 @@ private:
     std::mutex mutex_;
     std::unordered_map<ConversationId, Client> clients_;
     std::unordered_map<std::string, ItemId, NameHash, std::equal_to<>> itemIds_;
-    std::vector<Entry> taken_;  // the writer thread's: what one send takes from a client
+    std::vector<ItemId> postIds_;  // advise's: the number of each item of the post (mutex held)
+    std::vector<Entry> taken_;     // the writer thread's: what one send takes from a client
     bool stopping_ = false;
     bool sleeping_ = false;
     WakePipe wakePipe_;
@@ -392,7 +397,14 @@ public:
         ConversationId id = 0;
         bool accepted = false;  // Connect answered with Ack
         std::string topic;
-        std::unordered_set<std::string> advised;
+        std::size_t advised = 0;  // how many items it advises (in advisers_)
+    };
+    // A conversation advising an item: only accepted conversations advise, and an ended one
+    // leaves every item's list, so the pointer is always to a live conversation.
+    struct Adviser {
+        ConversationId id;
+        const Conversation* conversation;
+        friend bool operator<(const Adviser& a, ConversationId id) { return a.id < id; }
     };
 
     ~Impl() { stop(); }
@@ -454,6 +466,8 @@ public:
             }
         }
         conversations_.clear();
+        advisers_.clear();
+        ++starts_;
         writer_.reset();  // joins the writer thread; what was still waiting is dropped
         if (listenFd_ >= 0) {
             ::close(listenFd_);
@@ -475,23 +489,16 @@ public:
     }
 
     std::size_t adviseCount(std::string_view item) const {
-        std::size_t count = 0;
-        const std::string key(item);
-        for (const auto& [id, conversation] : conversations_) {
-            count += conversation->advised.count(key);
-        }
-        return count;
+        const auto it = advisers_.find(item);
+        return it == advisers_.end() ? 0 : it->second.size();
     }
 
     void postAdvise(std::string_view topic, std::string_view item) {
         if (item.empty()) {
             std::vector<std::string> every;
-            std::unordered_set<std::string> seen;
-            for (const auto& [id, conversation] : conversations_) {
-                for (const auto& name : conversation->advised) {
-                    if (seen.insert(name).second) {
-                        every.push_back(name);
-                    }
+            for (const auto& [name, advisers] : advisers_) {
+                if (!advisers.empty()) {
+                    every.push_back(name);
                 }
             }
             postAdvise(topic, every);
@@ -504,49 +511,61 @@ public:
         if (handler_ == nullptr || conversations_.empty() || items.empty()) {
             return;
         }
-        // One frame per item, made when the first conversation advising it is met; the writer
-        // thread sends the same bytes to every conversation.
-        std::vector<DdeWriter::Bytes> frames(items.size());
-        std::vector<bool> asked(items.size(), false);
+        // One frame per item, made for the first conversation advising it (the lowest id); the
+        // writer thread sends the same bytes to every conversation advising the item. The
+        // conversations advising an item are found through the item, not by asking every
+        // conversation for every item.
+        const std::uint64_t started = starts_;
+        DdeWriter::Bytes frame;
         std::vector<DdeWriter::Advise> batch;
-        std::vector<ConversationId> targets;
-        targets.reserve(conversations_.size());
-        for (const auto& [id, conversation] : conversations_) {
-            if (conversation->accepted && !conversation->advised.empty() &&
-                conversation->topic == topic) {
-                targets.push_back(id);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto advised = advisers_.find(std::string_view(items[i]));
+            if (advised == advisers_.end()) {
+                continue;
             }
-        }
-        for (const ConversationId id : targets) {
-            // The handler may end conversations while it is asked.
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                Conversation* conversation = find(id);
-                if (conversation == nullptr) {
-                    break;
-                }
-                if (conversation->advised.count(items[i]) == 0) {
+            frame.reset();
+            // The handler may end conversations while it is asked; an ended one leaves this
+            // list (which stays where it is: no item leaves advisers_), so after asking, the
+            // walk goes on from where the asked conversation now stands.
+            const std::vector<Adviser>& advisers = advised->second;
+            std::size_t k = 0;
+            while (k < advisers.size()) {
+                const ConversationId id = advisers[k].id;
+                if (advisers[k].conversation->topic != topic) {
+                    ++k;
                     continue;
                 }
-                if (!asked[i]) {
-                    asked[i] = true;
+                if (!frame) {
                     auto value = handler_->onValue(DdeServerHandler::ValueFor::Advise, id,
                                                    kFormatText, topic, items[i]);
-                    if (value) {
-                        auto frame = std::make_shared<std::string>();
-                        AppendDdeAdviseFrame(*frame, topic, items[i], *value);
-                        frames[i] = std::move(frame);
+                    if (starts_ != started) {
+                        return;  // the handler stopped the server (and perhaps started it again)
+                    }
+                    if (!value) {
+                        break;  // no value: nobody is advised of the item this time
+                    }
+                    auto made = std::make_shared<std::string>();
+                    AppendDdeAdviseFrame(*made, topic, items[i], *value);
+                    frame = std::move(made);
+                    const auto at = std::lower_bound(advisers.begin(), advisers.end(), id);
+                    k = static_cast<std::size_t>(at - advisers.begin());
+                    if (at == advisers.end() || at->id != id) {
+                        continue;  // the asked one is gone: its frame goes to the others
                     }
                 }
-                if (frames[i]) {
-                    batch.push_back({id, &items[i], frames[i]});
-                }
+                batch.push_back({id, i, frame});
+                ++k;
             }
         }
         if (batch.empty() || !writer_) {
             return;
         }
+        // The writer takes the frames grouped by conversation, in item order within each.
+        std::stable_sort(
+            batch.begin(), batch.end(),
+            [](const DdeWriter::Advise& a, const DdeWriter::Advise& b) { return a.id < b.id; });
         std::vector<ConversationId> dropped;
-        writer_->advise(batch, &dropped);
+        writer_->advise(items, batch, &dropped);
         for (ConversationId id : dropped) {
             drop(id);
         }
@@ -639,12 +658,12 @@ private:
                     return true;
                 }
                 if (ok) {
-                    self->advised.insert(message.fields[0]);
+                    startAdvising(*self, message.fields[0]);
                 }
                 return reply(*self, ok ? DdeStatus::Ack : DdeStatus::Refused, {});
             }
             case DdeMessageType::AdviseStop: {
-                const bool had = conversation.advised.erase(message.fields[0]) > 0;
+                const bool had = stopAdvising(conversation, message.fields[0]);
                 return reply(conversation, had ? DdeStatus::Ack : DdeStatus::Refused, {});
             }
             case DdeMessageType::Poke: {
@@ -671,6 +690,36 @@ private:
         return write(conversation, frame);
     }
 
+    // The conversation advises the item from now on (again: nothing changes).
+    void startAdvising(Conversation& conversation, const std::string& item) {
+        auto found = advisers_.find(std::string_view(item));
+        if (found == advisers_.end()) {
+            found = advisers_.emplace(item, std::vector<Adviser>{}).first;
+        }
+        std::vector<Adviser>& advisers = found->second;
+        const auto at = std::lower_bound(advisers.begin(), advisers.end(), conversation.id);
+        if (at == advisers.end() || at->id != conversation.id) {
+            advisers.insert(at, Adviser{conversation.id, &conversation});
+            ++conversation.advised;
+        }
+    }
+
+    // False when the conversation did not advise the item.
+    bool stopAdvising(Conversation& conversation, std::string_view item) {
+        const auto found = advisers_.find(item);
+        if (found == advisers_.end()) {
+            return false;
+        }
+        std::vector<Adviser>& advisers = found->second;
+        const auto at = std::lower_bound(advisers.begin(), advisers.end(), conversation.id);
+        if (at == advisers.end() || at->id != conversation.id) {
+            return false;
+        }
+        advisers.erase(at);
+        --conversation.advised;
+        return true;
+    }
+
     // Hands the bytes to the writer thread; false when the client must be dropped (its
     // unread output would pass the bound).
     bool write(Conversation& conversation, std::string_view bytes) {
@@ -693,6 +742,14 @@ private:
         }
         std::unique_ptr<Conversation> conversation = std::move(it->second);
         conversations_.erase(it);
+        if (conversation->advised != 0) {
+            for (auto& [name, advisers] : advisers_) {
+                const auto at = std::lower_bound(advisers.begin(), advisers.end(), id);
+                if (at != advisers.end() && at->id == id) {
+                    advisers.erase(at);
+                }
+            }
+        }
         if (writer_) {
             writer_->remove(id);
         }
@@ -706,7 +763,12 @@ private:
     std::string service_;
     DdeServerHandler* handler_ = nullptr;
     std::map<ConversationId, std::unique_ptr<Conversation>> conversations_;
-    QObject context_;  // runs the reader's and the writer's reports on the UI thread
+    // By item name: the conversations advising it, by id. An item stays once met (with no
+    // conversation when none advises it any more), so that a list stays where it is while the
+    // handler is asked for a value; only items the handler accepted are met.
+    std::unordered_map<std::string, std::vector<Adviser>, NameHash, std::equal_to<>> advisers_;
+    std::uint64_t starts_ = 0;  // stops so far: a handler that stops the server is noticed
+    QObject context_;           // runs the reader's and the writer's reports on the UI thread
     // After context_: the threads are joined before the object their reports go to is destroyed.
     std::unique_ptr<DdeWriter> writer_;
     std::unique_ptr<DdeReader> reader_;

@@ -203,6 +203,57 @@ TEST_F(DdeServerTest, AdviseFansOutOneValueToEveryAdvisingClient) {
     EXPECT_EQ(std::count(handler_.events.begin(), handler_.events.end(), "disconnect"), 3);
 }
 
+// What a post reaches follows each conversation's advise starts and stops and its departure:
+// a stopped item and a gone client get nothing, the handler is not asked for an item nobody
+// advises, and a handler that ends a conversation while it is asked leaves the others served.
+TEST_F(DdeServerTest, AdviseFollowsStartsStopsAndDepartures) {
+    handler_.values["EUR/JPY.bidPrice"] = "160.1";
+    std::atomic<int> step{0};
+    std::vector<std::string> seen;
+    std::vector<std::string> replies;
+    std::thread client([&] {
+        DdeClient stays;
+        DdeClient leaves;
+        const auto result = [](const DdeResult& r) { return r.ok() ? "ack" : "refused"; };
+        if (stays.connect("TestSvr", "Rate", kWait).ok() &&
+            leaves.connect("TestSvr", "Rate", kWait).ok()) {
+            replies.push_back(result(stays.adviseStart("USD/JPY.bidPrice", kWait)));
+            replies.push_back(result(stays.adviseStart("USD/JPY.bidPrice", kWait)));  // again
+            replies.push_back(result(stays.adviseStart("EUR/JPY.bidPrice", kWait)));
+            replies.push_back(result(leaves.adviseStart("USD/JPY.bidPrice", kWait)));
+            replies.push_back(result(stays.adviseStop("USD/JPY.bidPrice", kWait)));
+            replies.push_back(result(stays.adviseStop("USD/JPY.bidPrice", kWait)));  // not now
+            leaves.close();
+        }
+        step = 1;
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (step == 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        while (auto advise = stays.nextAdvise(300ms)) {
+            seen.push_back(advise->item + "=" + advise->value);
+        }
+        step = 3;
+    });
+    const bool ready =
+        kxtest::PumpUntil([&] { return step == 1 && server_.conversationCount() == 1; }, 20000);
+    if (ready) {
+        EXPECT_EQ(server_.adviseCount("USD/JPY.bidPrice"), 0u);
+        EXPECT_EQ(server_.adviseCount("EUR/JPY.bidPrice"), 1u);
+        handler_.valueCalls = 0;
+        server_.postAdvise("Rate",
+                           std::vector<std::string>{"USD/JPY.bidPrice", "EUR/JPY.bidPrice"});
+        server_.postAdvise("Other", std::vector<std::string>{"EUR/JPY.bidPrice"});  // no topic
+        EXPECT_EQ(handler_.valueCalls, 1);  // the item nobody advises is not asked for
+    }
+    step = 2;
+    EXPECT_TRUE(kxtest::PumpUntil([&] { return step == 3; }, 20000));
+    client.join();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(replies, (std::vector<std::string>{"ack", "ack", "ack", "ack", "ack", "refused"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"EUR/JPY.bidPrice=160.1"}));
+}
+
 // Clients that break the format or its limits are dropped; the server keeps serving others.
 TEST_F(DdeServerTest, ClientsBreakingTheFormatAreDropped) {
     const auto u32 = [](uint32_t v) {
