@@ -10,33 +10,28 @@ GridHighlightTracker::GridHighlightTracker(platform::WindowHandle window,
     : window_(window), duration_(duration), onEnd_(std::move(onEnd)) {}
 
 GridHighlightTracker::~GridHighlightTracker() {
-    ends_.clear();
+    running_.clear();
     Arm();  // kills the timer
 }
 
 void GridHighlightTracker::Start(int32_t row, int32_t col) {
-    ends_[Cell{row, col}] = std::chrono::steady_clock::now() + duration_;
+    const Cell cell{row, col};
+    const auto same = std::find_if(running_.begin(), running_.end(),
+                                   [&](const Running& r) { return r.cell == cell; });
+    if (same != running_.end()) {
+        running_.erase(same);
+    }
+    // Every highlight lasts as long: the new one ends last.
+    running_.push_back({cell, std::chrono::steady_clock::now() + duration_});
     if (!armed_) {
         Arm();
     }
 }
 
-void GridHighlightTracker::Arm() {
-    platform::MessageQueue& queue = platform::MessageQueue::ui();
-    if (ends_.empty()) {
-        if (armed_) {
-            queue.killTimer(window_, kTimerId);
-            armed_ = false;
-        }
-        return;
-    }
-    auto next = ends_.begin()->second;
-    for (const auto& [cell, end] : ends_) {
-        next = std::min(next, end);
-    }
-    // Due at the start of the frame slot the end falls in, with the other live-data ends of
-    // that slot.
-    armed_ = queue.setTimerAt(window_, kTimerId, platform::ui::FrameSlotAtOrAfter(next), duration_);
+bool GridHighlightTracker::Contains(int32_t row, int32_t col) const {
+    const Cell cell{row, col};
+    return std::any_of(running_.begin(), running_.end(),
+                       [&](const Running& r) { return r.cell == cell; });
 }
 
 bool GridHighlightTracker::OnTimer(uintptr_t id) {
@@ -44,14 +39,15 @@ bool GridHighlightTracker::OnTimer(uintptr_t id) {
         return false;
     }
     const auto now = std::chrono::steady_clock::now();
-    std::vector<Cell> due;
-    for (const auto& [cell, end] : ends_) {
-        if (end <= now) {
-            due.push_back(cell);
-        }
+    const auto firstRunning = std::find_if(running_.begin(), running_.end(),
+                                           [&](const Running& r) { return r.end > now; });
+    due_.clear();
+    for (auto it = running_.begin(); it != firstRunning; ++it) {
+        due_.push_back(it->cell);
     }
-    for (const Cell& cell : due) {
-        if (ends_.erase(cell) != 0 && onEnd_) {
+    running_.erase(running_.begin(), firstRunning);
+    for (const Cell& cell : due_) {
+        if (onEnd_) {
             onEnd_(cell.first, cell.second);
         }
     }
@@ -60,14 +56,30 @@ bool GridHighlightTracker::OnTimer(uintptr_t id) {
 }
 
 void GridHighlightTracker::Move(const std::function<std::optional<int32_t>(int32_t)>& newRowOf) {
-    std::map<Cell, std::chrono::steady_clock::time_point> moved;
-    for (const auto& [cell, end] : ends_) {
-        if (const auto row = newRowOf(cell.first)) {
-            moved.emplace(Cell{*row, cell.second}, end);
+    std::vector<Running> moved;
+    moved.reserve(running_.size());
+    for (const Running& r : running_) {
+        if (const auto row = newRowOf(r.cell.first)) {
+            moved.push_back({Cell{*row, r.cell.second}, r.end});
         }
     }
-    ends_ = std::move(moved);
-    if (ends_.empty()) {
+    running_ = std::move(moved);
+    if (running_.empty()) {
         Arm();  // kills the timer
     }
+}
+
+void GridHighlightTracker::Arm() {
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    if (running_.empty()) {
+        if (armed_) {
+            queue.killTimer(window_, kTimerId);
+            armed_ = false;
+        }
+        return;
+    }
+    const auto next = running_.front().end;
+    // Due at the start of the frame slot the end falls in, with the other live-data ends of
+    // that slot.
+    armed_ = queue.setTimerAt(window_, kTimerId, platform::ui::FrameSlotAtOrAfter(next), duration_);
 }

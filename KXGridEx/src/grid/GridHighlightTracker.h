@@ -11,7 +11,9 @@
 //   it again. So a highlight lasts its duration and at most one frame interval more, and the ends
 //   of every grid in one slot come in one wake. With nothing running no timer is set.
 // - A cell highlighted again starts its full time again. Every highlight lasts as long, so a new
-//   end is never earlier than the one the running timer waits for.
+//   end is never earlier than any running one: the highlights are kept in a list in the order
+//   they end, the earliest first, and a tick takes what is due from its front without walking
+//   the rest (the list is read on every timer of a busy board).
 // - Highlights follow their rows (Move): when rows are sorted or inserted above, a highlight
 //   moves with its row; when its row is removed it ends without the end handler.
 // - The timer is (window, kTimerId) of the UI message queue; the grid passes the timer message
@@ -21,9 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/core/MessageQueue.h"
 
@@ -46,11 +48,15 @@ public:
     bool OnTimer(uintptr_t id);
     // Moves every highlight to the row newRowOf gives for its row; nullopt ends it silently.
     void Move(const std::function<std::optional<int32_t>(int32_t row)>& newRowOf);
-    bool Contains(int32_t row, int32_t col) const { return ends_.count({row, col}) != 0; }
-    std::size_t Count() const { return ends_.size(); }
+    bool Contains(int32_t row, int32_t col) const;
+    std::size_t Count() const { return running_.size(); }
 
 private:
     using Cell = std::pair<int32_t, int32_t>;  // grid row, grid column
+    struct Running {
+        Cell cell;
+        std::chrono::steady_clock::time_point end;
+    };
 
     // Sets the timer to the earliest end, or kills it when nothing runs.
     void Arm();
@@ -58,6 +64,7 @@ private:
     platform::WindowHandle window_;
     std::chrono::milliseconds duration_;
     EndHandler onEnd_;
-    std::map<Cell, std::chrono::steady_clock::time_point> ends_;
+    std::vector<Running> running_;  // by end, the earliest first; a cell at most once
+    std::vector<Cell> due_;         // OnTimer's: the cells it ends, kept for its capacity
     bool armed_ = false;
 };
