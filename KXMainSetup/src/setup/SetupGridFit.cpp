@@ -16,6 +16,7 @@
 
 #include "KXGridEx/grid/CKXGrid.h"
 #include "platform/core/Text.h"
+#include "platform/core/TextMap.h"
 #include "platform/grid/GridPainter.h"
 #include "platform/ui/FontCache.h"
 #include "platform/ui/WindowOps.h"
@@ -442,13 +443,7 @@ public:
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-    using Texts = std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>>;
+    using Texts = platform::TextMap<int32_t>;
     // Resolved fonts live as long as the program, and so do their measurers.
     std::unordered_map<const platform::ui::TextMeasurer*, Texts> byMeasurer_;
     std::size_t count_ = 0;

@@ -27,18 +27,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/TextMap.h"
+
 #pragma GCC visibility push(default)
 
-// Hash for string-keyed maps that also looks up by std::string_view and const char*.
-struct TransparentStringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-
+// String-keyed maps that also look up by std::string_view and const char*.
 template <class Value>
-using StringMap = std::unordered_map<std::string, Value, TransparentStringHash, std::equal_to<>>;
+using StringMap = platform::TextMap<Value>;
 
 struct CodeInfoGroup {
     std::string name;
