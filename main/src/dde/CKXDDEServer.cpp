@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "KXBizManager/format/LatestPrice.h"
 #include "KXBizManager/kit/PriceFeed.h"
@@ -29,15 +30,20 @@ std::string ItemName(std::string_view pair, std::string_view item) {
 }
 
 // The text cut to the value limit without splitting a character.
-std::string LimitValue(std::string_view text) {
+// The text cut at the value limit on a character boundary.
+std::string_view LimitedValue(std::string_view text) {
     if (text.size() <= CKXDDEServer::kMaxValueLength) {
-        return std::string(text);
+        return text;
     }
     std::size_t end = CKXDDEServer::kMaxValueLength;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;
     }
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
+}
+
+std::string LimitValue(std::string_view text) {
+    return std::string(LimitedValue(text));
 }
 
 }  // namespace
@@ -133,9 +139,8 @@ void CKXDDEServer::BuildItems() {
         }
         m_pairs.push_back(pair);
         for (const ItemDef& def : m_defs) {
-            std::string name = ItemName(pair, def.itemName);
-            m_values.try_emplace(name);
-            it->second.push_back(std::move(name));
+            auto& [name, value] = *m_values.try_emplace(ItemName(pair, def.itemName)).first;
+            it->second.push_back({&name, &value});
         }
     }
     m_bItemsBuilt = true;
@@ -150,11 +155,11 @@ void CKXDDEServer::OnCurrencyListChange() {
 }
 
 bool CKXDDEServer::HasItem(std::string_view item) const {
-    return m_values.find(std::string(item)) != m_values.end();
+    return m_values.find(item) != m_values.end();
 }
 
 std::string CKXDDEServer::GetValue(std::string_view item) const {
-    const auto it = m_values.find(std::string(item));
+    const auto it = m_values.find(item);
     return it == m_values.end() ? std::string() : it->second;
 }
 
@@ -286,26 +291,26 @@ void CKXDDEServer::ForEachChange(const PriceTick& tick, Visit&& visit) const {
         if (value.empty()) {
             continue;
         }
-        const std::string& name = items->second[i];
-        const auto stored = m_values.find(name);
-        if (stored == m_values.end()) {
-            continue;
-        }
-        std::string limited = LimitValue(value);
-        if (limited != stored->second) {
-            visit(name, std::move(limited));
+        const PairItem& item = items->second[i];
+        const std::string_view limited = LimitedValue(value);
+        if (limited != *item.value) {
+            visit(*item.name, limited, *item.value);
         }
     }
 }
 
 void CKXDDEServer::OnPriceTick(const PriceTick& tick) {
-    std::vector<std::string> changed;
-    ForEachChange(tick, [&](const std::string& name, std::string value) {
-        m_values[name] = std::move(value);
-        changed.push_back(name);
+    // The list keeps its texts' memory from notice to notice.
+    std::size_t count = 0;
+    ForEachChange(tick, [&](const std::string& name, std::string_view value, std::string& stored) {
+        stored.assign(value);
+        if (count == m_changed.size()) {
+            m_changed.emplace_back();
+        }
+        m_changed[count++].assign(name);
     });
-    if (!changed.empty()) {
-        m_server.postAdvise(kTopic, changed);
+    if (count != 0) {
+        m_server.postAdvise(kTopic, std::span<const std::string>(m_changed.data(), count));
     }
 }
 
@@ -315,7 +320,7 @@ std::string CKXDDEServer::AdviseBytesForNotice(const kxl::VodavoZeverMessage& no
     if (!tick) {
         return bytes;
     }
-    ForEachChange(*tick, [&](const std::string& name, std::string value) {
+    ForEachChange(*tick, [&](const std::string& name, std::string_view value, const std::string&) {
         platform::dde::AppendDdeAdviseFrame(bytes, kTopic, name, value);
     });
     return bytes;
@@ -381,7 +386,7 @@ std::optional<std::string> CKXDDEServer::onValue(ValueFor why, platform::dde::Co
         Trace((why == ValueFor::Advise ? "ADVREQ " : "Request ") + std::string(topic) + "|" +
               std::string(item));
     }
-    const auto it = m_values.find(std::string(item));
+    const auto it = m_values.find(item);
     if (it == m_values.end()) {
         return std::nullopt;
     }

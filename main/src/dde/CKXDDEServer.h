@@ -32,6 +32,7 @@
 
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
+#include "platform/core/TextMap.h"
 #include "platform/dde/DdeServer.h"
 
 class CKXDDEServer : public CVodavoZeverWnd, public platform::dde::DdeServerHandler {
@@ -130,7 +131,8 @@ private:
     };
     void DropItems();
     std::vector<ItemDef> ItemDefinitions() const;
-    // Calls visit(item name, new value) for each item of the notice whose value would change.
+    // Calls visit(item name, new value, stored value) for each item of the notice whose value
+    // would change.
     template <class Visit>
     void ForEachChange(const PriceTick& tick, Visit&& visit) const;
     void OnPriceTick(const PriceTick& tick);
@@ -139,11 +141,18 @@ private:
     bool m_bRegistered = false;
     std::string m_strLastError;
     bool m_bItemsBuilt = false;
-    // Pair -> its item names, in definition order (the item table).
-    std::unordered_map<std::string, std::vector<std::string>> m_pairItems;
+    // An item of a pair: its name and value as m_values keeps them (its nodes stay where they
+    // are until the items are dropped), so a notice's items are found without hashing names.
+    struct PairItem {
+        const std::string* name;
+        std::string* value;
+    };
+    // Pair -> its items, in definition order (the item table).
+    platform::TextMap<std::vector<PairItem>> m_pairItems;
     std::vector<std::string> m_pairs;  // the table's pairs in list order
     std::vector<ItemDef> m_defs;       // the definitions the table was built from
-    std::unordered_map<std::string, std::string> m_values;
+    platform::TextMap<std::string> m_values;
+    std::vector<std::string> m_changed;  // OnPriceTick's: the items a notice changed
     std::vector<platform::dde::ConversationId> m_conversations;
     std::vector<std::string> m_subscribedPairs;
     int m_nPriceLoads = 0;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "DdeSocket.h"
 #include "WakePipe.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/TextMap.h"
 
 namespace platform::dde {
 
@@ -43,14 +45,6 @@ std::string DdeSocketPath(std::string_view service, IpcError* error) {
 }
 
 namespace {
-
-// Hashes item names as texts or views, so that looking one up makes no copy.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
-    }
-};
 
 // The server's output, sent by a thread of its own: the UI thread only hands bytes over. Per
 // conversation the bytes wait in order; of the advise frames handed over since the last reply
@@ -141,7 +135,7 @@ public:
 
     // Queues the advise frames of one post of items (grouped by conversation, in item order
     // within each); the conversations whose waiting bytes would pass the bound go into *over.
-    void advise(const std::vector<std::string>& items, const std::vector<Advise>& batch,
+    void advise(std::span<const std::string> items, const std::vector<Advise>& batch,
                 std::vector<ConversationId>* over) {
         bool signal = false;
         {
@@ -379,7 +373,7 @@ private:
     std::function<void(ConversationId)> failed_;
     std::mutex mutex_;
     std::unordered_map<ConversationId, Client> clients_;
-    std::unordered_map<std::string, ItemId, NameHash, std::equal_to<>> itemIds_;
+    platform::TextMap<ItemId> itemIds_;
     std::vector<ItemId> postIds_;  // advise's: the number of each item of the post (mutex held)
     std::vector<Entry> taken_;     // the writer thread's: what one send takes from a client
     bool stopping_ = false;
@@ -507,7 +501,7 @@ public:
         postAdvise(topic, std::vector<std::string>{std::string(item)});
     }
 
-    void postAdvise(std::string_view topic, const std::vector<std::string>& items) {
+    void postAdvise(std::string_view topic, std::span<const std::string> items) {
         if (handler_ == nullptr || conversations_.empty() || items.empty()) {
             return;
         }
@@ -561,9 +555,10 @@ public:
             return;
         }
         // The writer takes the frames grouped by conversation, in item order within each.
-        std::stable_sort(
-            batch.begin(), batch.end(),
-            [](const DdeWriter::Advise& a, const DdeWriter::Advise& b) { return a.id < b.id; });
+        std::sort(batch.begin(), batch.end(),
+                  [](const DdeWriter::Advise& a, const DdeWriter::Advise& b) {
+                      return a.id != b.id ? a.id < b.id : a.item < b.item;
+                  });
         std::vector<ConversationId> dropped;
         writer_->advise(items, batch, &dropped);
         for (ConversationId id : dropped) {
@@ -766,7 +761,7 @@ private:
     // By item name: the conversations advising it, by id. An item stays once met (with no
     // conversation when none advises it any more), so that a list stays where it is while the
     // handler is asked for a value; only items the handler accepted are met.
-    std::unordered_map<std::string, std::vector<Adviser>, NameHash, std::equal_to<>> advisers_;
+    platform::TextMap<std::vector<Adviser>> advisers_;
     std::uint64_t starts_ = 0;  // stops so far: a handler that stops the server is noticed
     QObject context_;           // runs the reader's and the writer's reports on the UI thread
     // After context_: the threads are joined before the object their reports go to is destroyed.
@@ -793,7 +788,7 @@ const std::string& DdeServer::socketPath() const {
 void DdeServer::postAdvise(std::string_view topic, std::string_view item) {
     impl_->postAdvise(topic, item);
 }
-void DdeServer::postAdvise(std::string_view topic, const std::vector<std::string>& items) {
+void DdeServer::postAdvise(std::string_view topic, std::span<const std::string> items) {
     impl_->postAdvise(topic, items);
 }
 std::size_t DdeServer::conversationCount() const {

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,7 +127,7 @@ public:
     void postAdvise(std::string_view topic, std::string_view item);
     // The same for several items at once: each conversation gets the frames of the items it
     // advises in one write, the cheap path for the items one price notice changed.
-    void postAdvise(std::string_view topic, const std::vector<std::string>& items);
+    void postAdvise(std::string_view topic, std::span<const std::string> items);
 
     std::size_t conversationCount() const;
     // Number of advise loops on the item over all conversations.
