@@ -338,13 +338,30 @@ int32_t RateBoardGrids::FindRow(const std::string& pair) const {
         return -1;
     }
     const int32_t rows = grid->GetBodyRows();
-    const int32_t step = grid == m_pTwoRowGrid ? 2 : 1;
-    for (int32_t row = 0; row < rows; row += step) {
-        if (grid->GetCellValue(row, 2) == pair) {
-            return row;
-        }
+    if (rows <= 0) {
+        return -1;
     }
-    return -1;
+    if (m_rowHintGrid != grid) {
+        m_rowHints.clear();  // the other grid's rows
+        m_rowHintGrid = grid;
+    }
+    if (const auto hint = m_rowHints.find(pair); hint != m_rowHints.end() && hint->second < rows &&
+                                                 grid->GetCellValue(hint->second, 2) == pair) {
+        return hint->second;
+    }
+    // The rows have changed (or the pair is new): read them all again, noting every pair's row
+    // (the first row of a pair shown twice: the rows are read from the last up). Hints of pairs
+    // no longer shown stay; they are checked before they are used.
+    int32_t found = -1;
+    const int32_t step = grid == m_pTwoRowGrid ? 2 : 1;
+    for (int32_t row = (rows - 1) / step * step; row >= 0; row -= step) {
+        std::string shown = grid->GetCellValue(row, 2);
+        if (shown == pair) {
+            found = row;
+        }
+        m_rowHints.insert_or_assign(std::move(shown), row);
+    }
+    return found;
 }
 
 void RateBoardGrids::ApplyLatestPriceReply(

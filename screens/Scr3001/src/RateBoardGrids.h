@@ -19,6 +19,7 @@
 
 #include "KXBizManager/kit/PriceFeed.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/core/TextMap.h"
 #include "platform/ui/Color.h"
 
 class CKXGrid;
@@ -108,6 +109,7 @@ private:
     void ApplyPriceRecord(int32_t row, const CPriceInfo& price, const std::string& swapText);
     // Writes bid and ask of a reply (full highlight, no tick arrow) into the row.
     void WriteReplyPrices(int32_t row, const CPriceInfo& price);
+    // The body row showing the pair in the grid shown now; -1 when none does.
     int32_t FindRow(const std::string& pair) const;
     void OnPriceTick(const PriceTick& tick);
     void OnQuoteTick(const PriceTick& tick);
@@ -123,6 +125,10 @@ private:
     CKXGrid* m_pTwoRowGrid = nullptr;
     std::vector<std::string> m_arrPairs;
     bool m_bSubscribed = false;
+    // The row each pair was last found in (of m_rowHintGrid): a notice checks that row's pair
+    // cell and reads the other rows only when the rows have changed since.
+    mutable platform::TextMap<int32_t> m_rowHints;
+    mutable const CKXGrid* m_rowHintGrid = nullptr;
     // Sets the tick-arrow timer for the earliest row whose arrows are due, or kills it when no
     // row shows arrows.
     void ArmArrowTimer();

@@ -160,6 +160,36 @@ TEST(RateBoardGrid, DisplayChangesBeforeAnyReplyKeepOnePairListEntryPerProduct) 
     EXPECT_FALSE(f.board->IsSubscribed());
 }
 
+// A notice goes to the row its pair is shown in now: after the product list changes the rows'
+// order and after the display changes to two rows a line.
+TEST(RateBoardGrid, NoticesFollowTheirPairsRowWhenTheRowsChange) {
+    kxtest::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY"});
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXGrid* grid = board.OneRowGrid();
+    PriceFeed().Publish(PriceNotice("EUR/JPY", "160.5", "160.6"));
+    EXPECT_EQ(grid->GetCellValue(1, 4), "160.500");
+
+    kxtest::FakeMasterData reordered;
+    AddProducts(reordered, {"EUR/JPY", "GBP/JPY", "USD/JPY"});
+    board.OnChangeCurrencyList();
+    ASSERT_EQ(grid->GetBodyRows(), 3);
+    ASSERT_EQ(grid->GetCellValue(0, 2), "EUR/JPY");
+    PriceFeed().Publish(PriceNotice("EUR/JPY", "160.4", "160.6"));
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.1", "150.2"));
+    EXPECT_EQ(grid->GetCellValue(0, 4), "160.400");
+    EXPECT_EQ(grid->GetCellValue(2, 4), "150.100");
+    EXPECT_EQ(grid->GetCellValue(1, 4), "");
+
+    board.OnClickDisplay(2);
+    CKXGrid* twoRows = board.TwoRowGrid();
+    ASSERT_EQ(twoRows->GetCellValue(4, 2), "USD/JPY");
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.3", "150.4"));
+    EXPECT_EQ(twoRows->GetCellValue(5, 3), "150.300");
+}
+
 TEST(RateBoardGrid, OnlyExcludedProductsAskForAllPrices) {
     kxtest::FakeMasterData master;
     AddProducts(master, {"CNY/JPY", "KRW/JPY", "INR/JPY"});
