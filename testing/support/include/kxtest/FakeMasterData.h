@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "KXBizManager/master/MasterDataLookup.h"
 
@@ -33,8 +34,9 @@ public:
 
 private:
     std::deque<tagMASTER_INFO> records_;  // a deque keeps the records where they are
-    std::map<std::string, tagMASTER_INFO*> byPair_;
-    std::map<std::string, tagMASTER_INFO*> byProduct_;
+    // Hashed, as the program's product master looks pairs and products up.
+    std::unordered_map<std::string, tagMASTER_INFO*> byPair_;
+    std::unordered_map<std::string, tagMASTER_INFO*> byProduct_;
     std::map<std::string, std::string> codes_;
     MasterInfoList user_;
     const IMasterDataLookup* previous_;  // registered before this one
