@@ -407,7 +407,7 @@ void Scr3003Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t 
             break;
         case workingorder::kColRelay:
             if (!order->cRelayOrderId.empty() && order->cRelayOrderId != "-") {
-                SetLinkDataItem(kLinkRelayOrderId3003, order->cRelayOrderId, 1, 0);
+                ScopedLinkText relay(*this, kLinkRelayOrderId3003, order->cRelayOrderId);
                 OpenScreen("3010", "");
             }
             break;

@@ -505,7 +505,7 @@ void Scr3005Form::OnGridClickedButtonRowCol(QWidget* grid, int32_t row, int32_t 
         const std::string relayId = RecordText(row, inquiryorders::kColRelayId);
         if (relayId.empty())
             return;
-        SetLinkDataItem(kLinkRelayOrderId3005, relayId, 1, 0);
+        ScopedLinkText relay(*this, kLinkRelayOrderId3005, relayId);
         OpenScreen("3010", "");
     }
 }

@@ -378,9 +378,15 @@ TEST_F(OrderInquiryTest, ButtonsOpenTheirScreensWithTheOrder) {
     ClickCell(2, kColRelay);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !opened_.empty(); }, 5000));
     EXPECT_EQ("3010", opened_[0].screenNo);
-    std::string relay;
-    EXPECT_TRUE(DataLinkManager()->GetLinkDataItem("LINK_RELAYORDERID", relay));
-    EXPECT_EQ("31", relay);
+    EXPECT_EQ("31", opened_[0].relayOrderId);
+    // A relay list that was open already does not read the number; it is withdrawn after the
+    // call all the same, so a relay list opened later from the menu is not filtered by it.
+    openedScreensTakeRelayOrderId_ = false;
+    ClickCell(2, kColRelay);
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return opened_.size() == 2; }, 5000));
+    std::string relay = "none read";
+    DataLinkManager()->GetLinkDataItem("LINK_RELAYORDERID", relay);
+    EXPECT_EQ("", relay);
 
     ClickCell(2, kColCounterpart);  // a new order: no contracts to show
     Settle();

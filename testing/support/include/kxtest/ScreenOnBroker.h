@@ -51,6 +51,7 @@ struct OpenedScreen {
     std::string pair;           // its first text
     // The contract ids of the LINK_POSITION_INFO block held during the call, in its order.
     std::vector<std::string> positions;
+    std::string relayOrderId;  // LINK_RELAYORDERID during the call
 };
 
 class ScreenOnBrokerTest : public ::testing::Test {
@@ -149,10 +150,16 @@ protected:
                 for (const auto& position : static_cast<CLinkPositionInfo*>(block)->positions)
                     shown.positions.push_back(position->cContractId);
             }
+            if (openedScreensTakeRelayOrderId_) {
+                DataLinkManager()->GetLinkDataItem("LINK_RELAYORDERID", shown.relayOrderId);
+            }
             opened_.push_back(shown);
         }
         return platform::MessageResult(0);
     }};
+    // False: the screens opened leave LINK_RELAYORDERID unread, as a relay list that was open
+    // already does.
+    bool openedScreensTakeRelayOrderId_ = true;
     CPriceInfoTable prices_;
     std::string reloginText_;
     platform::ui::ScriptedMessageBoxRunner boxes_;
