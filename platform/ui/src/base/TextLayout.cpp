@@ -99,19 +99,21 @@ std::size_t FittingPrefix(std::u16string_view text, int32_t limit, const TextMea
 }
 
 // Splits at line breaks; with SingleLine the breaks are removed instead.
-std::vector<std::u16string> SplitLines(std::u16string_view text, bool singleLine) {
-    std::vector<std::u16string> lines;
-    if (singleLine) {
-        std::u16string joined;
-        joined.reserve(text.size());
-        for (char16_t c : text) {
-            if (c != u'\r' && c != u'\n') {
-                joined.push_back(c);
-            }
+// The text as one line: line breaks left out.
+std::u16string JoinedLine(std::u16string_view text) {
+    std::u16string joined;
+    joined.reserve(text.size());
+    for (char16_t c : text) {
+        if (c != u'\r' && c != u'\n') {
+            joined.push_back(c);
         }
-        lines.push_back(std::move(joined));
-        return lines;
     }
+    return joined;
+}
+
+// The text's lines: broken at CR, LF and CR LF.
+std::vector<std::u16string> SplitLines(std::u16string_view text) {
+    std::vector<std::u16string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' || text[i] == u'\n') {
@@ -256,23 +258,10 @@ TextLayout LayoutText(std::u16string_view text, const Rect& rect, TextFormat for
     const int32_t limit = rect.width();
     const int32_t lineHeight = measurer.metrics().height;
 
-    std::vector<PendingLine> pending;
-    for (std::u16string& raw : SplitLines(text, singleLine)) {
-        PendingLine line{std::move(raw), -1};
-        if (!HasFlag(format, TextFormat::NoPrefix)) {
-            line.underline = StripPrefixes(line.text);
-        }
-        if (wrap && !line.text.empty()) {
-            WrapParagraph(std::move(line), limit, measurer, pending);
-        } else {
-            pending.push_back(std::move(line));
-        }
-    }
-
     TextLayout layout;
-    layout.lines.reserve(pending.size());
     int32_t widest = 0;
-    for (PendingLine& line : pending) {
+    // Measures the line, cuts it with "..." when asked and it is too wide, and adds it.
+    const auto addLine = [&](PendingLine& line) {
         int32_t width = measurer.width(line.text);
         if (HasFlag(format, TextFormat::EndEllipsis) && width > limit) {
             Ellipsize(line, limit, measurer);
@@ -280,6 +269,33 @@ TextLayout LayoutText(std::u16string_view text, const Rect& rect, TextFormat for
         }
         widest = std::max(widest, width);
         layout.lines.push_back(TextLine{std::move(line.text), {}, width, line.underline});
+    };
+    if (singleLine) {
+        // One line, laid out without the lists a paragraph of several lines needs (the cells
+        // of every grid go this way).
+        PendingLine line{JoinedLine(text), -1};
+        if (!HasFlag(format, TextFormat::NoPrefix)) {
+            line.underline = StripPrefixes(line.text);
+        }
+        layout.lines.reserve(1);
+        addLine(line);
+    } else {
+        std::vector<PendingLine> pending;
+        for (std::u16string& raw : SplitLines(text)) {
+            PendingLine line{std::move(raw), -1};
+            if (!HasFlag(format, TextFormat::NoPrefix)) {
+                line.underline = StripPrefixes(line.text);
+            }
+            if (wrap && !line.text.empty()) {
+                WrapParagraph(std::move(line), limit, measurer, pending);
+            } else {
+                pending.push_back(std::move(line));
+            }
+        }
+        layout.lines.reserve(pending.size());
+        for (PendingLine& line : pending) {
+            addLine(line);
+        }
     }
 
     const int32_t count = static_cast<int32_t>(layout.lines.size());
