@@ -1,6 +1,6 @@
 #include "RateBoardRules.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/core/LeadingNumber.h"
 
@@ -40,9 +40,13 @@ std::string PriceChange(std::string_view oldText, std::string_view newText) {
     if (oldValue == 0.0) {
         return "0";
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", platform::LeadingDouble(newText) - oldValue);
-    return buffer;
+    // Six decimals, correctly rounded, as "%f" writes them in the C locale (the largest change
+    // has 309 digits before the point).
+    char buffer[400];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, platform::LeadingDouble(newText) - oldValue,
+                      std::chars_format::fixed, 6);
+    return std::string(buffer, written.ptr);
 }
 
 std::string TickArrow(std::string_view change) {

@@ -38,6 +38,11 @@ TEST(RateBoardRules, DerivedTexts) {
     EXPECT_EQ(rateboard::PriceChange("abc", "150.1"), "0");
     EXPECT_EQ(rateboard::PriceChange("150.100", "150.125"), "0.025000");
     EXPECT_EQ(rateboard::PriceChange("150.125", "150.100"), "-0.025000");
+    // Six decimals rounded from the difference as a double, as "%f" writes them.
+    EXPECT_EQ(rateboard::PriceChange("1.0000005", "1.0000015"), "0.000001");
+    EXPECT_EQ(rateboard::PriceChange("0.1", "0.3"), "0.200000");
+    EXPECT_EQ(rateboard::PriceChange("150.1", "150.1"), "0.000000");
+    EXPECT_EQ(rateboard::PriceChange("1", "1e300").size(), 308u);
     EXPECT_EQ(rateboard::TickArrow("0.025000"), "↑");
     EXPECT_EQ(rateboard::TickArrow("-0.025000"), "↓");
     EXPECT_EQ(rateboard::TickArrow("0"), "");
