@@ -24,6 +24,19 @@ std::string Describe(const Message& message) {
     return text;
 }
 
+bool Earlier(const auto& a, const auto& b) {
+    return a.due < b.due || (a.due == b.due && a.order < b.order);
+}
+
+std::size_t TimerHash(WindowHandle window, std::uintptr_t id) {
+    std::uint64_t h = static_cast<std::uint64_t>(window) * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint64_t>(id) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    return static_cast<std::size_t>(h);
+}
+
+constexpr std::size_t kSmallestTimerTable = 16;
+
 void FreeRecord(Message& message) {
     if (message.deleter != nullptr) {
         message.recordType = nullptr;
@@ -99,7 +112,7 @@ WindowHandle MessageQueue::createWindow(MessageHandler handler) {
     }
     std::lock_guard lock(mutex_);
     const WindowHandle handle = nextHandle_++;
-    windows_.emplace(handle, std::make_shared<Window>(Window{std::move(handler)}));
+    windows_.push_back({handle, std::make_shared<Window>(Window{std::move(handler)})});
     return handle;
 }
 
@@ -112,11 +125,11 @@ bool MessageQueue::destroyWindow(WindowHandle window) {
     std::shared_ptr<Window> handler;  // released after the lock: a handler may own windows
     {
         std::lock_guard lock(mutex_);
-        auto found = windows_.find(window);
+        const auto found = findWindowLocked(window);
         if (found == windows_.end()) {
             return false;
         }
-        handler = std::move(found->second);
+        handler = found->window;
         windows_.erase(found);
         for (auto it = records_.begin(); it != records_.end();) {
             if (it->window == window) {
@@ -126,9 +139,14 @@ bool MessageQueue::destroyWindow(WindowHandle window) {
                 ++it;
             }
         }
-        for (auto it = timers_.lower_bound({window, 0});
-             it != timers_.end() && it->first.first == window;) {
-            eraseTimerLocked(it++);
+        TimerKeys doomed;
+        for (const TimerEntry& timer : timerTable_) {
+            if (timer.window == window) {
+                doomed.push_back({timer.window, timer.id});
+            }
+        }
+        for (const TimerKey& key : doomed) {
+            eraseTimerLocked(key);
         }
     }
     for (auto& record : dropped) {
@@ -140,7 +158,15 @@ bool MessageQueue::destroyWindow(WindowHandle window) {
 
 bool MessageQueue::isWindow(WindowHandle window) const {
     std::lock_guard lock(mutex_);
-    return windows_.count(window) != 0;
+    return findWindowLocked(window) != windows_.end();
+}
+
+std::vector<MessageQueue::WindowSlot>::const_iterator MessageQueue::findWindowLocked(
+    WindowHandle window) const {
+    const auto found =
+        std::lower_bound(windows_.begin(), windows_.end(), window,
+                         [](const WindowSlot& slot, WindowHandle h) { return slot.handle < h; });
+    return found != windows_.end() && found->handle == window ? found : windows_.end();
 }
 
 PostStatus MessageQueue::post(WindowHandle window, uint32_t message, WParam wParam, LParam lParam,
@@ -149,7 +175,7 @@ PostStatus MessageQueue::post(WindowHandle window, uint32_t message, WParam wPar
                    lParam, deleter, deleter != nullptr ? recordType : nullptr};
     {
         std::lock_guard lock(mutex_);
-        if (windows_.count(window) != 0) {
+        if (findWindowLocked(window) != windows_.end()) {
             records_.push_back(record);
             if (waker_ != nullptr) {
                 waker_->wakeUp();
@@ -171,11 +197,11 @@ MessageResult MessageQueue::send(WindowHandle window, uint32_t message, WParam w
     std::shared_ptr<Window> target;
     {
         std::lock_guard lock(mutex_);
-        auto found = windows_.find(window);
+        const auto found = findWindowLocked(window);
         if (found == windows_.end()) {
             return 0;
         }
-        target = found->second;
+        target = found->window;
     }
     Message record{window, message, wParam, lParam, nullptr};
     return target->handler(record);
@@ -189,7 +215,7 @@ bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
     }
     {
         std::lock_guard lock(mutex_);
-        if (windows_.count(window) == 0) {
+        if (findWindowLocked(window) == windows_.end()) {
             return false;
         }
         interval = std::max(interval, std::chrono::milliseconds(0));
@@ -207,7 +233,7 @@ bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::tim
     }
     {
         std::lock_guard lock(mutex_);
-        if (windows_.count(window) == 0) {
+        if (findWindowLocked(window) == windows_.end()) {
             return false;
         }
         scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due);
@@ -224,11 +250,7 @@ bool MessageQueue::killTimer(WindowHandle window, std::uintptr_t id) {
     bool killed = false;
     {
         std::lock_guard lock(mutex_);
-        const auto timer = timers_.find({window, id});
-        if (timer != timers_.end()) {
-            eraseTimerLocked(timer);
-            killed = true;
-        }
+        killed = eraseTimerLocked({window, id});
     }
     if (killed) {
         reportDeadline();
@@ -248,47 +270,170 @@ std::optional<MessageQueue::Clock::time_point> MessageQueue::nextTimerDeadline()
 
 std::size_t MessageQueue::timerCount(WindowHandle window) const {
     std::lock_guard lock(mutex_);
-    std::size_t count = 0;
-    for (auto it = timers_.lower_bound({window, 0});
-         it != timers_.end() && it->first.first == window; ++it) {
-        ++count;
-    }
-    return count;
+    return static_cast<std::size_t>(
+        std::count_if(timerTable_.begin(), timerTable_.end(),
+                      [window](const TimerEntry& timer) { return timer.window == window; }));
 }
 
 std::optional<MessageQueue::TimerSchedule> MessageQueue::timerSchedule(WindowHandle window,
                                                                        std::uintptr_t id) const {
     std::lock_guard lock(mutex_);
-    const auto timer = timers_.find({window, id});
-    if (timer == timers_.end())
+    const TimerEntry* timer = findTimerLocked({window, id});
+    if (timer == nullptr)
         return std::nullopt;
-    return TimerSchedule{timer->second.interval, timer->second.slot->first};
+    return TimerSchedule{timer->interval, deadlines_[timer->deadline].due};
+}
+
+std::size_t MessageQueue::timerSlotLocked(const TimerKey& key) const {
+    const std::size_t mask = timerTable_.size() - 1;
+    std::size_t slot = TimerHash(key.first, key.second) & mask;
+    while (timerTable_[slot].window != 0 &&
+           (timerTable_[slot].window != key.first || timerTable_[slot].id != key.second)) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+const MessageQueue::TimerEntry* MessageQueue::findTimerLocked(const TimerKey& key) const {
+    if (timerTable_.empty()) {
+        return nullptr;
+    }
+    const TimerEntry& timer = timerTable_[timerSlotLocked(key)];
+    return timer.window != 0 ? &timer : nullptr;
+}
+
+MessageQueue::TimerEntry* MessageQueue::findTimerLocked(const TimerKey& key) {
+    return const_cast<TimerEntry*>(std::as_const(*this).findTimerLocked(key));
+}
+
+// Rebuilds the table at twice the room its timers need, at least the smallest size, so it stays
+// at most half full and a probe ends soon; a table left mostly empty shrinks the same way.
+void MessageQueue::growTimerTableLocked() {
+    std::size_t size = kSmallestTimerTable;
+    while (size < 2 * (timerCount_ + 1)) {
+        size *= 2;
+    }
+    std::vector<TimerEntry> old(size);
+    old.swap(timerTable_);
+    for (const TimerEntry& timer : old) {
+        if (timer.window != 0) {
+            timerTable_[timerSlotLocked({timer.window, timer.id})] = timer;
+        }
+    }
+}
+
+void MessageQueue::placeDeadlineLocked(std::size_t at, const Deadline& deadline) {
+    deadlines_[at] = deadline;
+    findTimerLocked({deadline.window, deadline.id})->deadline = at;
+}
+
+void MessageQueue::siftUpLocked(std::size_t at) {
+    const Deadline moving = deadlines_[at];
+    while (at > 0) {
+        const std::size_t parent = (at - 1) / 2;
+        if (!Earlier(moving, deadlines_[parent])) {
+            break;
+        }
+        placeDeadlineLocked(at, deadlines_[parent]);
+        at = parent;
+    }
+    placeDeadlineLocked(at, moving);
+}
+
+void MessageQueue::siftDownLocked(std::size_t at) {
+    const Deadline moving = deadlines_[at];
+    const std::size_t size = deadlines_.size();
+    for (;;) {
+        std::size_t child = 2 * at + 1;
+        if (child >= size) {
+            break;
+        }
+        if (child + 1 < size && Earlier(deadlines_[child + 1], deadlines_[child])) {
+            ++child;
+        }
+        if (!Earlier(deadlines_[child], moving)) {
+            break;
+        }
+        placeDeadlineLocked(at, deadlines_[child]);
+        at = child;
+    }
+    placeDeadlineLocked(at, moving);
 }
 
 void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
                                   Clock::time_point due) {
-    auto [timer, fresh] = timers_.try_emplace(key);
-    if (!fresh) {
-        deadlines_.erase(timer->second.slot);
+    const Deadline deadline{due, nextTimerOrder_++, key.first, key.second};
+    if (TimerEntry* timer = findTimerLocked(key)) {
+        // A restart: the deadline moves within the heap.
+        timer->interval = interval;
+        const std::size_t at = timer->deadline;
+        deadlines_[at] = deadline;
+        siftDownLocked(at);
+        siftUpLocked(timer->deadline);
+        return;
     }
-    timer->second.interval = interval;
-    timer->second.slot = deadlines_.emplace(due, key);
+    if (2 * (timerCount_ + 1) > timerTable_.size()) {
+        growTimerTableLocked();
+    }
+    timerTable_[timerSlotLocked(key)] = TimerEntry{key.first, key.second, interval, 0};
+    ++timerCount_;
+    deadlines_.push_back(deadline);
+    siftUpLocked(deadlines_.size() - 1);
 }
 
-void MessageQueue::eraseTimerLocked(std::map<TimerKey, Timer>::iterator timer) {
-    deadlines_.erase(timer->second.slot);
-    timers_.erase(timer);
+bool MessageQueue::eraseTimerLocked(const TimerKey& key) {
+    TimerEntry* timer = findTimerLocked(key);
+    if (timer == nullptr) {
+        return false;
+    }
+    // Out of the heap: the last deadline takes its place and moves to where it belongs.
+    const std::size_t at = timer->deadline;
+    const Deadline last = deadlines_.back();
+    deadlines_.pop_back();
+    if (at < deadlines_.size()) {
+        placeDeadlineLocked(at, last);
+        siftDownLocked(at);
+        siftUpLocked(findTimerLocked({last.window, last.id})->deadline);
+    }
+    // Out of the table: the entries after it in its probe run move back over the gap when their
+    // home slot does not lie between the gap and where they are.
+    const std::size_t mask = timerTable_.size() - 1;
+    std::size_t gap = static_cast<std::size_t>(timer - timerTable_.data());
+    timerTable_[gap] = TimerEntry{};
+    for (std::size_t next = (gap + 1) & mask; timerTable_[next].window != 0;
+         next = (next + 1) & mask) {
+        const std::size_t home = TimerHash(timerTable_[next].window, timerTable_[next].id) & mask;
+        const bool stays =
+            gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (!stays) {
+            timerTable_[gap] = timerTable_[next];
+            timerTable_[next] = TimerEntry{};
+            gap = next;
+        }
+    }
+    --timerCount_;
+    if (timerTable_.size() > kSmallestTimerTable && 8 * timerCount_ < timerTable_.size()) {
+        growTimerTableLocked();
+    }
+    return true;
 }
 
 std::optional<MessageQueue::Clock::time_point> MessageQueue::nextDeadlineLocked(
     const std::vector<WindowHandle>* filter) const {
-    // In deadline order: the first timer of a chosen window is the next one.
-    for (const auto& [due, key] : deadlines_) {
-        if (Passes(filter, key.first)) {
-            return due;
+    if (filter == nullptr) {
+        if (deadlines_.empty()) {
+            return std::nullopt;
+        }
+        return deadlines_.front().due;
+    }
+    // The earliest timer of a chosen window.
+    const Deadline* first = nullptr;
+    for (const Deadline& deadline : deadlines_) {
+        if (Passes(filter, deadline.window) && (first == nullptr || Earlier(deadline, *first))) {
+            first = &deadline;
         }
     }
-    return std::nullopt;
+    return first != nullptr ? std::optional<Clock::time_point>(first->due) : std::nullopt;
 }
 
 void MessageQueue::reportDeadline() {
@@ -316,19 +461,48 @@ std::optional<Message> MessageQueue::takeRecord(const std::vector<WindowHandle>*
     return std::nullopt;
 }
 
-std::vector<MessageQueue::TimerKey> MessageQueue::takeDueTimers(
-    Clock::time_point now, const std::vector<WindowHandle>* filter) {
-    std::vector<TimerKey> due;
+void MessageQueue::TimerKeys::push_back(const TimerKey& key) {
+    if (size_ < kInlineTimerKeys) {
+        inline_[size_++] = key;
+        return;
+    }
+    if (more_.empty()) {
+        more_.assign(inline_, inline_ + size_);
+    }
+    more_.push_back(key);
+    ++size_;
+}
+
+MessageQueue::TimerKeys MessageQueue::takeTimerKeys(Clock::time_point now,
+                                                    const std::vector<WindowHandle>* filter) {
+    TimerKeys due;
     std::lock_guard lock(mutex_);
-    for (auto it = deadlines_.begin(); it != deadlines_.end() && it->first <= now; ++it) {
-        if (Passes(filter, it->second.first)) {
-            due.push_back(it->second);
+    // The due deadlines come off the heap in order. Those of windows the filter leaves out go
+    // back as they were; the others are rescheduled after the walk, in the order they were due,
+    // so their next runs do not come up in it again.
+    std::vector<Deadline> passedOver;
+    while (!deadlines_.empty() && deadlines_.front().due <= now) {
+        const Deadline first = deadlines_.front();
+        if (Passes(filter, first.window)) {
+            due.push_back({first.window, first.id});
+        } else {
+            passedOver.push_back(first);
+        }
+        const Deadline last = deadlines_.back();
+        deadlines_.pop_back();
+        if (!deadlines_.empty()) {
+            placeDeadlineLocked(0, last);
+            siftDownLocked(0);
         }
     }
-    // Rescheduled after the walk: their next runs would otherwise come up in it again.
+    for (const Deadline& deadline : passedOver) {
+        deadlines_.push_back(deadline);
+        siftUpLocked(deadlines_.size() - 1);
+    }
     for (const TimerKey& key : due) {
-        const Timer& timer = timers_.at(key);
-        scheduleLocked(key, timer.interval, now + timer.interval);
+        TimerEntry* timer = findTimerLocked(key);
+        deadlines_.push_back({now + timer->interval, nextTimerOrder_++, key.first, key.second});
+        siftUpLocked(deadlines_.size() - 1);
     }
     return due;
 }
@@ -337,9 +511,9 @@ void MessageQueue::deliver(Message& message) {
     std::shared_ptr<Window> target;
     {
         std::lock_guard lock(mutex_);
-        auto found = windows_.find(message.window);
+        const auto found = findWindowLocked(message.window);
         if (found != windows_.end()) {
-            target = found->second;
+            target = found->window;
         }
     }
     if (!target) {
@@ -391,11 +565,12 @@ std::size_t MessageQueue::dispatchPending() {
         deliver(*record);
         ++delivered;
     }
-    for (const auto& [window, id] : takeDueTimers(Clock::now(), nullptr)) {
+    for (const auto& [window, id] : takeTimerKeys(Clock::now(), nullptr)) {
         bool alive = false;
         {
             std::lock_guard lock(mutex_);
-            alive = timers_.count({window, id}) != 0;  // an earlier handler may have killed it
+            alive =
+                findTimerLocked({window, id}) != nullptr;  // an earlier handler may have killed it
         }
         if (alive) {
             Message tick{window, kTimerMessage, id, 0, nullptr};
@@ -472,14 +647,14 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
                 return LoopEnd::ConditionMet;
             }
         }
-        for (const auto& [window, id] : queue_.takeDueTimers(Clock::now(), &windows_)) {
+        for (const auto& [window, id] : queue_.takeTimerKeys(Clock::now(), &windows_)) {
             if (done()) {
                 break;
             }
             bool alive = false;
             {
                 std::lock_guard lock(queue_.mutex_);
-                alive = queue_.timers_.count({window, id}) != 0;
+                alive = queue_.findTimerLocked({window, id}) != nullptr;
             }
             if (alive) {
                 Message tick{window, kTimerMessage, id, 0, nullptr};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -357,6 +359,83 @@ TEST_F(MessageQueueTest, ManyTimersKeepDeadlineOrderAndCostNoScanPerCall) {
     EXPECT_LT(cost.ratio(), 12.0) << "5,000 timers: " << cost.atN.count() / 1000
                                   << " us of processor time, 20,000 timers: "
                                   << cost.at4N.count() / 1000 << " us";
+}
+
+// A long run of sets, restarts and kills over a few windows whose ids collide, checked after
+// every step against a plain model: each timer's schedule, the count per window, the next
+// deadline, and at the end the delivery order of every timer due at once (by due time, then by
+// when it was set). Guards the timer bookkeeping's moves: a deadline left in its old place, a
+// timer lost when another is killed beside it, equal due times delivered out of order.
+TEST_F(MessageQueueTest, TimerBookkeepingMatchesAModelThroughSetsRestartsAndKills) {
+    const WindowHandle windows[] = {recordingWindow(), recordingWindow(), recordingWindow()};
+    struct Expected {
+        MessageQueue::Clock::time_point due;
+        long order;
+        std::chrono::milliseconds interval;
+    };
+    std::map<std::pair<WindowHandle, std::uintptr_t>, Expected> model;
+    // Every timer is due an hour ago (at one of a few time points), so the final pass delivers
+    // each once; nothing is dispatched before that.
+    const auto base = MessageQueue::Clock::now() - 1h;
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    const auto check = [&](int step) {
+        for (const auto& [key, timer] : model) {
+            const auto schedule = queue.timerSchedule(key.first, key.second);
+            ASSERT_TRUE(schedule.has_value()) << "step " << step << ", id " << key.second;
+            EXPECT_EQ(schedule->due, timer.due) << "step " << step << ", id " << key.second;
+            EXPECT_EQ(schedule->interval, timer.interval) << "step " << step;
+        }
+        for (const WindowHandle w : windows) {
+            const auto mine = std::count_if(model.begin(), model.end(),
+                                            [w](const auto& t) { return t.first.first == w; });
+            EXPECT_EQ(queue.timerCount(w), static_cast<std::size_t>(mine)) << "step " << step;
+        }
+        std::optional<MessageQueue::Clock::time_point> first;
+        for (const auto& [key, timer] : model) {
+            first = first ? std::min(*first, timer.due) : timer.due;
+        }
+        EXPECT_EQ(queue.nextTimerDeadline(), first) << "step " << step;
+    };
+    long order = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const WindowHandle w = windows[next(3)];
+        const std::uintptr_t id = next(40);
+        if (next(4) == 0) {
+            EXPECT_EQ(queue.killTimer(w, id), model.erase({w, id}) == 1) << "step " << step;
+        } else {
+            const auto due = base + std::chrono::milliseconds(next(6));
+            const auto interval = std::chrono::hours(1 + next(3));
+            ASSERT_TRUE(queue.setTimerAt(w, id, due, interval));
+            model[{w, id}] = {due, order++, interval};
+        }
+        if (step % 7 == 0) {
+            check(step);
+        }
+    }
+    check(3000);
+    EXPECT_TRUE(queue.destroyWindow(windows[1]));
+    std::erase_if(model, [&](const auto& t) { return t.first.first == windows[1]; });
+    check(3001);
+
+    std::vector<std::pair<std::pair<MessageQueue::Clock::time_point, long>, Seen>> expected;
+    for (const auto& [key, timer] : model) {
+        expected.push_back(
+            {{timer.due, timer.order}, Seen{key.first, platform::kTimerMessage, key.second}});
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(queue.dispatchPending(), expected.size());
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].window, expected[i].second.window) << "delivery " << i;
+        EXPECT_EQ(seen[i].wParam, expected[i].second.wParam) << "delivery " << i;
+    }
+    // Each runs again an interval after this pass, no sooner.
+    EXPECT_GT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 59min);
 }
 
 TEST_F(MessageQueueTest, FilteredLoopDispatchesOnlyItsWindowsAndKeepsTheRestInOrder) {

@@ -204,26 +204,66 @@ private:
     struct Window {
         MessageHandler handler;
     };
-    using TimerKey = std::pair<WindowHandle, std::uintptr_t>;
-    // The live timers ordered by when they are due, so setting, killing and finding the next
-    // deadline cost a logarithm of the timer count instead of a scan of every timer.
-    using Deadlines = std::multimap<Clock::time_point, TimerKey>;
-    struct Timer {
-        std::chrono::milliseconds interval;
-        Deadlines::iterator slot;  // this timer's entry in deadlines_; its key is the due time
+    // A live window's handle and handler. Handles only grow, so a window created goes at the end
+    // and the list stays sorted by handle for a binary search.
+    struct WindowSlot {
+        WindowHandle handle;
+        std::shared_ptr<Window> window;
     };
-    // Both under mutex_. Puts the timer in the deadline order at due (taking it out of its old
-    // place), and takes it out of both structures.
+    using TimerKey = std::pair<WindowHandle, std::uintptr_t>;
+    // The live timers, kept flat so that a timer pass touches a few contiguous cache lines: a
+    // binary heap of deadlines ordered by due time and then by when each was scheduled (timers
+    // due together fire in the order they were set), and an open-addressed table from
+    // (window, id) to the timer's interval and its place in the heap. Setting, killing and
+    // finding a timer cost a logarithm of the timer count at most; the next deadline is the
+    // heap's top.
+    struct Deadline {
+        Clock::time_point due;
+        std::uint64_t order;  // when it was scheduled
+        WindowHandle window;
+        std::uintptr_t id;
+    };
+    struct TimerEntry {
+        WindowHandle window = 0;  // 0: a free slot
+        std::uintptr_t id = 0;
+        std::chrono::milliseconds interval{0};
+        std::size_t deadline = 0;  // its place in deadlines_
+    };
+    // All under mutex_. Puts the timer in the deadline order at due, taking it out of its old
+    // place; takes it out of both structures.
     void scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
                         Clock::time_point due);
-    void eraseTimerLocked(std::map<TimerKey, Timer>::iterator timer);
+    bool eraseTimerLocked(const TimerKey& key);
+    TimerEntry* findTimerLocked(const TimerKey& key);
+    const TimerEntry* findTimerLocked(const TimerKey& key) const;
+    std::size_t timerSlotLocked(const TimerKey& key) const;  // its slot, or a free one
+    void growTimerTableLocked();
+    void placeDeadlineLocked(std::size_t at, const Deadline& deadline);
+    void siftUpLocked(std::size_t at);
+    void siftDownLocked(std::size_t at);
+    // The window's slot in windows_, or windows_.end().
+    std::vector<WindowSlot>::const_iterator findWindowLocked(WindowHandle window) const;
+
+    // A short list of timers (those due in one pass), held without an allocation up to
+    // kInlineTimerKeys.
+    static constexpr std::size_t kInlineTimerKeys = 8;
+    class TimerKeys {
+    public:
+        void push_back(const TimerKey& key);
+        TimerKey* begin() { return more_.empty() ? inline_ : more_.data(); }
+        TimerKey* end() { return begin() + size_; }
+
+    private:
+        TimerKey inline_[kInlineTimerKeys];
+        std::vector<TimerKey> more_;
+        std::size_t size_ = 0;
+    };
 
     // Takes the oldest queued record whose window passes the filter (all windows when the
     // filter is null).
     std::optional<Message> takeRecord(const std::vector<WindowHandle>* filter);
     // Due timers (of the filtered windows), rescheduled for their next run.
-    std::vector<TimerKey> takeDueTimers(Clock::time_point now,
-                                        const std::vector<WindowHandle>* filter);
+    TimerKeys takeTimerKeys(Clock::time_point now, const std::vector<WindowHandle>* filter);
     void deliver(Message& message);
     void dropRecord(const Message& message, std::string_view why);
     void log(std::string_view line) const;
@@ -234,10 +274,12 @@ private:
     const std::thread::id uiThread_;
     mutable std::mutex mutex_;
     std::condition_variable posted_;
-    std::map<WindowHandle, std::shared_ptr<Window>> windows_;
+    std::vector<WindowSlot> windows_;  // sorted by handle
     std::deque<Message> records_;
-    std::map<TimerKey, Timer> timers_;
-    Deadlines deadlines_;
+    std::vector<Deadline> deadlines_;     // a binary heap, earliest (due, order) first
+    std::vector<TimerEntry> timerTable_;  // open-addressed, a power of two long (or empty)
+    std::size_t timerCount_ = 0;
+    std::uint64_t nextTimerOrder_ = 0;
     WindowHandle nextHandle_ = 0x1000;
     QueueWaker* waker_ = nullptr;
     LogSink logSink_;
