@@ -506,25 +506,53 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
         }
     }
     const int32_t display = oneRow ? kDisplayOneRow : kDisplayTwoRow;
-    m_arrowQuotes[{display, r}] = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    LastArrowQuote(display, r) = now;
+    m_arrowQueue.push_back({now, display, r});
     if (!m_bArrowTimerArmed) {
         ArmArrowTimer();
     }
 }
 
+std::chrono::steady_clock::time_point& RateBoardGrids::LastArrowQuote(int32_t display,
+                                                                      int32_t row) {
+    auto& rows = m_lastArrowQuote[display == kDisplayOneRow ? 0 : 1];
+    if (static_cast<std::size_t>(row) >= rows.size()) {
+        rows.resize(static_cast<std::size_t>(row) + 1, kNoArrows);
+    }
+    return rows[static_cast<std::size_t>(row)];
+}
+
+void RateBoardGrids::DropPassedArrowQuotes() {
+    while (m_arrowFront < m_arrowQueue.size()) {
+        const ArrowQuote& quote = m_arrowQueue[m_arrowFront];
+        if (LastArrowQuote(quote.display, quote.row) == quote.at) {
+            break;
+        }
+        ++m_arrowFront;
+    }
+    // The ended entries go when none is left, or in one move once they are most of the queue.
+    if (m_arrowFront == m_arrowQueue.size()) {
+        m_arrowQueue.clear();
+        m_arrowFront = 0;
+    } else if (m_arrowFront >= 256 && 2 * m_arrowFront >= m_arrowQueue.size()) {
+        m_arrowQueue.erase(m_arrowQueue.begin(),
+                           m_arrowQueue.begin() + static_cast<std::ptrdiff_t>(m_arrowFront));
+        m_arrowFront = 0;
+    }
+}
+
 void RateBoardGrids::ArmArrowTimer() {
     platform::MessageQueue& queue = platform::MessageQueue::ui();
-    if (m_arrowQuotes.empty()) {
+    DropPassedArrowQuotes();
+    if (m_arrowFront == m_arrowQueue.size()) {
         if (m_bArrowTimerArmed) {
             queue.killTimer(m_timerWindow.handle(), kArrowTimerId);
             m_bArrowTimerArmed = false;
         }
         return;
     }
-    auto earliest = m_arrowQuotes.begin()->second;
-    for (const auto& [key, lastQuote] : m_arrowQuotes) {
-        earliest = std::min(earliest, lastQuote);
-    }
+    const auto earliest = m_arrowQueue[m_arrowFront].at;
     const auto tick = std::chrono::milliseconds(kTickMilliseconds);
     m_bArrowTimerArmed = queue.setTimerAt(m_timerWindow.handle(), kArrowTimerId,
                                           platform::ui::FrameSlotAtOrAfter(earliest + tick), tick);
@@ -573,19 +601,25 @@ platform::MessageResult RateBoardGrids::OnTimerMessage(const platform::Message& 
     }
     const auto now = std::chrono::steady_clock::now();
     const auto tick = std::chrono::milliseconds(kTickMilliseconds);
-    std::vector<std::pair<int32_t, int32_t>> due;
-    for (auto it = m_arrowQuotes.begin(); it != m_arrowQuotes.end();) {
-        if (it->second + tick <= now) {
-            due.push_back(it->first);
-            it = m_arrowQuotes.erase(it);
+    // The rows due end in the order of their last quotes; a row quoted since has a later entry.
+    const std::size_t firstDue = m_arrowFront;
+    std::size_t endDue = firstDue;
+    for (; endDue < m_arrowQueue.size() && m_arrowQueue[endDue].at + tick <= now; ++endDue) {
+        ArrowQuote& quote = m_arrowQueue[endDue];
+        auto& last = LastArrowQuote(quote.display, quote.row);
+        if (last == quote.at) {
+            last = kNoArrows;
         } else {
-            ++it;
+            quote.display = 0;  // passed over
         }
     }
-    ArmArrowTimer();
-    for (const auto& [display, row] : due) {
-        EndTickArrows(display, row);
+    for (std::size_t i = firstDue; i < endDue; ++i) {
+        if (m_arrowQueue[i].display != 0) {
+            EndTickArrows(m_arrowQueue[i].display, m_arrowQueue[i].row);
+        }
     }
+    m_arrowFront = endDue;
+    ArmArrowTimer();
     return 0;
 }
 
@@ -622,14 +656,23 @@ void RateBoardGrids::ShowPricesCurrent(bool current) {
 }
 
 void RateBoardGrids::StopTickTimers() {
-    m_arrowQuotes.clear();
+    m_arrowQueue.clear();
+    m_arrowFront = 0;
+    for (auto& rows : m_lastArrowQuote) {
+        rows.assign(rows.size(), kNoArrows);
+    }
     ArmArrowTimer();  // kills the timer
 }
 
 std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
     std::set<std::pair<int32_t, int32_t>> running;
-    for (const auto& [key, lastQuote] : m_arrowQuotes) {
-        running.insert(key);
+    for (int32_t display : {kDisplayOneRow, kDisplayTwoRow}) {
+        const auto& rows = m_lastArrowQuote[display == kDisplayOneRow ? 0 : 1];
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row] != kNoArrows) {
+                running.insert({display, static_cast<int32_t>(row)});
+            }
+        }
     }
     return running;
 }

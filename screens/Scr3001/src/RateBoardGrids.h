@@ -144,8 +144,25 @@ private:
     // The timer runs on a window of its own.
     platform::MessageWindow m_timerWindow{
         [this](platform::Message& message) { return OnTimerMessage(message); }};
-    // The rows showing tick arrows, keyed (display, first row), with the time of their last quote.
-    std::map<std::pair<int32_t, int32_t>, std::chrono::steady_clock::time_point> m_arrowQuotes;
+    // Every arrow lasts as long, so the quotes wait for their arrows' end in a queue in the order
+    // they came, and the front is always the next to end. A row quoted again leaves its earlier
+    // entries behind: an entry ends the row's arrows only when it holds the row's last quote, and
+    // the others are passed over. The queue's storage is kept, so a quote allocates nothing.
+    struct ArrowQuote {
+        std::chrono::steady_clock::time_point at;
+        int32_t display;
+        int32_t row;
+    };
+    std::vector<ArrowQuote> m_arrowQueue;
+    std::size_t m_arrowFront = 0;  // m_arrowQueue's entries before it have ended
+    // The time of each row's last quote while the row shows arrows, else kNoArrows: by display
+    // (one-row, two-row), then first row of the product.
+    static constexpr std::chrono::steady_clock::time_point kNoArrows =
+        std::chrono::steady_clock::time_point::min();
+    std::vector<std::chrono::steady_clock::time_point> m_lastArrowQuote[2];
+    std::chrono::steady_clock::time_point& LastArrowQuote(int32_t display, int32_t row);
+    // Drops the entries at the queue's front that no longer hold their row's last quote.
+    void DropPassedArrowQuotes();
     bool m_bArrowTimerArmed = false;
     // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
     // ends first.
