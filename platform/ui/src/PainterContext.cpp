@@ -10,9 +10,10 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,36 +40,113 @@ QString LineText(const std::u16string& text) {
                                 static_cast<qsizetype>(text.size()));
 }
 
+// Mixes a combined hash so that both its low bits (the slot) and its high bits (the tag) vary.
+std::uint64_t MixHash(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
 // A cache of values made from their keys, bounded by two generations: when the newer one is full
 // it becomes the older and the oldest goes; a value found in the older one moves to the newer.
-template <typename Key, typename Value, typename Hash>
+// Each generation is flat, so a lookup touches few cache lines even when the cache is cold (a
+// paint after a pause): an open-addressed index of 8-byte slots (part of the hash and the entry's
+// place) over the entries, stored one after another. The caller looks up with a Key::Probe, which
+// views its text instead of copying it: Key(probe) makes the key kept, key.matches(probe) compares,
+// Key::Hash(probe) hashes. A value's reference stays valid until its generation is dropped.
+template <typename Key, typename Value>
 class TwoGenerations {
 public:
     explicit TwoGenerations(std::size_t generation) : generation_(generation) {}
 
     template <typename Make>
-    const Value& get(Key key, Make&& make) {
-        if (auto it = newer_.find(key); it != newer_.end()) {
-            return it->second;
+    const Value& get(const typename Key::Probe& probe, Make&& make) {
+        const std::uint64_t hash = MixHash(Key::Hash(probe));
+        if (Entry* found = newer_.find(hash, probe)) {
+            return found->value;
         }
         Value value;
-        if (auto old = older_.find(key); old != older_.end()) {
-            value = std::move(old->second);
-            older_.erase(old);
+        if (Entry* old = older_.find(hash, probe)) {
+            // Its entry stays behind in the older generation, never found again: the newer one
+            // is searched first, and the older one goes before this entry could leave the newer.
+            value = std::move(old->value);
         } else {
             value = make();
         }
         if (newer_.size() >= generation_) {
-            older_ = std::move(newer_);
+            std::swap(older_, newer_);
             newer_.clear();
         }
-        return newer_.emplace(std::move(key), std::move(value)).first->second;
+        return newer_.insert(generation_, hash, Key(probe), std::move(value));
     }
 
 private:
+    struct Entry {
+        Key key;
+        Value value;
+    };
+    struct Slot {
+        std::uint32_t tag = 0;    // the hash's high half
+        std::uint32_t entry = 0;  // the entry's place plus one; 0: free
+    };
+    class Generation {
+    public:
+        std::size_t size() const { return entries_.size(); }
+
+        Entry* find(std::uint64_t hash, const typename Key::Probe& probe) {
+            if (slots_.empty()) {
+                return nullptr;
+            }
+            const std::size_t mask = slots_.size() - 1;
+            const auto tag = static_cast<std::uint32_t>(hash >> 32);
+            for (std::size_t i = hash & mask; slots_[i].entry != 0; i = (i + 1) & mask) {
+                if (slots_[i].tag == tag) {
+                    Entry& entry = entries_[slots_[i].entry - 1];
+                    if (entry.key.matches(probe)) {
+                        return &entry;
+                    }
+                }
+            }
+            return nullptr;
+        }
+
+        // The generation holds at most `capacity` entries; its storage is made for that many at
+        // once, so no entry moves before the generation is dropped.
+        Value& insert(std::size_t capacity, std::uint64_t hash, Key key, Value value) {
+            if (slots_.empty()) {
+                std::size_t room = 16;
+                while (room < 2 * capacity) {
+                    room *= 2;
+                }
+                slots_.resize(room);
+                entries_.reserve(capacity);
+            }
+            entries_.push_back(Entry{std::move(key), std::move(value)});
+            const std::size_t mask = slots_.size() - 1;
+            std::size_t i = hash & mask;
+            while (slots_[i].entry != 0) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = Slot{static_cast<std::uint32_t>(hash >> 32),
+                             static_cast<std::uint32_t>(entries_.size())};
+            return entries_.back().value;
+        }
+
+        void clear() {
+            entries_.clear();
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        }
+
+    private:
+        std::vector<Slot> slots_;
+        std::vector<Entry> entries_;
+    };
+
     std::size_t generation_;
-    std::unordered_map<Key, Value, Hash> newer_;
-    std::unordered_map<Key, Value, Hash> older_;
+    Generation newer_;
+    Generation older_;
 };
 
 // The shaped glyphs of the lines drawn so far, per resolved font and line text, with their
@@ -80,21 +158,24 @@ private:
 class ShapedLines {
 public:
     const std::vector<QGlyphRun>& runsOf(const ResolvedFont& font, const std::u16string& text) {
-        return lines_.get(Key{&font, text}, [&] { return shape(font, text); });
+        return lines_.get(Key::Probe{&font, text}, [&] { return shape(font, text); });
     }
 
 private:
     static constexpr std::size_t kGeneration = 2048;
     struct Key {
+        struct Probe {
+            const ResolvedFont* font;
+            std::u16string_view text;
+        };
+        explicit Key(const Probe& probe) : font(probe.font), text(probe.text) {}
+        bool matches(const Probe& probe) const { return font == probe.font && text == probe.text; }
+        static std::uint64_t Hash(const Probe& probe) {
+            return std::hash<std::u16string_view>()(probe.text) ^
+                   (reinterpret_cast<std::uintptr_t>(probe.font) * 31);
+        }
         const ResolvedFont* font;
         std::u16string text;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<std::u16string>()(key.text) ^
-                   (std::hash<const void*>()(key.font) * 31);
-        }
     };
 
     // The line shaped as the painter shapes a line it draws at a point: one line, no wrapping,
@@ -122,7 +203,7 @@ private:
         return runs;
     }
 
-    TwoGenerations<Key, std::vector<QGlyphRun>, KeyHash> lines_{kGeneration};
+    TwoGenerations<Key, std::vector<QGlyphRun>> lines_{kGeneration};
 };
 
 ShapedLines& Shaped() {
@@ -157,7 +238,7 @@ public:
 
     const Pixels& pixelsOf(const ResolvedFont& font, const std::u16string& text, QRgb ink,
                            QRgb ground, QImage::Format format) {
-        return lines_.get(Key{&font, text, ink, ground, format},
+        return lines_.get(Key::Probe{&font, text, ink, ground, format},
                           [&] { return draw(font, text, ink, ground, format); });
     }
 
@@ -166,21 +247,35 @@ private:
     // The widest and tallest image a line is drawn on to be kept.
     static constexpr int kLargest = 2048;
     struct Key {
+        struct Probe {
+            const ResolvedFont* font;
+            std::u16string_view text;
+            QRgb ink;
+            QRgb ground;
+            QImage::Format format;
+        };
+        explicit Key(const Probe& probe)
+            : font(probe.font),
+              text(probe.text),
+              ink(probe.ink),
+              ground(probe.ground),
+              format(probe.format) {}
+        bool matches(const Probe& probe) const {
+            return font == probe.font && ink == probe.ink && ground == probe.ground &&
+                   format == probe.format && text == probe.text;
+        }
+        static std::uint64_t Hash(const Probe& probe) {
+            std::uint64_t h = std::hash<std::u16string_view>()(probe.text);
+            h = h * 31 + reinterpret_cast<std::uintptr_t>(probe.font);
+            h = h * 31 + probe.ink;
+            h = h * 31 + probe.ground;
+            return h * 31 + static_cast<std::uint64_t>(probe.format);
+        }
         const ResolvedFont* font;
         std::u16string text;
         QRgb ink;
         QRgb ground;
         QImage::Format format;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            std::size_t h = std::hash<std::u16string>()(key.text);
-            h = h * 31 + std::hash<const void*>()(key.font);
-            h = h * 31 + key.ink;
-            h = h * 31 + key.ground;
-            return h * 31 + static_cast<std::size_t>(key.format);
-        }
     };
 
     static Pixels draw(const ResolvedFont& font, const std::u16string& text, QRgb ink, QRgb ground,
@@ -237,7 +332,7 @@ private:
         return pixels;
     }
 
-    TwoGenerations<Key, Pixels, KeyHash> lines_{kGeneration};
+    TwoGenerations<Key, Pixels> lines_{kGeneration};
 };
 
 GroundLines& OnGround() {

@@ -484,6 +484,46 @@ TEST(PainterContextTest, TextOnAGroundLaysThePixelsDrawTextLays) {
     }
 }
 
+// The kept lines are bounded by generations: more distinct lines than two generations hold are
+// drawn, then drawn again in the opposite order, so the second pass finds lines in the newer
+// generation, in the older one (moved to the newer) and gone (drawn anew), while generations turn
+// over beneath it. Each draw must lay the pixels drawText lays: a line found in the wrong place,
+// or a slot left pointing at another line, shows as another number.
+TEST(PainterContextTest, TextOnAGroundStaysRightAsKeptLinesTurnOver) {
+    kxtest::TestApp();
+    const LogicalFont font = LogicalFont::fromPoints("Tahoma", 9);
+    const Rect cell{0, 0, 60, 16};
+    QImage ours(60, 16, QImage::Format_RGB32);
+    QImage plain(60, 16, QImage::Format_RGB32);
+    const auto draw = [&](QImage& image, const std::string& text, bool onGround) {
+        PainterContext dc(image);
+        dc.fillRect(cell, kWhite);
+        dc.selectFont(font);
+        dc.setTextColor(kBlue);
+        dc.setBackgroundMode(BackgroundMode::Transparent);
+        const TextFormat format = TextFormat::SingleLine | TextFormat::Right;
+        if (onGround) {
+            dc.drawTextOnGround(text, cell, format, kWhite, cell);
+        } else {
+            dc.drawText(text, cell, format);
+        }
+    };
+    constexpr int kLines = 2600;  // more than two generations of kept lines
+    std::vector<int> order(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const int n : order) {
+            const std::string text = std::to_string(150000 + n);
+            draw(ours, text, true);
+            draw(plain, text, false);
+            ASSERT_EQ(plain, ours) << "pass " << pass << ", \"" << text << "\"";
+        }
+        std::reverse(order.begin(), order.end());
+    }
+}
+
 // A widget's painter paints on its window's image through a translation, within the paint
 // event's area (the engine's system clip). Fills, lines along an axis and kept text are then
 // written to the pixels directly when the system clip holds them, and go through the painter when
