@@ -182,6 +182,18 @@ class Office:
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop",
                                                            self.ctx)
 
+    def extension_state(self):
+        """The user extensions this office has deployed and whether each is registered, for a
+        check that finds the extension's functions unknown."""
+        manager = self.ctx.getValueByName("/singletons/com.sun.star.deployment.ExtensionManager")
+        states = []
+        for extension in manager.getDeployedExtensions("user", None, None):
+            registered = extension.isRegistered(None, None)
+            states.append("%s registered: %s" % (
+                extension.getName(),
+                registered.Value.Value if registered.IsPresent else "unknown"))
+        return "; ".join(states) if states else "no user extension deployed"
+
     def set_recalculation_on_load(self, always):
         provider = self.smgr.createInstanceWithContext(
             "com.sun.star.configuration.ConfigurationProvider", self.ctx)

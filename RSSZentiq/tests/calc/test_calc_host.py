@@ -144,8 +144,11 @@ def run(args, folder):
         cell(doc, "B1").setValue(21)
         cell(doc, "A1").setFormula("=RSSECHO(B1)")
         cell(doc, "A2").setFormula("=RSSCALLER(B1)")
-        check(cell(doc, "A1").getValue() == 21 and cell(doc, "A1").getError() == 0,
-              "RSSECHO shows %r" % shown(cell(doc, "A1")))
+        if cell(doc, "A1").getValue() != 21 or cell(doc, "A1").getError() != 0:
+            # The extension's functions unknown to Calc: say whether the office had it deployed
+            # and registered.
+            raise AssertionError("RSSECHO shows %r (%s)" % (shown(cell(doc, "A1")),
+                                                            office.extension_state()))
         # The process prints the call before it answers, but its output is read on another
         # thread: the answer through Calc can come first.
         echo = wait_for("the process's line of the call", lambda: addin.calls("RSSECHO"))
