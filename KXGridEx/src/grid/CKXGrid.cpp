@@ -9,13 +9,14 @@
 
 #include "GridCellComposer.h"
 #include "GridCellInput.h"
-#include "GridHighlightTracker.h"
 #include "KXCommonLib/controls/ControlMessages.h"
 #include "KXCommonLib/theme/CThemeManager.h"
 #include "KXCommonLib/theme/FontManager.h"
 #include "cells/GridCellControls.h"
 #include "cells/GridRadioPictures.h"
+#include "platform/core/TimeoutQueue.h"
 #include "platform/ui/PainterContext.h"
+#include "platform/ui/Repaint.h"
 #include "platform/ui/Window.h"
 
 using platform::grid::Border;
@@ -28,6 +29,22 @@ using platform::ui::ColorRef;
 namespace {
 
 platform::WindowHandle g_mainWindow = 0;
+
+// The grid's timer that ends change highlights.
+constexpr std::uintptr_t kHighlightTimerId = 0x10000;
+
+// Moves every running highlight to the row newRowOf gives for its row, with its column; nullopt
+// ends it without giving the cell its normal colours (its row is gone).
+template <typename NewRowOf>
+void MoveHighlightRows(platform::TimeoutQueue& highlights, const NewRowOf& newRowOf) {
+    highlights.remap(
+        [&](const platform::TimeoutQueue::Key& cell) -> std::optional<platform::TimeoutQueue::Key> {
+            if (const std::optional<int32_t> row = newRowOf(cell.first)) {
+                return platform::TimeoutQueue::Key{*row, cell.second};
+            }
+            return std::nullopt;
+        });
+}
 
 }  // namespace
 
@@ -83,11 +100,13 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment, platform::grid::G
     m_composer = std::make_unique<GridCellComposer>(
         m_desc, [this](int index) { return Color(index); }, [this] { return GridFont(); });
     m_input = std::make_unique<GridCellInput>(*this);
-    m_highlights = std::make_unique<GridHighlightTracker>(
-        handle(), std::chrono::milliseconds(kHighlightMilliseconds),
-        [this](int32_t row, int32_t col) {
-            if (row <= core().rowCount()) {
-                RestoreNormalColors(row, col);
+    // Due at the start of the frame slot a highlight ends in, with the other live-data ends of
+    // that slot.
+    m_highlights = std::make_unique<platform::TimeoutQueue>(
+        handle(), kHighlightTimerId, std::chrono::milliseconds(kHighlightMilliseconds),
+        &platform::ui::FrameSlotAtOrAfter, [this](const platform::TimeoutQueue::Key& cell) {
+            if (cell.first <= core().rowCount()) {
+                RestoreNormalColors(cell.first, cell.second);
             }
         });
 }
@@ -383,7 +402,7 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
         m_composer->SetHighlight(*own, colors);
     }
     redrawRange(GridRange::cell(row, col));
-    m_highlights->Start(row, col);
+    m_highlights->start({row, col});
 }
 
 void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
@@ -394,11 +413,11 @@ void CKXGrid::RestoreNormalColors(int32_t row, int32_t col) {
 }
 
 bool CKXGrid::IsHighlighted(int32_t row, int32_t col) const {
-    return m_highlights->Contains(row, col);
+    return m_highlights->contains({row, col});
 }
 
 std::size_t CKXGrid::HighlightCount() const {
-    return m_highlights->Count();
+    return m_highlights->size();
 }
 
 std::string CKXGrid::GetCellValue(uint32_t row, uint32_t col) const {
@@ -487,7 +506,7 @@ void CKXGrid::SetDataCount(uint32_t records, bool reset, bool clear) {
     const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     const auto dropRowsFrom = [&](int32_t first) {
-        m_highlights->Move([&](int32_t row) -> std::optional<int32_t> {
+        MoveHighlightRows(*m_highlights, [&](int32_t row) -> std::optional<int32_t> {
             if (row >= first) {
                 return std::nullopt;
             }
@@ -538,8 +557,9 @@ void CKXGrid::InsertTopRow() {
     const int32_t h = m_desc.headerRows;
     const int32_t S = SubRows();
     core().insertRows(h, S);
-    m_highlights->Move(
-        [&](int32_t row) -> std::optional<int32_t> { return row >= h ? row + S : row; });
+    MoveHighlightRows(*m_highlights, [&](int32_t row) -> std::optional<int32_t> {
+        return row >= h ? row + S : row;
+    });
     ApplyGridBodyInfo(0, 0, false);
     if (m_desc.style.bBlockColor) {
         RedrawBlockColor();
@@ -648,7 +668,7 @@ void CKXGrid::Sort(uint32_t headerRow, uint32_t col, ESORT direction) {
     for (size_t i = 0; i < recordOrder.size(); ++i) {
         newRecordOf[static_cast<size_t>(recordOrder[i])] = static_cast<int32_t>(i);
     }
-    m_highlights->Move([&](int32_t row) -> std::optional<int32_t> {
+    MoveHighlightRows(*m_highlights, [&](int32_t row) -> std::optional<int32_t> {
         if (row < h || row >= h + records * S) {
             return row;
         }
@@ -1342,7 +1362,7 @@ platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WPara
                                                platform::LParam lParam) {
     switch (message) {
         case platform::kTimerMessage:
-            m_highlights->OnTimer(wParam);
+            m_highlights->onTimer(wParam);
             return 0;
         case kSetFontMessage:
             OnSetFont(lParam);

@@ -112,7 +112,13 @@ void ApplyGridStyle(CKXGrid* grid) {
 
 }  // namespace
 
-RateBoardGrids::RateBoardGrids(Host& host) : m_host(host) {}
+RateBoardGrids::RateBoardGrids(Host& host)
+    : m_host(host),
+      m_arrows(m_timerWindow.handle(), kArrowTimerId, std::chrono::milliseconds(kTickMilliseconds),
+               &platform::ui::FrameSlotAtOrAfter,
+               [this](const platform::TimeoutQueue::Key& arrows) {
+                   EndTickArrows(arrows.first, arrows.second);
+               }) {}
 
 RateBoardGrids::~RateBoardGrids() {
     StopTickTimers();
@@ -505,57 +511,7 @@ void RateBoardGrids::OnQuoteTick(const PriceTick& tick) {
             grid->SetCellValue(side.amountRow, side.amountCol, side.amount, true, true, false);
         }
     }
-    const int32_t display = oneRow ? kDisplayOneRow : kDisplayTwoRow;
-    const auto now = std::chrono::steady_clock::now();
-    LastArrowQuote(display, r) = now;
-    m_arrowQueue.push_back({now, display, r});
-    if (!m_bArrowTimerArmed) {
-        ArmArrowTimer();
-    }
-}
-
-std::chrono::steady_clock::time_point& RateBoardGrids::LastArrowQuote(int32_t display,
-                                                                      int32_t row) {
-    auto& rows = m_lastArrowQuote[display == kDisplayOneRow ? 0 : 1];
-    if (static_cast<std::size_t>(row) >= rows.size()) {
-        rows.resize(static_cast<std::size_t>(row) + 1, kNoArrows);
-    }
-    return rows[static_cast<std::size_t>(row)];
-}
-
-void RateBoardGrids::DropPassedArrowQuotes() {
-    while (m_arrowFront < m_arrowQueue.size()) {
-        const ArrowQuote& quote = m_arrowQueue[m_arrowFront];
-        if (LastArrowQuote(quote.display, quote.row) == quote.at) {
-            break;
-        }
-        ++m_arrowFront;
-    }
-    // The ended entries go when none is left, or in one move once they are most of the queue.
-    if (m_arrowFront == m_arrowQueue.size()) {
-        m_arrowQueue.clear();
-        m_arrowFront = 0;
-    } else if (m_arrowFront >= 256 && 2 * m_arrowFront >= m_arrowQueue.size()) {
-        m_arrowQueue.erase(m_arrowQueue.begin(),
-                           m_arrowQueue.begin() + static_cast<std::ptrdiff_t>(m_arrowFront));
-        m_arrowFront = 0;
-    }
-}
-
-void RateBoardGrids::ArmArrowTimer() {
-    platform::MessageQueue& queue = platform::MessageQueue::ui();
-    DropPassedArrowQuotes();
-    if (m_arrowFront == m_arrowQueue.size()) {
-        if (m_bArrowTimerArmed) {
-            queue.killTimer(m_timerWindow.handle(), kArrowTimerId);
-            m_bArrowTimerArmed = false;
-        }
-        return;
-    }
-    const auto earliest = m_arrowQueue[m_arrowFront].at;
-    const auto tick = std::chrono::milliseconds(kTickMilliseconds);
-    m_bArrowTimerArmed = queue.setTimerAt(m_timerWindow.handle(), kArrowTimerId,
-                                          platform::ui::FrameSlotAtOrAfter(earliest + tick), tick);
+    m_arrows.start({oneRow ? kDisplayOneRow : kDisplayTwoRow, r});
 }
 
 void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
@@ -596,30 +552,9 @@ void RateBoardGrids::OnTradeTick(const PriceTick& tick) {
 }
 
 platform::MessageResult RateBoardGrids::OnTimerMessage(const platform::Message& message) {
-    if (message.message != platform::kTimerMessage || message.wParam != kArrowTimerId) {
-        return 0;
+    if (message.message == platform::kTimerMessage) {
+        m_arrows.onTimer(message.wParam);
     }
-    const auto now = std::chrono::steady_clock::now();
-    const auto tick = std::chrono::milliseconds(kTickMilliseconds);
-    // The rows due end in the order of their last quotes; a row quoted since has a later entry.
-    const std::size_t firstDue = m_arrowFront;
-    std::size_t endDue = firstDue;
-    for (; endDue < m_arrowQueue.size() && m_arrowQueue[endDue].at + tick <= now; ++endDue) {
-        ArrowQuote& quote = m_arrowQueue[endDue];
-        auto& last = LastArrowQuote(quote.display, quote.row);
-        if (last == quote.at) {
-            last = kNoArrows;
-        } else {
-            quote.display = 0;  // passed over
-        }
-    }
-    for (std::size_t i = firstDue; i < endDue; ++i) {
-        if (m_arrowQueue[i].display != 0) {
-            EndTickArrows(m_arrowQueue[i].display, m_arrowQueue[i].row);
-        }
-    }
-    m_arrowFront = endDue;
-    ArmArrowTimer();
     return 0;
 }
 
@@ -656,23 +591,13 @@ void RateBoardGrids::ShowPricesCurrent(bool current) {
 }
 
 void RateBoardGrids::StopTickTimers() {
-    m_arrowQueue.clear();
-    m_arrowFront = 0;
-    for (auto& rows : m_lastArrowQuote) {
-        rows.assign(rows.size(), kNoArrows);
-    }
-    ArmArrowTimer();  // kills the timer
+    m_arrows.clear();
 }
 
 std::set<std::pair<int32_t, int32_t>> RateBoardGrids::TickTimers() const {
     std::set<std::pair<int32_t, int32_t>> running;
-    for (int32_t display : {kDisplayOneRow, kDisplayTwoRow}) {
-        const auto& rows = m_lastArrowQuote[display == kDisplayOneRow ? 0 : 1];
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row] != kNoArrows) {
-                running.insert({display, static_cast<int32_t>(row)});
-            }
-        }
+    for (const platform::TimeoutQueue::Entry& entry : m_arrows.entries()) {
+        running.insert(entry.key);
     }
     return running;
 }

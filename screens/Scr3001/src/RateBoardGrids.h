@@ -9,7 +9,6 @@
 // the pairs subscribed after the first good reply and the tick-arrow timers. Everything it needs
 // of the board goes through Host. UI thread only.
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -20,6 +19,7 @@
 #include "KXBizManager/kit/PriceFeed.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/TextMap.h"
+#include "platform/core/TimeoutQueue.h"
 #include "platform/ui/Color.h"
 
 class CKXGrid;
@@ -129,41 +129,18 @@ private:
     // cell and reads the other rows only when the rows have changed since.
     mutable platform::TextMap<int32_t> m_rowHints;
     mutable const CKXGrid* m_rowHintGrid = nullptr;
-    // Sets the tick-arrow timer for the earliest row whose arrows are due, or kills it when no
-    // row shows arrows.
-    void ArmArrowTimer();
 
-    // A row's tick arrows go one second after the row's last quote. A quote notes its time; one
-    // timer for every row, set for the start of the frame slot of the earliest row's second
-    // (platform::ui::FrameSlotAtOrAfter), ends the arrows of every row that is due when it fires
-    // and is set again for the next. So a quote costs no timer work while the timer runs, the
-    // rows whose seconds end within one slot lose their arrows in one wake, together with the
+    // A row's tick arrows go one second after the row's last quote: one queue of the rows that
+    // show arrows, keyed by (display, first row of the product), with one timer for every row,
+    // set for the start of the frame slot of the earliest row's second
+    // (platform::ui::FrameSlotAtOrAfter). So a quote costs no timer work while the timer runs,
+    // the rows whose seconds end within one slot lose their arrows in one wake, together with the
     // grids' change highlights that end in that slot, and an arrow stays its second and at most
-    // one frame interval more.
+    // one frame interval more. The timer runs on a window of its own.
     static constexpr std::uintptr_t kArrowTimerId = 1;
-    // The timer runs on a window of its own.
     platform::MessageWindow m_timerWindow{
         [this](platform::Message& message) { return OnTimerMessage(message); }};
-    // Every arrow lasts as long, so the quotes wait for their arrows' end in a queue in the order
-    // they came, and the front is always the next to end. A row quoted again leaves its earlier
-    // entries behind: an entry ends the row's arrows only when it holds the row's last quote, and
-    // the others are passed over. The queue's storage is kept, so a quote allocates nothing.
-    struct ArrowQuote {
-        std::chrono::steady_clock::time_point at;
-        int32_t display;
-        int32_t row;
-    };
-    std::vector<ArrowQuote> m_arrowQueue;
-    std::size_t m_arrowFront = 0;  // m_arrowQueue's entries before it have ended
-    // The time of each row's last quote while the row shows arrows, else kNoArrows: by display
-    // (one-row, two-row), then first row of the product.
-    static constexpr std::chrono::steady_clock::time_point kNoArrows =
-        std::chrono::steady_clock::time_point::min();
-    std::vector<std::chrono::steady_clock::time_point> m_lastArrowQuote[2];
-    std::chrono::steady_clock::time_point& LastArrowQuote(int32_t display, int32_t row);
-    // Drops the entries at the queue's front that no longer hold their row's last quote.
-    void DropPassedArrowQuotes();
-    bool m_bArrowTimerArmed = false;
+    platform::TimeoutQueue m_arrows;
     // Every pair's ticks from the price feed; the grids show those of their rows. Last, so it
     // ends first.
     PriceSubscription m_priceTicks =

@@ -29,7 +29,7 @@
 //   carries out with repaints held back;
 // - GridCellComposer: the style, colours and text a cell shows;
 // - GridCellInput: mouse and context menu -> grid actions;
-// - GridHighlightTracker: the running change highlights and their one timer.
+// - platform::TimeoutQueue: the running change highlights and their one timer.
 // The collaborators know nothing of each other; only the input calls back into the grid.
 //
 // UI thread only.
@@ -59,12 +59,14 @@
 
 #pragma GCC visibility push(default)
 
+namespace platform {
+class TimeoutQueue;
+}
 namespace platform::ui {
 class MessageWindowBinding;
 }
 class GridCellComposer;
 class GridCellInput;
-class GridHighlightTracker;
 
 inline constexpr uint32_t kGridExcelExport = kGridExcelExportMessage;
 inline constexpr int32_t kGridMenuSetup = 40000;
@@ -370,7 +372,7 @@ private:
     bool m_bDDEUse = false;
     bool m_bExcelUse = false;
     // The running change highlights and their one timer (after m_binding: its window).
-    std::unique_ptr<GridHighlightTracker> m_highlights;
+    std::unique_ptr<platform::TimeoutQueue> m_highlights;
     std::unique_ptr<CKXGridEdit> m_edit;  // the active edit cell's editor
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
