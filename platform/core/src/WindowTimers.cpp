@@ -1,8 +1,21 @@
 #include "platform/core/WindowTimers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// The callback entry of the id, or where it would go.
+auto CallbackAt(std::vector<std::pair<WindowTimers::TimerId, std::function<void()>>>& callbacks,
+                WindowTimers::TimerId id) {
+    return std::lower_bound(
+        callbacks.begin(), callbacks.end(), id,
+        [](const auto& entry, WindowTimers::TimerId key) { return entry.first < key; });
+}
+
+}  // namespace
 
 WindowTimers::WindowTimers(WindowHandle window, TimerId firstAllocatedId, TimerId lastAllocatedId,
                            MessageQueue& queue)
@@ -19,7 +32,7 @@ WindowTimers::~WindowTimers() {
 bool WindowTimers::start(TimerId id, std::chrono::milliseconds interval) {
     if (inAllocatedRange(id) || !queue_.setTimer(window_, id, interval))
         return false;
-    running_.insert(id);
+    noteRunning(id);
     return true;
 }
 
@@ -27,7 +40,7 @@ bool WindowTimers::startAt(TimerId id, MessageQueue::Clock::time_point due,
                            std::chrono::milliseconds interval) {
     if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval))
         return false;
-    running_.insert(id);
+    noteRunning(id);
     return true;
 }
 
@@ -36,20 +49,42 @@ WindowTimers::TimerId WindowTimers::startNew(std::chrono::milliseconds interval)
     for (TimerId tries = 0; tries <= span; ++tries) {
         const TimerId id = next_;
         next_ = next_ == last_ ? first_ : next_ + 1;
-        if (running_.count(id))
+        if (isRunning(id))
             continue;
         if (!queue_.setTimer(window_, id, interval))
             return 0;
-        running_.insert(id);
+        noteRunning(id);
         return id;
     }
     return 0;
 }
 
+bool WindowTimers::isRunning(TimerId id) const {
+    return std::binary_search(running_.begin(), running_.end(), id);
+}
+
+void WindowTimers::noteRunning(TimerId id) {
+    const auto at = std::lower_bound(running_.begin(), running_.end(), id);
+    if (at == running_.end() || *at != id)
+        running_.insert(at, id);
+}
+
+void WindowTimers::setCallback(TimerId id, const std::function<void()>& callback) {
+    const auto at = CallbackAt(callbacks_, id);
+    if (at != callbacks_.end() && at->first == id)
+        at->second = callback;
+    else
+        callbacks_.insert(at, {id, callback});
+}
+
 bool WindowTimers::kill(TimerId id) {
-    callbacks_.erase(id);
-    if (running_.erase(id) == 0)
+    if (const auto callback = CallbackAt(callbacks_, id);
+        callback != callbacks_.end() && callback->first == id)
+        callbacks_.erase(callback);
+    const auto at = std::lower_bound(running_.begin(), running_.end(), id);
+    if (at == running_.end() || *at != id)
         return false;
+    running_.erase(at);
     queue_.killTimer(window_, id);
     return true;
 }
@@ -62,8 +97,8 @@ void WindowTimers::killAll() {
 }
 
 bool WindowTimers::dispatch(std::uintptr_t timerId) {
-    const auto it = callbacks_.find(timerId);
-    if (it == callbacks_.end())
+    const auto it = CallbackAt(callbacks_, timerId);
+    if (it == callbacks_.end() || it->first != timerId)
         return false;
     // A copy: the callback may stop or destroy its own timer, or this object's other timers.
     const std::function<void()> callback = it->second;
@@ -98,7 +133,7 @@ bool ScopedTimer::start(std::chrono::milliseconds interval) {
         return false;
     id_ = timers->startNew(interval);
     if (id_ != 0 && onFire_)
-        timers->callbacks_[id_] = onFire_;
+        timers->setCallback(id_, onFire_);
     return id_ != 0;
 }
 

@@ -22,9 +22,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/core/MessageQueue.h"
 
@@ -57,7 +57,7 @@ public:
     // Kills a timer; false when it was not running.
     bool kill(TimerId id);
     void killAll();
-    bool isRunning(TimerId id) const { return running_.count(id) != 0; }
+    bool isRunning(TimerId id) const;
     std::size_t runningCount() const { return running_.size(); }
     // Runs the callback of the running callback ScopedTimer with this id (a kTimerMessage's
     // wParam). False, running nothing, when no such timer runs: the id is someone else's.
@@ -68,15 +68,20 @@ public:
 private:
     friend class ScopedTimer;
     bool inAllocatedRange(TimerId id) const { return id >= first_ && id <= last_; }
+    // Notes a timer as running (once).
+    void noteRunning(TimerId id);
+    void setCallback(TimerId id, const std::function<void()>& callback);
 
     MessageQueue& queue_;
     WindowHandle window_;
     TimerId first_;
     TimerId last_;
     TimerId next_;
-    std::set<TimerId> running_;
-    // The callbacks of running callback ScopedTimers, by id.
-    std::map<TimerId, std::function<void()>> callbacks_;
+    // The running timers' ids, and the callbacks of running callback ScopedTimers, both sorted
+    // by id. Flat, so that a timer started and killed again and again (a button's one-second
+    // display) allocates nothing once they have grown to the running count.
+    std::vector<TimerId> running_;
+    std::vector<std::pair<TimerId, std::function<void()>>> callbacks_;
     // Expires with this object, so a ScopedTimer never reaches a destroyed owner.
     std::shared_ptr<WindowTimers*> self_ = std::make_shared<WindowTimers*>(this);
 };
