@@ -182,13 +182,20 @@ FieldValue* DocumentArena::newAsciiString(const char* bytes, std::size_t length)
 
 FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, const char* fraction,
                                      const char* exponent) {
-    void* where = allocate(sizeof(NumberData));
     const value_conversion::Number number =
         value_conversion::numberOf(bytes, length, fraction, exponent);
     if (number.integer) {
-        return adopt(new (where) NumberData(number.integerValue, bytes, length));
+        return newNumber(bytes, length, number.integerValue);
     }
-    return adopt(new (where) NumberData(number.doubleValue, bytes, length));
+    return newNumber(bytes, length, number.doubleValue);
+}
+
+FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, long long value) {
+    return adopt(new (allocate(sizeof(NumberData))) NumberData(value, bytes, length));
+}
+
+FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, double value) {
+    return adopt(new (allocate(sizeof(NumberData))) NumberData(value, bytes, length));
 }
 
 MappedRecordData* DocumentArena::newRecord() {

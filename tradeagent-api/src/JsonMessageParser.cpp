@@ -11,6 +11,7 @@
 #include "FieldNames.h"
 #include "JsonReader.h"
 #include "NameOrder.h"
+#include "ValueConversion.h"
 #include "tradeagent-api/DocumentArena.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/ListDataImpl.h"
@@ -525,23 +526,32 @@ struct JsonMessageParser::State {
         if (!cache->convertsByDefault()) {
             return cache->newNumber(first, length, fraction, exponent).release();
         }
-        return DocumentArena::markHeld(
-            documentArena().newNumber(first, length, fraction, exponent));
+        // The reader has checked the text: a plain number is read without checking it again.
+        DocumentArena& arena = documentArena();
+        value_conversion::Number number;
+        if (exponent || !value_conversion::checkedNumberOf(first, length, fraction, number)) {
+            return DocumentArena::markHeld(arena.newNumber(first, length, fraction, exponent));
+        }
+        return DocumentArena::markHeld(number.integer
+                                           ? arena.newNumber(first, length, number.integerValue)
+                                           : arena.newNumber(first, length, number.doubleValue));
     }
     // A member's value from the cache, as a stack entry: held by the document while a Holding is
     // open (null when the cache's converter made none), otherwise a counted reference.
     static FieldValue* heldEntry(FieldValue* value) {
         return value ? DocumentArena::markHeld(value) : nullptr;
     }
-    FieldValue* sharedString(const char* bytes, size_t length) {
+    // Inlined into the reader, with the value cache's first probe: a reply's records take most of
+    // their values this way.
+    [[gnu::always_inline]] FieldValue* sharedString(const char* bytes, size_t length) {
         const uint32_t hash = stringHash(bytes, length);
         if (holding) {
             return heldEntry(holding->string(hash, bytes, length));
         }
         return cache->cachedString(hash, bytes, length).release();
     }
-    FieldValue* sharedNumber(const char* first, size_t length, const char* fraction,
-                             const char* exponent) {
+    [[gnu::always_inline]] FieldValue* sharedNumber(const char* first, size_t length,
+                                                    const char* fraction, const char* exponent) {
         const uint32_t hash = numberHash(first, length);
         if (holding) {
             return heldEntry(holding->number(hash, first, length, fraction, exponent));

@@ -22,4 +22,38 @@ struct Number {
 };
 Number numberOf(const char* bytes, std::size_t length, const char* fraction, const char* exponent);
 
+// The value numberOf gives a number's text that a JSON reader has checked: an optional minus,
+// digits without a leading zero, and, where `fraction` is not null, the point it points at with
+// at least one digit after it; no exponent. Read here without checking a byte again where numberOf
+// itself reads the text without the C library (an integer of at most 18 digits, a fraction of at
+// most 15), with the same arithmetic; false for any other number, which is left to numberOf.
+inline bool checkedNumberOf(const char* bytes, std::size_t length, const char* fraction,
+                            Number& out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* end = bytes + length;
+    const bool negative = length > 0 && bytes[0] == '-';
+    const char* p = bytes + (negative ? 1 : 0);
+    const char* point = fraction ? fraction : end;
+    const std::size_t integerDigits = static_cast<std::size_t>(point - p);
+    const std::size_t fractionDigits = fraction ? static_cast<std::size_t>(end - fraction - 1) : 0;
+    if (fraction ? integerDigits + fractionDigits > 15 : integerDigits > 18) {
+        return false;
+    }
+    long long mantissa = 0;
+    for (; p < point; ++p) {
+        mantissa = mantissa * 10 + (*p - '0');
+    }
+    if (!fraction) {
+        out = Number{true, negative ? -mantissa : mantissa, 0.0};
+        return true;
+    }
+    for (p = fraction + 1; p < end; ++p) {
+        mantissa = mantissa * 10 + (*p - '0');
+    }
+    const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+    out = Number{false, 0, negative ? -value : value};
+    return true;
+}
+
 }  // namespace kxl::value_conversion

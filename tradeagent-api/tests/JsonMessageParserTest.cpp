@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <latch>
 #include <string>
 #include <thread>
@@ -188,6 +189,76 @@ TEST_F(JsonMessageParserTest, TextsOfAColumnThatNeverRepeatsReadAsTheConverterMa
     EXPECT_TRUE(madeInReply);  // otherwise the texts above tell nothing of the reply's memory
     // The converter repairs the ill-formed ones (a check skipped would keep them as they are).
     EXPECT_NE(expected[3], bad + "A-3");
+}
+
+// The numbers of a column that never repeats are made in the reply's memory, each with the value
+// and kind the cache's converter gives its text: integers short and long (past 18 digits the C
+// library reads them, past 64 bits they are clamped), fractions short and long (past 15 digits
+// the C library reads them), negative zero, exponents.
+TEST_F(JsonMessageParserTest, NumbersOfAColumnThatNeverRepeatsReadAsTheConverterMakesThem) {
+    // Each row's number is a shape with the row's number (four digits) in place of %04d.
+    const char* const kShapes[] = {
+        "%04d",
+        "-%04d",
+        "0",
+        "-0",
+        "12345678901234%04d",    // 18 digits
+        "-123456789012345%04d",  // 19
+        "9999999999999999%04d",  // 20: beyond 64 bits
+        "%04d.5",
+        "-%04d.25",
+        "0.%04d",
+        "-0.0",
+        "12345678901.%04d",    // 15 digits
+        "123456789012.%04d",   // 16
+        "%04d.0000000000001",  // 17
+        "%04de5",
+        "%04d.5E-3",
+        "-%04d.5e+2",
+        "%04d.",
+    };
+    constexpr int kRows = 900;
+    std::string text = "{\"list\":[";
+    std::vector<std::string> numbers;
+    for (int i = 0; i < kRows; ++i) {
+        char number[48];
+        std::snprintf(number, sizeof number, kShapes[i % std::size(kShapes)], 1000 + i);
+        std::string json = number;
+        if (json.back() == '.') {
+            json += "75";  // a shape with the point last is given a fraction of two digits
+        }
+        text += (i ? ",{\"n\":" : "{\"n\":") + json + "}";
+        numbers.push_back(json);
+    }
+    text += "]}";
+    auto message = parse(text);
+    ASSERT_TRUE(message);
+    const ListData& rows = message->getFieldValue("list")->asList();
+    ASSERT_EQ(rows.getCount(), kRows);
+    int madeInReply = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string& json = numbers[i];
+        const size_t point = json.find('.');
+        const size_t e = json.find_first_of("eE");
+        RefCountedPtr<FieldValue> made = cache.newNumber(
+            json.data(), json.size(), point == std::string::npos ? nullptr : json.data() + point,
+            e == std::string::npos ? nullptr : json.data() + e);
+        const auto value = rows.getElement(i)->asRecord().getFieldValue("n");
+        ASSERT_EQ(value->getFieldType(), FIELD_NUMBER) << json;
+        const auto& read = static_cast<const NumberData&>(*value);
+        const auto& converted = static_cast<const NumberData&>(*made);
+        ASSERT_EQ(read.isInteger(), converted.isInteger()) << json;
+        EXPECT_EQ(read.asString(), json);
+        if (converted.isInteger()) {
+            EXPECT_EQ(read.longlongValue(), converted.longlongValue()) << json;
+        } else {
+            const double a = read.doubleValue(), b = converted.doubleValue();
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << json << ": " << a << " " << b;
+        }
+        madeInReply += value->getRefCount() == RefCounted::DOCUMENT_REF_COUNT;
+    }
+    // Otherwise the numbers above tell nothing of the reply's memory.
+    EXPECT_GT(madeInReply, kRows / 2);
 }
 
 // A reply whose rows have members that never repeat ("id", long enough not to fit inside its

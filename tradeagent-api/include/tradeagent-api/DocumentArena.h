@@ -82,6 +82,10 @@ public:
     FieldValue* newAsciiString(const char* bytes, std::size_t length);
     FieldValue* newNumber(const char* bytes, std::size_t length, const char* fraction,
                           const char* exponent);
+    // The same for a number whose value the caller has read from its text as that converter
+    // reads it: an integer or a fraction.
+    FieldValue* newNumber(const char* bytes, std::size_t length, long long value);
+    FieldValue* newNumber(const char* bytes, std::size_t length, double value);
     // An empty record in this document, new (count 0) like any: unlike the texts and numbers it
     // is counted on its own, and holds the document while it lives (see MappedRecordData). Only
     // while the document is its parser's alone (see retainUnshared). Throws std::bad_alloc.
