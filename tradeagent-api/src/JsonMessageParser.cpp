@@ -81,9 +81,12 @@ struct JsonMessageParser::State {
         FieldMap::Names* names = nullptr;       // held by the parser; null: no shape yet
         std::vector<std::string_view> inOrder;  // the names as the members came (into `names`)
         std::vector<uint32_t> slotOf;           // member position -> position in `names`
-        // By member position: the name holds no quote, backslash, zero or byte above 0x7F, so
-        // a quoted name in the input is this one exactly when its bytes are.
+        // By member position, with one entry more past the last: the name holds no quote,
+        // backslash, zero or byte above 0x7F, so a quoted name in the input is this one exactly
+        // when its bytes are (never past the last name); and for such a name, the name as the
+        // reader looks for it where it stands (expectedName).
         std::vector<uint8_t> plain;
+        std::vector<json_detail::ExpectedName> expected;
         // By member position: whether the member's values go through the cache (the members of
         // a list's records are its columns).
         std::vector<SimpleObjectCache::ColumnSharing> sharing;
@@ -97,6 +100,7 @@ struct JsonMessageParser::State {
               inOrder(std::move(other.inOrder)),
               slotOf(std::move(other.slotOf)),
               plain(std::move(other.plain)),
+              expected(std::move(other.expected)),
               sharing(std::move(other.sharing)),
               spareHolds(std::exchange(other.spareHolds, 0)) {}
         Shape(const Shape&) = delete;
@@ -119,6 +123,7 @@ struct JsonMessageParser::State {
             inOrder.clear();
             slotOf.clear();
             plain.clear();
+            expected.clear();
             sharing.clear();
         }
     };
@@ -333,15 +338,20 @@ struct JsonMessageParser::State {
         const size_t count = keptOrder.size();
         shape.inOrder.resize(count);
         shape.slotOf.resize(count);
-        shape.plain.resize(count);
+        shape.plain.resize(count + 1);
+        shape.expected.assign(count + 1, json_detail::ExpectedName());
         shape.sharing.resize(count);
         for (size_t k = 0; k < count; ++k) {
             shape.slotOf[keptOrder[k]] = static_cast<uint32_t>(k);
             shape.inOrder[keptOrder[k]] = names->list[k];
-            shape.plain[keptOrder[k]] =
+            const bool plain =
                 std::all_of(names->list[k].begin(), names->list[k].end(), [](char c) {
                     return c != '"' && c != '\\' && c != 0 && static_cast<unsigned char>(c) < 0x80;
                 });
+            shape.plain[keptOrder[k]] = plain;
+            if (plain) {
+                shape.expected[keptOrder[k]] = json_detail::ExpectedName(names->list[k]);
+            }
         }
     }
 
@@ -453,16 +463,14 @@ struct JsonMessageParser::State {
     }
     // The name the open object's next member has if it keeps to its depth's shape, when the
     // reader may compare it with the input's bytes as they stand; null otherwise.
-    [[gnu::always_inline]] const std::string_view* expectedName() const {
+    [[gnu::always_inline]] const json_detail::ExpectedName* expectedName() const {
         const Frame& frame = *innermost;
         if (!frame.matching) {
             return nullptr;
         }
+        // Past the last name, the entry at the end, which is not plain.
         const Shape& shape = *innermostShape;
-        if (frame.matched >= shape.inOrder.size() || !shape.plain[frame.matched]) {
-            return nullptr;
-        }
-        return &shape.inOrder[frame.matched];
+        return shape.plain[frame.matched] ? &shape.expected[frame.matched] : nullptr;
     }
     // The reader found the name expectedName gave.
     [[gnu::always_inline]] void expectedNameMet() {

@@ -9,7 +9,7 @@
 // numberValue(uint32_t, const char*, size_t, const char*, const char*). A sink that declares
 // `static constexpr bool kStringsInPlace = true` may be handed names and strings that stand in
 // the input itself, not zero-terminated; others get them zero-terminated in the scratch buffer.
-// A sink may also offer expectedName() (a std::string_view* of the name it expects next, holding
+// A sink may also offer expectedName() (an ExpectedName* of the name it expects next, holding
 // no quote, backslash, zero or byte above 0x7F, or null) and expectedNameMet(), which the reader
 // calls instead of fieldName when the next name is that one. A sink that hashes only the values it
 // looks up offers unhashedString(const char*, size_t, bool) and unhashedNumber(const char*, size_t,
@@ -44,6 +44,35 @@
 namespace kxl::json_detail {
 
 constexpr uint32_t kHashInitial = 0x539C1505u;
+
+// A member name a sink expects next (see expectedName): the name, and for a name short enough
+// that its quoted form and the colon after it, `"name":`, fit in a word, those bytes as they
+// stand in memory (`word`, found in the input when its first `wordBytes` bytes, `mask`, agree);
+// `wordBytes` is 0 for a longer name.
+struct ExpectedName {
+    std::string_view name;
+    uint64_t word = 0;
+    uint64_t mask = 0;
+    uint32_t wordBytes = 0;
+
+    explicit ExpectedName(std::string_view n = {}) : name(n) {
+        if (n.size() + 3 > sizeof word) {
+            return;
+        }
+        unsigned char bytes[sizeof word] = {};
+        unsigned char ones[sizeof word] = {};
+        bytes[0] = '"';
+        if (!n.empty()) {
+            std::memcpy(bytes + 1, n.data(), n.size());
+        }
+        bytes[n.size() + 1] = '"';
+        bytes[n.size() + 2] = ':';
+        wordBytes = static_cast<uint32_t>(n.size() + 3);
+        std::memset(ones, 0xff, wordBytes);
+        std::memcpy(&word, bytes, sizeof word);
+        std::memcpy(&mask, ones, sizeof mask);
+    }
+};
 
 // A decode buffer that a caller may keep between parses: it only grows, and is never cleared,
 // so pages already touched stay touched.
@@ -365,13 +394,14 @@ private:
         if (pos_ >= length_ || bytes_[pos_] == '}')
             return;
         for (;;) {
-            parseName();
-            if (pos_ >= length_ || bytes_[pos_] != ':') {
-                skipSpace();
-                if (pos_ >= length_ || bytes_[pos_] != ':')
-                    tagError(':');
+            if (!parseName()) {
+                if (pos_ >= length_ || bytes_[pos_] != ':') {
+                    skipSpace();
+                    if (pos_ >= length_ || bytes_[pos_] != ':')
+                        tagError(':');
+                }
+                ++pos_;
             }
-            ++pos_;
             parseMemberValue();
             if (pos_ >= length_ || bytes_[pos_] != ',') {
                 skipSpace();
@@ -391,23 +421,35 @@ private:
         }
     }
 
-    // A member name, quoted, or unquoted when the options allow it.
-    KX_JSON_READER_INLINE void parseName() {
+    // A member name, quoted, or unquoted when the options allow it. Returns true when the colon
+    // after it was taken too.
+    KX_JSON_READER_INLINE bool parseName() {
         if ((options_ & JsonUtil::JSON_READ_UNQUOTED_NAMES) && parseUnquotedName())
-            return;
+            return false;
         if constexpr (requires { sink_.expectedName(); }) {
-            // The name the sink expects, found byte for byte with its closing quote.
-            if (const std::string_view* expected = sink_.expectedName()) {
-                const size_t n = expected->size();
+            // The name the sink expects, found byte for byte with its closing quote: a short one
+            // with the colon after it as one word.
+            if (const ExpectedName* expected = sink_.expectedName()) {
+                if (expected->wordBytes != 0 && length_ - pos_ >= sizeof expected->word) {
+                    uint64_t word;
+                    std::memcpy(&word, bytes_ + pos_, sizeof word);
+                    if ((word & expected->mask) == expected->word) {
+                        pos_ += expected->wordBytes;
+                        sink_.expectedNameMet();
+                        return true;
+                    }
+                }
+                const size_t n = expected->name.size();
                 if (length_ - pos_ > n + 1 && bytes_[pos_] == '"' && bytes_[pos_ + 1 + n] == '"' &&
-                    sameBytes(text_ + pos_ + 1, expected->data(), n)) {
+                    sameBytes(text_ + pos_ + 1, expected->name.data(), n)) {
                     pos_ += n + 2;
                     sink_.expectedNameMet();
-                    return;
+                    return false;
                 }
             }
         }
         parseQuotedName();
+        return false;
     }
 
     // Bytes up to the next ':' (blanks kept), unless a character that only a quoted name may

@@ -591,6 +591,9 @@ TEST_F(JsonMessageParserTest, ObjectsThatDepartFromTheNamesBeforeThemReadAsTheyD
         R"({"a":"y","b":2,"f":[{"g":3,"g":4}],"c":{"e":1,"d":[5]}})",  // another order
         R"({"b":2,"b":3,"a":"y","c":{},"f":[]})",                      // a repeated name
         R"({})",
+        R"({"b" : 2,"a" :"y","c":{"d" :[3],"e": 4},"f":[{"g" :2}]})",  // blanks, the same names
+        R"({"bb":2,"a":"y","c":{},"f":[]})",  // a name that the expected one begins
+        R"({"":2,"a":"y"})",                  // an empty name
     };
     for (const char* departure : departures) {
         const std::string list =
@@ -609,6 +612,31 @@ TEST_F(JsonMessageParserTest, ObjectsThatDepartFromTheNamesBeforeThemReadAsTheyD
                 EXPECT_EQ(dump(rows.getElement(i).get()), dump(expected.get()))
                     << member << " row " << i << " after " << departure;
             }
+        }
+    }
+}
+
+// Names the parser expects (those of the object before) are found where they stand whatever their
+// length, with or without blanks before the colon, also in the last bytes of the text; a parser
+// reading the text again expects the top-level names too.
+TEST_F(JsonMessageParserTest, ExpectedNamesOfAnyLengthAreFoundToTheLastByteOfTheText) {
+    const char* const rows[] = {
+        R"({"a":1,"abcd":2,"abcde":3,"abcdef":4,"abcdefgh":5})",
+        R"({"a" :1,"abcd"  :2,"abcde"	:3,"abcdef" :4,"abcdefgh"
+:5})",
+        R"({"a":1,"abcde":3,"abcdef":4})",
+    };
+    for (const char* row : rows) {
+        const std::string text = std::string(R"({"rows":[)") + row + "," + row + "," + row +
+                                 R"(],"abcdefgh":6,"abcde":7,"z":8})";
+        SimpleObjectCache freshCache{SimpleObjectCache::defaultRawDataConverter()};
+        JsonMessageParser fresh{&freshCache};
+        auto expected = fresh.parseOneJsonValue(text.data(), text.size(), 0, nullptr);
+        ASSERT_TRUE(expected) << row;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto message = parse(text);
+            ASSERT_TRUE(message) << row;
+            EXPECT_EQ(dump(message.get()), dump(expected.get())) << row << " pass " << pass;
         }
     }
 }
