@@ -107,6 +107,7 @@ class Office:
         self.proc = None
         self.watchdog = None
         self.pipe = "rsszentiq-test-%d" % os.getpid()
+        self.installed = None  # unopkg's result
         self.install(oxt)
 
     def install(self, oxt):
@@ -128,6 +129,7 @@ class Office:
             os.chown(self.profile, nobody.pw_uid, nobody.pw_gid)
             command = ["runuser", "-u", "nobody", "--", "env", "HOME=" + staged] + command
         result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=180)
+        self.installed = result  # kept for the report of a function Calc does not know
         if os.geteuid() == 0:
             for root, dirs, files in os.walk(self.folder):
                 for name in dirs + files:
@@ -178,6 +180,14 @@ class Office:
              "kill -9 -%d 2>/dev/null" % (os.getpid(), self.proc.pid)],
             start_new_session=True)
         self.ctx = wait_for("soffice to accept", connect, START_TIMEOUT, poll=0.2)
+        # The pipe's name is only as unique as this process's id: an office left running by an
+        # earlier process of the same id would answer in place of this one, without this
+        # profile's extension. Only the office on this profile is driven.
+        serving = self.expand("vnd.sun.star.expand:"
+                              "${$BRAND_BASE_DIR/program/bootstraprc:UserInstallation}")
+        if serving != uno.systemPathToFileUrl(self.profile):
+            raise AssertionError("the office on pipe %s runs on the profile %s, not on %s"
+                                 % (self.pipe, serving, uno.systemPathToFileUrl(self.profile)))
         self.smgr = self.ctx.ServiceManager
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop",
                                                            self.ctx)
@@ -193,6 +203,28 @@ class Office:
                 extension.getName(),
                 registered.Value.Value if registered.IsPresent else "unknown"))
         return "; ".join(states) if states else "no user extension deployed"
+
+    def function_table_state(self, service):
+        """For a check that finds a function of the extension unknown to Calc: whether the
+        office's configuration and service manager know the add-in service, the configuration
+        files the profile's extension registry lists, and what unopkg said."""
+        names = self.configuration("/org.openoffice.Office.CalcAddIns/AddInInfo").getElementNames()
+        lines = ["%s in the configuration: %s" % (service, service in names),
+                 "%s in the service manager: %s" % (
+                     service, service in self.smgr.getAvailableServiceNames())]
+        ini = os.path.join(self.profile, "user", "uno_packages", "cache", "registry",
+                           "com.sun.star.comp.deployment.configuration.PackageRegistryBackend",
+                           "configmgr.ini")
+        try:
+            with open(ini, encoding="utf-8", errors="backslashreplace") as f:
+                lines.append("configmgr.ini: " + " ".join(f.read().split()))
+        except OSError as error:
+            lines.append("configmgr.ini: %s" % error)
+        if self.installed is not None:
+            lines.append("unopkg ended with %d: %s" % (
+                self.installed.returncode,
+                (self.installed.stdout + self.installed.stderr).strip()[-600:] or "no output"))
+        return "; ".join(lines)
 
     def set_recalculation_on_load(self, always):
         provider = self.smgr.createInstanceWithContext(

@@ -146,9 +146,10 @@ def run(args, folder):
         cell(doc, "A2").setFormula("=RSSCALLER(B1)")
         if cell(doc, "A1").getValue() != 21 or cell(doc, "A1").getError() != 0:
             # The extension's functions unknown to Calc: say whether the office had it deployed
-            # and registered.
-            raise AssertionError("RSSECHO shows %r (%s)" % (shown(cell(doc, "A1")),
-                                                            office.extension_state()))
+            # and registered, and where its function table is missing.
+            raise AssertionError("RSSECHO shows %r (%s; %s)" % (
+                shown(cell(doc, "A1")), office.extension_state(),
+                office.function_table_state("com.zentiq.rss.Functions")))
         # The process prints the call before it answers, but its output is read on another
         # thread: the answer through Calc can come first.
         echo = wait_for("the process's line of the call", lambda: addin.calls("RSSECHO"))
