@@ -626,11 +626,17 @@ private:
         if (length_ - start >= 16) {
             const unsigned mask = specialBytes(start);
             if (mask != 0) {
-                p = start + static_cast<unsigned>(__builtin_ctz(mask));
-                if (bytes_[p] == '"') {
+                const size_t first = start + static_cast<unsigned>(__builtin_ctz(mask));
+                if (bytes_[first] == '"') {
+                    p = first;
                     ascii = true;  // nothing at or above 0x80 before the quote
                 } else {
-                    p = scanRaw(p);
+                    // A short text with multi-byte characters (a name, a memo) is found in one
+                    // step too when its characters are whole.
+                    const size_t quote = bytes_[first] >= 0x80 && length_ - start >= 32
+                                             ? quoteAfterWholeCharacters(start)
+                                             : 0;
+                    p = quote != 0 ? quote : scanRaw(first);
                 }
             } else {
                 p = scanRaw(start + 16);
@@ -672,6 +678,51 @@ private:
         return static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
     }
 #endif
+
+    // The position of the closing quote when the 32 bytes from `start` (needs 32 bytes of input
+    // there) hold only whole characters before their first quote, backslash or zero, and that
+    // byte is a quote: every lead byte 0xC0 to 0xF7 followed by exactly the continuation bytes
+    // (0x80 to 0xBF) it announces, and no other byte at or above 0x80. scanRaw, stepping over the
+    // same characters, stops at the same quote. 0 otherwise (scanRaw is left to decide).
+    [[gnu::noinline]] size_t quoteAfterWholeCharacters(size_t start) const {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + start));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + start + 16));
+        // A bit for each of the 32 bytes for which `bytes` is true.
+        auto bits = [&low, &high](auto bytes) {
+            return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes(low)))) |
+                   static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes(high))))
+                       << 16;
+        };
+        const uint64_t special = bits([](__m128i v) {
+            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        });
+        if (special == 0) {
+            return 0;
+        }
+        const unsigned end = static_cast<unsigned>(__builtin_ctzll(special));
+        if (bytes_[start + end] != '"') {
+            return 0;
+        }
+        const uint64_t before = (uint64_t{1} << end) - 1;
+        // The bytes at or above `floor`, before the quote.
+        auto atLeast = [&bits, before](char floor) {
+            return bits([floor](__m128i v) {
+                       return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(floor)), v);
+                   }) &
+                   before;
+        };
+        const uint64_t c0 = atLeast(static_cast<char>(0xC0));
+        const uint64_t e0 = atLeast(static_cast<char>(0xE0));
+        const uint64_t f0 = atLeast(static_cast<char>(0xF0));
+        if (atLeast(static_cast<char>(0xF8)) != 0) {
+            return 0;
+        }
+        const uint64_t continuation = bits([](__m128i v) { return v; }) & before & ~c0;
+        const uint64_t announced = c0 << 1 | e0 << 2 | f0 << 3;
+        return announced == continuation ? start + end : 0;
+    }
 
     // The position of the first quote, backslash or zero byte from `p` on (the end of input
     // when there is none), stepping over multi-byte characters whole.

@@ -142,6 +142,62 @@ TEST(JsonUtilReader, ReportsTheDocumentedErrors) {
     });
 }
 
+// A text with multi-byte characters reads the same whether or not plain bytes fill its first
+// sixteen (the reader finds the end of a short text of whole characters in one step, and leaves
+// anything else to the byte-by-byte scan): whole characters of every length near the 16- and
+// 32-byte marks, and sequences that are not whole, which the scan steps over as their lead byte
+// announces (a quote or backslash among them included) or refuses.
+TEST(JsonUtilReader, MultiByteTextsReadTheSameWhereverTheyStart) {
+    const std::string e = "\xC3\xA9";             // two bytes
+    const std::string yen = "\xE5\x86\x86";       // three
+    const std::string face = "\xF0\x9F\x98\x80";  // four
+    std::string fifteen, sixteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen += e;
+    sixteen = fifteen + e;
+    const std::string bodies[] = {
+        "\xE7\xB1\xB3\xE3\x83\x89\xE3\x83\xAB/" + yen,
+        "\xE3\x82\xB9\xE3\x82\xA4\xE3\x82\xB9\xE3\x83\x95\xE3\x83\xA9\xE3\x83\xB3/" + yen,
+        face + face + "a" + face,
+        fifteen,                            // the quote at byte 30
+        "a" + fifteen,                      // at byte 31
+        sixteen,                            // past the first 32 bytes
+        std::string(29, 'x') + e,           // the last character ends at byte 31
+        std::string(30, 'x') + yen,         // crosses byte 32
+        "\xE3",                             // its quote taken as part of the character
+        "a\xE3\"b",                         // the same inside the text
+        "\xC3\\n" + yen,                    // a backslash taken so
+        yen + "\\t" + yen,                  // an escape after a whole character
+        std::string("\xE5\x86\x86\0a", 5),  // a zero byte after one
+        "a\x80"
+        "b",  // a continuation byte without its lead
+        "\xE3\x81"
+        "a" +
+            yen,                      // a lead byte with one continuation byte of two
+        "\xF8\x80\x80\x80\x80z",      // five bytes announced
+        "\xFC\x80\x80\x80\x80\x80z",  // six
+        "a\xFE"
+        "b",  // no length announced
+    };
+    const std::string pad(40, ' ');
+    const std::string plain(16, 'x');
+    for (const std::string& body : bodies) {
+        const std::string direct = readEvents("[\"" + body + "\"]" + pad, 0);
+        std::string scanned = readEvents("[\"" + plain + body + "\"]" + pad, 0);
+        // The same events once the plain bytes are taken out, and an error sixteen bytes earlier.
+        const std::string near = "near position ";
+        if (const size_t at = scanned.find("str:" + plain); at != std::string::npos) {
+            scanned.erase(at + 4, plain.size());
+        } else if (const size_t n = scanned.find(near); n != std::string::npos) {
+            const size_t digits = n + near.size();
+            const size_t end = scanned.find(':', digits);
+            const long position = std::stol(scanned.substr(digits, end - digits));
+            scanned.replace(digits, end - digits, std::to_string(position - 16));
+        }
+        EXPECT_EQ(direct, scanned) << "text <" << body << ">";
+    }
+}
+
 TEST(JsonUtilReader, TopLevelEntryPointsReturnTheEndPosition) {
     JsonEventLog log;
     EXPECT_EQ(JsonUtil::parseOneJsonObject(R"({"a":1})", 7, JsonEventLog::handler(), &log, 0), 7u);
