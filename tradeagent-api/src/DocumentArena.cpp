@@ -176,7 +176,9 @@ FieldValue* DocumentArena::newString(const char* bytes, std::size_t length) {
     return adopt(new (where) StringData(std::move(repaired)));
 }
 
-FieldValue* DocumentArena::newAsciiString(const char* bytes, std::size_t length) {
+// These three make a value for every id, time and amount of a reply: everything they call (the
+// text's copy inside the value among it) is inlined into them.
+[[gnu::flatten]] FieldValue* DocumentArena::newAsciiString(const char* bytes, std::size_t length) {
     return adopt(new (allocate(sizeof(StringData))) StringData(bytes, length));
 }
 
@@ -190,11 +192,13 @@ FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, cons
     return newNumber(bytes, length, number.doubleValue);
 }
 
-FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, long long value) {
+[[gnu::flatten]] FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length,
+                                                      long long value) {
     return adopt(new (allocate(sizeof(NumberData))) NumberData(value, bytes, length));
 }
 
-FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length, double value) {
+[[gnu::flatten]] FieldValue* DocumentArena::newNumber(const char* bytes, std::size_t length,
+                                                      double value) {
     return adopt(new (allocate(sizeof(NumberData))) NumberData(value, bytes, length));
 }
 
