@@ -438,6 +438,96 @@ TEST_F(MessageQueueTest, TimerBookkeepingMatchesAModelThroughSetsRestartsAndKill
     EXPECT_GT(*queue.nextTimerDeadline(), MessageQueue::Clock::now() + 59min);
 }
 
+// Frame timers held for a frame hand-over: one due before the hold waits for it and then comes
+// in that pass in its order, before the timers due at the hold; a plain timer is never held;
+// lifting the hold serves a held timer in the next pass. Guards the one wake for a live-data end
+// and the frame it shows in (a held timer served early or never, or a plain one held).
+TEST_F(MessageQueueTest, FrameTimersDueBeforeAHoldWaitForItAndComeFirstInItsPass) {
+    const WindowHandle w = recordingWindow();
+    const auto now = MessageQueue::Clock::now();
+    ASSERT_TRUE(queue.setTimerAt(w, 1, now - 2ms, 1h, platform::TimerKind::Frame));
+    ASSERT_TRUE(queue.setTimerAt(w, 2, now - 1ms, 1h));  // plain
+    ASSERT_TRUE(queue.setTimerAt(w, 3, now + 1h, 1h, platform::TimerKind::Frame));
+    EXPECT_TRUE(queue.hasFrameTimerDueBefore(now));
+    EXPECT_FALSE(queue.hasFrameTimerDueBefore(now - 2ms)) << "due at the time, not before it";
+    queue.holdFrameTimers(now + 30min);
+    EXPECT_EQ(queue.nextTimerDeadline(), now - 1ms) << "the plain timer is not held";
+    EXPECT_EQ(queue.dispatchPending(), 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 2u);
+    EXPECT_EQ(queue.nextTimerDeadline(), now + 30min) << "the held frame timer comes at the hold";
+    EXPECT_EQ(queue.dispatchPending(), 0u);
+
+    // The hold's own pass: the held timer before the hand-over's timer, due at the hold's time
+    // and set after it.
+    seen.clear();
+    const auto hold = MessageQueue::Clock::now() - 1ms;
+    ASSERT_TRUE(queue.setTimerAt(w, 4, hold, 1h));
+    queue.holdFrameTimers(hold);
+    EXPECT_EQ(queue.dispatchPending(), 2u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].wParam, 1u);
+    EXPECT_EQ(seen[1].wParam, 4u);
+
+    // Lifted: a frame timer due now is served at once.
+    seen.clear();
+    ASSERT_TRUE(
+        queue.setTimerAt(w, 5, MessageQueue::Clock::now() - 1ms, 1h, platform::TimerKind::Frame));
+    queue.holdFrameTimers(MessageQueue::Clock::now() + 1h);
+    EXPECT_EQ(queue.dispatchPending(), 0u);
+    queue.holdFrameTimers(std::nullopt);
+    EXPECT_EQ(queue.dispatchPending(), 1u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 5u);
+}
+
+// The next deadline under a hold and the search for a frame timer walk only the heap's early
+// entries: checked against a plain model over random timers of both kinds, restarts, kills and
+// holds (a pruned walk that skipped a subtree it needed would report a later deadline).
+TEST_F(MessageQueueTest, DeadlinesUnderAHoldMatchAModel) {
+    const WindowHandle w = recordingWindow();
+    const auto base = MessageQueue::Clock::now() + 1h;
+    unsigned seed = 4242;
+    const auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    struct Timer {
+        MessageQueue::Clock::time_point due;
+        bool frame;
+    };
+    std::map<std::uintptr_t, Timer> model;
+    std::optional<MessageQueue::Clock::time_point> hold;
+    for (int step = 0; step < 2000; ++step) {
+        const std::uintptr_t id = next(60);
+        const int action = static_cast<int>(next(10));
+        if (action == 0) {
+            EXPECT_EQ(queue.killTimer(w, id), model.erase(id) == 1);
+        } else if (action == 1) {
+            hold = next(4) == 0 ? std::nullopt
+                                : std::optional(base + std::chrono::milliseconds(next(100)));
+            queue.holdFrameTimers(hold);
+        } else {
+            const Timer timer{base + std::chrono::milliseconds(next(100)), next(2) == 0};
+            ASSERT_TRUE(queue.setTimerAt(
+                w, id, timer.due, 1h,
+                timer.frame ? platform::TimerKind::Frame : platform::TimerKind::Plain));
+            model[id] = timer;
+        }
+        std::optional<MessageQueue::Clock::time_point> first;
+        const auto probe = base + std::chrono::milliseconds(next(100));
+        bool frameBefore = false;
+        for (const auto& [key, timer] : model) {
+            const auto served = timer.frame && hold && timer.due < *hold ? *hold : timer.due;
+            first = first ? std::min(*first, served) : served;
+            frameBefore = frameBefore || (timer.frame && timer.due < probe);
+        }
+        ASSERT_EQ(queue.nextTimerDeadline(), first) << "step " << step;
+        ASSERT_EQ(queue.hasFrameTimerDueBefore(probe), frameBefore) << "step " << step;
+    }
+    EXPECT_EQ(queue.dispatchPending(), 0u) << "nothing was due";
+}
+
 TEST_F(MessageQueueTest, FilteredLoopDispatchesOnlyItsWindowsAndKeepsTheRestInOrder) {
     const WindowHandle mine = recordingWindow();
     const WindowHandle other = recordingWindow();
