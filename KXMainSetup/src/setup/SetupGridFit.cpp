@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
-#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -32,10 +31,6 @@ constexpr int32_t kTextInsetY = 0;
 constexpr int kPageMargin = 4;
 // The left and right frame of a window not yet framed, when no framed window tells it.
 constexpr int kGuessedFrame = 16;
-// Where each control of a window (and the window itself) stood as its template placed it, kept
-// by the window: one lookup of the table per arrangement, where a property on each control would
-// cost a property event for each.
-constexpr const char* kDesignTable = "kxSetupDesignTable";
 
 int32_t ContentWidth(const platform::grid::GridCore& core) {
     int32_t width = 0;
@@ -114,6 +109,9 @@ bool StandsAsArranged(const ArrangementInputs& last, const ArrangementInputs& no
     return true;
 }
 
+// Where each control of a window (and the window itself) stood as its template placed it, kept
+// by the window: one lookup of the table per arrangement, where a property on each control would
+// cost a property event for each.
 class DesignTable final : public QObject {
 public:
     using QObject::QObject;
@@ -148,12 +146,20 @@ private:
     std::unordered_map<QWidget*, Entry> entries_;
 };
 
-// The table of window, made (as its child) on first use.
+// The table of window, made (as its child, under its own name) on first use. Found among the
+// window's children by that name, from the last (it is made after the window's controls): reading
+// a property instead searches every property the window's classes declare first, about 3,000
+// instructions a read and several reads per fit. The name, not the class, tells it, so that every
+// copy of this code (the library's and a test program's) finds the same table.
 DesignTable& DesignTableOf(QWidget& window) {
-    if (auto* table = qvariant_cast<QObject*>(window.property(kDesignTable)))
-        return *static_cast<DesignTable*>(table);
+    static const QString name = QStringLiteral("kxSetupDesignTable");
+    const QObjectList& children = window.children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if ((*child)->objectName() == name)
+            return *static_cast<DesignTable*>(*child);
+    }
     auto* table = new DesignTable(&window);
-    window.setProperty(kDesignTable, QVariant::fromValue(static_cast<QObject*>(table)));
+    table->setObjectName(name);
     return *table;
 }
 
