@@ -212,13 +212,18 @@ void CMainSetupDlg::OnBnClickedApply() {
 void CMainSetupDlg::ApplyTheme() {
     const bool change = m_nTheme != -1;
     m_nTheme = ThemeManager()->GetCurrentTheme();
-    ApplySetupColors(*this);
+    const QPalette colors = SetupColors(palette());
     // The page list lies on the dialog's ground: an input's white would stand out as a band
-    // beside the page in a light theme.
-    QPalette list = m_pTree->palette();
-    list.setColor(QPalette::Base, palette().color(QPalette::Window));
-    list.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    // beside the page in a light theme. It takes its colours first, with every colour the dialog
+    // is given among them, so that the dialog's colours reach it unchanged and go no further:
+    // each of the list's parts (its rows' view, header and scroll bars) takes the theme once
+    // instead of once from the dialog and again from the list.
+    QPalette list = colors;
+    list.setColor(QPalette::Base, colors.color(QPalette::Window));
+    list.setColor(QPalette::Text, colors.color(QPalette::WindowText));
     m_pTree->setPalette(list);
+    setPalette(colors);
+    setAutoFillBackground(true);
     if (!change)
         return;
     // The buttons of the dialog and of its page take the theme's pictures and colours (the

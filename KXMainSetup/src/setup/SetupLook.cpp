@@ -38,15 +38,18 @@ ControlFactory SetupControlFactory() {
     return factory;
 }
 
-void ApplySetupColors(QWidget& widget) {
-    QPalette colors = widget.palette();
+QPalette SetupColors(QPalette colors) {
     colors.setColor(QPalette::Window, SetupThemeColor(kFormBackgroundColor));
     colors.setColor(QPalette::WindowText, SetupThemeColor(kLabelTextColor));
     colors.setColor(QPalette::Base, SetupThemeColor(kInputBackgroundColor));
     colors.setColor(QPalette::Text, SetupThemeColor(kInputTextColor));
     colors.setColor(QPalette::Button, SetupThemeColor(kInputBackgroundColor));
     colors.setColor(QPalette::ButtonText, SetupThemeColor(kInputTextColor));
-    widget.setPalette(colors);
+    return colors;
+}
+
+void ApplySetupColors(QWidget& widget) {
+    widget.setPalette(SetupColors(widget.palette()));
     widget.setAutoFillBackground(true);
 }
 

@@ -4,6 +4,7 @@
 // pointer), and the dialog and its pages take the theme's form, label and input colours.
 // UI thread only.
 
+#include <QPalette>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,11 @@
 // A control factory whose push buttons are the themed buttons.
 platform::ui::ControlFactory SetupControlFactory();
 
-// Gives the dialog the theme's colours of the current theme; its pages inherit them.
+// The palette with the form, label and input colours of the current theme in place of its own.
+QPalette SetupColors(QPalette colors);
+
+// Gives the dialog the theme's colours of the current theme (SetupColors); its pages inherit
+// them.
 void ApplySetupColors(QWidget& widget);
 
 // Gives the themed buttons among the widget's own controls the pictures and colours of the theme.
