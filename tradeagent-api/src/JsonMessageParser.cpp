@@ -70,11 +70,12 @@ constexpr size_t kInsertionSortLimit = 32;
 struct JsonMessageParser::State {
     struct Frame {
         bool isArray;
-        bool matching;     // an object whose names so far are those of its depth's shape
-        uint32_t matched;  // names of the shape met so far (matching objects)
+        bool matching;  // an object whose names so far are those of its depth's shape
+        // Names of the shape met so far (matching objects): the pending member's name is the
+        // shape's name at matched - 1.
+        uint32_t matched;
         std::string name;  // an object's pending member name; an array's element type name
         size_t first;      // the container's first entry on the member or element stack
-        std::string_view shapeName;  // a matching object's pending member name
     };
 
     struct Shape {
@@ -394,7 +395,7 @@ struct JsonMessageParser::State {
                 return;
             }
             // Fewer members than the shape has.
-            Frame copy{false, false, 0, std::string(), frame.first, {}};
+            Frame copy{false, false, 0, std::string(), frame.first};
             leaveShape(copy, depth);
         }
         fillByName(fields, frame.first, depth, inDocument);
@@ -404,7 +405,7 @@ struct JsonMessageParser::State {
     void startObject() {
         const size_t depth = frames.size();
         const bool shaped = depth < shapes.size() && shapes[depth].names;
-        frames.push_back(Frame{false, shaped, 0, std::string(), memberCount, {}});
+        frames.push_back(Frame{false, shaped, 0, std::string(), memberCount});
         refreshTop();
     }
     // The closing frame is read where it stands and dropped once its object is filled.
@@ -437,12 +438,12 @@ struct JsonMessageParser::State {
         if (!frames.empty() && !frames.back().isArray) {
             const Frame& holder = frames.back();
             if (holder.matching) {
-                name.assign(holder.shapeName);
+                name.assign(innermostShape->inOrder[holder.matched - 1]);
             } else {
                 name = holder.name;
             }
         }
-        frames.push_back(Frame{true, false, 0, std::move(name), elementCount, {}});
+        frames.push_back(Frame{true, false, 0, std::move(name), elementCount});
         refreshTop();
     }
     void endArray() {
@@ -475,7 +476,7 @@ struct JsonMessageParser::State {
     // The reader found the name expectedName gave.
     [[gnu::always_inline]] void expectedNameMet() {
         Frame& frame = *innermost;
-        frame.shapeName = innermostShape->inOrder[frame.matched++];
+        ++frame.matched;
     }
     [[gnu::always_inline]] void fieldName(const char* name, size_t length) {
         Frame& frame = *innermost;
@@ -484,7 +485,7 @@ struct JsonMessageParser::State {
             const Shape& shape = *innermostShape;
             if (frame.matched < shape.inOrder.size() &&
                 sameName(shape.inOrder[frame.matched], name, length)) {
-                frame.shapeName = shape.inOrder[frame.matched++];
+                ++frame.matched;
                 return;
             }
             leaveShape(frame, depth);
