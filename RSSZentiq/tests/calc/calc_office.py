@@ -11,6 +11,7 @@ import argparse
 import json
 import os
 import pwd
+import secrets
 import shutil
 import signal
 import subprocess
@@ -106,7 +107,7 @@ class Office:
         self.soffice = soffice
         self.proc = None
         self.watchdog = None
-        self.pipe = "rsszentiq-test-%d" % os.getpid()
+        self.pipe = None  # named at each start
         self.installed = None  # unopkg's result
         self.install(oxt)
 
@@ -152,6 +153,10 @@ class Office:
         # Without a socket path the extension finds the process where the program's channels
         # are, in the user's private IPC folder.
         env = dict(os.environ, HOME=self.folder, SAL_USE_VCLPLUGIN="svp")
+        # A new pipe name for each office started: a process id alone is unique only among live
+        # processes, and an office left running by an earlier process of the same id would
+        # answer on it.
+        self.pipe = "rsszentiq-test-%d-%s" % (os.getpid(), secrets.token_hex(8))
         if socket_path is not None:
             env["RSSZENTIQ_SOCKET"] = socket_path
         self.proc = subprocess.Popen(
@@ -180,9 +185,8 @@ class Office:
              "kill -9 -%d 2>/dev/null" % (os.getpid(), self.proc.pid)],
             start_new_session=True)
         self.ctx = wait_for("soffice to accept", connect, START_TIMEOUT, poll=0.2)
-        # The pipe's name is only as unique as this process's id: an office left running by an
-        # earlier process of the same id would answer in place of this one, without this
-        # profile's extension. Only the office on this profile is driven.
+        # Should another office answer on this pipe all the same, it would lack this profile's
+        # extension: only the office on this profile is driven.
         serving = self.expand("vnd.sun.star.expand:"
                               "${$BRAND_BASE_DIR/program/bootstraprc:UserInstallation}")
         if serving != uno.systemPathToFileUrl(self.profile):
