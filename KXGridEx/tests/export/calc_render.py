@@ -3,7 +3,7 @@
 
     calc_render.py --soffice soffice --pictures DIR FILE.xlsx ...
 
-Opens each exported workbook in a headless Calc (the spreadsheet host test's Office, without an
+Opens each exported workbook in a headless Calc (the spreadsheet host tests' Office, without an
 extension), prints what Calc shows of its first rows (the texts as formatted, which cells hold
 numbers, wrapped headers, the header row's height and hidden columns) and writes the sheet as
 DIR/<file name>.png. The exports come from the list screens' export tests run with KX_RENDER_DIR
@@ -16,10 +16,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "RSSZentiq", "tests", "calc"))
-import test_calc_host  # noqa: E402
+import calc_office  # noqa: E402
 
 
-class PlainOffice(test_calc_host.Office):
+class PlainOffice(calc_office.Office):
     """Calc with a throw-away profile and no extension."""
 
     def install(self, oxt):
@@ -62,7 +62,7 @@ def main():
                 print("== " + os.path.basename(path))
                 print(describe(document))
                 name = os.path.splitext(os.path.basename(path))[0] + ".png"
-                test_calc_host.export_png(document, os.path.join(args.pictures, name))
+                calc_office.export_png(document, os.path.join(args.pictures, name))
                 document.close(True)
         finally:
             office.kill()
