@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -82,9 +84,22 @@ void CollectFaults(QWidget& window, const std::string& prefix, std::vector<std::
     }
 }
 
+// Runs the event loop until a pass over it finds nothing to deliver, so a check sees what the
+// dialog does once its posted work is done (a page opened in a sheet's tab grows the sheet
+// through posted layout requests). A pump for a fixed time ended, on a loaded machine, before
+// the pass that grows the sheet, and the page was found reaching past the sheet. Bounded, for a
+// window that keeps posting work to itself.
+void PumpUntilIdle() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QElapsedTimer timer;
+    timer.start();
+    while (dispatcher->processEvents(QEventLoop::AllEvents))
+        ASSERT_LT(timer.elapsed(), 5000) << "the event loop never ran out of work";
+}
+
 // Checks the shown dialog and keeps its picture; then every tab of each sheet in it in turn.
 void CheckShown(QDialog& dialog, const std::string& label) {
-    kxtest::PumpUntil([] { return false; }, 30);
+    PumpUntilIdle();
     std::vector<QTabWidget*> tabbed;
     for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>())
         if (tabs->isVisibleTo(&dialog) && tabs->count() > 1)
@@ -102,7 +117,7 @@ void CheckShown(QDialog& dialog, const std::string& label) {
             if (i == first)
                 continue;
             tabbed[t]->setCurrentIndex(i);
-            kxtest::PumpUntil([] { return false; }, 30);
+            PumpUntilIdle();
             check(label + "_tabs" + std::to_string(t) + "_" + std::to_string(i));
         }
         tabbed[t]->setCurrentIndex(first);
