@@ -78,7 +78,7 @@ FEATURES = {
     },
     "KXGridEx": {
         "grid": """
-            CKXGrid GridCellComposer GridCellInput GridHighlightTracker GridCellFormat
+            CKXGrid GridCellComposer GridCellInput GridCellFormat
             GridDescriptionApplier GridInfo ScopedGridUpdateLock
             CKXGridTest CKXGridBlockColorTest CKXGridThemeTest QueuePump GridCellFormatTest
             GridDescriptionApplierTest""",
