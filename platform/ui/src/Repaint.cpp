@@ -77,13 +77,6 @@ private:
         bool whole = false;
     };
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::UpdateRequest) {
-            closeFrame();
-        }
-        return false;
-    }
-
     void closeFrame() {
         if (!open_) {
             return;
