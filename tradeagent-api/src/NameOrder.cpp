@@ -81,11 +81,33 @@ bool sortPacked(std::vector<Key>& keys) {
     return true;
 }
 
+// Up to this many keys an insertion sort is the cheapest: the radix passes walk a table of
+// counts of 256 or more each, and a reply's header or a short record sorts only a few names.
+constexpr std::size_t kInsertionMax = 32;
+
+// Sorts a few keys in place; equal prefixes keep their order (a key moves only past larger
+// ones).
+void insertionSort(std::vector<Key>& keys) {
+    for (std::size_t j = 1; j < keys.size(); ++j) {
+        const Key moving = keys[j];
+        std::size_t k = j;
+        while (k > 0 && moving.prefix < keys[k - 1].prefix) {
+            keys[k] = keys[k - 1];
+            --k;
+        }
+        keys[k] = moving;
+    }
+}
+
 }  // namespace
 
 void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch) {
     const std::size_t n = keys.size();
-    if (n < 2 || sortPacked(keys)) {
+    if (n <= kInsertionMax) {
+        insertionSort(keys);
+        return;
+    }
+    if (sortPacked(keys)) {
         return;
     }
     // One counting pass for all eight bytes.

@@ -44,9 +44,9 @@ inline bool nameBefore(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-// Sorts `keys` by prefix, equal prefixes keeping their order (a least-significant-digit radix
-// sort, skipping the bytes every prefix shares). Each key's index must be its position in
-// `keys`. `scratch` is working storage.
+// Sorts `keys` by prefix, equal prefixes keeping their order (an insertion sort of a few keys,
+// else a least-significant-digit radix sort, skipping the bytes every prefix shares). Each key's
+// index must be its position in `keys`. `scratch` is working storage.
 void sortByPrefix(std::vector<Key>& keys, std::vector<Key>& scratch);
 
 // The prefix of the `n` bytes at `p`, when eight bytes from `p` on may be read.

@@ -125,6 +125,41 @@ TEST(RecordBuildOrder, RecordAgreesWithAnOrderedMapUnderRandomOperations) {
     }
 }
 
+// Many names set out of order before one read, in batches of each size the sort treats its own
+// way: a few names, just past that many, and many; names whose first eight bytes differ only in a
+// few bits, and names whose first eight bytes differ from their first bit to their last. Every
+// name is set twice, so the later value must win however the batch was sorted.
+TEST(RecordBuildOrder, BatchesOfEverySizeSortedBeforeOneRead) {
+    std::vector<std::string> narrow;
+    std::vector<std::string> wide;
+    for (int i = 0; i < 80; ++i) {
+        narrow.push_back("px" + std::to_string(i * 13 % 1000));
+        // First byte 0x01 to 0xFF, eighth byte '0' or '1', and names that end early.
+        std::string name(1, static_cast<char>(1 + i * 127 % 255));
+        name += i % 3 ? "aaaaaa" : "";
+        name += static_cast<char>('0' + i % 2);
+        wide.push_back(name + (i % 5 ? "" : "tail"));
+    }
+    for (const auto* pool : {&narrow, &wide}) {
+        for (const std::size_t count : {2u, 5u, 31u, 32u, 33u, 34u, 80u}) {
+            for (const unsigned seed : {1u, 2u}) {
+                std::vector<std::string> names(pool->begin(), pool->begin() + count);
+                names.insert(names.end(), pool->begin(), pool->begin() + count);
+                std::shuffle(names.begin(), names.end(), std::mt19937(seed));
+                MappedRecordData record;
+                Model model;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    record.setFieldValue(names[i], std::to_string(i));
+                    model[names[i]] = std::to_string(i);
+                }
+                EXPECT_EQ(contentOf(record), contentOf(model))
+                    << (pool == &narrow ? "narrow" : "wide") << " names, " << count
+                    << " of them, seed " << seed;
+            }
+        }
+    }
+}
+
 // Names of one width, so byte order is numeric order.
 std::string memberName(int i) {
     char buf[16];
