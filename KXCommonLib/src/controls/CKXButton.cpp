@@ -162,10 +162,9 @@ void CKXButton::SetBidAsk(std::string_view price) {
     // slot the second ends in, in one wake with the other live-data ends of that slot.
     if (direction_ != 0) {
         constexpr std::chrono::milliseconds kDirectionShown{1000};
-        // Its end shows only in a frame (InvalidateWindowForFrame): it may wait for one.
         timers_.startAt(kPriceDirectionTimerId,
                         FrameSlotAtOrAfter(std::chrono::steady_clock::now() + kDirectionShown),
-                        kDirectionShown, platform::TimerKind::Frame);
+                        kDirectionShown);
     } else
         timers_.kill(kPriceDirectionTimerId);
     if (direction_ != oldDirection && ShowsDirection())

@@ -402,9 +402,6 @@ void CKXGrid::StartHighlight(int32_t row, int32_t col, const HighlightColors& co
         m_composer->SetHighlight(*own, colors);
     }
     redrawRange(GridRange::cell(row, col));
-    // A grid that paints by frame shows the end in a frame: its timer may wait for one.
-    m_highlights->setTimerKind(redrawByFrame() ? platform::TimerKind::Frame
-                                               : platform::TimerKind::Plain);
     m_highlights->start({row, col});
 }
 

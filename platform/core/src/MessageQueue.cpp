@@ -219,14 +219,14 @@ bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
             return false;
         }
         interval = std::max(interval, std::chrono::milliseconds(0));
-        scheduleLocked({window, id}, interval, Clock::now() + interval, TimerKind::Plain);
+        scheduleLocked({window, id}, interval, Clock::now() + interval);
     }
     reportDeadline();
     return true;
 }
 
 bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
-                              std::chrono::milliseconds interval, TimerKind kind) {
+                              std::chrono::milliseconds interval) {
     if (!isUiThread()) {
         log("setTimerAt refused: not called on the UI thread");
         return false;
@@ -236,59 +236,10 @@ bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::tim
         if (findWindowLocked(window) == windows_.end()) {
             return false;
         }
-        scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due, kind);
+        scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due);
     }
     reportDeadline();
     return true;
-}
-
-void MessageQueue::holdFrameTimers(std::optional<Clock::time_point> until) {
-    if (!isUiThread()) {
-        log("holdFrameTimers refused: not called on the UI thread");
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (frameHold_ == until) {
-            return;
-        }
-        frameHold_ = until;
-    }
-    reportDeadline();
-}
-
-bool MessageQueue::hasFrameTimerDueBefore(Clock::time_point t) const {
-    std::lock_guard lock(mutex_);
-    // Only the heap's entries due before t are looked at: a subtree whose root is due at t or
-    // later has nothing earlier.
-    std::size_t stack[64];
-    std::size_t depth = 0;
-    if (!deadlines_.empty()) {
-        stack[depth++] = 0;
-    }
-    while (depth > 0) {
-        const std::size_t at = stack[--depth];
-        const Deadline& deadline = deadlines_[at];
-        if (deadline.due >= t) {
-            continue;
-        }
-        if (deadline.kind == TimerKind::Frame) {
-            return true;
-        }
-        for (std::size_t child = 2 * at + 1; child <= 2 * at + 2; ++child) {
-            if (child < deadlines_.size()) {
-                stack[depth++] = child;
-            }
-        }
-    }
-    return false;
-}
-
-MessageQueue::Clock::time_point MessageQueue::servedAtLocked(const Deadline& deadline) const {
-    if (deadline.kind == TimerKind::Frame && frameHold_ && deadline.due < *frameHold_) {
-        return *frameHold_;
-    }
-    return deadline.due;
 }
 
 bool MessageQueue::killTimer(WindowHandle window, std::uintptr_t id) {
@@ -410,12 +361,11 @@ void MessageQueue::siftDownLocked(std::size_t at) {
 }
 
 void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
-                                  Clock::time_point due, TimerKind kind) {
-    const Deadline deadline{due, nextTimerOrder_++, key.first, key.second, kind};
+                                  Clock::time_point due) {
+    const Deadline deadline{due, nextTimerOrder_++, key.first, key.second};
     if (TimerEntry* timer = findTimerLocked(key)) {
         // A restart: the deadline moves within the heap.
         timer->interval = interval;
-        timer->kind = kind;
         const std::size_t at = timer->deadline;
         deadlines_[at] = deadline;
         siftDownLocked(at);
@@ -425,7 +375,7 @@ void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds
     if (2 * (timerCount_ + 1) > timerTable_.size()) {
         growTimerTableLocked();
     }
-    timerTable_[timerSlotLocked(key)] = TimerEntry{key.first, key.second, interval, 0, kind};
+    timerTable_[timerSlotLocked(key)] = TimerEntry{key.first, key.second, interval, 0};
     ++timerCount_;
     deadlines_.push_back(deadline);
     siftUpLocked(deadlines_.size() - 1);
@@ -470,37 +420,20 @@ bool MessageQueue::eraseTimerLocked(const TimerKey& key) {
 
 std::optional<MessageQueue::Clock::time_point> MessageQueue::nextDeadlineLocked(
     const std::vector<WindowHandle>* filter) const {
-    if (deadlines_.empty()) {
-        return std::nullopt;
-    }
-    if (filter == nullptr && (!frameHold_ || deadlines_.front().due >= *frameHold_)) {
+    if (filter == nullptr) {
+        if (deadlines_.empty()) {
+            return std::nullopt;
+        }
         return deadlines_.front().due;
     }
-    // The earliest time a timer (of a chosen window) is served, held frame timers at the hold's
-    // end. A subtree whose root is due at or after the best time found has nothing earlier.
-    std::optional<Clock::time_point> first;
-    std::size_t stack[64];
-    std::size_t depth = 0;
-    stack[depth++] = 0;
-    while (depth > 0) {
-        const std::size_t at = stack[--depth];
-        const Deadline& deadline = deadlines_[at];
-        if (first && deadline.due >= *first) {
-            continue;
-        }
-        if (Passes(filter, deadline.window)) {
-            const Clock::time_point served = servedAtLocked(deadline);
-            if (!first || served < *first) {
-                first = served;
-            }
-        }
-        for (std::size_t child = 2 * at + 1; child <= 2 * at + 2; ++child) {
-            if (child < deadlines_.size()) {
-                stack[depth++] = child;
-            }
+    // The earliest timer of a chosen window.
+    const Deadline* first = nullptr;
+    for (const Deadline& deadline : deadlines_) {
+        if (Passes(filter, deadline.window) && (first == nullptr || Earlier(deadline, *first))) {
+            first = &deadline;
         }
     }
-    return first;
+    return first != nullptr ? std::optional<Clock::time_point>(first->due) : std::nullopt;
 }
 
 void MessageQueue::reportDeadline() {
@@ -550,7 +483,7 @@ MessageQueue::TimerKeys MessageQueue::takeTimerKeys(Clock::time_point now,
     std::vector<Deadline> passedOver;
     while (!deadlines_.empty() && deadlines_.front().due <= now) {
         const Deadline first = deadlines_.front();
-        if (Passes(filter, first.window) && servedAtLocked(first) <= now) {
+        if (Passes(filter, first.window)) {
             due.push_back({first.window, first.id});
         } else {
             passedOver.push_back(first);
@@ -568,8 +501,7 @@ MessageQueue::TimerKeys MessageQueue::takeTimerKeys(Clock::time_point now,
     }
     for (const TimerKey& key : due) {
         TimerEntry* timer = findTimerLocked(key);
-        deadlines_.push_back(
-            {now + timer->interval, nextTimerOrder_++, key.first, key.second, timer->kind});
+        deadlines_.push_back({now + timer->interval, nextTimerOrder_++, key.first, key.second});
         siftUpLocked(deadlines_.size() - 1);
     }
     return due;

@@ -86,7 +86,7 @@ void TimeoutQueue::arm() {
     }
     const auto end = running_.front().end;
     armed_ = queue_.setTimerAt(window_, timerId_, rounding_ != nullptr ? rounding_(end) : end,
-                               duration_, kind_);
+                               duration_);
 }
 
 }  // namespace platform

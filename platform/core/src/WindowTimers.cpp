@@ -37,8 +37,8 @@ bool WindowTimers::start(TimerId id, std::chrono::milliseconds interval) {
 }
 
 bool WindowTimers::startAt(TimerId id, MessageQueue::Clock::time_point due,
-                           std::chrono::milliseconds interval, TimerKind kind) {
-    if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval, kind))
+                           std::chrono::milliseconds interval) {
+    if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval))
         return false;
     noteRunning(id);
     return true;

@@ -84,21 +84,6 @@ private:
         open_ = false;
         lastFrame_ = Clock::now();
         QCoreApplication::instance()->removeEventFilter(this);
-        holdFrameTimers();
-    }
-
-    // A live-data end timer (a frame timer of the queue) that falls due within the interval after
-    // a frame would mark changes that wait for the next hand-over: the hand-over is set now and
-    // the queue holds those timers for it, so they are served in its pass, just before it, and
-    // the event loop wakes once for them instead of once more. What is painted, and when, stays
-    // the same.
-    void holdFrameTimers() {
-        platform::MessageQueue& queue = platform::MessageQueue::ui();
-        if (handOverDue() || !queue.isUiThread() || !platform::IsDrivenByQt(queue) ||
-            !queue.hasFrameTimerDueBefore(lastFrame_ + kFrameInterval)) {
-            return;
-        }
-        scheduleHandOver();
     }
 
     // The next frame is handed over an interval after the last. While the UI queue is pumped
@@ -117,16 +102,13 @@ private:
                             message.wParam == kHandOverTimer) {
                             cancelHandOver();
                             handOver();
-                            holdFrameTimers();
                         }
                         return 0;
                     });
             }
-            const Clock::time_point slot = FrameSlotAtOrAfter(due);
-            queued_ = queue.setTimerAt(window_->handle(), kHandOverTimer, slot, kFrameInterval);
+            queued_ = queue.setTimerAt(window_->handle(), kHandOverTimer, FrameSlotAtOrAfter(due),
+                                       kFrameInterval);
             if (queued_) {
-                // The live data's ends due before the hand-over mark for it: they wait for it.
-                queue.holdFrameTimers(slot);
                 return;
             }
         }
@@ -147,20 +129,15 @@ private:
     void cancelHandOver() {
         if (queued_ && window_) {
             platform::MessageQueue::ui().killTimer(window_->handle(), kHandOverTimer);
-            platform::MessageQueue::ui().holdFrameTimers(std::nullopt);
         }
         queued_ = false;
         timer_.stop();
     }
 
     void handOver() {
+        lastFrame_ = Clock::now();
         std::vector<Waiting> frame;
         frame.swap(waiting_);
-        if (frame.empty()) {
-            // Held end timers that marked nothing: no frame.
-            return;
-        }
-        lastFrame_ = Clock::now();
         for (const Waiting& w : frame) {
             if (!w.widget) {
                 continue;

@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "kxtest/TestApp.h"
@@ -221,65 +220,6 @@ TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
     ASSERT_TRUE(done);
     EXPECT_EQ(counter.timers, 1);
     EXPECT_EQ(paintsAtEnd, 1);  // handed over in the end timer's pass, painted after it
-    EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
-}
-
-// Guards one wake for an end that shows in the next frame: a live-data end timer (a frame timer)
-// due within the interval after a frame would only mark changes that wait for the next frame's
-// hand-over. It is served in the hand-over's pass, just before it, so the loop wakes once, and
-// what it marks is painted when it was before: in the frame of that slot, not earlier.
-TEST_F(RepaintTest, AnEndDueWithinAFramesIntervalIsServedInTheNextFramesWake) {
-    using Clock = std::chrono::steady_clock;
-    platform::QtMessagePump pump;
-    platform::MessageQueue& queue = platform::MessageQueue::ui();
-    std::optional<Clock::time_point> endedAt;
-    int paintsAtEnd = -1;
-    platform::MessageWindow endTimer([&](platform::Message& m) -> platform::MessageResult {
-        if (m.message == platform::kTimerMessage) {
-            platform::MessageQueue::ui().killTimer(m.window, m.wParam);
-            endedAt = Clock::now();
-            paintsAtEnd = child_->paints;
-            InvalidateWindowRectForFrame(child_, {20, 20, 30, 30});  // as an arrow's end does
-        }
-        return 0;
-    });
-    QtTimerCounter counter;
-    Clock::time_point end{};
-    Clock::time_point nextFrame{};
-    bool arranged = false;
-    for (int attempt = 0; attempt < 20 && !arranged; ++attempt) {
-        const Clock::time_point quiet = Clock::now();
-        kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
-        child_->paints = 0;
-        const Clock::time_point marked = Clock::now();
-        // An end at a slot start a few milliseconds on, set before the frame opens.
-        end = FrameSlotAtOrAfter(marked + std::chrono::milliseconds(4));
-        nextFrame = FrameSlotAtOrAfter(marked + kFrameInterval);
-        ASSERT_TRUE(queue.setTimerAt(endTimer.handle(), 1, end, std::chrono::seconds(1),
-                                     platform::TimerKind::Frame));
-        InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1 || endedAt; }, 5000));
-        const Clock::time_point painted = Clock::now();
-        // Set up when the frame was painted before the end came due, the end lies within the
-        // frame's interval and the next frame's slot is the same from the mark and the paint.
-        if (endedAt || painted >= end || end >= marked + kFrameInterval ||
-            FrameSlotAtOrAfter(painted + kFrameInterval) != nextFrame) {
-            queue.killTimer(endTimer.handle(), 1);
-            kxtest::PumpUntil([&] { return false; }, static_cast<int>(3 * kFrameInterval.count()));
-            endedAt.reset();
-            continue;
-        }
-        qApp->installEventFilter(&counter);
-        arranged = true;
-    }
-    ASSERT_TRUE(arranged);
-    const bool done = kxtest::PumpUntil([&] { return endedAt && child_->paints >= 2; }, 5000);
-    qApp->removeEventFilter(&counter);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(counter.timers, 1) << "the end and the next frame in one wake";
-    EXPECT_GE(*endedAt, nextFrame) << "held for the next frame";
-    EXPECT_EQ(paintsAtEnd, 1);
-    EXPECT_GE(child_->paintTimes.back(), nextFrame);
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
 }
 

@@ -133,8 +133,6 @@ void RateBoardGrids::Attach(CKXGrid* oneRow, CKXGrid* twoRow) {
             grid->setRedrawByFrame(true);
         }
     }
-    // So an arrow's end shows in a frame: its timer may wait for one.
-    m_arrows.setTimerKind(platform::TimerKind::Frame);
 }
 
 // --- set-up --------------------------------------------------------------------------------------

@@ -22,11 +22,6 @@
 //   A due timer delivers kTimerMessage with wParam = id, after the posted records that were
 //   waiting when the dispatch pass began. An interval of 0 fires once in every pass until it is
 //   killed. Destroying a window kills its timers.
-// - A frame timer (TimerKind::Frame) is one whose work shows only in the next painted frame (a
-//   change highlight's end, a tick arrow's end). While the frame clock has a frame hand-over
-//   waiting it holds them (holdFrameTimers): a frame timer that falls due before the hand-over is
-//   served in the hand-over's pass, before it, instead of in a pass of its own whose marks would
-//   only wait for that hand-over. Plain timers are never held.
 // - A filtered loop (FilteredLoop) dispatches only the records and timers of its chosen windows
 //   and leaves everything else queued, in order, until its condition holds or its time limit
 //   passes. It does not run the host event loop. One loop object runs at most once at a time:
@@ -114,12 +109,6 @@ enum class PostStatus {
     InvalidWindow,  // the handle names no live window; the record was freed
 };
 
-// Whether a timer's work shows only in the next painted frame (see the rules above).
-enum class TimerKind {
-    Plain,
-    Frame,
-};
-
 // How the queue asks its pump for attention.
 class QueueWaker {
 public:
@@ -176,15 +165,8 @@ public:
     // UI thread. As setTimer, but first due at `due` (a time already past is due in the next
     // pass) and every interval after it. Timers set for the same time point, by whatever owners
     // and whenever they were set, fall due together and are delivered in one pass.
-    // A frame timer may be held until a frame hand-over (holdFrameTimers).
     bool setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
-                    std::chrono::milliseconds interval, TimerKind kind = TimerKind::Plain);
-    // UI thread. Frame timers that fall due before `until` are served in the first pass at or
-    // after it, in their order and before the timers due at it; nullopt lifts the hold. The frame
-    // clock holds them until the frame hand-over it has set for `until`.
-    void holdFrameTimers(std::optional<Clock::time_point> until);
-    // True when a frame timer (of any window) falls due before t.
-    bool hasFrameTimerDueBefore(Clock::time_point t) const;
+                    std::chrono::milliseconds interval);
     // UI thread. False when no such timer runs.
     bool killTimer(WindowHandle window, std::uintptr_t id);
 
@@ -240,21 +222,17 @@ private:
         std::uint64_t order;  // when it was scheduled
         WindowHandle window;
         std::uintptr_t id;
-        TimerKind kind;
     };
     struct TimerEntry {
         WindowHandle window = 0;  // 0: a free slot
         std::uintptr_t id = 0;
         std::chrono::milliseconds interval{0};
         std::size_t deadline = 0;  // its place in deadlines_
-        TimerKind kind = TimerKind::Plain;
     };
     // All under mutex_. Puts the timer in the deadline order at due, taking it out of its old
     // place; takes it out of both structures.
     void scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
-                        Clock::time_point due, TimerKind kind);
-    // When the deadline is served: its due time, or the hold's end for a held frame timer.
-    Clock::time_point servedAtLocked(const Deadline& deadline) const;
+                        Clock::time_point due);
     bool eraseTimerLocked(const TimerKey& key);
     TimerEntry* findTimerLocked(const TimerKey& key);
     const TimerEntry* findTimerLocked(const TimerKey& key) const;
@@ -302,7 +280,6 @@ private:
     std::vector<TimerEntry> timerTable_;  // open-addressed, a power of two long (or empty)
     std::size_t timerCount_ = 0;
     std::uint64_t nextTimerOrder_ = 0;
-    std::optional<Clock::time_point> frameHold_;  // holdFrameTimers
     WindowHandle nextHandle_ = 0x1000;
     QueueWaker* waker_ = nullptr;
     LogSink logSink_;

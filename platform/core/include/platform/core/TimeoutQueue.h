@@ -15,9 +15,7 @@
 //   at the earliest end passed through the owner's rounding (the UI uses
 //   platform::ui::FrameSlotAtOrAfter, so that every end of one frame slot, of whatever owner,
 //   comes in one wake), and set again after each pass. With nothing running no timer runs. The
-//   window's handler passes the timer message on to onTimer. When the ends only show through the
-//   frame clock (the owner paints by frame), the timer is a frame timer (TimerKind::Frame): one
-//   due while a frame hand-over waits is served in the hand-over's pass.
+//   window's handler passes the timer message on to onTimer.
 // - onTimer calls the end handler for each entry that is due, in the order they end, after
 //   taking them all off the queue: the handler sees the queue without them and may start keys.
 // - remap gives every entry a new key, or ends it without the end handler (rows sorted, inserted
@@ -68,8 +66,6 @@ public:
     void remap(const std::function<std::optional<Key>(const Key& key)>& newKeyOf);
     // Ends every entry without the end handler and kills the timer.
     void clear();
-    // The kind of the timer from its next setting on.
-    void setTimerKind(TimerKind kind) { kind_ = kind; }
 
     bool contains(const Key& key) const;
     std::size_t size() const { return running_.size(); }
@@ -87,7 +83,6 @@ private:
     std::uintptr_t timerId_;
     std::chrono::milliseconds duration_;
     DueRounding rounding_;
-    TimerKind kind_ = TimerKind::Plain;
     EndHandler onEnd_;
     std::vector<Entry> running_;  // by end, the earliest first; a key at most once
     std::vector<Key> due_;        // onTimer's: the keys it ends, kept for its capacity

@@ -50,7 +50,7 @@ public:
     // (MessageQueue::setTimerAt: timers due at the same time point come in one pass). False as
     // for start.
     bool startAt(TimerId id, MessageQueue::Clock::time_point due,
-                 std::chrono::milliseconds interval, TimerKind kind = TimerKind::Plain);
+                 std::chrono::milliseconds interval);
     // Starts a timer with a newly allocated id and returns it; 0 when the window is gone or every
     // id of the range is running.
     TimerId startNew(std::chrono::milliseconds interval);

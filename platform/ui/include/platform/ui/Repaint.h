@@ -11,10 +11,8 @@
 // that come later within the interval are gathered and handed over together when it ends, so the
 // last change is always painted: while a QtMessagePump drives the UI queue, by the queue's timers
 // at the start of the first frame slot after it, in the same wake as the live data's end timers
-// of that slot. The live data's end timers that fall due within the interval after a frame
-// (frame timers of the queue) would mark for that hand-over anyway: the hand-over is set for them
-// and the queue holds them until it, so they come in its wake too. A widget destroyed before its
-// frame is skipped. Nothing paints synchronously from a mark.
+// of that slot. A widget destroyed before its frame is skipped. Nothing paints synchronously from
+// a mark.
 
 #include <chrono>
 
