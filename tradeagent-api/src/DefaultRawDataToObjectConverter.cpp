@@ -98,8 +98,6 @@ bool plainInteger(const char* p, std::size_t length, long long* out) {
 // digits: the digits form an exact integer below 2^53 and the power of ten is exact, so one
 // division gives the correctly rounded value, as strtod does. False for every other text.
 bool plainFraction(const char* p, std::size_t length, double* out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = length > 0 && p[0] == '-';
     std::size_t i = negative ? 1 : 0;
     long long mantissa = 0;
@@ -128,8 +126,7 @@ bool plainFraction(const char* p, std::size_t length, double* out) {
     if (!point || fractionDigits == 0) {
         return false;
     }
-    const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
-    *out = negative ? -value : value;
+    *out = value_conversion::exactFraction(mantissa, fractionDigits, negative);
     return true;
 }
 

@@ -22,6 +22,16 @@ struct Number {
 };
 Number numberOf(const char* bytes, std::size_t length, const char* fraction, const char* exponent);
 
+// The value of a decimal fraction given as its digits read as one integer below 2^53 and the
+// number of them after the point (at most 15): the power of ten is exact, so one division gives
+// the correctly rounded value, as strtod does.
+inline double exactFraction(long long mantissa, std::size_t fractionDigits, bool negative) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
+    return negative ? -value : value;
+}
+
 // The value numberOf gives a number's text that a JSON reader has checked: an optional minus,
 // digits without a leading zero, and, where `fraction` is not null, the point it points at with
 // at least one digit after it; no exponent. Read here without checking a byte again where numberOf
@@ -29,8 +39,6 @@ Number numberOf(const char* bytes, std::size_t length, const char* fraction, con
 // most 15), with the same arithmetic; false for any other number, which is left to numberOf.
 inline bool checkedNumberOf(const char* bytes, std::size_t length, const char* fraction,
                             Number& out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* end = bytes + length;
     const bool negative = length > 0 && bytes[0] == '-';
     const char* p = bytes + (negative ? 1 : 0);
@@ -51,8 +59,7 @@ inline bool checkedNumberOf(const char* bytes, std::size_t length, const char* f
     for (p = fraction + 1; p < end; ++p) {
         mantissa = mantissa * 10 + (*p - '0');
     }
-    const double value = static_cast<double>(mantissa) / kPowers[fractionDigits];
-    out = Number{false, 0, negative ? -value : value};
+    out = Number{false, 0, exactFraction(mantissa, fractionDigits, negative)};
     return true;
 }
 
