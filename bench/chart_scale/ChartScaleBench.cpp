@@ -168,7 +168,8 @@ int main() {
             hi = reference[r].second;
         }
         r += series.slices.size();
-        if (probe.GetMax(1) != hi || probe.GetMin(1) != lo) {
+        const CCalculater::Extremes both = probe.GetMaxMin(1);
+        if (probe.GetMax(1) != hi || probe.GetMin(1) != lo || both.max != hi || both.min != lo) {
             std::fprintf(stderr, "series %zu: ours %d..%d, reference %d..%d\n", i, probe.GetMin(1),
                          probe.GetMax(1), lo, hi);
             return 1;

@@ -41,6 +41,13 @@ public:
     static int32_t DibMax(const int32_t* values, int32_t n, int32_t useExcluded, int32_t excluded);
     // The smallest, skipping the same; 2147483647 when nothing is left.
     static int32_t DibMin(const int32_t* values, int32_t n, int32_t useExcluded, int32_t excluded);
+    // Both in one pass over the values: what DibMax and DibMin answer.
+    struct Extremes {
+        int32_t max;
+        int32_t min;
+    };
+    static Extremes DibMaxMin(const int32_t* values, int32_t n, int32_t useExcluded,
+                              int32_t excluded);
 
     // The indicator routines (src/indicators/model/). Each reads the arrays it is given and
     // writes only the output slots it computes, from the oldest computable slot down to start;

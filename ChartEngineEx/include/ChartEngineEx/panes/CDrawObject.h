@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/panes/CBaseLine.h"
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/seams/CSearchData.h"
@@ -131,6 +132,7 @@ public:
     void GetRealCntNIndex(int32_t* count, int32_t* index) const;
     int32_t GetMax(int32_t mode) const;
     int32_t GetMin(int32_t mode) const;
+    CCalculater::Extremes GetMaxMin(int32_t mode) const;
     void GetLastDataCell(int32_t* values, int32_t& n) const;
 
     // Conditions: 1 when registered / cleared, 0 when there was already one / none.

@@ -36,8 +36,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/records/StyleRecords.h"
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/series/SlotArray.h"
@@ -120,6 +122,8 @@ public:
     void SetMinMax(int32_t count, int32_t unused1 = 0, int32_t unused2 = 0);
     int32_t GetMax(int32_t useRange, int32_t count, int32_t start) const;
     int32_t GetMin(int32_t useRange, int32_t count, int32_t start) const;
+    // Both, what GetMax and GetMin answer, reading each array's shown slots once.
+    CCalculater::Extremes GetMaxMin(int32_t useRange, int32_t count, int32_t start) const;
     // The least-squares line through count slots from start of the close array: first and last
     // are the line at the oldest and newest slot; the result is the upper band of a mode (1 the
     // largest distance, 2 two standard deviations, 3 two standard errors), 0 for other modes
@@ -349,6 +353,10 @@ private:
     // Returns the blank slots in front after the move.
     int32_t MoveArrays(int32_t targetCount, bool grow);
     void RefreshPointers();
+    // The slots of an array that count (up to count from start, within the array): the values
+    // and how many; none for a bad index or an empty overlap.
+    std::pair<const int32_t*, int32_t> RangeSlots(int32_t arrayIndex, int32_t count,
+                                                  int32_t start) const;
     int32_t RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const;
 
     // Counts every rewrite of loaded history (AddData, ModifyData), so an indicator built on

@@ -310,6 +310,16 @@ int32_t CDrawObject::GetMin(int32_t mode) const {
     return m_pDataCell->GetMin(mode, count, index);
 }
 
+CCalculater::Extremes CDrawObject::GetMaxMin(int32_t mode) const {
+    if (m_pDataCell == nullptr) {
+        return {CDataCell::kNothingMax, CDataCell::kNothingMin};
+    }
+    int32_t count = 0;
+    int32_t index = 0;
+    GetRealCntNIndex(&count, &index);
+    return m_pDataCell->GetMaxMin(mode, count, index);
+}
+
 void CDrawObject::GetLastDataCell(int32_t* values, int32_t& n) const {
     if (m_pDataCell == nullptr || m_pDataCell->GetDataCnt() < 1 || values == nullptr) {
         return;

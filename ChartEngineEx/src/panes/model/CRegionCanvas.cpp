@@ -622,8 +622,9 @@ void CRegionCanvas::SetIndexData(int32_t key) {
     const int32_t k = object->GetDataKind();
     const int32_t mode = object->m_nScaleMode;
     const int32_t opt = mode == 2 || mode == 3 ? m_nMinMaxOptL : m_nMinMaxOptR;
-    int32_t hi = object->GetMax(opt);
-    int32_t lo = object->GetMin(opt);
+    const CCalculater::Extremes range = object->GetMaxMin(opt);
+    int32_t hi = range.max;
+    int32_t lo = range.min;
     CDataCell* cell = object->GetDataCell();
 
     if (k == CDataCell::kPrice && (hi == kRangeUnsetMax || lo == kRangeUnsetMin)) {

@@ -426,23 +426,30 @@ void CDataCell::SetMinMax(int32_t count, int32_t, int32_t) {
     }
 }
 
-int32_t CDataCell::RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const {
-    const int32_t nothing = max ? kNothingMax : kNothingMin;
+std::pair<const int32_t*, int32_t> CDataCell::RangeSlots(int32_t arrayIndex, int32_t count,
+                                                         int32_t start) const {
     if (arrayIndex < 0 || arrayIndex >= kMaxArrays) {
-        return nothing;
+        return {nullptr, 0};
     }
     const auto& array = m_Data[static_cast<size_t>(arrayIndex)];
     const int32_t size = static_cast<int32_t>(array.size());
     const int32_t from = std::max(start, 0);
     if (from >= size || count <= 0) {
-        return nothing;
+        return {nullptr, 0};
     }
     const int32_t n = static_cast<int32_t>(
         std::min<int64_t>(static_cast<int64_t>(count) - (from - start), size - from));
     if (n <= 0) {
-        return nothing;
+        return {nullptr, 0};
     }
-    const int32_t* values = array.data() + from;
+    return {array.data() + from, n};
+}
+
+int32_t CDataCell::RangeExtreme(int32_t arrayIndex, int32_t count, int32_t start, bool max) const {
+    const auto [values, n] = RangeSlots(arrayIndex, count, start);
+    if (n <= 0) {
+        return max ? kNothingMax : kNothingMin;
+    }
     return max ? CCalculater::DibMax(values, n, m_bUseNoValue, m_lNoValue)
                : CCalculater::DibMin(values, n, m_bUseNoValue, m_lNoValue);
 }
@@ -495,6 +502,30 @@ int32_t CDataCell::GetMin(int32_t useRange, int32_t count, int32_t start) const 
     for (int32_t a = 0; a < m_nDataArrayCnt && a < kMaxArrays; ++a) {
         best = std::min(best, useRange == 0 ? m_lMin[static_cast<size_t>(a)]
                                             : RangeExtreme(a, count, start, false));
+    }
+    return best;
+}
+
+CCalculater::Extremes CDataCell::GetMaxMin(int32_t useRange, int32_t count, int32_t start) const {
+    switch (m_nDataKind) {
+        case kPrice:
+        case kVolumeByPrice:
+        case kFibonacci:
+            // Their highs and lows come from different arrays or stored extremes.
+            return {GetMax(useRange, count, start), GetMin(useRange, count, start)};
+        default:
+            break;
+    }
+    CCalculater::Extremes best{kNothingMax, kNothingMin};
+    for (int32_t a = 0; a < m_nDataArrayCnt && a < kMaxArrays; ++a) {
+        CCalculater::Extremes e{m_lMax[static_cast<size_t>(a)], m_lMin[static_cast<size_t>(a)]};
+        if (useRange != 0) {
+            const auto [values, n] = RangeSlots(a, count, start);
+            e = n > 0 ? CCalculater::DibMaxMin(values, n, m_bUseNoValue, m_lNoValue)
+                      : CCalculater::Extremes{kNothingMax, kNothingMin};
+        }
+        best.max = std::max(best.max, e.max);
+        best.min = std::min(best.min, e.min);
     }
     return best;
 }

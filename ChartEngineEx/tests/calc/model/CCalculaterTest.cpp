@@ -2,8 +2,10 @@
 // no-value markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "ChartEngineEx/calc/CCalculater.h"
@@ -57,6 +59,43 @@ TEST(CCalculaterTest, ExtremesSkipTheMarkers) {
     const int32_t one[] = {4};
     EXPECT_EQ(CCalculater::DibMax(one, 0, 0, 0), kLowest);
     EXPECT_EQ(CCalculater::DibMin(one, -1, 0, 0), kNone);
+}
+
+// Long arrays go through the block walk (16 values at a time, vectorised) and its tail: every
+// length around the block edges, with markers, the excluded value and the extremes themselves at
+// random places, gives what a plain loop gives, for each search and the one-pass pair.
+TEST(CCalculaterTest, BlockWalkMatchesAPlainLoop) {
+    std::mt19937 random(20261217);
+    const int32_t specials[] = {kEmpty, kNone, kLowest, 7, -7, 0};
+    for (int32_t n = 0; n <= 70; ++n) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<int32_t> values(static_cast<size_t>(n));
+            for (int32_t& v : values) {
+                v = random() % 3 == 0 ? specials[random() % 6]
+                                      : static_cast<int32_t>(random() % 2000) - 1000;
+            }
+            const int32_t useExcluded = round % 2;
+            const int32_t excluded = round % 4 < 2 ? 7 : kLowest;
+            int32_t max = kLowest;
+            int32_t min = kNone;
+            for (const int32_t v : values) {
+                if (v == kNone || v == kEmpty || (useExcluded != 0 && v == excluded)) {
+                    continue;
+                }
+                max = std::max(max, v);
+                min = std::min(min, v);
+            }
+            EXPECT_EQ(CCalculater::DibMax(values.data(), n, useExcluded, excluded), max);
+            EXPECT_EQ(CCalculater::DibMin(values.data(), n, useExcluded, excluded), min);
+            const CCalculater::Extremes both =
+                CCalculater::DibMaxMin(values.data(), n, useExcluded, excluded);
+            EXPECT_EQ(both.max, max) << ::testing::PrintToString(values);
+            EXPECT_EQ(both.min, min) << ::testing::PrintToString(values);
+        }
+    }
+    const CCalculater::Extremes none = CCalculater::DibMaxMin(nullptr, 5, 0, 0);
+    EXPECT_EQ(none.max, kLowest);
+    EXPECT_EQ(none.min, kNone);
 }
 
 // The derived charts' walks under their calculation names, on the worked examples (closes

@@ -365,12 +365,28 @@ TEST(CDataCellTest, ExtremesSkipTheMarkers) {
     EXPECT_EQ(indicator.GetMin(1, 3, 0), kNoValue);
     EXPECT_EQ(indicator.GetMax(1, 2, 4), 20);
     EXPECT_EQ(indicator.GetMin(1, 10, 3), -10);  // cut at the end
+    // The one-pass pair answers what the two searches answer, over every window.
+    const auto expectPairAgrees = [](const CDataCell& cell) {
+        for (int32_t useRange = 0; useRange < 2; ++useRange) {
+            for (int32_t count = -1; count <= 8; ++count) {
+                for (int32_t start = -2; start <= 7; ++start) {
+                    const CCalculater::Extremes both = cell.GetMaxMin(useRange, count, start);
+                    EXPECT_EQ(both.max, cell.GetMax(useRange, count, start))
+                        << useRange << " " << count << " " << start;
+                    EXPECT_EQ(both.min, cell.GetMin(useRange, count, start))
+                        << useRange << " " << count << " " << start;
+                }
+            }
+        }
+    };
+    expectPairAgrees(indicator);
 
     // The cell's own marker is skipped when asked.
     indicator.m_lNoValue = 55;
     indicator.m_bUseNoValue = 1;
     indicator.SetMinMax(6);
     EXPECT_EQ(indicator.GetMax(0, 0, 0), 30);
+    expectPairAgrees(indicator);
 
     // The RCI kind shows its fixed range.
     indicator.SetDataKind(CDataCell::kRci);
@@ -384,6 +400,7 @@ TEST(CDataCellTest, ExtremesSkipTheMarkers) {
     empty.SetDataKind(5);
     EXPECT_EQ(empty.GetMax(0, 0, 0), kNoMax);
     EXPECT_EQ(empty.GetMin(1, 3, 0), kNoValue);
+    expectPairAgrees(empty);
 
     int32_t max = 0;
     int32_t min = 0;
