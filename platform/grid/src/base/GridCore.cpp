@@ -118,7 +118,7 @@ void GridCore::setColCount(int32_t count) {
     }
     colWidths_.resize(static_cast<size_t>(count) + 1, -1);
     colHidden_.resize(static_cast<size_t>(count) + 1, false);
-    compactCovered();
+    startCoveredChange();
     std::erase_if(covered_, [count](const GridRange& r) { return r.right > count; });
     std::erase_if(selection_, [count](const GridRange& r) { return r.left > count; });
     ++layoutVersion_;
@@ -140,7 +140,7 @@ void GridCore::removeRows(int32_t from, int32_t to) {
         return;
     }
     rows_.erase(rows_.begin() + from, rows_.begin() + to + 1);
-    compactCovered();
+    startCoveredChange();
     // Ranges that touch the removed rows go with them; the ones below move up.
     std::erase_if(covered_, [&](const GridRange& r) { return r.bottom >= from && r.top <= to; });
     shiftCoveredRows(to + 1, -(to - from + 1));
@@ -158,7 +158,7 @@ void GridCore::insertCols(int32_t at, int32_t count) {
     }
     colWidths_.insert(colWidths_.begin() + at, static_cast<size_t>(count), -1);
     colHidden_.insert(colHidden_.begin() + at, static_cast<size_t>(count), false);
-    compactCovered();
+    startCoveredChange();
     for (GridRange& r : covered_) {
         if (r.left >= at) {
             r.left += count;
@@ -171,7 +171,7 @@ void GridCore::insertCols(int32_t at, int32_t count) {
 }
 
 void GridCore::shiftCoveredRows(int32_t at, int32_t delta) {
-    compactCovered();
+    startCoveredChange();
     for (GridRange& r : covered_) {
         if (r.top >= at) {
             r.top += delta;
@@ -341,9 +341,16 @@ constexpr GridRange kBlankRange{-1, -1, -1, -1};
 
 void GridCore::compactCovered() const {
     if (coveredBlanks_ != 0) {
+        // The ranges after a blank move to other places: the index is built again when next
+        // needed. With no blank the ranges stay where the index has them.
         std::erase(covered_, kBlankRange);
         coveredBlanks_ = 0;
+        coveredIndexed_ = false;
     }
+}
+
+void GridCore::startCoveredChange() {
+    compactCovered();
     coveredIndexed_ = false;
 }
 
@@ -534,7 +541,7 @@ std::vector<int32_t> GridCore::sortRows(int32_t from, int32_t to, int32_t keyCol
     }
     std::move(moved.begin(), moved.end(), rows_.begin() + from);
     // Covered ranges that lie wholly inside one row move with it; others stay.
-    compactCovered();
+    startCoveredChange();
     std::vector<int32_t> newIndexOf(n);
     for (size_t i = 0; i < n; ++i) {
         newIndexOf[static_cast<size_t>(orderOut[i])] = static_cast<int32_t>(i);

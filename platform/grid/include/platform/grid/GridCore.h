@@ -240,9 +240,13 @@ private:
     Row makeRow() const;
     void shiftCoveredRows(int32_t at, int32_t delta);
     // Drops the ranges setCoveredCells removed (kept as blanks meanwhile, so their neighbours keep
-    // their places in the row index); the index is built again when next needed. Every change of
-    // the ranges other than setCoveredCells starts with it and leaves the index to be rebuilt.
+    // their places in the row index); the index is built again when next needed if any went.
+    // Reading the ranges compacts them and keeps an index that is still right, so a paint that
+    // reads them leaves the next lookup its index.
     void compactCovered() const;
+    // Every change of the ranges other than setCoveredCells starts with it: compacts them and
+    // leaves the index to be rebuilt.
+    void startCoveredChange();
     // Builds the row index when the ranges or the row count changed since it was built.
     void indexCovered() const;
     void indexRange(uint32_t at) const;
