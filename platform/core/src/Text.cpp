@@ -142,8 +142,18 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 
 bool Utf8ToUtf16Impl(std::string_view utf8, std::u16string& out) {
     bool clean = true;
-    out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) {
+    out.reserve(out.size() + utf8.size());
+    // The leading ASCII bytes (all of a price, an amount or a code) are their own UTF-16 units,
+    // widened in one pass; decoding goes on from the first byte that is not.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+        ++ascii;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + ascii);
+    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(ascii),
+              out.begin() + static_cast<std::ptrdiff_t>(start));
+    for (size_t pos = ascii; pos < utf8.size();) {
         const Utf8Char ch = DecodeUtf8Char(utf8, pos);
         if (ch.valid) {
             AppendUtf16(out, ch.codePoint);

@@ -85,6 +85,32 @@ TEST(Text, ConvertsBetweenUtf8Cp932AndUtf16) {
               "b");
 }
 
+// Guards the widening of a leading ASCII run: the run and whatever follows it (a character of
+// several bytes, an ill-formed byte, more ASCII after them) each come out once and in order.
+TEST(Text, AsciiRunsAndWhatFollowsThemWidenInOrder) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"empty", "", u""},
+        {"price", "150.003", u"150.003"},
+        {"amount past the short form", "1,000,000.00", u"1,000,000.00"},
+        {"ASCII then a character", "USD/JPY \xE3\x83\x89\xE3\x83\xAB", u"USD/JPY \u30C9\u30EB"},
+        {"a character then ASCII", "\xC3\xA9t\xC3\xA9 2", u"\u00E9t\u00E9 2"},
+        {"ASCII, ill-formed, ASCII",
+         "ab\x80"
+         "cd",
+         u"ab\uFFFDcd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::Utf8ToUtf16Lossy(c.utf8), c.utf16) << c.name;
+        if (platform::IsValidUtf8(c.utf8)) {
+            EXPECT_EQ(platform::Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+        }
+    }
+}
+
 TEST(Text, InvalidInputIsRefusedOrReplaced) {
     struct Case {
         const char* name;
