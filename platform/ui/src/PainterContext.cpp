@@ -306,19 +306,30 @@ private:
             painter.setPen(QColor::fromRgb(ink));
             DrawLine(painter, font, room, room + metrics.ascent, text);
         }
-        // The part that differs from the ground.
+        // The part that differs from the ground. Most of the image is ground: a row of it is
+        // passed over in one comparison with a row of the ground colour, and a row with ink is
+        // searched from each end only as far as the part found so far reaches.
         const auto groundPixel = reinterpret_cast<const uint32_t*>(image.constScanLine(0))[0];
+        const std::vector<uint32_t> groundLine(static_cast<std::size_t>(width), groundPixel);
+        const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(uint32_t);
         int left = width, top = height, right = -1, bottom = -1;
         for (int y = 0; y < height; ++y) {
             const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                if (line[x] != groundPixel) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+            if (std::memcmp(line, groundLine.data(), lineBytes) == 0) {
+                continue;
             }
+            top = std::min(top, y);
+            bottom = y;
+            int first = 0;
+            while (first < left && line[first] == groundPixel) {
+                ++first;
+            }
+            left = std::min(left, first);
+            int last = width - 1;
+            while (last > right && line[last] == groundPixel) {
+                --last;
+            }
+            right = std::max(right, last);
         }
         if (right < 0) {
             return pixels;
