@@ -9,6 +9,7 @@
 #include "KXCommonLib/messages/KXMessageNumbers.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "KXGridEx/grid/CKXGrid.h"
+#include "KXGridEx/grid/ScopedGridUpdateLock.h"
 #include "KXMainSetup/pages/AccountPageRules.h"
 #include "setup/CMainSetupDlg.h"
 #include "setup/SetupGridFit.h"
@@ -116,27 +117,35 @@ void CLeverageDlg::OnInitDialog() {
         if (label->height() >= 2 * label->fontMetrics().height())
             label->setWordWrap(true);
     }
-    m_bFitLater = true;
-    InitGrids();
-    connect(m_pCourseCombo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { OnCourseChanged(index); });
+    {
+        // The grids draw once, when the first fit has laid them out: their tables' redraws until
+        // then would each set scroll bars and paint that the fit undoes.
+        const ScopedGridUpdateLock statusLock(*m_pStatusGrid);
+        const ScopedGridUpdateLock courseLock(*m_pCourseGrid);
+        const ScopedGridUpdateLock ratioLock(*m_pRatioGrid);
+        m_bFitLater = true;
+        InitGrids();
+        connect(m_pCourseCombo, &QComboBox::currentIndexChanged, this,
+                [this](int index) { OnCourseChanged(index); });
 
-    if (CMainSetupDlg* setup = GetSetupDialog())
-        setup->RequestAccountMargin();
-    ShowMargin();
+        if (CMainSetupDlg* setup = GetSetupDialog())
+            setup->RequestAccountMargin();
+        ShowMargin();
 
-    SetupMessagePtr reply;
-    if (::SendSetupRequest(*this, this, MakeSetupRequest("account/GetAccountInfo"), &reply)) {
-        LoginInfoManager()->GetAccountInfo()->marginGroupId = SetupField(*reply, "marginGroupId");
-        // The ratio grid follows the account's course: laid out again only when it shows other
-        // columns for the course the broker sent.
-        if (RatioGridCourse() != m_strRatioGridCourse) {
-            InitGrids();
-            ShowMargin();
+        SetupMessagePtr reply;
+        if (::SendSetupRequest(*this, this, MakeSetupRequest("account/GetAccountInfo"), &reply)) {
+            LoginInfoManager()->GetAccountInfo()->marginGroupId =
+                SetupField(*reply, "marginGroupId");
+            // The ratio grid follows the account's course: laid out again only when it shows other
+            // columns for the course the broker sent.
+            if (RatioGridCourse() != m_strRatioGridCourse) {
+                InitGrids();
+                ShowMargin();
+            }
         }
+        m_bFitLater = false;
+        FitGrids();
     }
-    m_bFitLater = false;
-    FitGrids();
     asyncRequest(MakeSetupRequest(kPathCourses), this, nullptr, true);
     asyncRequest(MakeSetupRequest(kPathBases), this, nullptr, true);
     ShowServerTime();

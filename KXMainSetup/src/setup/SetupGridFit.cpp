@@ -131,10 +131,13 @@ public:
     // up width after it (the page was then arranged from other contents than these).
     std::optional<ArrangementInputs> arranged;
     bool gaveUp = false;
-    // Each fitted grid's last measure, and its content (columns and rows) as that fit left it.
+    // Each fitted grid's last measure, its content (columns and rows) and its own size as that
+    // fit left them, and the width it gave the last column of a label/value grid.
     struct Fitted {
         MeasuredGrid measured;
         QSize finished;
+        QSize gridSize;
+        int32_t lastWidth = 0;
     };
     std::unordered_map<const QWidget*, Fitted> fitted;
 
@@ -562,6 +565,9 @@ void FinishSetupGrid(const MeasuredGrid& measured) {
 void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<MeasuredGrid> measured;
     measured.reserve(grids.size());
+    // Whether each grid's measure was recalled from its last fit (its texts unchanged).
+    std::vector<bool> recalled;
+    recalled.reserve(grids.size());
     std::vector<QWidget*> pages;
     // Each page's table, looked up once per fit (a lookup reads the page's property).
     std::vector<std::pair<QWidget*, DesignTable*>> tables;
@@ -596,6 +602,7 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
         } else {
             measured.push_back(MeasureSetupGrid(*fit.grid, fit.headerRows, fit.room));
         }
+        recalled.push_back(known != nullptr);
         if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end())
             pages.push_back(page);
     }
@@ -623,13 +630,28 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
         ArrangeSetupPage(*page);
         memoryOf(*page).gaveUp = true;
     }
-    for (const MeasuredGrid& grid : measured) {
-        FinishSetupGrid(grid);
-        if (QWidget* page = grid.grid->parentWidget()) {
-            const platform::grid::GridCore& core = grid.grid->core();
-            memoryOf(*page).fitted[grid.grid] = {grid,
-                                                 QSize(ContentWidth(core), ContentHeight(core))};
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const MeasuredGrid& grid = measured[i];
+        QWidget* page = grid.grid->parentWidget();
+        platform::grid::GridCore& core = grid.grid->core();
+        // A recalled grid on a page this fit left standing, at the size its last fit finished it
+        // at, would be finished exactly as then: its last column gets back the width that fit
+        // gave it, and its scroll bars and picture stay as they are (a redraw sets the bars'
+        // ranges again and paints the grid anew for nothing).
+        if (recalled[i] && page != nullptr &&
+            std::find(arranged.begin(), arranged.end(), page) == arranged.end()) {
+            const DesignTable::Fitted& last = memoryOf(*page).fitted.at(grid.grid);
+            if (last.gridSize == grid.grid->size()) {
+                if (grid.fillLast)
+                    core.setColWidth(grid.last, grid.last, last.lastWidth);
+                continue;
+            }
         }
+        FinishSetupGrid(grid);
+        if (page != nullptr)
+            memoryOf(*page).fitted[grid.grid] = {
+                grid, QSize(ContentWidth(core), ContentHeight(core)), grid.grid->size(),
+                grid.fillLast ? core.colWidth(grid.last) : 0};
     }
 }
 
