@@ -365,9 +365,11 @@ void CKXGrid::WriteRowTexts(uint32_t row, std::size_t count, TextAt textAt) {
     if (gridRow > core.rowCount() || cols == 0) {
         return;
     }
-    // Most grids cover no cells and edit none: then every cell is a plain write.
+    // Most grids cover no cells and edit none: then every cell is a plain write, straight into
+    // the row's cells (a column past the grid's is ignored).
     const bool anyCovered = !core.coveredRanges().empty();
     const bool editing = m_edit && m_editRow == gridRow;
+    const std::span<platform::grid::CellStyle> cells = core.editRow(gridRow);
     for (uint32_t col = 0; col < cols; ++col) {
         const std::string_view text = col < count ? textAt(col) : std::string_view();
         const int32_t gridCol = static_cast<int32_t>(col) + 1;
@@ -380,7 +382,9 @@ void CKXGrid::WriteRowTexts(uint32_t row, std::size_t count, TextAt textAt) {
                 continue;
             }
         }
-        core.assignValue(gridRow, gridCol, TrimCellText(text));
+        if (static_cast<std::size_t>(gridCol) < cells.size())
+            platform::grid::AssignCellText(cells[static_cast<std::size_t>(gridCol)].value,
+                                           TrimCellText(text));
     }
     redrawRange({gridRow, 1, gridRow, static_cast<int32_t>(cols)});
 }

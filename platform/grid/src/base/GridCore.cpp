@@ -83,6 +83,14 @@ bool CellStyle::isEmpty() const {
            userAttributes.empty();
 }
 
+void AssignLongerCellText(std::optional<std::string>& value, std::string_view text) {
+    if (value) {
+        value->assign(text);
+    } else {
+        value.emplace(text);
+    }
+}
+
 GridCore::GridCore() {
     rows_.push_back(makeRow());
     colWidths_.assign(1, -1);
@@ -208,6 +216,13 @@ CellStyle* GridCore::editStyle(int32_t row, int32_t col) {
     return &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
 }
 
+std::span<CellStyle> GridCore::editRow(int32_t row) {
+    if (row < 0 || row > rowCount()) {
+        return {};
+    }
+    return rows_[static_cast<size_t>(row)].cells;
+}
+
 void GridCore::storeStyleRange(const GridRange& range, const CellStyle& style, StyleMode mode) {
     const int32_t top = std::max(range.top, 0);
     const int32_t bottom = std::min(range.bottom, rowCount());
@@ -235,13 +250,7 @@ void GridCore::assignValue(int32_t row, int32_t col, std::string_view value) {
     if (!validCell(row, col)) {
         return;
     }
-    std::optional<std::string>& cell =
-        rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].value;
-    if (cell) {
-        cell->assign(value);
-    } else {
-        cell.emplace(value);
-    }
+    AssignCellText(rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)].value, value);
 }
 
 void GridCore::clearCells(const GridRange& range) {

@@ -121,8 +121,9 @@ TEST(GridCoreRows, InsertAndRemoveCarryCellsCoveredRangesAndSelectionStaysInside
     EXPECT_EQ("", core.value(99, 1));
 }
 
-// Guards: a text copied over a cell's longer or empty text keeping a tail of the old one, a
-// write outside the grid landing anywhere, or the copy losing the cell's other style fields.
+// Guards: a text copied over a cell's longer, equal or empty text keeping a tail of the old one,
+// a part of the cell's own text garbled by the copy over it, a write outside the grid landing
+// anywhere, or the copy losing the cell's other style fields.
 TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
     GridCore core;
     core.setColCount(2);
@@ -137,6 +138,7 @@ TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
         const char* text;
     } cases[] = {
         {1, 1, "short"},  // over a longer text
+        {1, 1, "other"},  // over a text of the same length
         {1, 1, ""},       // emptied
         {1, 1, "again a text long enough to live outside the string"},
         {2, 2, "first"},  // a cell that held no text
@@ -145,6 +147,10 @@ TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
         core.assignValue(c.row, c.col, c.text);
         EXPECT_EQ(c.text, core.value(c.row, c.col)) << c.text;
     }
+    // The cell's own text from its fourth byte on: copied over itself, the parts overlapping.
+    core.assignValue(1, 1, "0123456789");
+    core.assignValue(1, 1, std::string_view(core.value(1, 1)).substr(3));
+    EXPECT_EQ("3456789", core.value(1, 1));
     EXPECT_EQ(700, core.style(1, 1).fontWeight);
     core.assignValue(3, 1, "outside");
     core.assignValue(1, 3, "outside");

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,20 @@ struct CellStyle {
     friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
 
+// Writes `text` over a cell's value (`text` may be a view of the value itself). A text no longer
+// than the one held (a list written anew holds texts of the same length) is copied in place,
+// inline: the string's general replace, which weighs growth and the overlap of every part, costs
+// several times the copy.
+void AssignLongerCellText(std::optional<std::string>& value, std::string_view text);
+inline void AssignCellText(std::optional<std::string>& value, std::string_view text) {
+    if (value && text.size() <= value->size()) {
+        std::char_traits<char>::move(value->data(), text.data(), text.size());
+        value->erase(text.size());
+    } else {
+        AssignLongerCellText(value, text);
+    }
+}
+
 enum class StyleMode : uint8_t { Override, Replace };
 enum class SortOrder : uint8_t { Ascending, Descending };
 
@@ -145,6 +160,9 @@ public:
     // The cell's own style, to change in place (a change of a field or two without building a
     // style to store); null outside the grid.
     CellStyle* editStyle(int32_t row, int32_t col);
+    // The cells of one row, columns 0..colCount(), to change in place (a row written at once is
+    // looked up once); empty outside the grid.
+    std::span<CellStyle> editRow(int32_t row);
     // The cell's value alone (empty when none).
     const std::string& value(int32_t row, int32_t col) const;
     void setValue(int32_t row, int32_t col, std::string value);
