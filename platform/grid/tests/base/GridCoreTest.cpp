@@ -122,8 +122,9 @@ TEST(GridCoreRows, InsertAndRemoveCarryCellsCoveredRangesAndSelectionStaysInside
 }
 
 // Guards: a text copied over a cell's longer, equal or empty text keeping a tail of the old one,
-// a part of the cell's own text garbled by the copy over it, a write outside the grid landing
-// anywhere, or the copy losing the cell's other style fields.
+// a short copy of some length losing a byte, a part of the cell's own text garbled by the copy
+// over it, a write outside the grid landing anywhere, or the copy losing the cell's other style
+// fields.
 TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
     GridCore core;
     core.setColCount(2);
@@ -147,10 +148,18 @@ TEST(GridCoreCells, AnAssignedTextReplacesTheCellsTextWhateverItHeld) {
         core.assignValue(c.row, c.col, c.text);
         EXPECT_EQ(c.text, core.value(c.row, c.col)) << c.text;
     }
-    // The cell's own text from its fourth byte on: copied over itself, the parts overlapping.
-    core.assignValue(1, 1, "0123456789");
-    core.assignValue(1, 1, std::string_view(core.value(1, 1)).substr(3));
-    EXPECT_EQ("3456789", core.value(1, 1));
+    // Every length a short copy treats apart (none, up to 3, 4 to 7, 8 to 16, longer), from a
+    // text of its own and from the cell's own text's tail, copied over its head (overlapping).
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t length = 0; length <= 20; ++length) {
+        core.assignValue(1, 1, "0123456789012345678901234");
+        core.assignValue(1, 1, alphabet.substr(0, length));
+        EXPECT_EQ(alphabet.substr(0, length), core.value(1, 1)) << length;
+        core.assignValue(1, 1, "0123456789012345678901234");
+        core.assignValue(1, 1, std::string_view(core.value(1, 1)).substr(25 - length));
+        EXPECT_EQ(std::string("0123456789012345678901234").substr(25 - length), core.value(1, 1))
+            << length;
+    }
     EXPECT_EQ(700, core.style(1, 1).fontWeight);
     core.assignValue(3, 1, "outside");
     core.assignValue(1, 3, "outside");

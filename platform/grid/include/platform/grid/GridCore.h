@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -123,9 +124,37 @@ struct CellStyle {
 // inline: the string's general replace, which weighs growth and the overlap of every part, costs
 // several times the copy.
 void AssignLongerCellText(std::optional<std::string>& value, std::string_view text);
+// Copies `count` bytes as memmove does (the two may overlap). A cell's text is mostly short: up
+// to 16 bytes are copied inline, every byte read before any is written, instead of by a call.
+inline void MoveCellText(char* to, const char* from, std::size_t count) {
+    if (count >= 8 && count <= 16) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else if (count > 0 && count < 4) {
+        const char first = from[0];
+        const char middle = from[count / 2];
+        const char last = from[count - 1];
+        to[0] = first;
+        to[count / 2] = middle;
+        to[count - 1] = last;
+    } else if (count > 16) {
+        std::memmove(to, from, count);
+    }
+}
 inline void AssignCellText(std::optional<std::string>& value, std::string_view text) {
     if (value && text.size() <= value->size()) {
-        std::char_traits<char>::move(value->data(), text.data(), text.size());
+        MoveCellText(value->data(), text.data(), text.size());
         value->erase(text.size());
     } else {
         AssignLongerCellText(value, text);
