@@ -248,13 +248,23 @@ std::vector<std::string> FieldMap::names() const {
 }
 
 std::vector<RecordData::Field> FieldMap::fields(const RecordData& owner) const {
-    settle();
     std::vector<RecordData::Field> result;
-    result.reserve(values_.size());
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        result.push_back(RecordData::Field{&owner, &names_->list[i], valueOf(values_[i])});
-    }
+    readFields(owner, result);
     return result;
+}
+
+void FieldMap::readFields(const RecordData& owner, std::vector<RecordData::Field>& into) const {
+    settle();
+    const std::size_t count = values_.size();
+    into.resize(count);
+    if (count == 0) {
+        return;
+    }
+    const std::string* names = names_->list.data();
+    RecordData::Field* field = into.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        field[i] = RecordData::Field{&owner, &names[i], valueOf(values_[i])};
+    }
 }
 
 RefCountedPtr<FieldValue> FieldMap::get(const std::string& name) const {

@@ -44,6 +44,47 @@ TEST(MappedRecordData, KeepsFieldsInAscendingNameOrder) {
     EXPECT_EQ(r.getFieldCount(), 0);
 }
 
+// Guards: a read into a buffer used before keeping an entry of the record read before it (a
+// longer one, or one of another record), or losing a field that holds null.
+TEST(MappedRecordData, FieldsReadIntoAUsedBufferAreTheFieldsOfAFreshRead) {
+    MappedRecordData many;
+    for (const char* name : {"price", "amount", "pair", "side", "null"})
+        many.setFieldValue(name, std::string(name) + "!");
+    many.setFieldValue("null", static_cast<FieldValue*>(nullptr));
+    MappedRecordData one;
+    one.setFieldValue("pair", "USD/JPY");
+    const MappedRecordData none;
+    const auto same = [](const std::vector<RecordData::Field>& a,
+                         const std::vector<RecordData::Field>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].record != b[i].record || a[i].name != b[i].name || a[i].value != b[i].value)
+                return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* what;
+        const RecordData* before;  // the record the buffer was read from first, if any
+    } cases[] = {{"an empty buffer", nullptr},
+                 {"a longer record's fields", &many},
+                 {"a shorter record's fields", &one},
+                 {"no fields", &none}};
+    for (const auto& c : cases) {
+        for (const RecordData* record :
+             {static_cast<const RecordData*>(&many), static_cast<const RecordData*>(&one),
+              static_cast<const RecordData*>(&none)}) {
+            std::vector<RecordData::Field> buffer;
+            if (c.before != nullptr)
+                c.before->readAllFields(buffer);
+            record->readAllFields(buffer);
+            EXPECT_TRUE(same(record->getAllFields(), buffer))
+                << c.what << ", then a record of " << record->getFieldCount() << " fields";
+        }
+    }
+}
+
 TEST(MappedRecordData, NullFieldsAndConveniences) {
     MappedRecordData r;
     r.setFieldValue("n", static_cast<FieldValue*>(nullptr));

@@ -100,6 +100,8 @@ public:
     int32_t count() const;
     std::vector<std::string> names() const;
     std::vector<RecordData::Field> fields(const RecordData& owner) const;
+    // fields(owner) written over `into`, which keeps its storage.
+    void readFields(const RecordData& owner, std::vector<RecordData::Field>& into) const;
     RefCountedPtr<FieldValue> get(const std::string& name) const;
     void set(const std::string& name, FieldValue* value);
     // The same as set(entry.first, entry.second), taking the name and the reference from

@@ -47,6 +47,9 @@ public:
     int32_t getFieldCount() const override { return fields_.count(); }
     std::vector<std::string> getFieldNames() const override { return fields_.names(); }
     std::vector<Field> getAllFields() const override { return fields_.fields(*this); }
+    void readAllFields(std::vector<Field>& fields) const override {
+        fields_.readFields(*this, fields);
+    }
     RefCountedPtr<FieldValue> getFieldValue(const std::string& name) const override {
         return fields_.get(name);
     }

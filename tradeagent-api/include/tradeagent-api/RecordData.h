@@ -28,6 +28,9 @@ public:
     virtual int32_t getFieldCount() const = 0;
     virtual std::vector<std::string> getFieldNames() const = 0;
     virtual std::vector<Field> getAllFields() const = 0;
+    // getAllFields written over `fields`, which keeps its storage: a reader of many records
+    // passes one buffer and allocates nothing per record.
+    virtual void readAllFields(std::vector<Field>& fields) const { fields = getAllFields(); }
     // Null when the field is absent or holds null.
     virtual RefCountedPtr<FieldValue> getFieldValue(const std::string& name) const = 0;
     // Stores a counted reference to `value` (null allowed), replacing any previous value.

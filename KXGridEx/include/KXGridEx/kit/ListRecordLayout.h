@@ -38,6 +38,13 @@ public:
 
     explicit FieldPlaces(std::span<const std::string> names);
 
+    // The record's fields (getAllFields), read into a buffer these places keep: valid until the
+    // next read.
+    const Fields& Read(const kxl::RecordData& record) {
+        record.readAllFields(m_fields);
+        return m_fields;
+    }
+
     // The place among `fields` of each name, in the order of the names; kAbsent for a name the
     // record lacks.
     const std::size_t* Of(const Fields& fields) {
@@ -71,6 +78,7 @@ private:
     bool m_found = false;
     std::size_t m_count = 0;
     const std::string* m_first = nullptr;
+    Fields m_fields;  // the fields Read last
 };
 
 class ListRecordLayout {

@@ -69,7 +69,7 @@ void ListRecordLayout::ReadInto(const kxl::RecordData& record, ListGridRecordTex
 template <typename Put>
 void ListRecordLayout::ForEachPlacedText(const kxl::RecordData& record, FieldPlaces& places,
                                          Put put) const {
-    const FieldPlaces::Fields fields = record.getAllFields();
+    const FieldPlaces::Fields& fields = places.Read(record);
     const std::size_t* at = places.Of(fields);
     for (std::size_t i = 0; i < m_names.size(); ++i) {
         const std::string* text = FieldPlaces::TextAt(fields, at[i]);
