@@ -124,23 +124,24 @@ struct CellStyle {
 // inline: the string's general replace, which weighs growth and the overlap of every part, costs
 // several times the copy.
 void AssignLongerCellText(std::optional<std::string>& value, std::string_view text);
+// Copies `count` bytes, sizeof(Word) <= count <= 2 * sizeof(Word), as two words that may
+// overlap: both are read before either is written.
+template <typename Word>
+inline void MoveHeadAndTail(char* to, const char* from, std::size_t count) {
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + count - sizeof(Word), &tail, sizeof(Word));
+}
 // Copies `count` bytes as memmove does (the two may overlap). A cell's text is mostly short: up
 // to 16 bytes are copied inline, every byte read before any is written, instead of by a call.
 inline void MoveCellText(char* to, const char* from, std::size_t count) {
     if (count >= 8 && count <= 16) {
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + count - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + count - 8, &tail, 8);
+        MoveHeadAndTail<uint64_t>(to, from, count);
     } else if (count >= 4 && count < 8) {
-        uint32_t head;
-        uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
+        MoveHeadAndTail<uint32_t>(to, from, count);
     } else if (count > 0 && count < 4) {
         const char first = from[0];
         const char middle = from[count / 2];
