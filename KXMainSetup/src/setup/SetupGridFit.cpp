@@ -569,7 +569,7 @@ void FitSetupGrids(std::initializer_list<SetupGridFit> grids) {
     std::vector<bool> recalled;
     recalled.reserve(grids.size());
     std::vector<QWidget*> pages;
-    // Each page's table, looked up once per fit (a lookup reads the page's property).
+    // Each page's table, looked up once per fit (a lookup walks the page's children).
     std::vector<std::pair<QWidget*, DesignTable*>> tables;
     const auto memoryOf = [&tables](QWidget& page) -> DesignTable& {
         for (const auto& [window, table] : tables)
