@@ -20,7 +20,8 @@
 // timer work it causes. The percentiles are also given in the UI thread's CPU time, which the
 // waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen, and the
 // slowest 1% of those samples are set beside the middle ones with the paints, repaints and
-// timers they held.
+// timers they held. Beside them, one row of the board repainted alone, straight after the last
+// and after 35 ms asleep, shows what cold caches cost this machine on the same paint.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -559,6 +560,34 @@ void PrintTail(std::vector<NoticeSpan> spans) {
     }
 }
 
+// The same paint, warm and after the thread has slept: one row of the board's grid marked and
+// repainted at once (no notice, the row's texts already drawn), 100 times straight and 100 times
+// after 35 ms asleep, the gap between two notices of the paced pass. What the second costs over
+// the first is the machine's: the caches and the core the thread finds when it wakes. Medians in
+// microseconds.
+struct WarmAndCold {
+    double warm = 0;
+    double afterSleep = 0;
+};
+
+WarmAndCold RowRepaintWarmAndCold(CKXGrid& grid) {
+    QWidget* viewport = grid.viewport();
+    const auto median = [&](std::chrono::milliseconds sleep) {
+        std::vector<double> us;
+        for (int i = 0; i < 100; ++i) {
+            const platform::ui::Rect cell = grid.cellRect(1 + i % kPairs, 1);
+            viewport->update(0, cell.top, viewport->width(), cell.height());
+            std::this_thread::sleep_for(sleep);
+            const auto start = Clock::now();
+            QCoreApplication::sendPostedEvents(viewport->window(), QEvent::UpdateRequest);
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        std::sort(us.begin(), us.end());
+        return us[us.size() / 2];
+    };
+    return {median(0ms), median(35ms)};
+}
+
 struct CpuShare {
     double uiThread = 0;  // share of one core
     double process = 0;   // the clients' and the drain's threads too
@@ -608,6 +637,10 @@ void ShownPass() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     RunAndMeasure(1000ms, counter);  // the first paints and the tick arrows' timers settle
+    // The probe's paints are not the pass's: they are left out of the counts.
+    qApp->removeEventFilter(&counter);
+    const WarmAndCold rowRepaint = RowRepaintWarmAndCold(*f.board.OneRowGrid());
+    qApp->installEventFilter(&counter);
     const CpuShare idle = RunAndMeasure(3000ms, counter);
     std::size_t n = 0;
     const CpuShare paced = RunAndMeasure(3000ms, counter, kDemoInterval, [&] {
@@ -693,6 +726,10 @@ void ShownPass() {
         busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max, cpuPerNotice.p50,
         cpuPerNotice.p99);
     PrintTail(spans);
+    std::printf(
+        "  one board row repainted alone: p50 %.1f us right after the last, %.1f us after 35 ms "
+        "asleep (the same paint with the caches the thread finds between two paced notices)\n",
+        rowRepaint.warm, rowRepaint.afterSleep);
     const double worst = std::max(painted.wall.p99, busyP99);
     // The goal holds on a quiet machine: the load average it ran under says whether it applies.
     double load[3] = {0, 0, 0};
