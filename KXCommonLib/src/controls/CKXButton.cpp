@@ -158,13 +158,13 @@ void CKXButton::SetBidAsk(std::string_view price) {
     if (text != wholePrice_)
         RecheckFullTextTooltip();
     wholePrice_ = text;
-    // Starting the timer again restarts it. It ends the rise or fall at the start of the frame
-    // slot the second ends in, in one wake with the other live-data ends of that slot.
+    // Starting the timer again restarts it. It ends the rise or fall a second on, up to a frame
+    // interval late: with a frame painted anyway, not in a wake of its own.
     if (direction_ != 0) {
         constexpr std::chrono::milliseconds kDirectionShown{1000};
         timers_.startAt(kPriceDirectionTimerId,
-                        FrameSlotAtOrAfter(std::chrono::steady_clock::now() + kDirectionShown),
-                        kDirectionShown);
+                        LiveDataEndDue(std::chrono::steady_clock::now() + kDirectionShown),
+                        kDirectionShown, kLiveDataEndSlack);
     } else
         timers_.kill(kPriceDirectionTimerId);
     if (direction_ != oldDirection && ShowsDirection())

@@ -61,8 +61,8 @@ TEST(CKXButton, SetBidAskTracksDirectionAndTimer6000) {
     b.SetBidAsk("1.08451");
     EXPECT_EQ((PriceParts{"1.08", "45", "1"}), b.priceParts()) << "the tail length stays 1";
 
-    // The rise ends at the start of the frame slot its second ends in, with the other ends of
-    // live data in that slot.
+    // The rise ends a second on, up to a frame interval late: its timer is due then, with that
+    // much slack for a frame painted meanwhile.
     const auto before = std::chrono::steady_clock::now();
     b.SetBidAsk("1.08460");
     const auto after = std::chrono::steady_clock::now();
@@ -70,9 +70,9 @@ TEST(CKXButton, SetBidAskTracksDirectionAndTimer6000) {
     const auto schedule =
         platform::MessageQueue::ui().timerSchedule(b.handle(), kPriceDirectionTimerId);
     ASSERT_TRUE(schedule);
-    EXPECT_EQ(FrameSlotAtOrAfter(schedule->due), schedule->due);
-    EXPECT_GE(schedule->due, before + std::chrono::seconds(1));
-    EXPECT_LE(schedule->due, FrameSlotAtOrAfter(after + std::chrono::seconds(1)));
+    EXPECT_EQ(schedule->earlyBy, kLiveDataEndSlack);
+    EXPECT_GE(schedule->due, before + std::chrono::seconds(1) + kLiveDataEndSlack);
+    EXPECT_LE(schedule->due, after + std::chrono::seconds(1) + kLiveDataEndSlack);
     SendToWidget(&b, platform::kTimerMessage, kPriceDirectionTimerId, 0);
     EXPECT_EQ(0, b.direction());
     EXPECT_FALSE(b.directionTimerRunning());

@@ -100,11 +100,10 @@ CKXGrid::CKXGrid(QWidget* parent, GridEnvironment environment, platform::grid::G
     m_composer = std::make_unique<GridCellComposer>(
         m_desc, [this](int index) { return Color(index); }, [this] { return GridFont(); });
     m_input = std::make_unique<GridCellInput>(*this);
-    // Due at the start of the frame slot a highlight ends in, with the other live-data ends of
-    // that slot.
+    // A highlight's end may come up to a frame interval late, with a frame painted anyway.
     m_highlights = std::make_unique<platform::TimeoutQueue>(
         handle(), kHighlightTimerId, std::chrono::milliseconds(kHighlightMilliseconds),
-        &platform::ui::FrameSlotAtOrAfter, [this](const platform::TimeoutQueue::Key& cell) {
+        &platform::ui::LiveDataEndDue, [this](const platform::TimeoutQueue::Key& cell) {
             if (cell.first <= core().rowCount()) {
                 RestoreNormalColors(cell.first, cell.second);
             }

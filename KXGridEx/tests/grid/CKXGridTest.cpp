@@ -111,43 +111,39 @@ TEST(CKXGridHighlight, ManyChangedCellsShareOneTimerAndEachLasts300Ms) {
     EXPECT_EQ(0u, queue.timerCount(grid->handle())) << "no highlight, no timer";
 }
 
-// A highlight's end falls due at the start of its frame slot, so grids whose cells change within
-// one slot end their highlights in one pass of the queue: two grids changed moments apart (the
-// board's grid and another list with the same price) have their timers due at the same instant.
-TEST(CKXGridHighlight, HighlightsOfGridsChangedInOneSlotEndTogether) {
+// A highlight's end may come up to a frame interval late: its timer is due then, with that much
+// slack, so that a frame painted meanwhile takes it along. Two grids changed moments apart (the
+// board's grid and another list with the same price) end their highlights in one pass of early
+// timers (a frame's) once both ends have passed, and not before.
+TEST(CKXGridHighlight, HighlightsOfGridsChangedMomentsApartEndInOnePassOfEarlyTimers) {
     kxtest::TestApp();
     auto first = ListGrid(4, 2);
     auto second = ListGrid(4, 2);
     first->SetDataCount(2, true, false);
     second->SetDataCount(2, true, false);
-    const platform::MessageQueue& queue = platform::MessageQueue::ui();
-    // Changes made within one slot: tried again, never more than a few times, when a change
-    // happens to straddle a slot's start.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const auto before = std::chrono::steady_clock::now();
-        first->SetCellValue(0, 0, std::to_string(attempt), true);
-        second->SetCellValue(1, 2, std::to_string(attempt), true);
-        const auto after = std::chrono::steady_clock::now();
-        const auto a = queue.timerSchedule(first->handle(), 0x10000);
-        const auto b = queue.timerSchedule(second->handle(), 0x10000);
-        ASSERT_TRUE(a && b);
-        const auto slotStart = a->due.time_since_epoch() % platform::ui::kFrameInterval;
-        EXPECT_EQ(slotStart, std::chrono::steady_clock::duration::zero());
-        EXPECT_GE(a->due, before + std::chrono::milliseconds(kHighlightMilliseconds));
-        EXPECT_LT(a->due, after + std::chrono::milliseconds(kHighlightMilliseconds) +
-                              platform::ui::kFrameInterval);
-        if (platform::ui::FrameSlotAtOrAfter(before) == platform::ui::FrameSlotAtOrAfter(after)) {
-            EXPECT_EQ(a->due, b->due);
-            ASSERT_TRUE(PumpMessagesUntil(
-                [&] { return first->HighlightCount() == 0 || second->HighlightCount() == 0; }));
-            EXPECT_EQ(first->HighlightCount(), 0u);
-            EXPECT_EQ(second->HighlightCount(), 0u) << "ended in the same pass";
-            return;
-        }
-        ASSERT_TRUE(PumpMessagesUntil(
-            [&] { return first->HighlightCount() == 0 && second->HighlightCount() == 0; }));
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    const auto before = std::chrono::steady_clock::now();
+    first->SetCellValue(0, 0, "1", true);
+    second->SetCellValue(1, 2, "1", true);
+    const auto after = std::chrono::steady_clock::now();
+    const auto highlight = std::chrono::milliseconds(kHighlightMilliseconds);
+    for (const CKXGrid* grid : {first.get(), second.get()}) {
+        const auto schedule = queue.timerSchedule(grid->handle(), 0x10000);
+        ASSERT_TRUE(schedule);
+        EXPECT_EQ(schedule->earlyBy, platform::ui::kLiveDataEndSlack);
+        EXPECT_GE(schedule->due, before + highlight + platform::ui::kLiveDataEndSlack);
+        EXPECT_LE(schedule->due, after + highlight + platform::ui::kLiveDataEndSlack);
     }
-    FAIL() << "no two changes fell within one slot";
+    queue.dispatchEarlyTimers();
+    // (Unless this thread was held back past the ends, the pass came before them.)
+    if (std::chrono::steady_clock::now() < before + highlight) {
+        EXPECT_EQ(first->HighlightCount(), 1u) << "ended before its time";
+        EXPECT_EQ(second->HighlightCount(), 1u) << "ended before its time";
+    }
+    std::this_thread::sleep_until(after + highlight);
+    queue.dispatchEarlyTimers();
+    EXPECT_EQ(first->HighlightCount(), 0u);
+    EXPECT_EQ(second->HighlightCount(), 0u) << "ended in the same pass";
 }
 
 TEST(CKXGridSort, HeaderClicksCycleAndDashSortsLastAndBottomRowsStay) {

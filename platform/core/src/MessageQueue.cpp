@@ -226,7 +226,7 @@ bool MessageQueue::setTimer(WindowHandle window, std::uintptr_t id,
 }
 
 bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
-                              std::chrono::milliseconds interval) {
+                              std::chrono::milliseconds interval, Clock::duration earlyBy) {
     if (!isUiThread()) {
         log("setTimerAt refused: not called on the UI thread");
         return false;
@@ -236,7 +236,8 @@ bool MessageQueue::setTimerAt(WindowHandle window, std::uintptr_t id, Clock::tim
         if (findWindowLocked(window) == windows_.end()) {
             return false;
         }
-        scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due);
+        scheduleLocked({window, id}, std::max(interval, std::chrono::milliseconds(0)), due,
+                       std::max(earlyBy, Clock::duration::zero()));
     }
     reportDeadline();
     return true;
@@ -281,7 +282,7 @@ std::optional<MessageQueue::TimerSchedule> MessageQueue::timerSchedule(WindowHan
     const TimerEntry* timer = findTimerLocked({window, id});
     if (timer == nullptr)
         return std::nullopt;
-    return TimerSchedule{timer->interval, deadlines_[timer->deadline].due};
+    return TimerSchedule{timer->interval, deadlines_[timer->deadline].due, timer->earlyBy};
 }
 
 std::size_t MessageQueue::timerSlotLocked(const TimerKey& key) const {
@@ -361,11 +362,12 @@ void MessageQueue::siftDownLocked(std::size_t at) {
 }
 
 void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
-                                  Clock::time_point due) {
-    const Deadline deadline{due, nextTimerOrder_++, key.first, key.second};
+                                  Clock::time_point due, Clock::duration earlyBy) {
+    const Deadline deadline{due, nextTimerOrder_++, key.first, key.second, due - earlyBy};
     if (TimerEntry* timer = findTimerLocked(key)) {
         // A restart: the deadline moves within the heap.
         timer->interval = interval;
+        timer->earlyBy = earlyBy;
         const std::size_t at = timer->deadline;
         deadlines_[at] = deadline;
         siftDownLocked(at);
@@ -375,7 +377,7 @@ void MessageQueue::scheduleLocked(const TimerKey& key, std::chrono::milliseconds
     if (2 * (timerCount_ + 1) > timerTable_.size()) {
         growTimerTableLocked();
     }
-    timerTable_[timerSlotLocked(key)] = TimerEntry{key.first, key.second, interval, 0};
+    timerTable_[timerSlotLocked(key)] = TimerEntry{key.first, key.second, interval, earlyBy, 0};
     ++timerCount_;
     deadlines_.push_back(deadline);
     siftUpLocked(deadlines_.size() - 1);
@@ -501,10 +503,53 @@ MessageQueue::TimerKeys MessageQueue::takeTimerKeys(Clock::time_point now,
     }
     for (const TimerKey& key : due) {
         TimerEntry* timer = findTimerLocked(key);
-        deadlines_.push_back({now + timer->interval, nextTimerOrder_++, key.first, key.second});
+        const Clock::time_point next = now + timer->interval;
+        deadlines_.push_back(
+            {next, nextTimerOrder_++, key.first, key.second, next - timer->earlyBy});
         siftUpLocked(deadlines_.size() - 1);
     }
     return due;
+}
+
+MessageQueue::TimerKeys MessageQueue::takeEarlyTimerKeys(Clock::time_point now) {
+    TimerKeys taken;
+    std::lock_guard lock(mutex_);
+    // The heap is ordered by due time, not by the start of the slack, so every deadline is
+    // looked at; a queue runs a few dozen timers at most.
+    std::vector<Deadline> early;
+    for (const Deadline& deadline : deadlines_) {
+        if (deadline.earliest <= now) {
+            early.push_back(deadline);
+        }
+    }
+    std::sort(early.begin(), early.end(), [](const Deadline& a, const Deadline& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (const Deadline& deadline : early) {
+        const TimerKey key{deadline.window, deadline.id};
+        const TimerEntry* timer = findTimerLocked(key);
+        taken.push_back(key);
+        scheduleLocked(key, timer->interval, now + timer->interval, timer->earlyBy);
+    }
+    return taken;
+}
+
+std::size_t MessageQueue::deliverTimers(TimerKeys& keys) {
+    std::size_t delivered = 0;
+    for (const auto& [window, id] : keys) {
+        bool alive = false;
+        {
+            std::lock_guard lock(mutex_);
+            alive =
+                findTimerLocked({window, id}) != nullptr;  // an earlier handler may have killed it
+        }
+        if (alive) {
+            Message tick{window, kTimerMessage, id, 0, nullptr};
+            deliver(tick);
+            ++delivered;
+        }
+    }
+    return delivered;
 }
 
 void MessageQueue::deliver(Message& message) {
@@ -565,19 +610,8 @@ std::size_t MessageQueue::dispatchPending() {
         deliver(*record);
         ++delivered;
     }
-    for (const auto& [window, id] : takeTimerKeys(Clock::now(), nullptr)) {
-        bool alive = false;
-        {
-            std::lock_guard lock(mutex_);
-            alive =
-                findTimerLocked({window, id}) != nullptr;  // an earlier handler may have killed it
-        }
-        if (alive) {
-            Message tick{window, kTimerMessage, id, 0, nullptr};
-            deliver(tick);
-            ++delivered;
-        }
-    }
+    TimerKeys due = takeTimerKeys(Clock::now(), nullptr);
+    delivered += deliverTimers(due);
     QueueWaker* waker = nullptr;
     bool more = false;
     {
@@ -588,6 +622,20 @@ std::size_t MessageQueue::dispatchPending() {
     if (waker != nullptr && more) {
         waker->wakeUp();
     }
+    reportDeadline();
+    return delivered;
+}
+
+std::size_t MessageQueue::dispatchEarlyTimers() {
+    if (!isUiThread()) {
+        log("dispatchEarlyTimers refused: not called on the UI thread");
+        return 0;
+    }
+    TimerKeys early = takeEarlyTimerKeys(Clock::now());
+    if (early.begin() == early.end()) {
+        return 0;  // nothing taken: the deadlines stand
+    }
+    const std::size_t delivered = deliverTimers(early);
     reportDeadline();
     return delivered;
 }

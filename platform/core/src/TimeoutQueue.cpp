@@ -85,8 +85,8 @@ void TimeoutQueue::arm() {
         return;
     }
     const auto end = running_.front().end;
-    armed_ = queue_.setTimerAt(window_, timerId_, rounding_ != nullptr ? rounding_(end) : end,
-                               duration_);
+    const auto due = rounding_ != nullptr ? std::max(rounding_(end), end) : end;
+    armed_ = queue_.setTimerAt(window_, timerId_, due, duration_, due - end);
 }
 
 }  // namespace platform

@@ -37,8 +37,9 @@ bool WindowTimers::start(TimerId id, std::chrono::milliseconds interval) {
 }
 
 bool WindowTimers::startAt(TimerId id, MessageQueue::Clock::time_point due,
-                           std::chrono::milliseconds interval) {
-    if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval))
+                           std::chrono::milliseconds interval,
+                           MessageQueue::Clock::duration earlyBy) {
+    if (inAllocatedRange(id) || !queue_.setTimerAt(window_, id, due, interval, earlyBy))
         return false;
     noteRunning(id);
     return true;

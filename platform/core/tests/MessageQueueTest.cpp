@@ -292,6 +292,43 @@ TEST_F(MessageQueueTest, TimersSetForOneTimePointFallDueInOnePass) {
     EXPECT_EQ(seen[0].wParam, 3u);
 }
 
+// Timers with slack: a pass of early timers takes those whose slack has begun and those that are
+// due, in the order they fall due, and sets each again an interval from the pass with its slack;
+// a timer pass of dispatchPending still waits for the due time, and a timer without slack, or set
+// again without it, never comes early.
+TEST_F(MessageQueueTest, APassOfEarlyTimersTakesThoseWhoseSlackHasBegun) {
+    const WindowHandle w = recordingWindow();
+    const auto now = MessageQueue::Clock::now();
+    EXPECT_TRUE(queue.setTimerAt(w, 1, now + 1h, 2h, 1h + 1min));  // in its slack
+    EXPECT_TRUE(queue.setTimerAt(w, 2, now + 30min, 2h, 1h));      // too, and due sooner
+    EXPECT_TRUE(queue.setTimerAt(w, 3, now + 1h, 2h, 30min));      // its slack begins later
+    EXPECT_TRUE(queue.setTimerAt(w, 4, now + 1min, 2h));           // no slack
+    EXPECT_TRUE(queue.setTimerAt(w, 5, now + 1h, 2h, 1h + 1min));
+    EXPECT_TRUE(queue.setTimerAt(w, 5, now + 1h, 2h));  // set again without its slack
+    ASSERT_TRUE(queue.timerSchedule(w, 1));
+    EXPECT_EQ(queue.timerSchedule(w, 1)->earlyBy, 1h + 1min);
+    EXPECT_EQ(queue.timerSchedule(w, 5)->earlyBy, MessageQueue::Clock::duration::zero());
+    EXPECT_EQ(queue.dispatchPending(), 0u) << "none is due";
+    EXPECT_EQ(queue.dispatchEarlyTimers(), 2u);
+    const auto after = MessageQueue::Clock::now();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].wParam, 2u);
+    EXPECT_EQ(seen[1].wParam, 1u);
+    const auto next = queue.timerSchedule(w, 1);
+    ASSERT_TRUE(next);
+    EXPECT_GE(next->due, now + 2h);
+    EXPECT_LE(next->due, after + 2h);
+    EXPECT_EQ(next->earlyBy, 1h + 1min);
+    EXPECT_EQ(queue.dispatchEarlyTimers(), 0u) << "their next runs are not early yet";
+    EXPECT_EQ(queue.nextTimerDeadline(), now + 1min);
+
+    seen.clear();
+    EXPECT_TRUE(queue.setTimerAt(w, 4, MessageQueue::Clock::now() - 1s, 2h));
+    EXPECT_EQ(queue.dispatchEarlyTimers(), 1u) << "a due timer comes in the pass too";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 4u);
+}
+
 // Many live timers: due ones fire in deadline order, a restart or kill takes a timer out of its
 // old place, and setting one costs no scan of the others (a scan per call made thousands of
 // timers cost seconds). The timers are set in the order of their deadlines, so a test thread

@@ -26,6 +26,10 @@ MessageQueue::Clock::time_point ToSlot(MessageQueue::Clock::time_point t) {
     return MessageQueue::Clock::time_point(count * kSlot);
 }
 
+MessageQueue::Clock::time_point AnHourOn(MessageQueue::Clock::time_point t) {
+    return t + 1h;
+}
+
 class TimeoutQueueTest : public ::testing::Test {
 protected:
     TimeoutQueueTest() {
@@ -113,10 +117,30 @@ TEST_F(TimeoutQueueTest, TimerFallsDueAtTheRoundedEarliestEnd) {
     ASSERT_TRUE(schedule);
     EXPECT_EQ(schedule->due, toSlot(timeouts->entries().front().end));
     EXPECT_GE(schedule->due, timeouts->entries().front().end);
+    EXPECT_EQ(schedule->earlyBy, schedule->due - timeouts->entries().front().end);
     EXPECT_FALSE(timeouts->onTimer(kTimerId + 1)) << "another timer of the window";
     EXPECT_TRUE(timeouts->onTimer(kTimerId));
     EXPECT_TRUE(ended.empty()) << "nothing is due an hour early";
     EXPECT_EQ(timeouts->size(), 2u);
+}
+
+// A rounding that moves the timer later gives it as much slack: a pass of early timers (a frame
+// painted meanwhile) ends an entry from its end on, and never before it.
+TEST_F(TimeoutQueueTest, AnEntryEndsInAPassOfEarlyTimersFromItsEndOn) {
+    Make(1h, &AnHourOn);
+    timeouts->start({1, 2});
+    const auto schedule = queue.timerSchedule(window, kTimerId);
+    ASSERT_TRUE(schedule);
+    EXPECT_EQ(schedule->earlyBy, 1h);
+    EXPECT_EQ(queue.dispatchEarlyTimers(), 0u);
+    EXPECT_TRUE(ended.empty()) << "an hour before its end";
+
+    Make(0ms, &AnHourOn);
+    timeouts->start({3, 4});
+    EXPECT_EQ(queue.dispatchEarlyTimers(), 1u);
+    EXPECT_EQ(ended, (std::vector<Key>{{3, 4}}));
+    EXPECT_TRUE(timeouts->empty());
+    EXPECT_EQ(queue.timerCount(window), 0u);
 }
 
 // Rows sorted, inserted above or removed: an entry takes its new key and keeps its end and place;

@@ -81,16 +81,17 @@ private:
         if (!open_) {
             return;
         }
+        // Still open: the ends served here mark their widgets at once, into this frame's paint.
+        serveEarlyEnds();
         open_ = false;
         lastFrame_ = Clock::now();
         QCoreApplication::instance()->removeEventFilter(this);
     }
 
     // The next frame is handed over an interval after the last. While the UI queue is pumped
-    // its timers serve it, at the start of the first frame slot then, so it comes in the same
-    // wake of the event loop as the live data's end timers of that slot (a change highlight's or
-    // a tick arrow's, MessageQueue::setTimerAt at a FrameSlotAtOrAfter), not in one of its own.
-    // Without a pump a Qt timer of its own serves it.
+    // its timers serve it, at the start of the first frame slot then, so that a queue timer set
+    // for that slot comes in the same wake; the live-data ends whose time has come by then come
+    // along (serveEarlyEnds). Without a pump a Qt timer of its own serves it.
     void scheduleHandOver() {
         Clock::time_point due = lastFrame_ + kFrameInterval;
         platform::MessageQueue& queue = platform::MessageQueue::ui();
@@ -134,7 +135,19 @@ private:
         timer_.stop();
     }
 
+    // The live-data ends whose time has come, ahead of their timers, while a frame is painted
+    // anyway. Only while a pump drives the UI queue from Qt's event loop.
+    static void serveEarlyEnds() {
+        platform::MessageQueue& queue = platform::MessageQueue::ui();
+        if (queue.isUiThread() && platform::IsDrivenByQt(queue)) {
+            queue.dispatchEarlyTimers();
+        }
+    }
+
     void handOver() {
+        // The ends' marks join the frame: they wait with the others, or open a frame of their
+        // own when none is due, which paints in this wake as well.
+        serveEarlyEnds();
         lastFrame_ = Clock::now();
         std::vector<Waiting> frame;
         frame.swap(waiting_);
@@ -180,6 +193,10 @@ std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clo
     }
     return std::chrono::steady_clock::time_point(
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(count * kFrameInterval));
+}
+
+std::chrono::steady_clock::time_point LiveDataEndDue(std::chrono::steady_clock::time_point end) {
+    return end + kLiveDataEndSlack;
 }
 
 void InvalidateWindow(QWidget* widget) {

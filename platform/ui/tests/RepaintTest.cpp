@@ -175,9 +175,8 @@ protected:
 };
 
 // Guards one wake per frame: with the UI queue pumped, a frame that waits for its interval is
-// handed over by the queue's timers at the start of a frame slot, in the same wake as the live
-// data's end timers due at that slot (a change highlight's or a tick arrow's), not by a timer of
-// its own a moment apart.
+// handed over by the queue's timers at the start of a frame slot, in the same wake as a timer due
+// at that slot, not by a timer of its own a moment apart.
 TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
     using Clock = std::chrono::steady_clock;
     platform::QtMessagePump pump;
@@ -221,6 +220,57 @@ TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
     EXPECT_EQ(counter.timers, 1);
     EXPECT_EQ(paintsAtEnd, 1);  // handed over in the end timer's pass, painted after it
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
+}
+
+// Guards live-data ends riding on frames: an end whose time has come but whose timer is not due
+// yet (its slack) is served by a frame that opens, and by a frame that is handed over, and
+// painted with it: one paint each, and no wake of its own.
+TEST_F(RepaintTest, AnEndWhoseTimeHasComeIsPaintedWithTheNextFrame) {
+    using Clock = std::chrono::steady_clock;
+    platform::QtMessagePump pump;
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    int ended = 0;
+    QRect endArea;
+    platform::MessageWindow end([&](platform::Message& m) -> platform::MessageResult {
+        if (m.message == platform::kTimerMessage) {
+            platform::MessageQueue::ui().killTimer(m.window, m.wParam);
+            ++ended;
+            InvalidateWindowRectForFrame(
+                child_, {endArea.left(), endArea.top(), endArea.right(), endArea.bottom()});
+        }
+        return 0;
+    });
+    // Due an hour on, with more slack than that: only a frame takes it.
+    const auto setEnd = [&](const QRect& area) {
+        endArea = area;
+        return queue.setTimerAt(end.handle(), 1, Clock::now() + std::chrono::hours(1),
+                                std::chrono::hours(1), std::chrono::hours(2));
+    };
+    QtTimerCounter counter;
+    const Clock::time_point quiet = Clock::now();
+    kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+    child_->paints = 0;
+    qApp->installEventFilter(&counter);
+    ASSERT_TRUE(setEnd(QRect(QPoint(20, 20), QPoint(30, 30))));
+    InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1; }, 5000));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(child_->paints, 1);
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(5, 5)));
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
+    EXPECT_EQ(counter.timers, 0) << "the end woke the thread";
+
+    // A mark within the interval waits for the hand-over, which takes the next end along.
+    InvalidateWindowRectForFrame(child_, {40, 40, 50, 50});
+    ASSERT_TRUE(setEnd(QRect(QPoint(60, 10), QPoint(70, 20))));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 2; }, 5000));
+    kxtest::PumpUntil([] { return false; }, static_cast<int>(3 * kFrameInterval.count()));
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(child_->paints, 2);
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(45, 45)));
+    EXPECT_TRUE(child_->lastRegion.contains(QPoint(65, 15)));
+    EXPECT_EQ(counter.timers, 1) << "the hand-over's wake only";
 }
 
 }  // namespace

@@ -115,8 +115,7 @@ void ApplyGridStyle(CKXGrid* grid) {
 RateBoardGrids::RateBoardGrids(Host& host)
     : m_host(host),
       m_arrows(m_timerWindow.handle(), kArrowTimerId, std::chrono::milliseconds(kTickMilliseconds),
-               &platform::ui::FrameSlotAtOrAfter,
-               [this](const platform::TimeoutQueue::Key& arrows) {
+               &platform::ui::LiveDataEndDue, [this](const platform::TimeoutQueue::Key& arrows) {
                    EndTickArrows(arrows.first, arrows.second);
                }) {}
 

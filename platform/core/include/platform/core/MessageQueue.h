@@ -22,6 +22,10 @@
 //   A due timer delivers kTimerMessage with wParam = id, after the posted records that were
 //   waiting when the dispatch pass began. An interval of 0 fires once in every pass until it is
 //   killed. Destroying a window kills its timers.
+// - A timer set with slack (setTimerAt's earlyBy) may also come up to that much before it is
+//   due, in a pass of early timers (dispatchEarlyTimers): work that runs anyway then takes it
+//   along instead of the thread waking for it apart. A timer pass of dispatchPending or a
+//   filtered loop delivers a timer only when it is due.
 // - A filtered loop (FilteredLoop) dispatches only the records and timers of its chosen windows
 //   and leaves everything else queued, in order, until its condition holds or its time limit
 //   passes. It does not run the host event loop. One loop object runs at most once at a time:
@@ -165,23 +169,32 @@ public:
     // UI thread. As setTimer, but first due at `due` (a time already past is due in the next
     // pass) and every interval after it. Timers set for the same time point, by whatever owners
     // and whenever they were set, fall due together and are delivered in one pass.
+    // With earlyBy, each run may also come that much before it is due, in a pass of early
+    // timers.
     bool setTimerAt(WindowHandle window, std::uintptr_t id, Clock::time_point due,
-                    std::chrono::milliseconds interval);
+                    std::chrono::milliseconds interval,
+                    Clock::duration earlyBy = Clock::duration::zero());
     // UI thread. False when no such timer runs.
     bool killTimer(WindowHandle window, std::uintptr_t id);
 
     // UI thread. Dispatches the records queued when the pass began, then the timers due then.
     // Returns the number of messages delivered.
     std::size_t dispatchPending();
+    // UI thread. A pass of early timers: delivers every timer that is due or whose slack before
+    // it has begun, in the order they fall due, each set again an interval from now. Returns the
+    // number delivered.
+    std::size_t dispatchEarlyTimers();
 
     std::size_t pendingCount() const;
     std::optional<Clock::time_point> nextTimerDeadline() const;
     // The timers running for the window.
     std::size_t timerCount(WindowHandle window) const;
-    // The interval and the next due time of a running timer; nullopt when it does not run.
+    // The interval, the next due time and the slack of a running timer; nullopt when it does not
+    // run.
     struct TimerSchedule {
         std::chrono::milliseconds interval;
         Clock::time_point due;
+        Clock::duration earlyBy;
     };
     std::optional<TimerSchedule> timerSchedule(WindowHandle window, std::uintptr_t id) const;
 
@@ -222,17 +235,19 @@ private:
         std::uint64_t order;  // when it was scheduled
         WindowHandle window;
         std::uintptr_t id;
+        Clock::time_point earliest;  // from when a pass of early timers takes it
     };
     struct TimerEntry {
         WindowHandle window = 0;  // 0: a free slot
         std::uintptr_t id = 0;
         std::chrono::milliseconds interval{0};
+        Clock::duration earlyBy{0};
         std::size_t deadline = 0;  // its place in deadlines_
     };
     // All under mutex_. Puts the timer in the deadline order at due, taking it out of its old
     // place; takes it out of both structures.
     void scheduleLocked(const TimerKey& key, std::chrono::milliseconds interval,
-                        Clock::time_point due);
+                        Clock::time_point due, Clock::duration earlyBy = Clock::duration::zero());
     bool eraseTimerLocked(const TimerKey& key);
     TimerEntry* findTimerLocked(const TimerKey& key);
     const TimerEntry* findTimerLocked(const TimerKey& key) const;
@@ -264,6 +279,10 @@ private:
     std::optional<Message> takeRecord(const std::vector<WindowHandle>* filter);
     // Due timers (of the filtered windows), rescheduled for their next run.
     TimerKeys takeTimerKeys(Clock::time_point now, const std::vector<WindowHandle>* filter);
+    // The timers a pass of early timers delivers, set again for their next run.
+    TimerKeys takeEarlyTimerKeys(Clock::time_point now);
+    // Delivers each timer of keys that still runs (an earlier handler may have killed it).
+    std::size_t deliverTimers(TimerKeys& keys);
     void deliver(Message& message);
     void dropRecord(const Message& message, std::string_view why);
     void log(std::string_view line) const;

@@ -11,11 +11,14 @@
 //   kept in one flat list in the order they end, the earliest first. A timer pass takes what is
 //   due from the front without walking the rest, and starting an entry appends it (taking out
 //   the key's earlier entry) without allocating once the list has grown to the running count.
-// - One timer, whatever the number of entries: (window, timerId) of a message queue, first due
-//   at the earliest end passed through the owner's rounding (the UI uses
-//   platform::ui::FrameSlotAtOrAfter, so that every end of one frame slot, of whatever owner,
-//   comes in one wake), and set again after each pass. With nothing running no timer runs. The
-//   window's handler passes the timer message on to onTimer.
+// - One timer, whatever the number of entries: (window, timerId) of a message queue, due at the
+//   earliest end passed through the owner's rounding, and set again after each pass. A rounding
+//   that moves the end later gives the timer that much slack (MessageQueue::setTimerAt's
+//   earlyBy): it may come from the end on, in a pass of early timers. The UI uses
+//   platform::ui::LiveDataEndDue, so that an end is painted with a frame that opens anyway
+//   within a frame interval after it, instead of waking the thread for a frame of its own.
+//   With nothing running no timer runs. The window's handler passes the timer message on to
+//   onTimer.
 // - onTimer calls the end handler for each entry that is due, in the order they end, after
 //   taking them all off the queue: the handler sees the queue without them and may start keys.
 // - remap gives every entry a new key, or ends it without the end handler (rows sorted, inserted
@@ -43,7 +46,8 @@ public:
     using Key = std::pair<std::int32_t, std::int32_t>;
     // Called for each entry that ends by time, after the due entries were taken off.
     using EndHandler = std::function<void(const Key& key)>;
-    // Moves an end to the time its timer falls due (at or after it); null: the end itself.
+    // Moves an end to the time its timer falls due (at or after it, the timer taking the
+    // difference as slack); null: the end itself.
     using DueRounding = Clock::time_point (*)(Clock::time_point end);
     struct Entry {
         Key key;

@@ -47,10 +47,11 @@ public:
     // allocated range.
     bool start(TimerId id, std::chrono::milliseconds interval);
     // (Re)starts a timer with a fixed id first due at `due`, then every interval
-    // (MessageQueue::setTimerAt: timers due at the same time point come in one pass). False as
-    // for start.
+    // (MessageQueue::setTimerAt: timers due at the same time point come in one pass; with
+    // earlyBy a run may come that much sooner, in a pass of early timers). False as for start.
     bool startAt(TimerId id, MessageQueue::Clock::time_point due,
-                 std::chrono::milliseconds interval);
+                 std::chrono::milliseconds interval,
+                 MessageQueue::Clock::duration earlyBy = MessageQueue::Clock::duration::zero());
     // Starts a timer with a newly allocated id and returns it; 0 when the window is gone or every
     // id of the range is running.
     TimerId startNew(std::chrono::milliseconds interval);

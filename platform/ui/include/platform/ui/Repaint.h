@@ -10,9 +10,14 @@
 // again, marks go to their windows at once (Qt merges them into one paint per window). Marks
 // that come later within the interval are gathered and handed over together when it ends, so the
 // last change is always painted: while a QtMessagePump drives the UI queue, by the queue's timers
-// at the start of the first frame slot after it, in the same wake as the live data's end timers
-// of that slot. A widget destroyed before its frame is skipped. Nothing paints synchronously from
-// a mark.
+// at the start of the first frame slot after it. A widget destroyed before its frame is skipped.
+// Nothing paints synchronously from a mark.
+//
+// Live-data ends (a change highlight's, a tick arrow's, a price direction's) may come up to a
+// frame interval late: their timers are due then (LiveDataEndDue), with that much slack. A frame
+// that opens or is handed over meanwhile serves every end whose time has come (the queue's pass
+// of early timers) and paints it with the rest, so an end mostly rides on a frame that is
+// painted anyway instead of waking the thread for a frame of its own.
 
 #include <chrono>
 
@@ -34,11 +39,15 @@ void RedrawWindowNow(QWidget* widget);
 // The shortest time between two frames.
 inline constexpr std::chrono::milliseconds kFrameInterval{16};
 // The first frame slot that starts at or after t: the steady clock cut into slots of
-// kFrameInterval. The timers of live data (a change highlight's end, a tick arrow's end) fall due
-// at the start of a slot (MessageQueue::setTimerAt), so the ends of every screen that fall within
-// one slot are served, and their repaints marked, in one wake of the event loop instead of one
-// wake each.
+// kFrameInterval. A frame waiting for its interval is handed over at the start of a slot, so that
+// a timer set for that slot comes in the same wake.
 std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clock::time_point t);
+
+// How late a live-data end may come: its timer is due this long after the end, and may come
+// from the end on with a frame (MessageQueue::setTimerAt's earlyBy).
+inline constexpr std::chrono::milliseconds kLiveDataEndSlack = kFrameInterval;
+// When the timer of a live-data end at `end` falls due: kLiveDataEndSlack after it.
+std::chrono::steady_clock::time_point LiveDataEndDue(std::chrono::steady_clock::time_point end);
 
 // Marks rect (client coordinates) for the next frame; an empty rectangle or null does nothing.
 void InvalidateWindowRectForFrame(QWidget* widget, const Rect& rect);
