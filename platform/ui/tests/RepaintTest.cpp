@@ -260,14 +260,30 @@ TEST_F(RepaintTest, AnEndWhoseTimeHasComeIsPaintedWithTheNextFrame) {
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
     EXPECT_EQ(counter.timers, 0) << "the end woke the thread";
 
-    // A mark within the interval waits for the hand-over, which takes the next end along.
-    InvalidateWindowRectForFrame(child_, {40, 40, 50, 50});
+    // A mark within the interval waits for the hand-over (a queue timer at the next frame slot),
+    // which takes the next end along. Should this thread be held back past the interval, the mark
+    // opens a frame itself instead: the case is then set up again after another frame.
+    bool waiting = false;
+    for (int attempt = 0; attempt < 20 && !waiting; ++attempt) {
+        if (attempt > 0) {
+            kxtest::PumpUntil([] { return false; }, static_cast<int>(3 * kFrameInterval.count()));
+            const int painted = child_->paints;
+            InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
+            ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints > painted; }, 5000));
+        }
+        InvalidateWindowRectForFrame(child_, {40, 40, 50, 50});
+        const auto next = queue.nextTimerDeadline();
+        waiting = next && *next < Clock::now() + std::chrono::minutes(1);
+    }
+    ASSERT_TRUE(waiting);
+    const int paintsBefore = child_->paints;
+    counter.timers = 0;
     ASSERT_TRUE(setEnd(QRect(QPoint(60, 10), QPoint(70, 20))));
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 2; }, 5000));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints > paintsBefore; }, 5000));
     kxtest::PumpUntil([] { return false; }, static_cast<int>(3 * kFrameInterval.count()));
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(ended, 2);
-    EXPECT_EQ(child_->paints, 2);
+    EXPECT_EQ(child_->paints, paintsBefore + 1);
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(45, 45)));
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(65, 15)));
     EXPECT_EQ(counter.timers, 1) << "the hand-over's wake only";
