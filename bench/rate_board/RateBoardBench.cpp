@@ -582,8 +582,7 @@ WarmAndCold RowRepaintWarmAndCold(CKXGrid& grid) {
             QCoreApplication::sendPostedEvents(viewport->window(), QEvent::UpdateRequest);
             us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
-        std::sort(us.begin(), us.end());
-        return us[us.size() / 2];
+        return PercentileOf(std::move(us)).p50;
     };
     return {median(0ms), median(35ms)};
 }

@@ -536,20 +536,22 @@ MessageQueue::TimerKeys MessageQueue::takeEarlyTimerKeys(Clock::time_point now) 
 
 std::size_t MessageQueue::deliverTimers(TimerKeys& keys) {
     std::size_t delivered = 0;
-    for (const auto& [window, id] : keys) {
-        bool alive = false;
-        {
-            std::lock_guard lock(mutex_);
-            alive =
-                findTimerLocked({window, id}) != nullptr;  // an earlier handler may have killed it
-        }
-        if (alive) {
-            Message tick{window, kTimerMessage, id, 0, nullptr};
-            deliver(tick);
-            ++delivered;
-        }
+    for (const TimerKey& key : keys) {
+        delivered += deliverTimerIfRunning(key) ? 1 : 0;
     }
     return delivered;
+}
+
+bool MessageQueue::deliverTimerIfRunning(const TimerKey& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (findTimerLocked(key) == nullptr) {
+            return false;  // an earlier handler killed it
+        }
+    }
+    Message tick{key.first, kTimerMessage, key.second, 0, nullptr};
+    deliver(tick);
+    return true;
 }
 
 void MessageQueue::deliver(Message& message) {
@@ -695,20 +697,11 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
                 return LoopEnd::ConditionMet;
             }
         }
-        for (const auto& [window, id] : queue_.takeTimerKeys(Clock::now(), &windows_)) {
+        for (const MessageQueue::TimerKey& key : queue_.takeTimerKeys(Clock::now(), &windows_)) {
             if (done()) {
                 break;
             }
-            bool alive = false;
-            {
-                std::lock_guard lock(queue_.mutex_);
-                alive = queue_.findTimerLocked({window, id}) != nullptr;
-            }
-            if (alive) {
-                Message tick{window, kTimerMessage, id, 0, nullptr};
-                queue_.deliver(tick);
-                delivered = true;
-            }
+            delivered = queue_.deliverTimerIfRunning(key) || delivered;
         }
         if (done()) {
             return LoopEnd::ConditionMet;

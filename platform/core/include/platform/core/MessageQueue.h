@@ -283,6 +283,8 @@ private:
     TimerKeys takeEarlyTimerKeys(Clock::time_point now);
     // Delivers each timer of keys that still runs (an earlier handler may have killed it).
     std::size_t deliverTimers(TimerKeys& keys);
+    // Delivers the timer's message unless it was killed meanwhile; true when delivered.
+    bool deliverTimerIfRunning(const TimerKey& key);
     void deliver(Message& message);
     void dropRecord(const Message& message, std::string_view why);
     void log(std::string_view line) const;
