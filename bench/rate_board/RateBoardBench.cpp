@@ -19,9 +19,10 @@
 // again), the UI thread's busy time from one notice to the next: the notice, its paints and the
 // timer work it causes. The percentiles are also given in the UI thread's CPU time, which the
 // waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen, and the
-// slowest 1% of those samples are set beside the middle ones with the paints, repaints and
-// timers they held. Beside them, one row of the board repainted alone, straight after the last
-// and after 35 ms asleep, shows what cold caches cost this machine on the same paint.
+// slowest 1% of those samples are set beside the middle ones with the paints, repaints, timers
+// and wakes of the thread they held. Beside them, one row of the board repainted alone, straight
+// after the last and after 35 ms asleep, shows what cold caches cost this machine on the same
+// paint.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -477,17 +478,25 @@ public:
             ++updateRequests;
         }
         const auto start = Clock::now();
+        if (start - lastEnd_ > kWakeGap) {
+            ++wakes;
+        }
         const bool handled = QApplication::notify(receiver, event);
-        busy += Clock::now() - start;
+        lastEnd_ = Clock::now();
+        busy += lastEnd_ - start;
         --depth_;
         return handled;
     }
+    // Events further apart than this were delivered in separate wakes of the thread.
+    static constexpr auto kWakeGap = std::chrono::milliseconds(1);
     Clock::duration busy{};
+    long wakes = 0;           // times the thread woke for an event after a wait
     long timerEvents = 0;     // timer events delivered from the loop (timers that fired)
     long updateRequests = 0;  // window repaints the loop delivered
 
 private:
     int depth_ = 0;
+    Clock::time_point lastEnd_{};
 };
 
 TimingApplication* g_app = nullptr;
@@ -524,11 +533,12 @@ struct NoticeSpan {
     long paints = 0;
     long updates = 0;
     long timers = 0;
+    long wakes = 0;
 };
 
 // The slowest 1% of the samples by CPU time beside the median ones (the middle 10%), on average:
-// their CPU and busy time and what they held, so a tail from more work (a paint or a timer more)
-// is told from a tail of the same work done slower.
+// their CPU and busy time and what they held, so a tail from more work (a paint, a timer or a
+// wake more: each wake finds cold caches) is told from a tail of the same work done slower.
 void PrintTail(std::vector<NoticeSpan> spans) {
     if (spans.size() < 100) {
         return;
@@ -544,9 +554,10 @@ void PrintTail(std::vector<NoticeSpan> spans) {
             sum.paints += it->paints;
             sum.updates += it->updates;
             sum.timers += it->timers;
+            sum.wakes += it->wakes;
         }
-        return std::array<double, 5>{sum.cpuUs / n, sum.busyUs / n, sum.paints / n, sum.updates / n,
-                                     sum.timers / n};
+        return std::array<double, 6>{sum.cpuUs / n,   sum.busyUs / n, sum.paints / n,
+                                     sum.updates / n, sum.timers / n, sum.wakes / n};
     };
     const std::size_t n = spans.size();
     const auto tail = mean(spans.begin() + static_cast<std::ptrdiff_t>(n * 99 / 100), spans.end());
@@ -555,8 +566,8 @@ void PrintTail(std::vector<NoticeSpan> spans) {
     for (const auto& [name, m] : {std::pair{"slowest 1%", tail}, std::pair{"middle 10%", middle}}) {
         std::printf(
             "    %-10s by CPU time: CPU %.1f us, busy %.1f us, %.1f paints in %.1f window "
-            "repaints, %.1f timers\n",
-            name, m[0], m[1], m[2], m[3], m[4]);
+            "repaints, %.1f timers, %.1f wakes\n",
+            name, m[0], m[1], m[2], m[3], m[4], m[5]);
     }
 }
 
@@ -667,6 +678,7 @@ void ShownPass() {
     long lastPaints = 0;
     long lastUpdates = 0;
     long lastTimers = 0;
+    long lastWakes = 0;
     std::size_t m = 0;
     constexpr std::size_t kUncounted = 2 * kDemoPairs * 2;
     const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
@@ -681,13 +693,15 @@ void ShownPass() {
             busyUs.push_back(busy);
             cpuUs.push_back((cpu - lastCpu) * 1e6);
             spans.push_back({cpuUs.back(), busy, counter.paints - lastPaints,
-                             g_app->updateRequests - lastUpdates, g_app->timerEvents - lastTimers});
+                             g_app->updateRequests - lastUpdates, g_app->timerEvents - lastTimers,
+                             g_app->wakes - lastWakes});
         }
         lastBusy = now;
         lastCpu = cpu;
         lastPaints = counter.paints;
         lastUpdates = g_app->updateRequests;
         lastTimers = g_app->timerEvents;
+        lastWakes = g_app->wakes;
         f.Ours(m++);
     });
     CALLGRIND_STOP_INSTRUMENTATION;

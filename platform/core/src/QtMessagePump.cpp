@@ -1,5 +1,6 @@
 #include "platform/core/QtMessagePump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
@@ -34,6 +35,14 @@ public:
             wakeUp();
         }
         timerDeadlineChanged(queue_.nextTimerDeadline());
+        // Each time the event loop is about to wait, timers whose slack has begun are delivered
+        // in this wake: a wake that handled anything takes them along instead of the thread
+        // waking for them apart later.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+            dispatcher != nullptr && queue_.isUiThread()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                             [this] { queue_.dispatchEarlyTimers(); });
+        }
     }
 
     ~Impl() override {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -45,6 +48,51 @@ TEST(QtMessagePump, QtLoopDeliversWorkerPostsAndTimersOnTheUiThread) {
     worker.join();
     EXPECT_TRUE(done) << "records " << records << " ticks " << ticks;
     EXPECT_FALSE(offThread);
+}
+
+// A timer with slack comes in the first wake after its slack has begun, whatever woke the thread,
+// and not in a wake before it. The timers fall due ten seconds on, past the test's waits, and
+// the loop here wakes only for the test's own Qt timers: a timer that came did so in one of their
+// wakes.
+TEST(QtMessagePump, TimersWhoseSlackHasBegunComeInAWakeForOtherWork) {
+    QCoreApplication app(coretest::g_argc, coretest::g_argv);
+    platform::QtMessagePump pump;
+    auto& queue = platform::MessageQueue::ui();
+    bool otherWorkRan = false;
+    std::vector<std::pair<std::uintptr_t, bool>> delivered;  // (timer, after the other work)
+    QEventLoop loop;
+    platform::MessageWindow window([&](platform::Message& m) {
+        if (m.message == platform::kTimerMessage) {
+            delivered.emplace_back(m.wParam, otherWorkRan);
+            platform::KillWindowTimer(m.window, m.wParam);
+            loop.quit();
+        }
+        return 0;
+    });
+    const auto now = platform::MessageQueue::Clock::now();
+    // Slack from 20 ms on; slack from 9 s on; no slack.
+    ASSERT_TRUE(queue.setTimerAt(window.handle(), 1, now + 10s, 10s, 10s - 20ms));
+    ASSERT_TRUE(queue.setTimerAt(window.handle(), 2, now + 10s, 10s, 1s));
+    ASSERT_TRUE(queue.setTimerAt(window.handle(), 3, now + 10s, 10s));
+
+    QTimer::singleShot(60ms, [&] { otherWorkRan = true; });
+    QTimer::singleShot(5s, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].first, 1u);
+    EXPECT_TRUE(delivered[0].second) << "it came before anything woke the thread";
+
+    // Further wakes take neither of the others along.
+    int wakes = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (++wakes == 10) {
+            loop.quit();
+        }
+    });
+    ticks.start(5ms);
+    loop.exec();
+    EXPECT_EQ(delivered.size(), 1u);
 }
 
 }  // namespace

@@ -132,11 +132,11 @@ private:
 
     // A row's tick arrows go one second after the row's last quote: one queue of the rows that
     // show arrows, keyed by (display, first row of the product), with one timer for every row,
-    // set for the start of the frame slot of the earliest row's second
-    // (platform::ui::FrameSlotAtOrAfter). So a quote costs no timer work while the timer runs,
-    // the rows whose seconds end within one slot lose their arrows in one wake, together with the
-    // grids' change highlights that end in that slot, and an arrow stays its second and at most
-    // one frame interval more. The timer runs on a window of its own.
+    // due a frame interval after the earliest row's second (platform::ui::LiveDataEndDue) and
+    // taken along by any wake of the UI thread from the second on. So a quote costs no timer work
+    // while the timer runs, the arrows whose seconds have ended go in one wake together with the
+    // grids' change highlights that have ended, and an arrow stays its second and at most one
+    // frame interval more. The timer runs on a window of its own.
     static constexpr std::uintptr_t kArrowTimerId = 1;
     platform::MessageWindow m_timerWindow{
         [this](platform::Message& message) { return OnTimerMessage(message); }};

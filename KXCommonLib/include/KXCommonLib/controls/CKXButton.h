@@ -11,8 +11,8 @@
 //   4 the whole price text over the normal pictures, coloured by direction;
 //   5 the whole price text over the direction picture.
 // SetBidAsk splits a price (PriceText.h) and shows a rise or fall for one second (window timer
-// 6000), ended at the start of a frame slot (platform::ui::FrameSlotAtOrAfter) with the other
-// live-data ends of that slot, so it lasts at most one frame interval more. The two price fonts
+// 6000), ended by the first wake of the UI thread after the second
+// (platform::ui::LiveDataEndDue), so it lasts at most one frame interval more. The two price fonts
 // derive from the button's font and are kept until it changes.
 // A new price repaints only what it changes: the whole button when the direction changes in the
 // modes that show it (1 to 5: the picture or the text colour), else only the area of the old and

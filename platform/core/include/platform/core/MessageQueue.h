@@ -24,8 +24,9 @@
 //   killed. Destroying a window kills its timers.
 // - A timer set with slack (setTimerAt's earlyBy) may also come up to that much before it is
 //   due, in a pass of early timers (dispatchEarlyTimers): work that runs anyway then takes it
-//   along instead of the thread waking for it apart. A timer pass of dispatchPending or a
-//   filtered loop delivers a timer only when it is due.
+//   along instead of the thread waking for it apart. The Qt pump runs one whenever its event
+//   loop is about to wait. A timer pass of dispatchPending or a filtered loop delivers a timer
+//   only when it is due.
 // - A filtered loop (FilteredLoop) dispatches only the records and timers of its chosen windows
 //   and leaves everything else queued, in order, until its condition holds or its time limit
 //   passes. It does not run the host event loop. One loop object runs at most once at a time:

@@ -14,7 +14,10 @@
 namespace platform {
 
 // While it exists, posted records and due timers of the queue are dispatched by the event loop of
-// the UI thread. Create it on the UI thread after the QCoreApplication; destroy it before.
+// the UI thread. Before the loop waits it runs a pass of early timers
+// (MessageQueue::dispatchEarlyTimers): a timer set with slack whose slack has begun comes in the
+// wake that is ending rather than in one of its own. Create it on the UI thread after the
+// QCoreApplication; destroy it before.
 class QtMessagePump {
 public:
     explicit QtMessagePump(MessageQueue& queue = MessageQueue::ui());

@@ -15,8 +15,8 @@
 //   earliest end passed through the owner's rounding, and set again after each pass. A rounding
 //   that moves the end later gives the timer that much slack (MessageQueue::setTimerAt's
 //   earlyBy): it may come from the end on, in a pass of early timers. The UI uses
-//   platform::ui::LiveDataEndDue, so that an end is painted with a frame that opens anyway
-//   within a frame interval after it, instead of waking the thread for a frame of its own.
+//   platform::ui::LiveDataEndDue, so that an end comes with whatever wakes the UI thread within
+//   a frame interval after it (a frame, a notice), instead of waking the thread for its own.
 //   With nothing running no timer runs. The window's handler passes the timer message on to
 //   onTimer.
 // - onTimer calls the end handler for each entry that is due, in the order they end, after

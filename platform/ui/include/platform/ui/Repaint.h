@@ -16,8 +16,9 @@
 // Live-data ends (a change highlight's, a tick arrow's, a price direction's) may come up to a
 // frame interval late: their timers are due then (LiveDataEndDue), with that much slack. A frame
 // that opens or is handed over meanwhile serves every end whose time has come (the queue's pass
-// of early timers) and paints it with the rest, so an end mostly rides on a frame that is
-// painted anyway instead of waking the thread for a frame of its own.
+// of early timers) and paints it with the rest, and so does any other wake of the UI thread
+// before it waits again (the Qt pump's pass), so an end mostly rides on work that runs anyway
+// instead of waking the thread for a frame of its own.
 
 #include <chrono>
 
