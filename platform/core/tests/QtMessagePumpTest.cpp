@@ -51,36 +51,36 @@ TEST(QtMessagePump, QtLoopDeliversWorkerPostsAndTimersOnTheUiThread) {
 }
 
 // A timer with slack comes in the first wake after its slack has begun, whatever woke the thread,
-// and not in a wake before it. The timers fall due ten seconds on, past the test's waits, and
-// the loop here wakes only for the test's own Qt timers: a timer that came did so in one of their
-// wakes.
+// and not in a wake before it. The timers fall due ten seconds on, past the test's waits, and the
+// loop here wakes only for the test's own Qt timers: a timer that came did so in one of their
+// wakes (or, on a thread held back past the start of the slack, as the loop began).
 TEST(QtMessagePump, TimersWhoseSlackHasBegunComeInAWakeForOtherWork) {
+    using Clock = platform::MessageQueue::Clock;
     QCoreApplication app(coretest::g_argc, coretest::g_argv);
     platform::QtMessagePump pump;
     auto& queue = platform::MessageQueue::ui();
-    bool otherWorkRan = false;
-    std::vector<std::pair<std::uintptr_t, bool>> delivered;  // (timer, after the other work)
+    std::vector<std::pair<std::uintptr_t, Clock::time_point>> delivered;
     QEventLoop loop;
     platform::MessageWindow window([&](platform::Message& m) {
         if (m.message == platform::kTimerMessage) {
-            delivered.emplace_back(m.wParam, otherWorkRan);
+            delivered.emplace_back(m.wParam, Clock::now());
             platform::KillWindowTimer(m.window, m.wParam);
             loop.quit();
         }
         return 0;
     });
-    const auto now = platform::MessageQueue::Clock::now();
+    const auto now = Clock::now();
     // Slack from 20 ms on; slack from 9 s on; no slack.
     ASSERT_TRUE(queue.setTimerAt(window.handle(), 1, now + 10s, 10s, 10s - 20ms));
     ASSERT_TRUE(queue.setTimerAt(window.handle(), 2, now + 10s, 10s, 1s));
     ASSERT_TRUE(queue.setTimerAt(window.handle(), 3, now + 10s, 10s));
 
-    QTimer::singleShot(60ms, [&] { otherWorkRan = true; });
+    QTimer::singleShot(60ms, [] {});  // other work
     QTimer::singleShot(5s, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].first, 1u);
-    EXPECT_TRUE(delivered[0].second) << "it came before anything woke the thread";
+    EXPECT_GE(delivered[0].second - now, 20ms) << "it came before its slack began";
 
     // Further wakes take neither of the others along.
     int wakes = 0;
