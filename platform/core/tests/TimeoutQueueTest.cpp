@@ -106,8 +106,8 @@ TEST_F(TimeoutQueueTest, RestartedKeyRunsItsFullTimeAgainAndEndsInOrder) {
     EXPECT_EQ(queue.timerCount(window), 0u) << "no entry, no timer";
 }
 
-// The timer falls due at the owner's rounding of the earliest end (the start of a frame slot), so
-// ends of different owners in one slot come in one pass.
+// The timer falls due at the owner's rounding of the earliest end (here the start of a 16 ms
+// slot), with the difference as its slack.
 TEST_F(TimeoutQueueTest, TimerFallsDueAtTheRoundedEarliestEnd) {
     const TimeoutQueue::DueRounding toSlot = &ToSlot;
     Make(1h, toSlot);

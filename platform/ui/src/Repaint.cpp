@@ -89,9 +89,9 @@ private:
     }
 
     // The next frame is handed over an interval after the last. While the UI queue is pumped
-    // its timers serve it, at the start of the first frame slot then, so that a queue timer set
-    // for that slot comes in the same wake; the live-data ends whose time has come by then come
-    // along (serveEarlyEnds). Without a pump a Qt timer of its own serves it.
+    // its timers serve it, so that a queue timer due then comes in the same wake; the live-data
+    // ends whose time has come by then come along (serveEarlyEnds). Without a pump a Qt timer of
+    // its own serves it.
     void scheduleHandOver() {
         Clock::time_point due = lastFrame_ + kFrameInterval;
         platform::MessageQueue& queue = platform::MessageQueue::ui();
@@ -107,8 +107,7 @@ private:
                         return 0;
                     });
             }
-            queued_ = queue.setTimerAt(window_->handle(), kHandOverTimer, FrameSlotAtOrAfter(due),
-                                       kFrameInterval);
+            queued_ = queue.setTimerAt(window_->handle(), kHandOverTimer, due, kFrameInterval);
             if (queued_) {
                 return;
             }
@@ -184,16 +183,6 @@ void MarkForFrame(QWidget* widget, const QRect& rect, bool whole) {
 }
 
 }  // namespace
-
-std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clock::time_point t) {
-    const auto since = t.time_since_epoch();
-    auto count = since / kFrameInterval;
-    if (count * kFrameInterval < since) {
-        ++count;
-    }
-    return std::chrono::steady_clock::time_point(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(count * kFrameInterval));
-}
 
 std::chrono::steady_clock::time_point LiveDataEndDue(std::chrono::steady_clock::time_point end) {
     return end + kLiveDataEndSlack;

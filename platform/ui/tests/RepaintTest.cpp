@@ -36,36 +36,6 @@ protected:
     }
 };
 
-// A time at a slot's start is its own slot; any later time up to the next start goes to that
-// start; slots are kFrameInterval apart on the steady clock, whatever the clock's epoch.
-TEST(FrameSlots, ATimeGoesToTheStartOfTheSlotAtOrAfterIt) {
-    using Clock = std::chrono::steady_clock;
-    using std::chrono::nanoseconds;
-    const Clock::time_point start(
-        std::chrono::duration_cast<Clock::duration>(kFrameInterval * 1000));
-    struct Case {
-        nanoseconds after;
-        nanoseconds expected;
-    };
-    const Case cases[] = {
-        {nanoseconds(0), nanoseconds(0)},
-        {nanoseconds(1), kFrameInterval},
-        {kFrameInterval - nanoseconds(1), kFrameInterval},
-        {kFrameInterval, kFrameInterval},
-        {kFrameInterval + nanoseconds(1), 2 * kFrameInterval},
-        {std::chrono::milliseconds(300), 19 * kFrameInterval},  // 304 ms
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FrameSlotAtOrAfter(start + c.after) - start, c.expected) << c.after.count();
-    }
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point slot = FrameSlotAtOrAfter(now);
-    EXPECT_GE(slot, now);
-    EXPECT_LT(slot - now, kFrameInterval);
-    EXPECT_EQ(slot.time_since_epoch() % kFrameInterval, Clock::duration::zero());
-    EXPECT_EQ(FrameSlotAtOrAfter(slot), slot);
-}
-
 class RepaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,6 +130,34 @@ TEST_F(RepaintTest, MarksForAFramePaintOncePerIntervalAndTheLastMarkIsPainted) {
     EXPECT_GE(child_->paintTimes[1] - firstMark, kFrameInterval);
 }
 
+// Guards the frame rate while marks keep coming: a mark that follows a frame at once waits for
+// the hand-over, and the hand-over comes one frame interval after that frame (whose time lies
+// before its paint), so a steady stream of marks is painted every interval. Rounds in which the
+// thread was held back past the interval (the mark then opens a frame itself) are not counted.
+TEST_F(RepaintTest, MarksThatKeepComingArePaintedEveryFrameInterval) {
+    using Clock = std::chrono::steady_clock;
+    platform::QtMessagePump pump;
+    platform::MessageQueue& queue = platform::MessageQueue::ui();
+    const Clock::time_point quiet = Clock::now();
+    kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+    child_->paints = 0;
+    child_->paintTimes.clear();
+    InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
+    int checked = 0;
+    for (int frame = 1; frame <= 12 && checked < 4; ++frame) {
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= frame; }, 5000));
+        const Clock::time_point painted = child_->paintTimes.back();
+        InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});
+        const auto handOver = queue.nextTimerDeadline();
+        if (!handOver || Clock::now() - painted >= kFrameInterval) {
+            continue;
+        }
+        ++checked;
+        EXPECT_LE(*handOver, painted + kFrameInterval) << "after paint " << frame;
+    }
+    EXPECT_GE(checked, 2);
+}
+
 // Counts the timer events of Qt timers that the event loop delivers: each is a wake for a timer.
 class QtTimerCounter : public QObject {
 public:
@@ -175,9 +173,9 @@ protected:
 };
 
 // Guards one wake per frame: with the UI queue pumped, a frame that waits for its interval is
-// handed over by the queue's timers at the start of a frame slot, in the same wake as a timer due
-// at that slot, not by a timer of its own a moment apart.
-TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
+// handed over by the queue's timers, in the same wake as a queue timer due at the same time, not
+// by a timer of its own a moment apart.
+TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfAQueueTimerDueWithIt) {
     using Clock = std::chrono::steady_clock;
     platform::QtMessagePump pump;
     platform::MessageQueue& queue = platform::MessageQueue::ui();
@@ -197,20 +195,17 @@ TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfTheEndTimersOfItsSlot) {
         const Clock::time_point quiet = Clock::now();
         kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
         child_->paints = 0;
-        const Clock::time_point marked = Clock::now();
         InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
         ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1; }, 5000));
-        const Clock::time_point painted = Clock::now();
-        // The frame's time lies between the mark and its paint; the next frame may come in the
-        // first slot an interval after it. The case is set up when both ends give that slot and
-        // it has not begun.
-        const Clock::time_point slot = FrameSlotAtOrAfter(marked + kFrameInterval);
-        if (slot != FrameSlotAtOrAfter(painted + kFrameInterval) || Clock::now() >= slot) {
+        // The next mark waits for the hand-over, the queue's one timer; the case is set up when
+        // the thread was not held back past it.
+        InvalidateWindowRectForFrame(child_, {20, 20, 30, 30});
+        const auto handOver = queue.nextTimerDeadline();
+        if (!handOver || Clock::now() >= *handOver || child_->paints != 1) {
             continue;
         }
         qApp->installEventFilter(&counter);
-        InvalidateWindowRectForFrame(child_, {20, 20, 30, 30});  // waits for the next frame
-        ASSERT_TRUE(queue.setTimerAt(endTimer.handle(), 1, slot, std::chrono::seconds(1)));
+        ASSERT_TRUE(queue.setTimerAt(endTimer.handle(), 1, *handOver, std::chrono::seconds(1)));
         arranged = true;
     }
     ASSERT_TRUE(arranged);
@@ -260,9 +255,10 @@ TEST_F(RepaintTest, AnEndWhoseTimeHasComeIsPaintedWithTheNextFrame) {
     EXPECT_TRUE(child_->lastRegion.contains(QPoint(25, 25)));
     EXPECT_EQ(counter.timers, 0) << "the end woke the thread";
 
-    // A mark within the interval waits for the hand-over (a queue timer at the next frame slot),
-    // which takes the next end along. Should this thread be held back past the interval, the mark
-    // opens a frame itself instead: the case is then set up again after another frame.
+    // A mark within the interval waits for the hand-over (a queue timer an interval after the
+    // last frame), which takes the next end along. Should this thread be held back past the
+    // interval, the mark opens a frame itself instead: the case is then set up again after another
+    // frame.
     bool waiting = false;
     for (int attempt = 0; attempt < 20 && !waiting; ++attempt) {
         if (attempt > 0) {

@@ -9,8 +9,8 @@
 // opens at a mark when none was handed over for an interval: until the event loop takes over
 // again, marks go to their windows at once (Qt merges them into one paint per window). Marks
 // that come later within the interval are gathered and handed over together when it ends, so the
-// last change is always painted: while a QtMessagePump drives the UI queue, by the queue's timers
-// at the start of the first frame slot after it. A widget destroyed before its frame is skipped.
+// last change is always painted: while a QtMessagePump drives the UI queue, by the queue's
+// timers. A widget destroyed before its frame is skipped.
 // Nothing paints synchronously from a mark.
 //
 // Live-data ends (a change highlight's, a tick arrow's, a price direction's) may come up to a
@@ -39,13 +39,9 @@ void RedrawWindowNow(QWidget* widget);
 
 // The shortest time between two frames.
 inline constexpr std::chrono::milliseconds kFrameInterval{16};
-// The first frame slot that starts at or after t: the steady clock cut into slots of
-// kFrameInterval. A frame waiting for its interval is handed over at the start of a slot, so that
-// a timer set for that slot comes in the same wake.
-std::chrono::steady_clock::time_point FrameSlotAtOrAfter(std::chrono::steady_clock::time_point t);
 
 // How late a live-data end may come: its timer is due this long after the end, and may come
-// from the end on with a frame (MessageQueue::setTimerAt's earlyBy).
+// from the end on with whatever wakes the UI thread (MessageQueue::setTimerAt's earlyBy).
 inline constexpr std::chrono::milliseconds kLiveDataEndSlack = kFrameInterval;
 // When the timer of a live-data end at `end` falls due: kLiveDataEndSlack after it.
 std::chrono::steady_clock::time_point LiveDataEndDue(std::chrono::steady_clock::time_point end);
