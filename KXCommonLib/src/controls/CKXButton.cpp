@@ -162,9 +162,9 @@ void CKXButton::SetBidAsk(std::string_view price) {
     // interval late: with a frame painted anyway, not in a wake of its own.
     if (direction_ != 0) {
         constexpr std::chrono::milliseconds kDirectionShown{1000};
-        timers_.startAt(kPriceDirectionTimerId,
-                        LiveDataEndDue(std::chrono::steady_clock::now() + kDirectionShown),
-                        kDirectionShown, kLiveDataEndSlack);
+        const auto end = std::chrono::steady_clock::now() + kDirectionShown;
+        const auto due = LiveDataEndDue(end);
+        timers_.startAt(kPriceDirectionTimerId, due, kDirectionShown, due - end);
     } else
         timers_.kill(kPriceDirectionTimerId);
     if (direction_ != oldDirection && ShowsDirection())

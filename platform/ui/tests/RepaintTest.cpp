@@ -56,6 +56,12 @@ protected:
         ASSERT_TRUE(top_->windowHandle()->isExposed());
         child_->paints = 0;
     }
+    // Pumps until no earlier frame is within its interval: the next mark opens a frame.
+    static void WaitOutTheLastFrame() {
+        const auto start = std::chrono::steady_clock::now();
+        kxtest::PumpUntil(
+            [&] { return std::chrono::steady_clock::now() - start > 2 * kFrameInterval; }, 1000);
+    }
     std::unique_ptr<CountingWidget> top_;
     CountingWidget* child_ = nullptr;
 };
@@ -97,9 +103,7 @@ TEST_F(RepaintTest, RedrawPaintsTheWholeClientAreaAtOnceAndHiddenWindowsNever) {
 // frame is skipped.
 TEST_F(RepaintTest, MarksForAFramePaintOncePerIntervalAndTheLastMarkIsPainted) {
     using Clock = std::chrono::steady_clock;
-    // No frame of an earlier test is still within its interval.
-    const Clock::time_point start = Clock::now();
-    kxtest::PumpUntil([&] { return Clock::now() - start > 2 * kFrameInterval; }, 1000);
+    WaitOutTheLastFrame();  // no frame of an earlier test is still within its interval
     child_->paints = 0;
     child_->paintTimes.clear();
     const Clock::time_point firstMark = Clock::now();
@@ -138,8 +142,7 @@ TEST_F(RepaintTest, MarksThatKeepComingArePaintedEveryFrameInterval) {
     using Clock = std::chrono::steady_clock;
     platform::QtMessagePump pump;
     platform::MessageQueue& queue = platform::MessageQueue::ui();
-    const Clock::time_point quiet = Clock::now();
-    kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+    WaitOutTheLastFrame();
     child_->paints = 0;
     child_->paintTimes.clear();
     InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
@@ -192,8 +195,7 @@ TEST_F(RepaintTest, AWaitingFrameComesInTheWakeOfAQueueTimerDueWithIt) {
     QtTimerCounter counter;
     bool arranged = false;
     for (int attempt = 0; attempt < 20 && !arranged; ++attempt) {
-        const Clock::time_point quiet = Clock::now();
-        kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+        WaitOutTheLastFrame();
         child_->paints = 0;
         InvalidateWindowRectForFrame(child_, {0, 0, 10, 10});  // opens a frame
         ASSERT_TRUE(kxtest::PumpUntil([&] { return child_->paints >= 1; }, 5000));
@@ -242,8 +244,7 @@ TEST_F(RepaintTest, AnEndWhoseTimeHasComeIsPaintedWithTheNextFrame) {
                                 std::chrono::hours(1), std::chrono::hours(2));
     };
     QtTimerCounter counter;
-    const Clock::time_point quiet = Clock::now();
-    kxtest::PumpUntil([&] { return Clock::now() - quiet > 2 * kFrameInterval; }, 1000);
+    WaitOutTheLastFrame();
     child_->paints = 0;
     qApp->installEventFilter(&counter);
     ASSERT_TRUE(setEnd(QRect(QPoint(20, 20), QPoint(30, 30))));
