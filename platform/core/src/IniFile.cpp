@@ -47,7 +47,7 @@ enum class LineKind { Other, Section, Key };
 
 struct Line {
     std::string text;  // without its line ending
-    // "\r\n" or "\n"; for the last line also "" (none) or "\r" (a bare CR ends the file)
+    // "\r\n", "\n" or "\r"; for the last line also "" (the file ends without a break)
     std::string eol;
     LineKind kind = LineKind::Other;
     std::string name;   // section or key name, trimmed
@@ -88,24 +88,23 @@ struct Document {
     std::string byteOrderMark;
     std::vector<Line> lines;
 
-    // Line ending for new lines: that of the first line that has a full one; CRLF in a new
+    // Line ending for new lines: that of the first line that has one; CRLF in a new
     // file.
     std::string NewLineEnding() const {
         for (const auto& line : lines) {
-            if (HasFullEnding(line)) {
+            if (HasEnding(line)) {
                 return line.eol;
             }
         }
         return "\r\n";
     }
 
-    static bool HasFullEnding(const Line& line) { return line.eol == "\n" || line.eol == "\r\n"; }
+    static bool HasEnding(const Line& line) { return !line.eol.empty(); }
 
-    // Gives the line at index a full ending before a line is added after it: the last line of a
-    // file may have none, or a bare CR that no reader takes as the end of a line once text
-    // follows it.
+    // Gives the line at index an ending before a line is added after it: the last line of a
+    // file may have none.
     void EndLine(size_t index, const std::string& eol) {
-        if (!HasFullEnding(lines[index])) {
+        if (!HasEnding(lines[index])) {
             lines[index].eol = eol;
         }
     }
@@ -178,26 +177,24 @@ Result<Document> Load(const std::string& path) {
         doc.byteOrderMark = kByteOrderMark;
         rest.remove_prefix(kByteOrderMark.size());
     }
-    // One line per line ending, and one after the last.
-    doc.lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
+    // One line per line break, and one after the last unless the file ends with a break. A
+    // break is CR, LF or CRLF: a file edited on another system may end its lines with bare CRs,
+    // and each of its lines is still a line of its own.
+    doc.lines.reserve(
+        static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(),
+                                               [](char c) { return c == '\n' || c == '\r'; })) +
+        1);
     while (!rest.empty()) {
-        const auto newline = rest.find('\n');
-        if (newline == std::string_view::npos) {
-            // The last line: a CR that ends it is its ending, not part of its value.
-            const bool cr = rest.back() == '\r';
-            if (cr) {
-                rest.remove_suffix(1);
-            }
-            doc.lines.push_back(MakeLine(std::string(rest), cr ? "\r" : ""));
+        const auto lineBreak = rest.find_first_of("\r\n");
+        if (lineBreak == std::string_view::npos) {
+            doc.lines.push_back(MakeLine(std::string(rest), ""));
             break;
         }
-        std::string_view text = rest.substr(0, newline);
-        const bool crlf = !text.empty() && text.back() == '\r';
-        if (crlf) {
-            text.remove_suffix(1);
-        }
-        doc.lines.push_back(MakeLine(std::string(text), crlf ? "\r\n" : "\n"));
-        rest.remove_prefix(newline + 1);
+        const bool crlf = rest.substr(lineBreak, 2) == "\r\n";
+        const std::size_t breakSize = crlf ? 2 : 1;
+        doc.lines.push_back(MakeLine(std::string(rest.substr(0, lineBreak)),
+                                     std::string(rest.substr(lineBreak, breakSize))));
+        rest.remove_prefix(lineBreak + breakSize);
     }
     return doc;
 }

@@ -254,8 +254,8 @@ TEST_F(IniFileTest, BlanksAroundGivenNamesAreIgnoredByEveryFunction) {
 }
 
 // A file whose last line ends in a bare CR: that CR ends the line (it is no part of the value),
-// and a line added after it gets a full line ending of the file's style first, so no other line
-// changes. It used to stay glued to the value, and the appended CRLF then changed it.
+// and a line added after it keeps that CR and ends with the file's first line break, so no other
+// line changes. It used to stay glued to the value, and the appended line then changed it.
 TEST_F(IniFileTest, ALastLineEndedByABareCrKeepsItsValueWhenALineIsAdded) {
     struct Case {
         const char* name;
@@ -264,11 +264,11 @@ TEST_F(IniFileTest, ALastLineEndedByABareCrKeepsItsValueWhenALineIsAdded) {
         const char* after;
     };
     const Case cases[] = {
-        {"LF file, key appended", "[s]\nk=v\r", "s", "[s]\nk=v\nn=x\n"},
-        {"CRLF file, key appended", "[s]\r\nk=v\r", "s", "[s]\r\nk=v\r\nn=x\r\n"},
-        {"LF file, section appended", "[s]\nk=v\r", "t", "[s]\nk=v\n\n[t]\nn=x\n"},
-        {"CRLF file, section appended", "[s]\r\nk=v\r", "t", "[s]\r\nk=v\r\n\r\n[t]\r\nn=x\r\n"},
-        {"single line, new file style", "[s]\r", "s", "[s]\r\nn=x\r\n"},
+        {"LF file, key appended", "[s]\nk=v\r", "s", "[s]\nk=v\rn=x\n"},
+        {"CRLF file, key appended", "[s]\r\nk=v\r", "s", "[s]\r\nk=v\rn=x\r\n"},
+        {"LF file, section appended", "[s]\nk=v\r", "t", "[s]\nk=v\r\n[t]\nn=x\n"},
+        {"CRLF file, section appended", "[s]\r\nk=v\r", "t", "[s]\r\nk=v\r\r\n[t]\r\nn=x\r\n"},
+        {"single line, its CR is the file's break", "[s]\r", "s", "[s]\rn=x\r"},
         {"key after a later section", "[s]\nk=v\n[u]\nw=1\r", "s", "[s]\nk=v\nn=x\n[u]\nw=1\r"},
     };
     // Every key of the file with its value, as "section/key=value" lines.
@@ -292,6 +292,55 @@ TEST_F(IniFileTest, ALastLineEndedByABareCrKeepsItsValueWhenALineIsAdded) {
     }
     // The value itself never holds the CR.
     EXPECT_EQ(IniFile(WriteFile("cr.ini", "[s]\nk=v\r")).GetString("s", "k", ""), "v");
+}
+
+// Every line break a file may use (CR, LF, CRLF, and any mix of them) ends a line on reading and
+// stays as it was on writing; new lines take the file's first break. A file whose lines end
+// with bare CRs used to read as one line, so a write of one key replaced every key after it.
+TEST_F(IniFileTest, EveryKindOfLineBreakEndsALineAndSurvivesAWrite) {
+    const std::vector<std::string> lines = {"[Main]", "Name=Tokyo", "Count=3",
+                                            "",       "[Other]",    "Key=v"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> breaks;  // one per line
+    };
+    const Case cases[] = {
+        {"CR", {"\r", "\r", "\r", "\r", "\r", "\r"}},
+        {"LF", {"\n", "\n", "\n", "\n", "\n", "\n"}},
+        {"CRLF", {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}},
+        {"mixed", {"\n", "\r", "\r\n", "\n", "\r", "\n"}},
+        {"LF then a blank line ended by CR", {"\r\n", "\n", "\n", "\r", "\n", "\r"}},
+    };
+    const auto join = [](const std::vector<std::string>& text,
+                         const std::vector<std::string>& eol) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            out += text[i] + eol[i];
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        IniFile ini(WriteFile("breaks.ini", join(lines, c.breaks)));
+        EXPECT_EQ(ini.GetSectionNames(), (std::vector<std::string>{"Main", "Other"})) << c.name;
+        EXPECT_EQ(ini.GetString("Main", "Name", "none"), "Tokyo") << c.name;
+        EXPECT_EQ(ini.GetInt("Main", "Count", -1), 3) << c.name;
+        EXPECT_EQ(ini.GetString("Other", "Key", "none"), "v") << c.name;
+
+        std::string error;
+        ASSERT_TRUE(ini.WriteInt("Main", "Count", 4, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(ini.WriteString("Other", "New", "1", &error)) << c.name << ": " << error;
+        ASSERT_TRUE(ini.WriteString("Added", "K", "x", &error)) << c.name << ": " << error;
+
+        std::vector<std::string> text = lines;
+        std::vector<std::string> eol = c.breaks;
+        text[2] = "Count=4";
+        const std::string added = c.breaks.front();
+        text.insert(text.end(), {"New=1", "", "[Added]", "K=x"});
+        eol.insert(eol.end(), 4, added);
+        EXPECT_EQ(ReadFile(ini.path()), join(text, eol)) << c.name;
+        EXPECT_EQ(ini.GetString("Main", "Name", "none"), "Tokyo") << c.name;
+        EXPECT_EQ(ini.GetString("Other", "Key", "none"), "v") << c.name;
+    }
 }
 
 // Guards against writes that would add lines: a name or value must stay on its own line.

@@ -11,13 +11,15 @@
 // - Integers are read from the leading digits of the value (an optional sign, then digits; "12ab"
 //   gives 12, "ab" gives 0); a missing or empty value gives the default.
 // - With duplicate sections or keys the first one counts, for reading and for writing.
+// - A line break is CR, LF or CRLF, whichever the file uses (a file edited on another system may
+//   end its lines with bare CRs, or mix them); a break is never part of a name or value.
 // - A write changes only the affected line: comments, unknown lines, blank lines, the order of
-//   everything and each line's own line ending (CRLF or LF) survive. New sections go to the end
-//   of the file, new keys after the last key of their section. A CR at the very end of the file
-//   ends the last line (it is not part of a value); a line added after that line gives it a
-//   full line ending of the file's style first. The new file is written to a
-//   temporary file in the same folder and renamed over the old one, so a crash leaves either the
-//   old or the new file, never a half-written one.
+//   everything and each line's own line break survive. New sections go to the end of the file,
+//   new keys after the last key of their section; a new line ends with the file's first line
+//   break (CRLF in a file that has none), and a last line without a break gets that break before
+//   a line is added after it. The new file is written to a temporary file in the same folder and
+//   renamed over the old one, so a crash leaves either the old or the new file, never a
+//   half-written one.
 // - Lines starting with ';' or '#' are comments. Files are UTF-8; a leading byte-order mark is
 //   skipped and kept.
 // - A file larger than platform::kMaxSettingsFileBytes, or one that is not a regular file, is
