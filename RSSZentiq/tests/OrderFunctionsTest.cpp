@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -90,6 +94,28 @@ protected:
                amount + "\",\"" + useConfirm + "\",\"0\",\"\"," + input + ")";
     }
 
+    // FXONEORDER's call as Calc makes it from A<row+1> with its input cell B<row+1> holding
+    // input.
+    static platform::sheet::CallContext OneOrderCall(const char* amount, const char* confirm,
+                                                     int row, double input) {
+        platform::sheet::CallContext context;
+        for (const char* text : {"USD/JPY", "買", "新規", "指値", "150.123", "", "", "", "当日", "",
+                                 amount, confirm, "0"}) {
+            Argument argument;
+            argument.kind = Argument::Kind::Text;
+            argument.text = text;
+            context.arguments.push_back(argument);
+        }
+        context.arguments.emplace_back();  // CloseCond omitted
+        Argument reference;
+        reference.kind = Argument::Kind::Reference;
+        reference.reference.first = CellRef{"Sheet1", 1, row};
+        reference.value = CellValue::Number(input);
+        context.arguments.push_back(reference);
+        context.caller = CellRef{"Sheet1", 0, row};
+        return context;
+    }
+
     rsstest::ChannelTestProcess process;
     platform::ui::ScriptedMessageBoxRunner boxes;
     platform::ui::ScopedMessageBoxRunner scopedBoxes{boxes};
@@ -174,22 +200,7 @@ TEST_F(OrderFunctionsTest, InputCompleteGate) {
 TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
     OrderBodies bodies(*app, engine, *program, Port());
     const auto call = [](const char* amount, const char* confirm, int row) {
-        platform::sheet::CallContext context;
-        for (const char* text : {"USD/JPY", "買", "新規", "指値", "150.123", "", "", "", "当日", "",
-                                 amount, confirm, "0"}) {
-            Argument argument;
-            argument.kind = Argument::Kind::Text;
-            argument.text = text;
-            context.arguments.push_back(argument);
-        }
-        context.arguments.emplace_back();  // CloseCond omitted
-        Argument input;
-        input.kind = Argument::Kind::Reference;
-        input.reference.first = CellRef{"Sheet1", 1, row};
-        input.value = CellValue::Number(1);
-        context.arguments.push_back(input);
-        context.caller = CellRef{"Sheet1", 0, row};
-        return context;
+        return OneOrderCall(amount, confirm, row, 1);
     };
     answers = {1};
     duringWindow = [&] {
@@ -217,6 +228,45 @@ TEST_F(OrderFunctionsTest, CallsDuringAWindowWaitTheirTurn) {
     EXPECT_EQ(amountOf(kMaxWaitingOrderCalls), std::to_string(kMaxWaitingOrderCalls % 50 + 1));
     ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
     EXPECT_EQ(shown[1], "box " + std::string(kOrderCallsBusy));
+}
+
+// Guards against one TRUE placing two or three orders: Calc calculated the cell again (a hard
+// recalculation, a macro's calculateAll) after its body had run but before the reset of its input
+// cell arrived, and each of those calls ordered again.
+TEST_F(OrderFunctionsTest, ACellOrdersOncePerChangeOfItsInputToTrue) {
+    OrderBodies bodies(*app, engine, *program, Port());
+    const auto orders = [&] { return broker->received.size(); };
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    ASSERT_EQ(orders(), 1u);
+    // Calculated twice more with the input still TRUE, the reset not yet read back.
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    EXPECT_EQ(orders(), 1u);
+    EXPECT_EQ(bodies.awaitingReset(), 1u);
+
+    // Calc calculates the cell with its input set back: the next TRUE is a new order.
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 0));
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    EXPECT_EQ(orders(), 2u);
+
+    // A cell Calc does not calculate again after the reset (out of view): the input cell read
+    // back shows the reset, so the user's next TRUE orders.
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    EXPECT_EQ(orders(), 2u);
+    const auto deadline = std::chrono::steady_clock::now() + 5 * kResetReadBackEvery;
+    while (bodies.awaitingReset() != 0 && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(engine.value(At("B1")), CellValue::Number(0));
+    ASSERT_EQ(bodies.awaitingReset(), 0u);
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    EXPECT_EQ(orders(), 3u);
+
+    // Another cell orders on its own while the first waits for its reset.
+    bodies.Call("FXONEORDER", OneOrderCall("4", "", 1, 1));
+    bodies.Call("FXONEORDER", OneOrderCall("4", "", 1, 1));
+    EXPECT_EQ(orders(), 4u);
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
 }
 
 // Every order function from its cell: the arguments reach the payload in their places.

@@ -180,20 +180,29 @@ protected:
     }
 
     // Opens the window as the process does and hands it to look before it is answered with
-    // answer; what it answered.
+    // answer; what it answered. A screen that opens no window fails the test: its checks would
+    // not run.
     int Open(const std::string& screen, const ScreenLinkItems& items,
              const std::function<void(ScreenDialog&)>& look, int answer = 3003) {
+        bool opened = false;
         platform::ui::ScriptedModalRunner runner;
         runner.then([&](QDialog& shown) {
-            auto& window = dynamic_cast<ScreenDialog&>(shown);
-            window.show();
-            look(window);
-            window.press(answer);
-            return window.result();
+            auto* window = dynamic_cast<ScreenDialog*>(&shown);
+            if (window == nullptr) {
+                ADD_FAILURE() << screen << " opened a window that is not a screen's";
+                return 0;
+            }
+            opened = true;
+            window->show();
+            look(*window);
+            window->press(answer);
+            return window->result();
         });
         platform::ui::ScopedModalRunner scoped(runner);
         DialogWindows windows({[this] { return &master; }, [this] { return context.autoNetting; }});
-        return windows.OpenScreenDialog(screen, items);
+        const int answered = windows.OpenScreenDialog(screen, items);
+        EXPECT_TRUE(opened) << "screen " << screen << " opened no window";
+        return answered;
     }
 
     // The window's visible cells by id, as a test under --test-control reads them.

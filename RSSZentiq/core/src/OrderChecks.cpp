@@ -21,6 +21,18 @@ std::string Line(std::string text) {
     return text;
 }
 
+// A price field as the order function filled it from the typed text: every byte up to the field's
+// zero padding, so a text the typist cut with a NUL ("140\0.5") is checked whole, not as the part
+// before its NUL, and is refused.
+template <std::size_t N>
+std::string GivenText(const char (&field)[N]) {
+    std::size_t end = N;
+    while (end > 0 && field[end - 1] == '\0') {
+        --end;
+    }
+    return std::string(field, end);
+}
+
 // The record of a symbol the block names, or null (an unknown symbol, or one the check refused).
 const tagRSS_MASTER_INFO* RecordOf(const CMasterManager& master, std::string_view symbol) {
     return symbol.empty() ? nullptr : master.GetCurrencyInfo(symbol);
@@ -349,17 +361,17 @@ std::string CheckSingleOrder(const CMasterManager& master, const tagRSS_ORDER_RE
     const std::string execution = GetRssText(block.orderType);
     out += CodeRule(master, execution, texts.execCond, "執行条件");
     if (execution == "0" || execution == "12" || execution == "3") {
-        out += PriceChain(master, 0, "価格", symbol.symbol, GetRssText(block.orderPrice), "価格");
+        out += PriceChain(master, 0, "価格", symbol.symbol, GivenText(block.orderPrice), "価格");
     }
     if (execution == "1" || execution == "12") {
-        out += PriceChain(master, 0, "トリガ価格", symbol.symbol, GetRssText(block.triggerPrice),
+        out += PriceChain(master, 0, "トリガ価格", symbol.symbol, GivenText(block.triggerPrice),
                           "トリガ価格");
     }
     if (execution == "1") {
         const std::string trail = GetRssText(block.trailFlg);
         out += CodeRule(master, trail, texts.trailOrder, "トレール");
         if (trail == "1") {
-            const std::string width = GetRssText(block.trailDistance);
+            const std::string width = GivenText(block.trailDistance);
             if (width.empty()) {
                 out += Line(master.GetErrorMessage("7001", {"トレール値幅"}));
             } else if (std::string digits =
@@ -402,19 +414,19 @@ std::string CheckIfDoneOrder(const CMasterManager& master, const tagRSS_ORDER_RE
     out += ExecutionRule(master, doneExecution, texts.doneExecCond, "Done注文の",
                          doneExecution != "2");
     if (ifExecution == "0" || ifExecution == "12") {
-        out += PriceChain(master, ifLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
+        out += PriceChain(master, ifLeg, "価格", symbol.symbol, GivenText(block.orderPrice),
                           "If注文の価格");
     }
     if (ifExecution == "1" || ifExecution == "12") {
-        out += PriceChain(master, ifLeg, "トリガ価格", symbol.symbol,
-                          GetRssText(block.triggerPrice), "If注文のトリガ価格");
+        out += PriceChain(master, ifLeg, "トリガ価格", symbol.symbol, GivenText(block.triggerPrice),
+                          "If注文のトリガ価格");
     }
     if (doneExecution == "0" || doneExecution == "12") {
-        out += PriceChain(master, 2, "価格", symbol.symbol, GetRssText(block.orderPrice2),
+        out += PriceChain(master, 2, "価格", symbol.symbol, GivenText(block.orderPrice2),
                           "Done注文の価格", 2);
     }
     if (doneExecution == "1" || doneExecution == "12") {
-        out += PriceChain(master, 2, "トリガ価格", symbol.symbol, GetRssText(block.triggerPrice2),
+        out += PriceChain(master, 2, "トリガ価格", symbol.symbol, GivenText(block.triggerPrice2),
                           "Done注文のトリガ価格", 2);
     }
     const std::string amount = GetRssText(block.orderQty);
@@ -443,12 +455,12 @@ std::string CheckOcoOrder(const CMasterManager& master, const tagRSS_ORDER_REQUE
     out += ExecutionRule(master, first, texts.oco1ExecCond, "OCO1注文の", first == "0");
     out += ExecutionRule(master, second, texts.oco2ExecCond, "OCO2注文の", second == "1");
     if (first == "0") {
-        out += PriceChain(master, firstLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
+        out += PriceChain(master, firstLeg, "価格", symbol.symbol, GivenText(block.orderPrice),
                           "OCO1注文の価格");
     }
     if (second == "1") {
         // The second leg's trigger price travels in its order-price slot.
-        out += PriceChain(master, 4, "トリガ価格", symbol.symbol, GetRssText(block.orderPrice2),
+        out += PriceChain(master, 4, "トリガ価格", symbol.symbol, GivenText(block.orderPrice2),
                           "OCO2注文のトリガ価格");
     }
     const std::string amount = GetRssText(block.orderQty);
@@ -480,20 +492,20 @@ std::string CheckIfDoneOcoOrder(const CMasterManager& master, const tagRSS_ORDER
     out += ExecutionRule(master, first, texts.oco1ExecCond, "OCO1注文の", first == "0");
     out += ExecutionRule(master, second, texts.oco2ExecCond, "OCO2注文の", second == "1");
     if (ifExecution == "0" || ifExecution == "12") {
-        out += PriceChain(master, ifLeg, "価格", symbol.symbol, GetRssText(block.orderPrice),
+        out += PriceChain(master, ifLeg, "価格", symbol.symbol, GivenText(block.orderPrice),
                           "If注文の価格");
     }
     if (ifExecution == "1" || ifExecution == "12") {
-        out += PriceChain(master, ifLeg, "トリガ価格", symbol.symbol,
-                          GetRssText(block.triggerPrice), "If注文の価格");
+        out += PriceChain(master, ifLeg, "トリガ価格", symbol.symbol, GivenText(block.triggerPrice),
+                          "If注文の価格");
     }
     if (first == "0") {
-        out += PriceChain(master, 6, "価格", symbol.symbol, GetRssText(block.orderPrice2),
+        out += PriceChain(master, 6, "価格", symbol.symbol, GivenText(block.orderPrice2),
                           "OCO1注文の価格");
     }
     if (second == "1") {
         // The second OCO leg's price travels in leg 3's trigger-price slot.
-        out += PriceChain(master, 7, "トリガ価格", symbol.symbol, GetRssText(block.triggerPrice3),
+        out += PriceChain(master, 7, "トリガ価格", symbol.symbol, GivenText(block.triggerPrice3),
                           "OCO2注文の価格");
     }
     const std::string amount = GetRssText(block.orderQty);
@@ -519,7 +531,7 @@ std::string CheckModifyOrder(const CMasterManager& master, const tagRSS_MODIFY_R
     const std::string symbol = GetRssText(block.currencyPair);
     std::string out;
     if (modification == "0" || modification == "2") {
-        const std::string price = GetRssText(block.orderPrice);
+        const std::string price = GivenText(block.orderPrice);
         std::string line = CheckRequired(master, 0, "価格", price);
         if (line.empty()) {
             line = CheckLegPriceRange(master, 0, "価格", symbol, PriceValue(price), 0, 0);

@@ -256,6 +256,38 @@ TEST_F(OrderChecksTest, SymbolOrAmountTheBlockCannotHoldIsRefused) {
     EXPECT_EQ(rss::CheckSingleOrder(master, unknown.block, unknown.texts, false), Invalid("商品"));
 }
 
+// Guards a price typed with a NUL ("140\0.5"), which was checked as the text before the NUL and
+// ordered at 140: every price field is checked as it was typed.
+TEST_F(OrderChecksTest, APriceCutByANulIsRefused) {
+    using namespace std::string_view_literals;
+    const std::string_view cut = "140\0.5"sv;
+    struct Case {
+        const char* execution;
+        char (tagRSS_ORDER_REQUEST::*field)[18];
+        std::string complaint;
+    };
+    for (const Case& c : {Case{"0", &tagRSS_ORDER_REQUEST::orderPrice, Invalid("価格")},
+                          Case{"1", &tagRSS_ORDER_REQUEST::triggerPrice, Invalid("トリガ価格")},
+                          Case{"12", &tagRSS_ORDER_REQUEST::triggerPrice, Invalid("トリガ価格")}}) {
+        SingleOrder order;
+        PutRssText(order.block.orderType, c.execution);
+        PutRssText(order.block.triggerPrice, "149");
+        PutRssText(order.block.trailFlg, "0");
+        PutRssText(order.block.*c.field, cut);
+        ASSERT_EQ(GetRssText(order.block.*c.field), "140") << "the field holds the cut text";
+        EXPECT_EQ(rss::CheckSingleOrder(master, order.block, order.texts, false), c.complaint)
+            << c.execution;
+    }
+    // A trail width.
+    SingleOrder trail;
+    PutRssText(trail.block.orderType, "1");
+    PutRssText(trail.block.triggerPrice, "149");
+    PutRssText(trail.block.trailFlg, "1");
+    PutRssText(trail.block.trailDistance, "0.5\0x"sv);
+    EXPECT_EQ(rss::CheckSingleOrder(master, trail.block, trail.texts, false),
+              Invalid("トレール値幅"));
+}
+
 // Legs written as the composite order functions write them.
 struct Leg {
     const char* execution;

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <QTimer>
 
 #include "RSSZentiq/core/CCommWnd.h"
 #include "RSSZentiq/core/CallerTasks.h"
@@ -33,10 +37,10 @@ TextTable ArgumentTable(const std::vector<Argument>& arguments, std::size_t inde
 }  // namespace
 
 bool InputCompletePasses(const Argument& reference) {
-    if (reference.kind != Argument::Kind::Reference) {
-        return false;
-    }
-    const CellValue& value = reference.value;
+    return reference.kind == Argument::Kind::Reference && InputValuePasses(reference.value);
+}
+
+bool InputValuePasses(const CellValue& value) {
     double number = 0;
     if (value.kind == CellValue::Kind::Number) {
         number = value.number;
@@ -62,49 +66,85 @@ struct OrderBodies::State {
         std::optional<platform::sheet::CellRef> caller;
     };
 
+    // A cell that ordered, by its calling cell and input cell, until its input is seen set back.
+    using OrderedCell = std::pair<platform::sheet::CellRef, platform::sheet::CellRef>;
+    struct AwaitingReset {
+        // Until when the input cell is read back; unset while its reset is not queued yet (the
+        // call waits or runs).
+        std::optional<std::chrono::steady_clock::time_point> readBackUntil;
+    };
+
     State(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
           OrderUserPort port)
-        : app_(app), host_(host), program_(program), port_(std::move(port)) {}
+        : app_(app), host_(host), program_(program), port_(std::move(port)) {
+        readBack_.setInterval(static_cast<int>(kResetReadBackEvery.count()));
+        QObject::connect(&readBack_, &QTimer::timeout, [this] { ReadBackResets(); });
+    }
 
     CellValue Call(const std::string& function, const CallContext& call) {
         const CellValue shown = CellValue::Text(CallText(function));
+        if (call.caller && !call.arguments.empty() &&
+            call.arguments.back().kind == Argument::Kind::Reference &&
+            !InputCompletePasses(call.arguments.back())) {
+            // The cell calculated with its input set back: its next TRUE is a new order.
+            awaiting_.erase({*call.caller, call.arguments.back().reference.first});
+        }
         if (!app_.connected() || !program_.IsRequestAreaOpen() || call.arguments.empty() ||
             !InputCompletePasses(call.arguments.back())) {
             return shown;
         }
         OrderCall order{function, call.arguments, call.arguments.back().reference.first,
                         call.caller};
-        if (running_) {
-            if (Taken(order)) {
-                // The same cell calculated again before its input cell was set back: the same
-                // order, already running or waiting.
+        if (order.caller) {
+            // Calculated again before its input cell was seen set back: the same order, waiting,
+            // running or done.
+            if (!awaiting_.emplace(OrderedCell{*order.caller, order.input}, AwaitingReset{})
+                     .second) {
                 return shown;
             }
+        }
+        if (running_) {
             if (waiting_.size() >= kMaxWaitingOrderCalls) {
                 port_.showBox(std::string(kOrderCallsBusy));
-                ResetInput(order.input);
+                ResetInput(order);
             } else {
                 waiting_.push_back(std::move(order));
             }
             return shown;
         }
         running_ = true;
-        current_ = order;
         Run(order);
         while (!waiting_.empty()) {
-            current_ = std::move(waiting_.front());
+            OrderCall next = std::move(waiting_.front());
             waiting_.pop_front();
-            Run(current_);
+            Run(next);
         }
         running_ = false;
         return shown;
     }
 
-    bool Taken(const OrderCall& order) const {
-        const auto same = [&order](const OrderCall& other) {
-            return order.caller && other.caller == order.caller && other.input == order.input;
-        };
-        return same(current_) || std::any_of(waiting_.begin(), waiting_.end(), same);
+    // Reads back the input cells whose reset was queued: one that no longer passes, or whose
+    // sheet has gone, has been set back. Runs from the event loop, never inside a call.
+    void ReadBackResets() {
+        const auto now = std::chrono::steady_clock::now();
+        bool more = false;
+        for (auto it = awaiting_.begin(); it != awaiting_.end();) {
+            if (!it->second.readBackUntil || *it->second.readBackUntil < now) {
+                ++it;
+                continue;
+            }
+            const std::optional<platform::sheet::CellContents> input =
+                host_.readCell(it->first.second);
+            if (!input || !InputValuePasses(input->value)) {
+                it = awaiting_.erase(it);
+                continue;
+            }
+            more = true;
+            ++it;
+        }
+        if (!more) {
+            readBack_.stop();
+        }
     }
 
     CellValue OpenCloseInfo(const CallContext& call) {
@@ -139,8 +179,20 @@ struct OrderBodies::State {
         const OrderUserPort& user_;
     };
 
-    void ResetInput(const platform::sheet::CellRef& input) {
-        host_.deferWrite(platform::sheet::CellWrite::Value(input, CellValue::Number(0)));
+    // Sets the input cell back to 0 once the calculation is over, and reads it back until it
+    // shows the reset.
+    void ResetInput(const OrderCall& call) {
+        host_.deferWrite(platform::sheet::CellWrite::Value(call.input, CellValue::Number(0)));
+        if (!call.caller) {
+            return;
+        }
+        const auto found = awaiting_.find({*call.caller, call.input});
+        if (found != awaiting_.end()) {
+            found->second.readBackUntil = std::chrono::steady_clock::now() + kResetReadBackFor;
+            if (!readBack_.isActive()) {
+                readBack_.start();
+            }
+        }
     }
 
     void Run(const OrderCall& call) {
@@ -186,7 +238,7 @@ struct OrderBodies::State {
         } else if (f == "FXSETOPENCLOSEINFO" && t.size() == 2) {
             CallSetOpenCloseInfo(context, t[0]);
         }
-        ResetInput(call.input);
+        ResetInput(call);
     }
 
     CVOSRSSApp& app_;
@@ -194,8 +246,9 @@ struct OrderBodies::State {
     ProgramChannel& program_;
     OrderUserPort port_;
     bool running_ = false;
-    OrderCall current_;
     std::deque<OrderCall> waiting_;
+    std::map<OrderedCell, AwaitingReset> awaiting_;
+    QTimer readBack_;
 };
 
 OrderBodies::OrderBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
@@ -214,6 +267,10 @@ CellValue OrderBodies::OpenCloseInfo(const CallContext& call) {
 
 std::size_t OrderBodies::waiting() const {
     return state_->waiting_.size();
+}
+
+std::size_t OrderBodies::awaitingReset() const {
+    return state_->awaiting_.size();
 }
 
 void SetOrderBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,

@@ -15,8 +15,15 @@
 //   Calc's calculation is over, whatever the body did, so a recalculation does not order again.
 // - Bodies run one at a time: a call that arrives while one runs (its window or box is open, and
 //   Calc went on calculating) waits its turn; more than kMaxWaitingOrderCalls waiting, it is
-//   refused with kOrderCallsBusy and its input cell set back. The same cell calculated again with
-//   the same input cell before that cell was set back is the same order: it is not taken twice.
+//   refused with kOrderCallsBusy and its input cell set back.
+// - A cell orders once per change of its input cell to TRUE. From the call that is taken until
+//   the input cell is seen set back, every further call of the same cell with the same input
+//   cell passing the gate (Calc calculating again before the reset arrived: a hard
+//   recalculation, a macro's calculateAll) is the same order and does nothing. The reset is seen
+//   when the cell is called with its input not passing, or when the input cell, read back after
+//   the reset was queued (every kResetReadBackEvery, for kResetReadBackFor, never inside a
+//   call), no longer passes or has gone with its sheet. Past that read-back time the cell waits
+//   for a call with its input not passing.
 // - FXGETOPENCLOSEINFO asks the program for the account record (request kind 20) and answers its
 //   close-designation setting; without an answer it keeps the last known setting. Its calling
 //   cell is kept in the cell list once (task kind kOpenCloseInfoTaskKind).
@@ -39,6 +46,9 @@ namespace rss {
 class ProgramChannel;
 
 inline constexpr std::size_t kMaxWaitingOrderCalls = 64;
+// How often and how long an input cell is read back after its reset was queued.
+inline constexpr std::chrono::milliseconds kResetReadBackEvery{200};
+inline constexpr std::chrono::milliseconds kResetReadBackFor{10'000};
 // FXGETOPENCLOSEINFO's request for the account record ends within this.
 inline constexpr std::chrono::milliseconds kOpenCloseInfoWithin{1000};
 // The task kind under which FXGETOPENCLOSEINFO's calling cell is kept.
@@ -56,6 +66,9 @@ struct OrderUserPort {
 
 // Whether the input-complete argument lets the call run (see Rules).
 bool InputCompletePasses(const platform::sheet::Argument& reference);
+// Whether an input cell's value lets a call run: TRUE, a number other than 0 (truncated), or a
+// text that reads as one.
+bool InputValuePasses(const platform::sheet::CellValue& value);
 
 // The bodies as one object: the calls waiting for their turn are its state.
 class OrderBodies {
@@ -72,6 +85,8 @@ public:
     // FXGETOPENCLOSEINFO.
     platform::sheet::CellValue OpenCloseInfo(const platform::sheet::CallContext& call);
     std::size_t waiting() const;
+    // Cells that ordered and whose input cell has not been seen set back yet.
+    std::size_t awaitingReset() const;
 
 private:
     struct State;
