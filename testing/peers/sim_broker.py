@@ -72,8 +72,10 @@ DIR/Data/g-cacert.pem, and in DIR/Config/System.ini the test environment with th
 addresses and the news host (other keys kept). Before it listens, the demo customer's starting
 portfolio (broker/data/demo_portfolio.json) is played over the past business days
 (broker/portfolio.py); the gateway port also serves the XML news feed under /varenda-i/
-(broker/news_feed.py), and the gateway's own news articles are dated up to today. Without
---demo neither exists: every account starts as its data says.
+(broker/news_feed.py; its items that name files it refuses, as a hostile feed would, only with
+the scenario's "newsFeedHostileNames": true), and the gateway's own news articles and the
+customer notices are dated up to the present (broker/demo_dates.py). Without --demo neither
+exists: every account starts as its data says.
 
 --state FILE keeps the broker's state between runs: when FILE holds a state saved by an earlier
 run, the broker starts from it (accounts with their orders, positions, executions, cash and
@@ -98,7 +100,8 @@ import gateway_server  # noqa: E402
 import gwwire  # noqa: E402
 import peerlib  # noqa: E402
 import websockets  # noqa: E402
-from broker import api, bulk, chart, demo_config, master, news_feed, portfolio, push  # noqa: E402
+from broker import (api, bulk, chart, demo_config, demo_dates, master, news_feed,  # noqa: E402
+                    portfolio, push)
 from broker.clock import STAMP, Calendar  # noqa: E402
 from broker.state import Broker, BrokerError  # noqa: E402
 
@@ -331,8 +334,9 @@ async def serve(args, scenario):
     gateway.admin = Admin(broker, gateway.gateway, gateway.history, feed, hub)
     gateway.recorder = peerlib.Recorder(args.record)
     if args.demo:
-        gateway.news = news_feed.load(broker.now().date())
-        data.news[:] = news_feed.recent_gateway_news(data.news, broker.front, broker.calendar)
+        gateway.news = news_feed.load(broker.now, broker.calendar,
+                                      hostile_names=bool(data.scenario.get("newsFeedHostileNames")))
+        demo_dates.apply(data, broker.now(), broker.calendar)
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)

@@ -159,7 +159,8 @@ class MasterData(unittest.TestCase):
                            "fromYmdDate": "20240101", "toYmdDate": "20240331"})
         self.assertEqual(("5", "1", 5), (one["pageSize"], one["pageNo"],
                                          len(one["dailyBarDataList"])))
-        self.assertEqual(40, int(one["totalCount"]))  # the scenario's 40 days of history
+        # The scenario's 40 days of history and the day running (20240304).
+        self.assertEqual(41, int(one["totalCount"]))
 
     def test_margin_product_master_per_course(self):
         reply = self.sim.ok("market/GetFxEMarginProductMasterList", {"searchYmdDate": "20240304"})

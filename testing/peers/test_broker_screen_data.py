@@ -143,6 +143,65 @@ class CashMovements(unittest.TestCase):
                                  {r["cashflowType"] for r in both["cashBalanceInfoList"]})
 
 
+class BusinessDays(unittest.TestCase):
+    """Every list counts a moment in the business day it belongs to, which rolls at 07:00: at
+    03:00 on a Tuesday the screens ask for Monday, the day still running. Orders and cash
+    movements were once listed by their calendar date and the day's own activity was missing
+    until 07:00; the daily prices had no row of the day running, so the list opened empty."""
+
+    CLOCKS = [  # what, the broker's clock, the business date then
+        ("03:00 on a Tuesday", "20240305030000", "20240304"),
+        ("03:00 on a Monday", "20240304030000", "20240304"),
+        ("a Monday", "20240311093000", "20240311"),
+    ]
+
+    def test_orders_executions_and_cash_of_the_day_running_are_listed_under_it(self):
+        for what, clock, business in self.CLOCKS:
+            with self.subTest(what):
+                sim = Sim({"clock": clock})
+                self.assertEqual(business, sim.broker.front.strftime("%Y%m%d"))
+                sim.login()
+                order_id = sim.ok("order/neworder/NewOrderSingle",
+                                  market("USD/JPY", "3", 10000))["orderId"]
+                sim.broker.adjust_cash(sim.account(), 5000)
+                lists = [  # path, list, field naming the record, the date fields
+                    ("reference/GetOrderList", "orderList", "cOrderId",
+                     ("fromOrderYmdDate", "toOrderYmdDate")),
+                    ("reference/GetExecutionList", "executionList", "cOrderId",
+                     ("fromExecutionYmdDate", "toExecutionYmdDate")),
+                    ("asset/GetCashBalanceInfoList", "cashBalanceInfoList", "cashflowType",
+                     ("fromEventYmdDate", "toEventYmdDate")),
+                ]
+                wanted = {"cOrderId": order_id, "cashflowType": "20"}  # 20: adjustment in
+                calendar_day = clock[:8]
+                for path, name, key, (frm, to) in lists:
+                    def listed(day):
+                        rows = sim.ok(path, {frm: day, to: day})[name]
+                        return wanted[key] in [r[key] for r in rows]
+                    self.assertTrue(listed(business), (path, business))
+                    if calendar_day != business:
+                        self.assertFalse(listed(calendar_day), (path, calendar_day))
+
+    def test_daily_prices_have_a_row_of_the_day_running(self):
+        for what, clock, business in self.CLOCKS:
+            with self.subTest(what):
+                sim = Sim({"clock": clock})
+                sim.login()
+                sim.price("USD/JPY", "150.250")
+                sim.price("USD/JPY", "149.900")
+                reply = sim.ok("market/GetDailyBarDataList",
+                               {"pageSize": "1000", "pageNo": "0", "fromYmdDate": business,
+                                "toYmdDate": business})
+                *bars, total = reply["dailyBarDataList"]
+                self.assertEqual(("合計", business), (total["productName"], total["date"]))
+                self.assertEqual(len(sim.broker.data.products), len(bars))
+                usd = next(r for r in bars if r["currencyPair"] == "USD/JPY")
+                # The day so far: its open, high and low, the current price as its close.
+                self.assertEqual((business, "150.000", "150.250", "149.900", "149.900"),
+                                 (usd["date"], usd["openingPrice"], usd["highPrice"],
+                                  usd["lowPrice"], usd["latestTradePrice"]))
+
+
 class CustomerNotices(unittest.TestCase):
     def test_every_kind_of_notice_and_hostile_content(self):
         sim = Sim()

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 import zlib
 
-from broker import api, master, model, news_feed, portfolio, state
+from broker import api, demo_dates, master, model, news_feed, portfolio, state
 from broker import clock as clk
 from broker.clock import STAMP, Calendar
 
@@ -134,10 +134,14 @@ class AgreementDocuments(unittest.TestCase):
                 self.assertIn("交付日　2024年3月13日", whole)
 
 
+CALENDAR = Calendar(master.load({}).holidays)
+
+
 class NewsFeed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.feed = news_feed.load(datetime.date(2024, 3, 13))
+        # The feed with its items that name files the server refuses, as tests ask for it.
+        cls.feed = news_feed.load(NOW, CALENDAR, hostile_names=True)
 
     def get(self, name, auth=AUTH):
         return self.feed.answer(news_feed.BASE + name, auth)
@@ -200,8 +204,76 @@ class NewsFeed(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(data, f)
             with self.assertRaisesRegex(ValueError, "escape.xml"):
-                news_feed.load(datetime.date(2024, 3, 13), path)
+                news_feed.load(NOW, CALENDAR, path)
 
+
+# Moments the demo may start at: before the day's first article, early on a Monday (the weekend
+# and the Friday behind it), a Saturday, and a plain working morning.
+MOMENTS = [
+    ("06:40 on a Wednesday", datetime.datetime(2024, 3, 13, 6, 40)),
+    ("03:00 on a Monday", datetime.datetime(2024, 3, 11, 3, 0)),
+    ("a Monday morning", datetime.datetime(2024, 3, 11, 9, 30)),
+    ("a Saturday", datetime.datetime(2024, 3, 16, 12, 0)),
+    ("after Good Friday", datetime.datetime(2024, 4, 1, 8, 0)),
+]
+
+
+class DemoReadsTrue(unittest.TestCase):
+    """The demo's written content reads as a broker's whenever it runs: nothing dated after the
+    present, days that are business days, the newest close to the present, and no test item."""
+
+    def check_stamps(self, what, stamps, now):
+        latest = max(stamps)
+        self.assertLessEqual(latest, now.strftime(STAMP), what)
+        for stamp in stamps:
+            self.assertTrue(CALENDAR.is_business_day(clk.parse_ymd(stamp[:8])), (what, stamp))
+        # The newest is dated on one of the last two business days up to the present.
+        newest_allowed = demo_dates.latest_business_day(now, CALENDAR)
+        self.assertGreaterEqual(clk.parse_ymd(latest[:8]), CALENDAR.shift(newest_allowed, -1),
+                                what)
+
+    def test_the_feed_lists_recent_business_days_up_to_the_present(self):
+        import xml.dom.minidom
+        for name, now in MOMENTS:
+            with self.subTest(name):
+                feed = news_feed.load(now, CALENDAR)
+                files = feed.files
+                dates = [f.firstChild.data for f in xml.dom.minidom.parseString(
+                    files["index.xml"]).documentElement.getElementsByTagName("file")]
+                # The news list reads the two newest days.
+                self.assertGreaterEqual(len(dates), 2, dates)
+                stamps = []
+                for date in dates:
+                    for item in xml.dom.minidom.parseString(
+                            files[f"index_{date}.xml"]).documentElement.getElementsByTagName(
+                                "item"):
+                        self.assertTrue(news_feed.plain_name(item.getAttribute("filenm")),
+                                        item.getAttribute("headline"))
+                        stamps.append(item.getAttribute("ldate").replace("-", "") +
+                                      item.getAttribute("ltime").replace(":", ""))
+                self.check_stamps("feed", stamps, now)
+
+    def test_the_feed_lists_an_item_once_its_time_has_come(self):
+        moment = [datetime.datetime(2024, 3, 13, 8, 45, 29)]
+        feed = news_feed.load(lambda: moment[0], CALENDAR)
+        self.assertNotIn(b"N0000000002.xml", feed.files["index_20240313.xml"])
+        moment[0] += datetime.timedelta(seconds=1)
+        self.assertIn(b"N0000000002.xml", feed.files["index_20240313.xml"])
+
+    def test_gateway_news_and_notices_are_laid_out_up_to_the_present(self):
+        for name, now in MOMENTS:
+            with self.subTest(name):
+                data = master.load({})
+                demo_dates.apply(data, now, CALENDAR)
+                for what, records, key in (("news", data.news, "newsTimestamp"),
+                                           ("notices", data.notices, "messageStartDatetime")):
+                    self.check_stamps(what, [r[key] for r in records], now)
+                # The articles keep their order and their times of day.
+                original = master.load({}).news
+                self.assertEqual([n["newsId"] for n in original],
+                                 [n["newsId"] for n in data.news])
+                self.assertEqual([n["newsTimestamp"][8:] for n in original],
+                                 [n["newsTimestamp"][8:] for n in data.news])
 
 if __name__ == "__main__":
     unittest.main()

@@ -366,7 +366,8 @@ class DemoMode(unittest.TestCase):
                                                         "password": "demo1234"}, "demo")
                 self.assertEqual(b"OK", header[b"status"])
                 # The gateway's news list, asked from the previous business day on as the news
-                # list asks, has articles of today and of that day.
+                # list asks, has articles of that day on, none dated after the present (the
+                # demo may run on a weekend or before the day's first article).
                 _, clock = broker.admin("clock")
                 clock = clock["clock"]
                 front = datetime.datetime.strptime(clock["frontDate"], "%Y%m%d").date()
@@ -374,9 +375,11 @@ class DemoMode(unittest.TestCase):
                 _, news = broker.post("news/GetNx24NewsList", {
                     "pageSize": "50", "pageNo": "0", "fromDate": previous.strftime("%Y%m%d")},
                     "demo")
-                days = sorted({row[b"newsTimestamp"][:8].decode() for row in news[b"nx24NewsList"]
-                               .rows})
-                self.assertEqual([previous.strftime("%Y%m%d"), clock["frontDate"]], days)
+                stamps = sorted(row[b"newsTimestamp"].decode()
+                                for row in news[b"nx24NewsList"].rows)
+                self.assertTrue(stamps)
+                self.assertLessEqual(previous.strftime("%Y%m%d"), stamps[0][:8])
+                self.assertLessEqual(stamps[-1], clock["now"])
                 # The demo customer starts with the portfolio; the news feed needs its account.
                 _, demo_state = broker.admin("state", {"loginId": "zq100001"})
                 self.assertTrue(demo_state["orders"] and demo_state["contracts"], demo_state)

@@ -245,7 +245,7 @@ class GatewayApi:
             for p in self._products():
                 if wanted and wanted not in (p.product_id, p.pair):
                     continue
-                for bar in self.broker.market.quote(p.product_id).bars:
+                for bar in self.broker.market.bars_with_today(p.product_id, self.broker.front):
                     if in_range(bar.date, frm, to):
                         volumes[bar.date] = volumes.get(bar.date, 0) + bar.volume
                         rows.append({"date": bar.date, "productId": p.product_id,
@@ -462,7 +462,9 @@ class GatewayApi:
                     continue
                 if side and o.side != side:
                     continue
-                if not in_range(clk.ymd(o.ordered_at), frm, to):
+                # Every list counts days as business days (an order placed at 03:00 belongs
+                # to the day that began at the roll hour before), as the executions do.
+                if not in_range(clk.ymd(self.broker.front_of(o.ordered_at)), frm, to):
                     continue
                 rows.append(row)
             return paged(rows, body, "orderList")
@@ -727,7 +729,7 @@ class GatewayApi:
                      "cashflowAmount": str(e.amount), "currency": "JPY"}
                     for e in reversed(account.cash_events)
                     if (not types or e.flow_type in types)
-                    and in_range(clk.ymd(e.at), frm, to)]
+                    and in_range(clk.ymd(self.broker.front_of(e.at)), frm, to)]
         return paged(rows, body, "cashBalanceInfoList")
 
     # ---- news and notices ---------------------------------------------------------------------

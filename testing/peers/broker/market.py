@@ -128,6 +128,17 @@ class Market:
         for q in self.quotes.values():
             q.move_to(self._walk(q.product, q.bid))
 
+    def bars_with_today(self, product_id, today):
+        """The closed days' bars, then the bar of the business day `today` as it stands: its
+        open, high and low so far and the current bid as its close (what closing it now would
+        store)."""
+        q = self.quotes[product_id]
+        bars = list(q.bars)
+        if not bars or bars[-1].date < clk.ymd(today):
+            bars.append(Bar(clk.ymd(today), q.day_open, q.high, q.low, q.bid, q.volume,
+                            q.product.swap_buy))
+        return bars
+
     def set_bid(self, product_id, bid):
         q = self.quotes[product_id]
         q.move_to(Decimal(bid))

@@ -8,7 +8,10 @@
 
 Every request needs HTTP basic authentication with the feed's account; without it the answer is
 401 with a challenge. The days and articles are the data file data/news/feed.json; its days are
-counted back from today (0 today, -1 yesterday, ...), so the demo always shows recent news.
+counted back in business days from the latest business day on or before the present (0 that
+day, -1 the business day before, ...), and an item dated after the present is not listed until
+its time has come, so the demo shows recent news and never news of the future, whatever the day
+and hour. The files are made for the present of each request.
 
 Only plain file names are served: a name with a "/", a backslash, a leading "." or a control
 character ("../x", "a/b") is refused with 404 whatever the data holds, so no request reaches
@@ -25,6 +28,8 @@ import re
 import urllib.parse
 from xml.sax.saxutils import escape, quoteattr
 
+from . import demo_dates
+
 FEED_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "news", "feed.json")
 BASE = "/varenda-i/"
 _PLAIN_NAME = re.compile(r"[A-Za-z0-9_-][A-Za-z0-9_.-]{0,127}")
@@ -35,38 +40,59 @@ def plain_name(name):
     return bool(_PLAIN_NAME.fullmatch(name))
 
 
+def _document(lines):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n' + "\n".join(lines) + "\n").encode("utf-8")
+
+
 class NewsFeed:
-    def __init__(self, data, today):
-        """data: the parsed feed file; today: a date."""
+    def __init__(self, data, now, calendar, hostile_names=False):
+        """data: the parsed feed file; now: a function giving the present (a datetime); calendar:
+        the business calendar (clock.Calendar). With hostile_names, the feed's hostileItems are
+        listed too."""
         self.user = data["user"]
         self.password = data["password"]
-        self.files = {}
+        self.now = now
+        self.calendar = calendar
+        days = {}
+        for day in data["days"] + (data.get("hostileItems", []) if hostile_names else []):
+            days.setdefault(int(day["offset"]), []).extend(day["items"])
+        self.days = sorted(days.items())
+        self.articles = {}
+        for name, article in data["articles"].items():
+            if not plain_name(name):
+                raise ValueError(f"feed article name {name!r} is not a plain file name")
+            self.articles[name] = _document(
+                ["<news>", f"  <headline>{escape(article['headline'])}</headline>",
+                 f"  <comment>{escape(article['comment'])}</comment>", "</news>"])
+
+    @property
+    def files(self):
+        """Every file the feed serves at the present, by name."""
+        now = self.now()
+        latest = demo_dates.latest_business_day(now, self.calendar)
+        files = {}
         index = []
-        for day in data["days"]:
-            date = today + datetime.timedelta(days=int(day["offset"]))
+        for offset, items in self.days:
+            date = self.calendar.shift(latest, offset)
             ymd, dashed = date.strftime("%Y%m%d"), date.strftime("%Y-%m-%d")
-            items = day["items"]
+            shown = [item for item in sorted(items, key=lambda i: i["time"])
+                     if datetime.datetime.combine(
+                         date, datetime.time.fromisoformat(item["time"])) <= now]
+            if not shown:
+                continue
             lines = [f'<headlines date="{ymd}">']
-            for item in items:
+            for item in shown:
                 lines.append("  <item action={} ldate={} ltime={} refcd={} headline={} "
                              "filenm={}/>".format(*(quoteattr(v) for v in (
                                  item["action"], dashed, item["time"], item["refcd"],
                                  item["headline"], item["filenm"]))))
             lines.append("</headlines>")
-            self._add(f"index_{ymd}.xml", lines)
-            last = max((item["time"] for item in items), default="00:00:00")
+            files[f"index_{ymd}.xml"] = _document(lines)
             index.append(f"  <file updateDate={quoteattr(dashed)} "
-                         f"updateTime={quoteattr(last)}>{ymd}</file>")
-        self._add("index.xml", ["<newsindex>"] + index + ["</newsindex>"])
-        for name, article in data["articles"].items():
-            if not plain_name(name):
-                raise ValueError(f"feed article name {name!r} is not a plain file name")
-            self._add(name, ["<news>", f"  <headline>{escape(article['headline'])}</headline>",
-                             f"  <comment>{escape(article['comment'])}</comment>", "</news>"])
-
-    def _add(self, name, lines):
-        self.files[name] = ('<?xml version="1.0" encoding="UTF-8"?>\n' +
-                            "\n".join(lines) + "\n").encode("utf-8")
+                         f"updateTime={quoteattr(shown[-1]['time'])}>{ymd}</file>")
+        files["index.xml"] = _document(["<newsindex>"] + index + ["</newsindex>"])
+        files.update(self.articles)
+        return files
 
     def authorized(self, header):
         if not header or not header.startswith("Basic "):
@@ -89,26 +115,9 @@ class NewsFeed:
         return 200, [("Content-Type", "application/xml")], body
 
 
-def recent_gateway_news(news, today, calendar):
-    """The gateway's news articles dated up to today: each keeps its time of day and its
-    distance in business days from the newest article, which falls on `today` (a business date).
-    The gateway lists articles from the previous business day on, so the demo's news list shows
-    articles whichever day it runs."""
-    if not news:
-        return []
-    days = sorted({n["newsTimestamp"][:8] for n in news}, reverse=True)
-    newest = datetime.datetime.strptime(days[0], "%Y%m%d").date()
-    moved = []
-    for n in news:
-        day = datetime.datetime.strptime(n["newsTimestamp"][:8], "%Y%m%d").date()
-        back = 0
-        while calendar.shift(day, back) < newest:
-            back += 1
-        target = calendar.shift(today, -back) if back else today
-        moved.append(dict(n, newsTimestamp=target.strftime("%Y%m%d") + n["newsTimestamp"][8:]))
-    return moved
-
-
-def load(today, path=FEED_FILE):
+def load(now, calendar, path=FEED_FILE, hostile_names=False):
+    """The feed of the data file at `path`; `now` gives the present (a function, or a fixed
+    datetime); calendar: the business calendar."""
     with open(path, encoding="utf-8") as f:
-        return NewsFeed(json.load(f), today)
+        data = json.load(f)
+    return NewsFeed(data, now if callable(now) else (lambda: now), calendar, hostile_names)
