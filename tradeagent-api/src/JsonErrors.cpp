@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "JsonReader.h"
+#include "Utf8Sequence.h"
 #include "tradeagent-api/JsonUtil.h"
 
 namespace kxl::json_errors {

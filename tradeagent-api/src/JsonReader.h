@@ -29,6 +29,7 @@
 #endif
 
 #include "JsonErrors.h"
+#include "Utf8Sequence.h"
 #include "tradeagent-api/JsonUtil.h"
 
 // The reader's per-value helpers are inlined into its loops where the build optimizes. An
@@ -165,21 +166,6 @@ inline uint32_t hashUnsigned(uint32_t h, const unsigned char* p, size_t n) {
             return false;
     }
     return true;
-}
-
-// Length of the UTF-8 sequence a lead byte 0x80 or above announces; 0 when it cannot lead.
-inline size_t utf8SequenceLength(unsigned char lead) {
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    if ((lead & 0xFC) == 0xF8)
-        return 5;
-    if ((lead & 0xFE) == 0xFC)
-        return 6;
-    return 0;
 }
 
 template <typename Sink>
@@ -612,7 +598,8 @@ private:
 
     // Reads a string body after its opening quote; stops before the closing quote, at a zero
     // byte or at the end of input, and returns the decoded bytes with their count in `n`. A
-    // multi-byte character is taken whole as its lead byte announces it. A string without
+    // multi-byte character is taken as Utf8Sequence.h says: never a quote, backslash or other
+    // ASCII byte with it. A string without
     // escapes is its own source bytes: a sink that takes strings in place (kStringsInPlace) gets
     // them there, uncopied; otherwise, and for a string with escapes, the bytes are decoded into
     // the scratch buffer and zero-terminated. `ascii` is set when the string was seen to hold
@@ -725,7 +712,7 @@ private:
     }
 
     // The position of the first quote, backslash or zero byte from `p` on (the end of input
-    // when there is none), stepping over multi-byte characters whole.
+    // when there is none), stepping over multi-byte characters as Utf8Sequence.h takes them.
     [[gnu::noinline]] size_t scanRaw(size_t p) {
         for (;;) {
 #if defined(__SSE2__)
@@ -751,15 +738,19 @@ private:
             }
             if (p >= length_)
                 return p;
+            // A broken character ends before the byte that broke it, which is then read as
+            // itself (see Utf8Sequence.h); one cut short by the end of the text is an error.
             while (p < length_ && bytes_[p] >= 0x80) {
-                const size_t n = utf8SequenceLength(bytes_[p]);
-                if (n == 0) {
+                const size_t announced = utf8SequenceLength(bytes_[p]);
+                if (announced == 0) {
                     pos_ = p;
                     json_errors::throwUtf8LeadByte(pos_);
                 }
-                if (length_ - p < n) {
+                const size_t left = length_ - p;
+                const size_t n = utf8CharacterBytes(bytes_ + p, left, announced);
+                if (n == left && n < announced) {
                     pos_ = p;
-                    json_errors::throwUtf8TooShort(pos_, n);
+                    json_errors::throwUtf8TooShort(pos_, announced);
                 }
                 p += n;
             }

@@ -1,7 +1,8 @@
 // UTF-8 encoding and decoding helpers of JsonUtil.
 
 #include "JsonErrors.h"
-#include "JsonReader.h"
+#include "Utf8Sequence.h"
+#include "platform/core/Text.h"
 #include "tradeagent-api/JsonUtil.h"
 
 namespace kxl {
@@ -74,8 +75,10 @@ uint32_t JsonUtil::nextUtf8Char(const char* text, size_t length, size_t position
 
 uint32_t JsonUtil::nextUtf8Char4(const char* text, size_t length, size_t position,
                                  size_t* charLength) {
-    // Continuation bytes are not examined; the end is still honoured so that a character cut
-    // off by the end of the text cannot make the decoder read past it.
+    // Continuation bytes are not decoded with checks, but a byte that is not one never joins
+    // the character (see Utf8Sequence.h): a broken character is the replacement character,
+    // and the caller's next step reads the byte that broke it. The end is still honoured so
+    // that a character cut off by the end of the text cannot make the decoder read past it.
     if (position >= length)
         return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text) + position;
@@ -83,13 +86,15 @@ uint32_t JsonUtil::nextUtf8Char4(const char* text, size_t length, size_t positio
         *charLength = 1;
         return p[0];
     }
-    const size_t n = json_detail::utf8SequenceLength(p[0]);
-    if (n == 0)
+    const size_t announced = json_detail::utf8SequenceLength(p[0]);
+    if (announced == 0)
         json_errors::throwUtf8LeadByte(position);
-    if (length - position < n)
-        json_errors::throwUtf8TooShort(position, n);
+    const size_t left = length - position;
+    const size_t n = json_detail::utf8CharacterBytes(p, left, announced);
+    if (n < announced && n == left)
+        json_errors::throwUtf8TooShort(position, announced);
     *charLength = n;
-    return decode(p, n);
+    return n == announced ? decode(p, n) : platform::kUnicodeReplacementChar;
 }
 
 }  // namespace kxl

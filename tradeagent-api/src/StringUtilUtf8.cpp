@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Utf8Sequence.h"
+#include "platform/core/Text.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/JsonUtil.h"
 #include "tradeagent-api/StringUtil.h"
@@ -25,22 +27,11 @@ bool IsContinuation(unsigned char c) {
 // Length of the form a lead byte of 0x80 or above announces (2 to 6); throws for bytes that
 // start no form (10xxxxxx, 0xFE, 0xFF).
 size_t FormLength(unsigned char lead, size_t position) {
-    if ((lead & 0xE0) == 0xC0) {
-        return 2;
+    const size_t form = json_detail::utf8SequenceLength(lead);
+    if (form == 0) {
+        Throw(position, "unable to decide UTF-8 character length");
     }
-    if ((lead & 0xF0) == 0xE0) {
-        return 3;
-    }
-    if ((lead & 0xF8) == 0xF0) {
-        return 4;
-    }
-    if ((lead & 0xFC) == 0xF8) {
-        return 5;
-    }
-    if ((lead & 0xFE) == 0xFC) {
-        return 6;
-    }
-    Throw(position, "unable to decide UTF-8 character length");
+    return form;
 }
 
 void RequireBytes(size_t length, size_t position, size_t form) {
@@ -59,6 +50,18 @@ int32_t Decode(const unsigned char* c, size_t form) {
     return static_cast<int32_t>(value);  // at most 31 bits
 }
 
+// The bytes of the character at c, whose form is `form`, as the relaxed decoders take it (see
+// Utf8Sequence.h): fewer than form for a character broken by a byte that is not a continuation
+// byte. Throws for a character cut short by the end of the text.
+size_t RelaxedCharBytes(const unsigned char* c, size_t length, size_t position, size_t form) {
+    const size_t left = length - position;
+    const size_t n = json_detail::utf8CharacterBytes(c, left, form);
+    if (n < form && n == left) {
+        RequireBytes(length, position, form);
+    }
+    return n;
+}
+
 // The decoders below share this: checks, decodes, and copies the raw bytes into raw (room for
 // six).
 int32_t NextChar(const char* text, size_t length, size_t position, size_t* charLength, char* raw,
@@ -71,17 +74,22 @@ int32_t NextChar(const char* text, size_t length, size_t position, size_t* charL
     int32_t value = c[0];
     if (c[0] >= 0x80) {
         form = FormLength(c[0], position);
-        // Every form is checked against the end: a character may never be read past the text.
-        RequireBytes(length, position, form);
         if (validate) {
+            // Every form is checked against the end: a character may never be read past the text.
+            RequireBytes(length, position, form);
             for (size_t i = 1; i < form; ++i) {
                 if (!IsContinuation(c[i])) {
                     Throw(position, StringUtil::format("invalid UTF-8 %d-byte sequence",
                                                        static_cast<int>(form)));
                 }
             }
+            value = Decode(c, form);
+        } else {
+            const size_t whole = form;
+            form = RelaxedCharBytes(c, length, position, whole);
+            value = form == whole ? Decode(c, form)
+                                  : static_cast<int32_t>(platform::kUnicodeReplacementChar);
         }
-        value = Decode(c, form);
     }
     std::memcpy(raw, c, form);
     if (charLength != nullptr) {
@@ -141,9 +149,9 @@ size_t StringUtil::countUtf8Char(const char* text, size_t length, size_t* byteCo
     if (text != nullptr) {
         while (position < length) {
             const auto lead = static_cast<unsigned char>(text[position]);
-            const size_t form = lead < 0x80 ? 1 : FormLength(lead, position);
-            RequireBytes(length, position, form);
-            position += form;
+            const auto* c = reinterpret_cast<const unsigned char*>(text) + position;
+            position +=
+                lead < 0x80 ? 1 : RelaxedCharBytes(c, length, position, FormLength(lead, position));
             ++count;
         }
     }

@@ -733,6 +733,52 @@ TEST_F(JsonMessageParserTest, SyntaxErrorsFillTheErrorRecord) {
     EXPECT_NE(error.getErrorMessage().find("nested deeper than 512 levels"), std::string::npos);
 }
 
+// A broken multi-byte character (a lead byte without all the continuation bytes it announces)
+// never takes the byte that breaks it: a quote, a backslash or a line break after it stays
+// structure, so the reply keeps its members, and the text keeps the broken character for the
+// converter to repair. The lead byte used to take the bytes it announced whatever they were,
+// quote included, and the reply then failed or read its members wrongly.
+TEST_F(JsonMessageParserTest, ABrokenCharacterNeverTakesTheByteAfterIt) {
+    // The reply as a server sends it, with a broken character in a member name.
+    ErrorInfo error;
+    auto named = parse("{\"\xe3\n\":7}", 0, &error);
+    ASSERT_TRUE(named) << error.getErrorMessage();
+    ASSERT_EQ(named->getFieldNames(), std::vector<std::string>{"\xe3\n"});
+    EXPECT_EQ(named->getFieldValue("\xe3\n")->longlongValue(), 7);
+
+    struct Case {
+        const char* what;
+        std::string memo;     // the member's text as it stands in the reply
+        std::string decoded;  // its bytes once read, before the converter
+    };
+    const Case cases[] = {
+        {"a quote", "\xe3", "\xe3"},
+        {"a quote after a continuation byte", "a\xe3\x81", "a\xe3\x81"},
+        {"a quote after three bytes of four", "\xf0\x9f\x98", "\xf0\x9f\x98"},
+        {"a quote after five bytes of six", "\xfc\x84\x80\x80\x80", "\xfc\x84\x80\x80\x80"},
+        {"an escape", "\xc3\\n", "\xc3\n"},
+        {"a raw line break", "\xe3\n", "\xe3\n"},
+        {"another lead byte", "\xe3\xe6\x97\xa5", "\xe3\xe6\x97\xa5"},
+    };
+    // Short texts are scanned byte by byte; longer ones sixteen bytes at a time first.
+    for (const std::string prefix : {"", "ORDER-0123456789-ABCDEFGH-"}) {
+        for (const Case& c : cases) {
+            const std::string reply =
+                "{\"memo\":\"" + prefix + c.memo + "\",\"count\":3,\"side\":\"B\"}";
+            auto message = parse(reply, 0, &error);
+            ASSERT_TRUE(message) << c.what << ": " << error.getErrorMessage();
+            EXPECT_EQ(message->getFieldNames(), (std::vector<std::string>{"count", "memo", "side"}))
+                << c.what;
+            const std::string bytes = prefix + c.decoded;
+            EXPECT_EQ(message->getFieldValue("memo")->asString(),
+                      cache.newString(bytes.data(), bytes.size())->asString())
+                << c.what;
+            EXPECT_EQ(message->getFieldValue("count")->longlongValue(), 3) << c.what;
+            EXPECT_EQ(message->getFieldValue("side")->asString(), "B") << c.what;
+        }
+    }
+}
+
 // A number's value depends on its text alone, never on what the parser saw before: a refused
 // text used to leave in the cache a value made from an exponent whose digits were missing
 // (9007199254740993 as the double 9007199254740992), which a later parse of the same digits

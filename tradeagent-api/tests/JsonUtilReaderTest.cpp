@@ -133,13 +133,49 @@ TEST(JsonUtilReader, ReportsTheDocumentedErrors) {
         {"[\"a\x80\"]", 0, near + "3: unable to decide UTF-8 character length"},
         {"[\"a\xFE\"]", 0, near + "3: unable to decide UTF-8 character length"},
         {"[\"\xE3\x81", 0, near + "2: no enough bytes(at least 3 bytes expected)"},
-        {"[\"\xFC\x80\x80\x80\"", 0, near + "2: no enough bytes(at least 6 bytes expected)"},
+        {"[\"\xFC\x80\x80\x80\x80", 0, near + "2: no enough bytes(at least 6 bytes expected)"},
         {"{\"a\" 1}", 0, near + "5: tag ':' is expected, but was <1}>..."},
         {"{\"a\":1 \"b\":2}", 0, near + "7: tag ',' is expected, but was <\"b\":2}>..."},
         {"{\"a\":1", 0, near + "6: tag '}' is expected, but was <>..."},
         {"[1", 0, near + "2: tag ']' is expected, but was <>..."},
         {"[\"abc", 0, near + "5: tag '\"' is expected, but was <>..."},
     });
+}
+
+// A broken character (a lead byte followed too soon by a byte that is not a continuation byte)
+// ends before that byte, which is read as itself: quotes, backslashes, line breaks and lead bytes
+// keep their meaning in names and values, whether the reader meets them in its first sixteen
+// bytes or later. Only a character cut short by the end of the text is an error. The lead byte
+// used to take the bytes it announced whatever they were.
+TEST(JsonUtilReader, ABrokenCharacterNeverTakesTheByteAfterIt) {
+    const std::string near = "error: invalid message data near position ";
+    const std::vector<Case> cases = {
+        {"{\"\xE3\n\":7}", 0, "{ name:\xE3\n num:7(f-,e-) }"},
+        {"[\"\xE3\",1]", 0, "[ str:\xE3 num:1(f-,e-) ]"},
+        {"[\"a\xE3\x81\",\"b\"]", 0, "[ str:a\xE3\x81 str:b ]"},
+        {"[\"\xF0\x9F\x98\",\"b\"]", 0, "[ str:\xF0\x9F\x98 str:b ]"},
+        {"[\"\xFC\x84\x80\x80\x80\",\"b\"]", 0, "[ str:\xFC\x84\x80\x80\x80 str:b ]"},
+        {"[\"\xC3\\n\"]", 0, "[ str:\xC3\n ]"},
+        {"[\"\xE3\xE6\x97\xA5\"]", 0, "[ str:\xE3\xE6\x97\xA5 ]"},
+        {"[\"\xE3\xC3\"]", 0, "[ str:\xE3\xC3 ]"},
+        {"{\"a\":\"\xE3\"}", 0, "{ name:a str:\xE3 }"},
+        // A character the end of the text cuts short is still refused.
+        {"[\"\xE3\x81", 0, near + "2: no enough bytes(at least 3 bytes expected)"},
+        {"[\"\xE3", 0, near + "2: no enough bytes(at least 3 bytes expected)"},
+    };
+    checkCases(cases);
+    // The same after sixteen plain bytes, read sixteen at a time.
+    const std::string plain(16, 'x');
+    for (const Case& c : cases) {
+        if (c.expected.find(near) != std::string::npos)
+            continue;
+        std::string text = c.text;
+        std::string expected = c.expected;
+        text.insert(text.find('"') + 1, plain);
+        expected.insert(expected.find(':') + 1, plain);
+        EXPECT_EQ(readEvents(text + std::string(40, ' '), c.options), expected)
+            << "input <" << text << ">";
+    }
 }
 
 // A text with multi-byte characters reads the same whether or not plain bytes fill its first

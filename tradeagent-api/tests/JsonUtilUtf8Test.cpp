@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tradeagent-api/JsonUtil.h"
+#include "tradeagent-api/StringUtil.h"
 
 namespace kxl {
 namespace {
@@ -68,14 +69,58 @@ TEST(JsonUtilUtf8, DecoderErrorsNameTheLeadByte) {
                   JsonUtil::nextUtf8Char("\xBF", 1, 0, &n);
               }),
               "invalid message data near position 0: unable to decide UTF-8 character length");
-    // The non-validating decoder takes bad continuation bytes but never reads past the end.
-    size_t n = 0;
-    EXPECT_EQ(JsonUtil::nextUtf8Char4("\xC3\x28", 2, 0, &n), 0xE8u);
+    // The non-validating decoder never reads past the end.
     EXPECT_EQ(errorOf([] {
                   size_t n;
                   JsonUtil::nextUtf8Char4("\xF0\x9F", 2, 0, &n);
               }),
               "invalid message data near position 0: no enough bytes(at least 4 bytes expected)");
+}
+
+// The non-validating decoders of JsonUtil and StringUtil, and the character count, never take a
+// byte that is not a continuation byte into a character: a broken character is U+FFFD over the
+// bytes before that byte, and the next step reads it as itself. They used to take the bytes the
+// lead byte announced (a quote, a backslash, a line break), so a walk over a text stepped over
+// them; over-long forms and five- and six-byte forms are still taken as they stand.
+TEST(JsonUtilUtf8, RelaxedDecodersNeverTakeAByteThatIsNoContinuationByte) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> codePoints;  // the walk's characters, in order
+        std::vector<size_t> lengths;       // and their byte counts
+    };
+    const Case cases[] = {
+        {"\xC3\x28", {0xFFFD, '('}, {1, 1}},
+        {"\xE3\n\"", {0xFFFD, '\n', '"'}, {1, 1, 1}},
+        {"\xE3\x81\\", {0xFFFD, '\\'}, {2, 1}},
+        {"\xF0\x9F\x98\"", {0xFFFD, '"'}, {3, 1}},
+        {"\xE3\xE6\x97\xA5", {0xFFFD, 0x65E5}, {1, 3}},
+        {"\xFC\x84\x80\x80\x80\x41", {0xFFFD, 'A'}, {5, 1}},
+        {"\xC0\xAF", {0x2F}, {2}},
+        {"\xF8\x88\x80\x80\x80", {0x200000}, {5}},
+        {"a\xE6\x97\xA5", {'a', 0x65E5}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> json, string;
+        std::vector<size_t> jsonLengths, stringLengths;
+        for (size_t at = 0, n = 0; at < c.text.size(); at += n) {
+            json.push_back(JsonUtil::nextUtf8Char4(c.text.data(), c.text.size(), at, &n));
+            jsonLengths.push_back(n);
+            size_t m = 0;
+            string.push_back(static_cast<uint32_t>(
+                StringUtil::nextUtf8Char4(c.text.data(), c.text.size(), at, &m)));
+            stringLengths.push_back(m);
+            ASSERT_NE(n, 0u);
+        }
+        EXPECT_EQ(json, c.codePoints) << "text <" << c.text << ">";
+        EXPECT_EQ(jsonLengths, c.lengths) << "text <" << c.text << ">";
+        EXPECT_EQ(string, c.codePoints) << "text <" << c.text << ">";
+        EXPECT_EQ(stringLengths, c.lengths) << "text <" << c.text << ">";
+        size_t bytes = 0;
+        EXPECT_EQ(StringUtil::countUtf8Char(c.text.data(), c.text.size(), &bytes),
+                  c.codePoints.size())
+            << "text <" << c.text << ">";
+        EXPECT_EQ(bytes, c.text.size());
+    }
 }
 
 TEST(JsonUtilUtf8, SurrogateArithmetic) {

@@ -275,7 +275,7 @@ TEST(StringUtil, ThrowingDecodersRefuseBadInput) {
     size_t bytes = 0;
     EXPECT_EQ(ThrownMessage([&] { StringUtil::countUtf8Char("ab\xE3\x81", 4, &bytes); }),
               "invalid message data near position 2: no enough bytes(at least 3 bytes expected)");
-    EXPECT_EQ(StringUtil::countUtf8Char("\xC3\x28", 2, &bytes), 1u);  // lead bytes only
+    EXPECT_EQ(StringUtil::countUtf8Char("\xC0\xAF", 2, &bytes), 1u);  // an over-long form counts
     EXPECT_EQ(StringUtil::countUtf8Char("", 0, &bytes), 0u);
     EXPECT_EQ(bytes, 0u);
 

@@ -103,8 +103,11 @@ public:
     // form 10xxxxxx; throws XParsingError otherwise.
     static uint32_t nextUtf8Char(const char* text, size_t length, size_t position,
                                  size_t* charLength);
-    // The same without the end test and without checking continuation bytes; only for callers
-    // that know a character follows. A character running past the end still throws.
+    // The same without the end test and without refusing bad continuation bytes; only for
+    // callers that know a character follows. A byte that is not a continuation byte (an ASCII
+    // byte such as a quote, or a lead byte) still never joins the character: a character broken
+    // by one gives U+FFFD with *charLength the bytes before it, so the next call reads that
+    // byte. A character running past the end still throws.
     static uint32_t nextUtf8Char4(const char* text, size_t length, size_t position,
                                   size_t* charLength);
 

@@ -111,12 +111,16 @@ public:
     // XParsingError ("invalid message data near position N: ...").
     static int32_t nextUtf8Char(const char* text, size_t length, size_t position,
                                 size_t* charLength);
-    // The same without checking continuation bytes of the 2- to 4-byte forms. A character that
-    // runs past the end of the text still throws.
+    // The same without refusing bad continuation bytes. A byte that is not a continuation byte
+    // (an ASCII byte such as a quote, or a lead byte) still never joins the character: a
+    // character broken by one gives U+FFFD with *charLength the bytes before it, so the next
+    // call reads that byte. A character that runs past the end of the text still throws.
     static int32_t nextUtf8Char4(const char* text, size_t length, size_t position,
                                  size_t* charLength);
-    // Number of characters, judged by lead bytes only; *byteCount (when given) receives the
-    // final position. Throws XParsingError on a bad lead byte or a character past the end.
+    // Number of characters, judged by lead bytes without decoding: a character broken by a byte
+    // that is not a continuation byte counts as one, and that byte as another; *byteCount (when
+    // given) receives the final position. Throws XParsingError on a bad lead byte or a character
+    // past the end.
     static size_t countUtf8Char(const char* text, size_t length, size_t* byteCount);
     // Byte count of the first character (1 to 4), 0 for an empty text, -1 on error with *error
     // filled (code ERR_InvalidDataOfEncoding). *codePoint is written when not null.
