@@ -64,7 +64,7 @@ protected:
                                 [this](const std::string& text) { shown.push_back("box " + text); },
                                 [this](const std::string& screen, const ScreenLinkItems& items) {
                                     shown.push_back("window " + screen);
-                                    handed.push_back(items);
+                                    Keep(items);
                                     return windowAnswer;
                                 },
                                 [this] { shown.push_back("disconnect"); }});
@@ -120,8 +120,25 @@ protected:
     std::unique_ptr<ProgramChannel> channel;
     bool messageShow = true;
     int windowAnswer = AddinWindows::kNotConfirmed;
+    // What a window was handed: its texts (the records' pointers do not outlive the window),
+    // and copies of the order block and the position totals it showed.
+    void Keep(const ScreenLinkItems& items) {
+        ScreenLinkItems texts;
+        texts.registerModifyCancel = items.registerModifyCancel;
+        texts.ifDoneOco = items.ifDoneOco;
+        texts.confirmAccept = items.confirmAccept;
+        texts.acceptedOrderNumber = items.acceptedOrderNumber;
+        handed.push_back(texts);
+        handedOrders.push_back(items.registerOrder ? std::optional(*items.registerOrder)
+                                                   : std::nullopt);
+        handedSums.push_back(items.positionSums ? std::optional(*items.positionSums)
+                                                : std::nullopt);
+    }
+
     std::vector<std::string> shown;
     std::vector<ScreenLinkItems> handed;
+    std::vector<std::optional<tagRSS_ORDER_REQUEST>> handedOrders;
+    std::vector<std::optional<std::vector<_tag_PositionSumInfo>>> handedSums;
 };
 
 TEST_F(ProgramChannelTest, OrderRepliesShowTheirWindowsAndBoxesAndEndTheRequest) {
@@ -140,6 +157,11 @@ TEST_F(ProgramChannelTest, OrderRepliesShowTheirWindowsAndBoxesAndEndTheRequest)
     ASSERT_FALSE(known.empty());
     EXPECT_EQ(shown, (std::vector<std::string>{"window 2009", "box " + known,
                                                "box " + std::string(kUnknownOrderResult)}));
+    // The receipt is handed the order it accepted.
+    ASSERT_FALSE(handedOrders.empty());
+    ASSERT_TRUE(handedOrders[0].has_value()) << "the receipt shows no order";
+    EXPECT_EQ(GetRssText(handedOrders[0]->compositeType), "0");
+    EXPECT_EQ(handed[0].confirmAccept, "2");
     EXPECT_TRUE(channel->window().Pending().empty());
 }
 
@@ -167,7 +189,8 @@ TEST_F(ProgramChannelTest, AnAcceptedGroupCancelSettlesAllAfterItsWaitOrItsConfi
     ASSERT_TRUE(Answer(Send(RSS_REQ_SETTLE_CANCEL, false, true, CancelList()), "OK"));
     EXPECT_EQ(shown, (std::vector<std::string>{"window 2028"}));
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].positionSums, &channel->window().PositionSums())
+    ASSERT_TRUE(handedSums[0].has_value()) << "the window shows the position totals";
+    EXPECT_EQ(handedSums[0]->size(), channel->window().PositionSums().size())
         << "the window shows the position totals as they stand";
     EXPECT_EQ(handed[0].confirmAccept, "1");
     EXPECT_EQ(Taken(RSS_REQ_SETTLE_ALL).size(), 1u);

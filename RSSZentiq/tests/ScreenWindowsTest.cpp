@@ -646,6 +646,110 @@ TEST_F(ScreenWindowsTest, TheAcceptanceNoticeNamesTheOrderKindAndHasNoBackButton
     }
 }
 
+// Guards receipts that showed only 「注文を受付ました。」: a receipt handed its order shows the
+// order in the window of its kind, under the receipt's caption and line, with 閉じる alone.
+TEST_F(ScreenWindowsTest, AReceiptShowsTheOrderItAccepted) {
+    const tagRSS_ORDER_REQUEST limit =
+        Block("USD/JPY", "0", {{"0", "3", "150.1", "", "2", "0", "", ""}});
+    const tagRSS_ORDER_REQUEST ifDone =
+        Block("USD/JPY", "1",
+              {{"1", "3", "", "150", "1", "0", "", ""},
+               {"0", "1", "151.5", "", "1", "3", "20261231", "1530"}});
+    const tagRSS_ORDER_REQUEST ifDoneOco =
+        Block("USD/JPY", "5",
+              {{"0", "3", "150.1", "", "1", "0", "", ""},
+               {"0", "1", "152", "", "1", "3", "20261231", "1530"},
+               {"1", "1", "", "148.5", "1", "0", "", ""}});
+    const _tag_OrderInfo row = OrderRow("ORD01", "0", "150.1", "0", "5", "0", "当日");
+    _tag_ModifyOrderRequest change{};
+    Put(change.orderPrice, "150.25");
+    change.orderQty = 4;
+    Put(change.expirationType, "0");
+    const tagRSS_CANCEL_DISPLAY cancel = CancelDisplay(true, false);
+    std::vector<_tag_PositionSumInfo> sums(1);
+    Put(sums[0].symbol, "USD/JPY");
+    sums[0].buyTotal = 3;
+    struct Case {
+        const char* screen;
+        ScreenLinkItems items;
+        int32_t line;  // the message cell
+        int32_t main;
+        std::map<std::string, std::string> cells;
+    };
+    const auto receipt = [](const char* mode, const char* group = "") {
+        ScreenLinkItems items;
+        items.registerModifyCancel = mode;
+        items.ifDoneOco = group;
+        items.confirmAccept = "2";
+        return items;
+    };
+    std::vector<Case> cases = {
+        {"2009",
+         receipt("1"),
+         1000,
+         1033,
+         {{"caption", "単一注文受付"},
+          {"1002", "ORD77"},
+          {"1006", "USD/JPY"},
+          {"1014", "150.100"},
+          {"1016", "2枚"},
+          {"1004", "hidden"}}},
+        {"2019",
+         receipt("2"),
+         1000,
+         1033,
+         {{"caption", "注文変更受付"}, {"1002", "ORD01"}, {"1014", "150.250"}, {"1016", "4枚"}}},
+        {"2021",
+         receipt("3"),
+         1000,
+         1033,
+         {{"caption", "注文取消受付"}, {"1002", "ORD01"}, {"1014", "150.2"}, {"1024", "無"}}},
+        {"2011",
+         receipt("1", "IfDone"),
+         1631,
+         1672,
+         {{"caption", "IfDone注文受付"}, {"1653", "150.000"}, {"1657", "151.500"}}},
+        {"2015",
+         receipt("1"),
+         1071,
+         1119,
+         {{"caption", "IfDoneOCO注文受付"}, {"1104", "150.100"}, {"1102", "148.500"}}},
+        {"2029", receipt(""), 1503, 1505, {{"caption", "全決済注文受付"}}},
+    };
+    cases[0].items.registerOrder = &limit;
+    cases[0].items.acceptedOrderNumber = "ORD77";
+    cases[1].items.order = &row;
+    cases[1].items.modifyOrder = &change;
+    cases[2].items.cancelOrder = &cancel;
+    cases[3].items.registerOrder = &ifDone;
+    cases[4].items.registerOrder = &ifDoneOco;
+    cases[5].items.positionSums = &sums;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Open(c.screen, c.items, [&](ScreenDialog& w) {
+            std::map<std::string, std::string> expected = c.cells;
+            expected[std::to_string(c.line)] = "注文を受付ました。";
+            expected["button " + std::to_string(c.main)] = "閉じる";
+            ExpectCells(w, expected);
+            int32_t buttons = 0;
+            for (const auto& [id, text] : Cells(w)) {
+                buttons += id.rfind("button ", 0) == 0;
+            }
+            EXPECT_EQ(buttons, 1) << "閉じる alone";
+            ExpectShortened(w, c.main);
+        });
+        EXPECT_EQ(Open(
+                      c.screen, c.items, [](ScreenDialog&) {}, 1),
+                  1);
+    }
+    // The receipt of the settle-all lists what it settled.
+    Open("2029", cases[5].items, [](ScreenDialog& w) {
+        using Rows = std::vector<std::pair<std::vector<std::string>, bool>>;
+        EXPECT_EQ(ListRows(w, 1504),
+                  (Rows{{{"USD/JPY", "売", "決済", "全決済注文", "-", "3", "-"}, true}}));
+    });
+}
+
 TEST_F(ScreenWindowsTest, AnswersAreTheButtonPressedOrTwoWhenClosed) {
     const tagRSS_ORDER_REQUEST limit =
         Block("USD/JPY", "0", {{"0", "3", "150.1", "", "1", "0", "", ""}});

@@ -244,6 +244,9 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
     pending->payload.insert(pending->payload.end(), request.part1.begin(), request.part1.end());
     pending->payload.insert(pending->payload.end(), request.part2.begin(), request.part2.end());
     pending->synchronous = request.synchronous;
+    if (request.kind == RSS_REQ_SETTLE_ALL) {
+        pending->positionSums = sums_;
+    }
     pending->deadline = Clock::now() + limits_.pendingLimit;
 
     WriteRequestArea(*pending);

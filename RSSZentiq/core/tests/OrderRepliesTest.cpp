@@ -92,12 +92,6 @@ TEST(OrderReplies, WindowsBoxesAndFollowUpsByKind) {
         EXPECT_EQ(action.screen, c.screen) << c.what;
         EXPECT_EQ(action.boxes, c.boxes) << c.what;
     }
-    const OrderReplyAction ifDone = DecideOrderReply(Answered(2, "OK", true, "1"), true, master);
-    EXPECT_EQ(ifDone.textLinks.front(),
-              (std::pair<std::string, std::string>{"ORDER_IFDONE_OCO", "IfDone"}));
-    const OrderReplyAction quick = DecideOrderReply(Answered(3, "OK", true), true, master);
-    EXPECT_TRUE(quick.textLinks.empty());
-    EXPECT_EQ(quick.pointerLinks, std::vector<std::string>{"LINK_REGISTORDER_INFO"});
 
     // Kind 7: settle all after the wait, or after the confirmation window.
     const OrderReplyAction plain = DecideOrderReply(Answered(7, "OK", false), true, master);
@@ -112,6 +106,107 @@ TEST(OrderReplies, WindowsBoxesAndFollowUpsByKind) {
         Answered(0, "NG", false, "0", "0", false, "", "ログインできません"), false, master);
     EXPECT_TRUE(login.disconnect);
     EXPECT_EQ(login.boxes, std::vector<std::string>{"ログインできません"});
+}
+
+template <typename T>
+void AppendBytes(std::vector<unsigned char>& to, const T& record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    to.insert(to.end(), bytes, bytes + sizeof record);
+}
+
+// Guards receipts that showed only their caption: the records the window shows were named but
+// never handed to it. What a receipt window is handed, by kind: the order as sent with the
+// positions it settles and its number, the change with the order as listed, the cancel with the
+// order as listed now, the totals a settle-all settled.
+TEST(OrderReplies, AReceiptWindowIsHandedTheOrderItAccepted) {
+    CMasterManager master;
+    _tag_OrderInfo listed{};
+    PutRssText(listed.cOrderId, "ORD1");
+    PutRssText(listed.orderPrice, "150.5");
+    const _tag_OrderInfo orders[] = {listed};
+    _tag_PositionSumInfo now{};
+    PutRssText(now.symbol, "EUR/JPY");
+    now.buyTotal = 9;
+    const _tag_PositionSumInfo sums[] = {now};
+    const OrderReplyLists lists{orders, sums};
+
+    // An If-Done order that settles a position, accepted as ORD7.
+    PendingRequest ifDone = Answered(2, "OK", true, "1");
+    RssCloseConditionRow row{};
+    PutRssText(row.closeQty, "2");
+    AppendBytes(ifDone.payload, row);
+    ifDone.orderNumber = "ORD7";
+    const OrderReplyAction accepted = DecideOrderReply(ifDone, true, master, lists);
+    ScreenLinkItems items = accepted.windowItems();
+    EXPECT_EQ(accepted.screen, "2011");
+    EXPECT_EQ(items.registerModifyCancel, "1");
+    EXPECT_EQ(items.confirmAccept, "2");
+    EXPECT_EQ(items.ifDoneOco, "IfDone");
+    EXPECT_EQ(items.acceptedOrderNumber, "ORD7");
+    ASSERT_NE(items.registerOrder, nullptr);
+    EXPECT_EQ(GetRssText(items.registerOrder->compositeType), "1");
+    ASSERT_EQ(items.closeConditions.size(), 1u);
+    EXPECT_EQ(GetRssText(items.closeConditions[0].closeQty), "2");
+
+    // A change of ORD1.
+    PendingRequest change = Answered(4, "OK", true);
+    _tag_ModifyOrderRequest block{};
+    PutRssText(block.orderId, "ORD1");
+    PutRssText(block.orderPrice, "151");
+    AppendBytes(change.payload, block);
+    const OrderReplyAction changed = DecideOrderReply(change, true, master, lists);
+    items = changed.windowItems();
+    EXPECT_EQ(changed.screen, "2019");
+    EXPECT_EQ(items.registerModifyCancel, "2");
+    ASSERT_TRUE(items.order && items.modifyOrder);
+    EXPECT_EQ(GetRssText(items.order->orderPrice), "150.5");
+    EXPECT_EQ(GetRssText(items.modifyOrder->orderPrice), "151");
+
+    // A cancel of ORD1: the order as listed now replaces the one the call saw.
+    PendingRequest cancel = Answered(5, "OK", true);
+    RssCancelListHead head{};
+    PutRssText(head.count, "0001");
+    _tag_CancelOrderRequestUnit unit{};
+    PutRssText(unit.orderId, "ORD1");
+    tagRSS_CANCEL_DISPLAY display{};
+    PutRssText(display.order.cOrderId, "ORD1");
+    PutRssText(display.order.orderPrice, "149");
+    display.hasChild = 1;
+    AppendBytes(cancel.payload, head);
+    AppendBytes(cancel.payload, unit);
+    AppendBytes(cancel.payload, display);
+    const OrderReplyAction cancelled = DecideOrderReply(cancel, true, master, lists);
+    items = cancelled.windowItems();
+    EXPECT_EQ(cancelled.screen, "2021");
+    EXPECT_EQ(items.registerModifyCancel, "3");
+    ASSERT_NE(items.cancelOrder, nullptr);
+    EXPECT_EQ(GetRssText(items.cancelOrder->order.orderPrice), "150.5");
+    EXPECT_EQ(items.cancelOrder->hasChild, 1);
+
+    // A settle-all: the totals it settled, not those of now.
+    PendingRequest settle = Answered(6, "OK", true);
+    settle.positionSums.resize(1);
+    PutRssText(settle.positionSums[0].symbol, "USD/JPY");
+    settle.positionSums[0].buyTotal = 3;
+    const OrderReplyAction settled = DecideOrderReply(settle, true, master, lists);
+    items = settled.windowItems();
+    EXPECT_EQ(settled.screen, "2029");
+    ASSERT_NE(items.positionSums, nullptr);
+    ASSERT_EQ(items.positionSums->size(), 1u);
+    EXPECT_EQ(GetRssText((*items.positionSums)[0].symbol), "USD/JPY");
+    // Its confirmation: the totals as they stand.
+    const OrderReplyAction confirm =
+        DecideOrderReply(Answered(7, "OK", false, "0", "0", true), true, master, lists);
+    items = confirm.windowItems();
+    EXPECT_EQ(items.confirmAccept, "1");
+    ASSERT_NE(items.positionSums, nullptr);
+    ASSERT_EQ(items.positionSums->size(), 1u);
+    EXPECT_EQ((*items.positionSums)[0].buyTotal, 9);
+
+    // A payload too short for its record hands none (the window shows the bare notice).
+    PendingRequest cut = Answered(4, "OK", true);
+    cut.payload.resize(10);
+    EXPECT_EQ(DecideOrderReply(cut, true, master, lists).windowItems().modifyOrder, nullptr);
 }
 
 }  // namespace order_replies_test

@@ -171,8 +171,11 @@ void ProgramChannel::OnOrderReply(uint32_t sequence) {
     if (request == nullptr) {
         return;
     }
+    const std::vector<_tag_OrderInfo>& orders = window_.Orders();
+    const std::vector<_tag_PositionSumInfo>& sums = window_.PositionSums();
     const OrderReplyAction action =
-        DecideOrderReply(*request, port_.messageShow ? port_.messageShow() : true, master_);
+        DecideOrderReply(*request, port_.messageShow ? port_.messageShow() : true, master_,
+                         {{orders.data(), orders.size()}, {sums.data(), sums.size()}});
     const uint8_t receipt = request->record.receiptFlag;
     const uint8_t confirm = request->record.confirmFlag;
     if (action.disconnect && port_.disconnect) {
@@ -185,14 +188,9 @@ void ProgramChannel::OnOrderReply(uint32_t sequence) {
     }
     int answer = 0;
     if (!action.screen.empty() && port_.openScreen) {
-        // The settle-all confirmation shows the position totals as they stand now; the other
-        // windows opened here read nothing of the request.
-        ScreenLinkItems items;
-        items.confirmAccept = action.settleAllWhenConfirmed ? "1" : "2";
-        if (action.screen == "2028") {
-            items.positionSums = &window_.PositionSums();
-        }
-        answer = port_.openScreen(action.screen, items);
+        // The window reads the action's own copies: answers handled while it is open may change
+        // the request and the lists.
+        answer = port_.openScreen(action.screen, action.windowItems());
     }
     if (action.settleAllAfterWait) {
         const std::uintptr_t timer = kSettleAllTimerBase + sequence;

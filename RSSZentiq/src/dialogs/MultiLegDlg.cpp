@@ -175,6 +175,9 @@ void Scr2010Dlg::onInitDialog() {
         setCell(kMessage2, "下記の注文内容を確認の上、取消ボタンを押してください。");
         setButtonText(kMain2, "取消");
     }
+    if (receipt()) {
+        showAsReceipt(kMessage2);
+    }
 
     if (newOrder) {
         hideRange(1632, 1637);
@@ -351,6 +354,9 @@ void Scr2014Dlg::onInitDialog() {
     } else if (mode == "3") {
         setCell(kMessage3, "下記の注文内容を確認の上、取消ボタンを押してください。");
         setButtonText(kMain3, "取消");
+    }
+    if (receipt()) {
+        showAsReceipt(kMessage3);
     }
 
     if (newOrder) {

@@ -89,6 +89,7 @@ void Scr2008Dlg::onInitDialog() {
     addSettleColumns(kSettleList);
 
     const std::string mode = items().registerModifyCancel;
+    const std::string acceptedNumber = receipt() ? items().acceptedOrderNumber : std::string();
     const bool newOrder = mode == "1";
     const bool change = mode == "2";
     bool hasChild = false;
@@ -143,10 +144,20 @@ void Scr2008Dlg::onInitDialog() {
         setCell(kMessage, "下記の注文内容を確認の上、取消ボタンを押してください。");
         setButtonText(kMain, "取消");
     }
+    if (receipt()) {
+        showAsReceipt(kMessage);
+    }
 
-    if (newOrder) {
+    if (newOrder && !acceptedNumber.empty()) {
+        // The receipt of a new order names the number the program gave it.
+        setCell(1002, acceptedNumber);
+        hideRange(1003, 1004);
+        moveUp(1005, 1028, topOf(1005) - topOf(1003));
+    } else if (newOrder) {
         hideRange(1001, 1004);
         moveUp(1005, 1028, topOf(1005) - topOf(1001));
+    }
+    if (newOrder) {
         moveUpSoThat(kSettleTitle, kBack, kSettleTitle, 10, 1021);
         if (settleOrder) {
             moveUpSoThat(kMain, kBack, kMain, 5, kSettleList);

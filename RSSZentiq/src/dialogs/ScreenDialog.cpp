@@ -70,10 +70,46 @@ ScreenDialog::ScreenDialog(DialogTemplate dialogTemplate, const ControlFactory& 
                            const WindowContext& context, int32_t mainButton, int32_t backButton)
     : TemplateDialog(std::move(dialogTemplate), nullptr, factory),
       screen_(screen),
+      receipt_(items.confirmAccept == "2"),
       items_(items),
       context_(context),
       mainButton_(mainButton),
       backButton_(backButton) {}
+
+const char* ReceiptCaption(int32_t screen) {
+    switch (screen) {
+        case 2009:
+            return "単一注文受付";
+        case 2011:
+            return "IfDone注文受付";
+        case 2013:
+            return "OCO注文受付";
+        case 2015:
+            return "IfDoneOCO注文受付";
+        case 2016:
+            return "ストリーミング注文受付";
+        case 2017:
+            return "クイック注文受付";
+        case 2019:
+            return "注文変更受付";
+        case 2021:
+        case 2023:
+        case 2025:
+        case 2027:
+            return "注文取消受付";
+        case 2029:
+            return "全決済注文受付";
+        default:
+            return "";
+    }
+}
+
+void ScreenDialog::showAsReceipt(int32_t messageId) {
+    setCaption(ReceiptCaption(screen_));
+    setCell(messageId, kAcceptedLine);
+    setButtonText(mainButton_, "閉じる");
+    hideRange(backButton_, backButton_);
+}
 
 void ScreenDialog::onCommand(int32_t id) {
     if (id == mainButton_ || id == backButton_) {

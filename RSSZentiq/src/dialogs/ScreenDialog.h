@@ -8,6 +8,9 @@
 // - It reads its texts and records (ScreenLinkItems) once, while it opens, and keeps no pointer
 //   to them. Record texts are CP932 and read within their field.
 // - Answers: 1 the main button, 3003 "戻る", 2 any other way of closing (close box, Escape).
+// - A window handed the form "2" (ScreenLinkItems::confirmAccept) is the receipt of the order it
+//   shows: the caption of its receipt screen number, the line "注文を受付ました。", the main
+//   button "閉じる" and no "戻る".
 // - Code texts come from the master data's code table ("-" when unknown); prices are written
 //   with the symbol's price format, as stored when the symbol is unknown.
 // - Layout steps move blocks of controls by id up so that one control stands a number of pixels
@@ -77,6 +80,11 @@ protected:
     void reject() override;
     void showEvent(QShowEvent* event) override;
 
+    // ---- the receipt form ----
+    bool receipt() const { return receipt_; }
+    // Makes the window the receipt (see Rules), its acceptance line in the message cell.
+    void showAsReceipt(int32_t messageId);
+
     // ---- reading the items ----
     const ScreenLinkItems& items() const { return items_; }
     // Forgets the items: after initialisation nothing of them is read again.
@@ -122,6 +130,7 @@ private:
     void fitTexts();
 
     int32_t screen_;
+    bool receipt_;
     int32_t answer_ = kAnswerClosed;
     ScreenLinkItems items_;
     WindowContext context_;
@@ -149,7 +158,13 @@ std::string FieldText(const char (&field)[N]) {
 // The decimal value of a text as the C library reads it (0 when none).
 int32_t TextNumber(std::string_view text);
 
-// The window of the screen number with its items read; null for a number without a window.
+// The caption of a receipt screen number ("単一注文受付", ...); empty for one without.
+const char* ReceiptCaption(int32_t screen);
+inline constexpr std::string_view kAcceptedLine = "注文を受付ました。";
+
+// The window of the screen number with its items read; null for a number without a window. A
+// receipt number opens the window of its order kind in the receipt form when the items carry the
+// record that window shows, else the acceptance notice alone.
 std::unique_ptr<ScreenDialog> MakeScreenDialog(std::string_view screen,
                                                const ScreenLinkItems& items,
                                                const WindowContext& context);

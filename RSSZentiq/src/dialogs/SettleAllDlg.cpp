@@ -49,34 +49,6 @@ DialogTemplate Template2041() {
     return t;
 }
 
-const char* NoticeCaption(int32_t screen) {
-    switch (screen) {
-        case 2009:
-            return "単一注文受付";
-        case 2011:
-            return "IfDone注文受付";
-        case 2013:
-            return "OCO注文受付";
-        case 2015:
-            return "IfDoneOCO注文受付";
-        case 2016:
-            return "ストリーミング注文受付";
-        case 2017:
-            return "クイック注文受付";
-        case 2019:
-            return "注文変更受付";
-        case 2021:
-        case 2023:
-        case 2025:
-        case 2027:
-            return "注文取消受付";
-        case 2029:
-            return "全決済注文受付";
-        default:
-            return "";
-    }
-}
-
 }  // namespace
 
 Scr2028Dlg::Scr2028Dlg(int32_t screen, const ScreenLinkItems& items, const WindowContext& context)
@@ -119,6 +91,9 @@ void Scr2028Dlg::onInitDialog() {
     dropItems();
     setCell(kMessage2028, "下記の注文内容が正しければ、注文ボタンを押してください。");
     setButtonText(kMain2028, "注文");
+    if (receipt()) {
+        showAsReceipt(kMessage2028);
+    }
     if (QWidget* main = control(kMain2028)) {
         main->setFocus();
     }
@@ -128,8 +103,8 @@ Scr2099Dlg::Scr2099Dlg(int32_t screen, const WindowContext& context)
     : ScreenDialog(Template2041(), CellFactory({}), screen, {}, context, kMain2099, kBack2099) {}
 
 void Scr2099Dlg::onInitDialog() {
-    setCaption(NoticeCaption(screen()));
-    setCell(kMessage2099, "注文を受付ました。");
+    setCaption(ReceiptCaption(screen()));
+    setCell(kMessage2099, kAcceptedLine);
     hideRange(kBack2099, kBack2099);
     if (QWidget* main = control(kMain2099)) {
         main->setFocus();
@@ -140,6 +115,46 @@ std::unique_ptr<ScreenDialog> MakeScreenDialog(std::string_view screenText,
                                                const ScreenLinkItems& items,
                                                const WindowContext& context) {
     const int32_t screen = TextNumber(screenText);
+    // A receipt whose items carry the order: the window of its kind, in the receipt form.
+    if (items.confirmAccept == "2") {
+        switch (screen) {
+            case 2009:
+            case 2016:
+            case 2017:
+                if (items.registerOrder != nullptr) {
+                    return std::make_unique<Scr2008Dlg>(screen, items, context);
+                }
+                break;
+            case 2019:
+                if (items.order != nullptr && items.modifyOrder != nullptr) {
+                    return std::make_unique<Scr2008Dlg>(screen, items, context);
+                }
+                break;
+            case 2021:
+                if (items.cancelOrder != nullptr) {
+                    return std::make_unique<Scr2008Dlg>(screen, items, context);
+                }
+                break;
+            case 2011:
+            case 2013:
+                if (items.registerOrder != nullptr) {
+                    return std::make_unique<Scr2010Dlg>(screen, items, context);
+                }
+                break;
+            case 2015:
+                if (items.registerOrder != nullptr) {
+                    return std::make_unique<Scr2014Dlg>(screen, items, context);
+                }
+                break;
+            case 2029:
+                if (items.positionSums != nullptr) {
+                    return std::make_unique<Scr2028Dlg>(screen, items, context);
+                }
+                break;
+            default:
+                break;
+        }
+    }
     switch (screen) {
         case 2008:
         case 2018:

@@ -169,7 +169,10 @@ def run(args, folder):
         cell(doc, "B3").setValue(1)
         window("2008", 1, caller="A3")
         receipt = window("2009", 1)
-        check(receipt.get("cells", {}).get("1576") == "注文を受付ました。", "2009 shows %r" % receipt)
+        # The receipt shows the order it accepted.
+        shows = receipt.get("cells", {})
+        check((shows.get("1000"), shows.get("1006"), shows.get("1016"), shows.get("1014"))
+              == ("注文を受付ました。", "USD/JPY", "2枚", "148.500"), "2009 shows %r" % receipt)
         wait_for("B3 set back to 0", lambda: cell(doc, "B3").getValue() == 0, poll=SHEET_POLL)
         wait_for("the confirmed order at the broker",
                  lambda: len(broker.orders()) == len(before) + 2, PROGRAM_TIMEOUT)

@@ -118,6 +118,8 @@ struct PendingRequest {
     _tag_Shared_Data_Info record{};      // as sent; replyCopy receives the reply head
     std::vector<unsigned char> payload;  // parts 1 and 2
     std::string orderNumber;             // the accepted order number (kinds 2 and 3)
+    // Kind 6: the position totals it settles, as they stood when it was sent (for its receipt).
+    std::vector<_tag_PositionSumInfo> positionSums;
     bool synchronous = false;
     std::chrono::steady_clock::time_point deadline;
 

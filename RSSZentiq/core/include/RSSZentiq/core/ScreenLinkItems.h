@@ -19,8 +19,10 @@ struct ScreenLinkItems {
     std::string registerModifyCancel;
     // The group kind of a two-leg window: "IfDone" or "OCO".
     std::string ifDoneOco;
-    // "1": the window asks for a confirmation.
+    // "1": the window asks for a confirmation; "2": it tells that the program accepted the order.
     std::string confirmAccept;
+    // A receipt of a new order: the number the program gave it (empty when none came).
+    std::string acceptedOrderNumber;
     // A new order (mode "1") and the positions it settles.
     const tagRSS_ORDER_REQUEST* registerOrder = nullptr;
     std::span<const RssCloseConditionRow> closeConditions;
