@@ -43,6 +43,7 @@
 #include <string>
 
 #include "RSSZentiq/core/AddinText.h"
+#include "RSSZentiq/core/LiveCalls.h"
 #include "app/AddinLifetime.h"
 #include "app/AddinWindows.h"
 #include "app/CVOSRSSApp.h"
@@ -396,7 +397,7 @@ int main(int argc, char** argv) {
     // A key whose last live cell has gone lets go of its prices for the market values.
     rss::LiveFeed liveFeed(host, app.topics(), [&program](const std::string& keyText) {
         if (program) {
-            program->window().UnsubscribePrice(keyText, rss::PriceHolder::Market);
+            rss::ReleaseLiveKey(program->window(), keyText);
         }
     });
     auto disconnectLater = [&app, &lifetime] {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "BrokerStandIn.h"
+#include "RSSZentiq/core/LiveCalls.h"
 #include "RSSZentiq/core/OrderReplies.h"
 #include "RSSZentiq/core/TableRequests.h"
 #include "app/AddinLifetime.h"
@@ -281,7 +282,9 @@ protected:
         channel = std::make_unique<ProgramChannel>(*process.channel());
         app = std::make_unique<CVOSRSSApp>(engine, windows, *channel,
                                            CVOSRSSApp::Options{folder.path(), folder.file("RSS")});
-        feed = std::make_unique<LiveFeed>(engine, app->topics());
+        feed = std::make_unique<LiveFeed>(engine, app->topics(), [this](const std::string& key) {
+            ReleaseLiveKey(channel->window(), key);
+        });
         output = std::make_unique<ReplyOutput>(
             engine, *feed, app->topics(), ReplyOutput::Commands{{}, [this] { app->Refresh(); }});
         channel->attachReplies(
@@ -561,6 +564,104 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
         EXPECT_EQ(engine.value(At(cell)), notAvailable) << cell;
     }
     EXPECT_EQ(asked(), before);
+}
+
+// Live cells stay live: the program's end shows them #N/A at once (nothing recalculates them in
+// Calc); the next connection asks for the held prices again (kind 99) and for the margin a cell
+// shows, and the cells follow the program's prices again; a pair whose last cell went is asked
+// for anew by the next cell that shows it, and follows the prices again.
+TEST_F(InquiryFunctionsTest, LiveCellsFollowThePricesThroughAReconnectAndAPairUsedAgain) {
+    broker->AddProduct("USD/JPY", 3, "0.001");
+    ASSERT_TRUE(channel->window().SendRequest({.kind = RSS_REQ_PRODUCT_MASTER}).ok());
+    const CellValue notAvailable = CellValue::Error(platform::sheet::SheetError::NotAvailable);
+    // The program's answer to the latest pending request of the kind: rows at rowsAt.
+    auto answer = [&](uint32_t kind, const std::string& head, const void* rows, std::size_t size,
+                      std::size_t rowsAt) {
+        uint32_t sequence = 0;
+        for (const auto& pending : channel->window().Pending()) {
+            sequence = pending->kind() == kind ? pending->sequence() : sequence;
+        }
+        ASSERT_NE(sequence, 0u) << kind;
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), "OK", 2);
+        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, head.data(), head.size());
+        std::memcpy(broker->reply().data() + rowsAt, rows, size);
+        broker->DeliverReply(channel->window().Handle(), sequence);
+    };
+    auto record = [](const char* bid, const char* ask) {
+        RssRealPriceRecord price{};
+        PutRssText(price.currencyPair, "USD/JPY");
+        PutRssText(price.bidPrice, bid);
+        PutRssText(price.askPrice, ask);
+        return price;
+    };
+    // A price as the program tells of it: the record in the real-time area, then its notice.
+    auto notice = [&](const char* bid, const char* ask) {
+        const RssRealPriceRecord price = record(bid, ask);
+        std::memcpy(broker->real().data(), &price, sizeof price);
+        ASSERT_TRUE(broker->Notify(RSS_NOTICE_PRICE, 1));
+    };
+    auto shows = [&](const char* cell, const CellValue& value) {
+        return platform::RunEventLoopUntil([&] { return engine.value(At(cell)) == value; }, 10s);
+    };
+    auto started = [&] {
+        return std::count(broker->subscriptions.begin(), broker->subscriptions.end(),
+                          "start USD/JPY");
+    };
+
+    Enter("A1", R"(=FXMARKETINFO("USD/JPY", "Bid"))");
+    Enter("A2", R"(=FXMARGININFO("EffectiveMargin"))");
+    ASSERT_EQ(Taken(RSS_REQ_LATEST_PRICE), 1u);
+    const RssRealPriceRecord first = record("150.105", "150.109");
+    answer(RSS_REQ_LATEST_PRICE, {}, &first, sizeof first, KX_RSS_REPLY_DATA_OFFSET);
+    ASSERT_TRUE(shows("A1", CellValue::Number(150.105))) << engine.value(At("A1")).asText();
+    RssMarginRecord margin{};
+    PutRssText(margin.effectiveMargin, "1234567");
+    answer(RSS_REQ_MARGIN_STATUS, {}, &margin, sizeof margin, KX_RSS_REPLY_DATA_OFFSET);
+    ASSERT_TRUE(shows("A2", CellValue::Number(1234567)));
+    ASSERT_TRUE(platform::RunEventLoopUntil([&] { return Taken(RSS_REQ_ALL_LATEST_PRICES) == 1; },
+                                            10s));  // the margin's follow-up
+    answer(RSS_REQ_ALL_LATEST_PRICES, "0000", nullptr, 0, KX_RSS_REPLY_ROWS_OFFSET);
+    ASSERT_TRUE(platform::RunEventLoopUntil(
+        [&] { return !channel->replies()->AllPricesRequested(); }, 10s));
+    notice("150.200", "150.204");
+    ASSERT_TRUE(shows("A1", CellValue::Number(150.2)));
+    ASSERT_EQ(started(), 1);
+
+    // The program has gone: both cells show #N/A without being calculated again.
+    app->ConnectionStatus();
+    ASSERT_FALSE(app->connected());
+    EXPECT_EQ(engine.value(At("A1")), notAvailable);
+    EXPECT_EQ(engine.value(At("A2")), notAvailable);
+
+    // Connected again: the held prices and the shown margin are asked for.
+    const std::size_t margins = Taken(RSS_REQ_MARGIN_STATUS);
+    app->ConnectionStatus();
+    ASSERT_TRUE(app->connected());
+    ASSERT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 2u);
+    EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), margins + 1);
+    const RssRealPriceRecord again = record("150.300", "150.304");
+    answer(RSS_REQ_ALL_LATEST_PRICES, "0001", &again, sizeof again, KX_RSS_REPLY_ROWS_OFFSET);
+    EXPECT_TRUE(shows("A1", CellValue::Number(150.3))) << engine.value(At("A1")).asText();
+    EXPECT_EQ(started(), 2);
+    notice("150.400", "150.404");
+    EXPECT_TRUE(shows("A1", CellValue::Number(150.4))) << engine.value(At("A1")).asText();
+    answer(RSS_REQ_MARGIN_STATUS, {}, &margin, sizeof margin, KX_RSS_REPLY_DATA_OFFSET);
+    EXPECT_TRUE(shows("A2", CellValue::Number(1234567))) << engine.value(At("A2")).asText();
+
+    // The pair's last cell goes (its prices stop), and a new cell shows it: asked for anew, it
+    // follows the prices again.
+    Enter("A1", "1");
+    EXPECT_EQ(broker->subscriptions.back(), "stop USD/JPY");
+    const std::size_t prices = Taken(RSS_REQ_LATEST_PRICE);
+    Enter("B1", R"(=FXMARKETINFO("USD/JPY", "Ask"))");
+    ASSERT_EQ(Taken(RSS_REQ_LATEST_PRICE), prices + 1);
+    const RssRealPriceRecord later = record("150.500", "150.504");
+    answer(RSS_REQ_LATEST_PRICE, {}, &later, sizeof later, KX_RSS_REPLY_DATA_OFFSET);
+    EXPECT_TRUE(shows("B1", CellValue::Number(150.504))) << engine.value(At("B1")).asText();
+    EXPECT_EQ(started(), 3);
+    notice("150.600", "150.604");
+    EXPECT_TRUE(shows("B1", CellValue::Number(150.604))) << engine.value(At("B1")).asText();
 }
 
 // The program tells of a margin change after every execution, and refuses requests past its

@@ -88,9 +88,7 @@ void RefreshLiveValues(LiveCallContext& context) {
 std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFunction function,
                                             std::string_view symbolArgument,
                                             std::string_view item) {
-    if (!context.connected || !context.window.IsOpen()) {
-        return std::nullopt;
-    }
+    const bool connected = context.connected && context.window.IsOpen();
     const uint32_t kind = function == LiveFunction::Market    ? RSS_REQ_LATEST_PRICE
                           : function == LiveFunction::Product ? RSS_REQ_MARGIN_MASTER
                                                               : RSS_REQ_MARGIN_STATUS;
@@ -98,11 +96,14 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
     const std::string symbol(TrimBlanks(symbolArgument));
     const std::string keyText =
         function == LiveFunction::Margin ? context.window.LoginId() : symbol;
-    if (itemNumber == static_cast<uint32_t>(-1) ||
+    if (itemNumber == static_cast<uint32_t>(-1) || keyText.empty() ||
         (function != LiveFunction::Margin && context.master.GetCurrencyInfo(symbol) == nullptr)) {
         return std::nullopt;
     }
     const auto itemNo = static_cast<int32_t>(itemNumber);
+    if (!connected) {
+        return MakeTopicKey(keyText, itemNo);  // listened to, nothing asked
+    }
     const DataDictionaryItem* entry =
         FindDictionaryItemByNumber(context.dictionary, static_cast<int32_t>(kind), itemNo);
     // Every recalculation of a live cell runs this: whether the topic exists is asked without
@@ -124,7 +125,8 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
             }
             if (price == nullptr) {
                 AskPrice(context, context.window.AddPriceEntry(symbol), symbol);
-            } else if (price->byte(PriceEntry::kRequestedByte) == 0 && context.refreshing) {
+            } else if (price->byte(PriceEntry::kRequestedByte) == 0 &&
+                       (context.refreshing || (isNew && !price->heldBy(PriceHolder::All)))) {
                 AskPrice(context, *price, symbol);
             }
             break;
@@ -148,6 +150,49 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
         }
     }
     return MakeTopicKey(keyText, itemNo);
+}
+
+void AskLiveValuesOnConnect(LiveCallContext& context) {
+    if (!context.connected || !context.window.IsOpen()) {
+        return;
+    }
+    CCommWnd& window = context.window;
+    ReplyHandling& handling = context.handling;
+    handling.SetSinglePriceRequested(false);
+    handling.SetAllPricesRequested(false);
+    handling.SetProductRequested(false);
+    handling.Margin().record.reserved[MarginBook::kRequestedByte] = 0;
+    handling.InvalidateMargin();
+    // A pair a cell listens to without an entry (its cell was made while disconnected) gets one.
+    for (const auto& record : context.master.GetAllCurrencyInfo()) {
+        const std::string symbol = SymbolOf(*record);
+        if (window.FindPriceEntry(symbol) == nullptr &&
+            HasTopicOf(context, symbol, kPriceItemsFirst, kPriceItemsLast)) {
+            window.AddPriceEntry(symbol);
+        }
+    }
+    if (!window.PriceEntries().empty()) {
+        // Marked before the send, as the answer clears them.
+        for (const auto& [symbol, entry] : window.PriceEntries()) {
+            entry->byte(PriceEntry::kRequestedByte) = 1;
+        }
+        const bool sent = SendKind(window, RSS_REQ_ALL_LATEST_PRICES);
+        handling.SetAllPricesRequested(sent);
+        if (!sent) {
+            for (const auto& [symbol, entry] : window.PriceEntries()) {
+                entry->byte(PriceEntry::kRequestedByte) = 0;
+            }
+        }
+    }
+    RefreshLiveValues(context);  // the margin and the products a cell shows
+}
+
+void ReleaseLiveKey(CCommWnd& window, std::string_view keyText) {
+    window.UnsubscribePrice(keyText, PriceHolder::Market);
+    if (const PriceEntry* entry = window.FindPriceEntry(keyText);
+        entry != nullptr && !entry->heldBy(PriceHolder::Margin)) {
+        window.RemovePriceEntry(keyText);
+    }
 }
 
 }  // namespace rss

@@ -133,6 +133,20 @@ bool RtdTopicTable::RemoveTopic(std::string_view keyText, int32_t itemNo) {
     return true;
 }
 
+std::vector<std::string> RtdTopicTable::ForgetValues() {
+    std::lock_guard guard(lock_);
+    std::vector<std::string> keys;
+    keys.reserve(topics_.size());
+    for (auto& [key, topic] : topics_) {
+        topic.hasValue = false;
+        topic.text.clear();
+        topic.value = RtdValue::NotAvailable();
+        keys.push_back(MakeTopicKey(key.first, key.second));
+    }
+    waiting_ = topics_.size();
+    return keys;
+}
+
 void RtdTopicTable::Erase(std::map<Key, RtdTopic, std::less<>>::iterator topic) {
     if (!topic->second.hasValue) {
         --waiting_;

@@ -101,6 +101,7 @@ bool CVOSRSSApp::OnAddInOpen() {
     if (channel_.OpenChannel()) {
         connected_ = true;
         channel_.SendConnectRequests();
+        channel_.AskLiveValuesOnConnect(dictionary_, topics_);
     }
     host_.setCommandBar({{"FunctionInput", "関数入力"},
                          {"SetOrderEnable", OrderEnableCaption(orderEnable_)},
@@ -226,6 +227,7 @@ void CVOSRSSApp::connect() {
     }
     connected_ = true;
     channel_.SendConnectRequests();
+    channel_.AskLiveValuesOnConnect(dictionary_, topics_);
 }
 
 void CVOSRSSApp::disconnect() {

@@ -44,6 +44,10 @@ public:
     // orders, then the log-in that registers for notices), the code and message files read
     // again, and the latest prices of the cached ones asked for.
     virtual void SendConnectRequests() = 0;
+    // After the start-up requests: the values of the live cells, which showed #N/A while
+    // disconnected, asked for (core AskLiveValuesOnConnect).
+    virtual void AskLiveValuesOnConnect(const DataDictionary& /*dictionary*/,
+                                        RtdTopicTable& /*topics*/) {}
     // The margin record is to be asked for again (the Refresh command).
     virtual void InvalidateMargin() {}
     // The Refresh command: the kept lists (orders, positions, relay orders) asked for again at

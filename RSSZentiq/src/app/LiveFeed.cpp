@@ -76,6 +76,24 @@ bool LiveFeed::publish(std::string_view keyText, int32_t itemNo, int32_t dataKin
     return true;
 }
 
+void LiveFeed::forgetValues() {
+    std::vector<std::pair<std::string, CellValue>> lost;
+    const CellValue notAvailable = ToCellValue(RtdValue::NotAvailable());
+    const Clock::time_point now = Clock::now();
+    for (std::string& topic : table_.ForgetValues()) {
+        Topic& state = topics_[topic];
+        state.lastSent = now;
+        state.sentOnce = true;
+        state.waiting = false;
+        lost.emplace_back(std::move(topic), notAvailable);
+    }
+    timer_.stop();
+    arm();
+    if (!lost.empty()) {
+        host_.publishTopics(std::move(lost));
+    }
+}
+
 void LiveFeed::send(const std::string& topic, Topic& state, CellValue value) {
     state.lastSent = Clock::now();
     state.sentOnce = true;

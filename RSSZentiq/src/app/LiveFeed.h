@@ -45,6 +45,10 @@ public:
     // Publishes the text as the topic's value (see above); false when no cell listens to it.
     bool publish(std::string_view keyText, int32_t itemNo, int32_t dataKind, std::string_view text);
 
+    // Every topic of the table shows #N/A at once, as one update, and waits for a value again
+    // (RtdTopicTable::ForgetValues); a value that waited for its interval is dropped.
+    void forgetValues();
+
     // Whether a value waits for its topic's interval to pass.
     bool waiting() const;
 

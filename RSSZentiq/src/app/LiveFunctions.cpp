@@ -35,7 +35,13 @@ void SetLiveBodies(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramCha
             const std::optional<std::string> topic = CallLiveFunction(
                 live, function, margin ? std::string() : ArgumentText(context.arguments, 0),
                 ArgumentText(context.arguments, margin ? 0 : 1));
-            return topic ? host.listenTopic(*topic) : notAvailable;
+            if (!topic) {
+                return notAvailable;
+            }
+            // Not connected, the cell listens on (the next connection's answers reach it) and
+            // shows #N/A, whatever its topic last held.
+            const CellValue value = host.listenTopic(*topic);
+            return app.connected() ? value : notAvailable;
         });
     }
 }

@@ -2,8 +2,9 @@
 // The bodies of the live functions FXMARKETINFO(Symbol, Item), FXPRODUCTINFO(Symbol, Item) and
 // FXMARGININFO(Item): core CallLiveFunction finds the topic and asks the program for what the
 // add-in does not hold, and the calling cell listens to the topic, which the answers and price
-// notices publish into (LiveFeed). #N/A, with nothing asked, without a connection or for an
-// unknown item or symbol.
+// notices publish into (LiveFeed). #N/A, with nothing asked, for an unknown item or symbol;
+// #N/A without a connection too, the cell listening on so that the next connection's answers
+// reach it.
 //
 // UI thread only.
 

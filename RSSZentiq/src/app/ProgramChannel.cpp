@@ -30,6 +30,11 @@ bool ProgramChannel::OpenChannel() {
 
 void ProgramChannel::CloseChannel() {
     window_.CloseChannel();
+    // Without the program no live value is current: the cells show #N/A until the next
+    // connection's answers give them values again.
+    if (output_ != nullptr) {
+        output_->ForgetLiveValues();
+    }
 }
 
 bool ProgramChannel::IsRequestAreaOpen() const {
@@ -55,6 +60,15 @@ void ProgramChannel::SendConnectRequests() {
     }
     send(RSS_REQ_REGISTER, 1, static_cast<int64_t>(window_.Handle()));
     master_.ReloadMasterFiles();
+}
+
+void ProgramChannel::AskLiveValuesOnConnect(const DataDictionary& dictionary,
+                                            RtdTopicTable& topics) {
+    if (!replies_) {
+        return;
+    }
+    LiveCallContext live{window_, master_, dictionary, topics, *replies_, true, false};
+    rss::AskLiveValuesOnConnect(live);
 }
 
 void ProgramChannel::InvalidateMargin() {
@@ -107,6 +121,7 @@ void ProgramChannel::onProcessClosed(uint32_t processId) {
 void ProgramChannel::attachReplies(const DataDictionary& dictionary, IReplyOutput& output,
                                    OrderReplyPort port) {
     port_ = std::move(port);
+    output_ = &output;
     replies_ = std::make_unique<ReplyHandling>(window_, master_, dictionary, tasks_, output);
 }
 

@@ -7,7 +7,9 @@
 // master (98), the positions (23), the working orders (22) and the relay orders (30), then the
 // registration for notices (kind 0 with wParam 1 and the window's handle); the code and message
 // tables are read again from the program's folder. A request that fails is logged with its
-// cause; the others are still sent.
+// cause; the others are still sent. The live cells' values are then asked for (core
+// AskLiveValuesOnConnect); closing the channel turns every live value into #N/A
+// (IReplyOutput::ForgetLiveValues).
 //
 // Replies, notices, expired requests and the window's timers go to the core's reply handling
 // once attachReplies has been called; the order-reply step (the last step of every answer) shows
@@ -76,6 +78,7 @@ public:
     void CloseChannel() override;
     bool IsRequestAreaOpen() const override;
     void SendConnectRequests() override;
+    void AskLiveValuesOnConnect(const DataDictionary& dictionary, RtdTopicTable& topics) override;
 
     void DropRequestTasks() override { tasks_.ClearRequests(); }
     void DropCellTasks(const std::string& document) override { tasks_.DropCellsOfBook(document); }
@@ -106,6 +109,7 @@ private:
     TaskLists tasks_;
     CellQueue cellQueue_{tasks_.MutableRequests()};
     std::unique_ptr<ReplyHandling> replies_;
+    IReplyOutput* output_ = nullptr;  // set with the replies
     OrderReplyPort port_;
     // The receipt and confirm flags of each settle-all that waits for its timer, by timer.
     std::map<std::uintptr_t, std::pair<uint8_t, uint8_t>> settleWaits_;

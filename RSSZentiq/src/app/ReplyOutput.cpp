@@ -142,6 +142,10 @@ void ReplyOutput::WithCalculationHeld(const std::function<void()>& writes) {
     writes();
 }
 
+void ReplyOutput::ForgetLiveValues() {
+    feed_.forgetValues();
+}
+
 void ReplyOutput::BrokerClosed() {
     if (commands_.brokerClosed) {
         commands_.brokerClosed();

@@ -50,6 +50,7 @@ public:
     void ReadAhead(const std::vector<ColumnAhead>& columns) override;
     void ForgetReadAhead() override;
     void WithCalculationHeld(const std::function<void()>& writes) override;
+    void ForgetLiveValues() override;
     void BrokerClosed() override;
     void RunRefreshCommand() override;
     void Log(std::string_view line) override;

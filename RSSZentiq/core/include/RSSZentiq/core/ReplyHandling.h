@@ -72,6 +72,9 @@ public:
     // path).
     virtual void WithCalculationHeld(const std::function<void()>& writes) { writes(); }
     virtual void ProductRequestDone() {}
+    // The connection to the program has ended: every live topic shows #N/A and waits for a value
+    // again (TopicWaitsForValue), so the next connection's answers publish into all of them.
+    virtual void ForgetLiveValues() {}
     virtual void BrokerClosed() {}
     virtual void RunRefreshCommand() {}
 };

@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "RSSZentiq/core/DataDictionary.h"
 
@@ -80,6 +81,9 @@ public:
     bool SetValue(std::string_view keyText, int32_t itemNo, int32_t dataKind, std::string_view text,
                   RtdValue* out = nullptr);
     bool RemoveTopic(std::string_view keyText, int32_t itemNo);
+    // Every topic loses its value (#N/A) and waits for one again, as if just added; the topic
+    // keys (MakeTopicKey) of all of them, in the table's order.
+    std::vector<std::string> ForgetValues();
     std::size_t CountTopics(std::string_view keyText) const;
     std::size_t Size() const;
 
