@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <deque>
 
 #include "KXBizManager/addin/AddinChannel.h"
 #include "RSSZentiq/core/CMasterManager.h"
@@ -73,6 +76,49 @@ void Choose(QComboBox* combo, int index) {
         ASSERT_NE(combo->currentIndex(), before) << "the list did not move";
     }
 }
+
+// Types text at the end of what the field holds (a click, End, then the keys).
+void TypeAtEnd(QWidget* field, const QString& text) {
+    Click(field);
+    kxtest::KeyClick(field, Qt::Key_End);
+    for (QChar c : text) {
+        kxtest::KeyClick(field, 0, Qt::NoModifier, QString(c));
+    }
+}
+
+// Chooses the entry the list shows once more, as a user does: the list opened and its
+// highlighted entry taken with Enter. Fails unless the list took the choice.
+void ChooseShown(QComboBox* combo) {
+    ASSERT_NE(combo, nullptr);
+    std::vector<int> activated;
+    const QMetaObject::Connection counting = QObject::connect(
+        combo, &QComboBox::activated, [&activated](int index) { activated.push_back(index); });
+    combo->setFocus(Qt::TabFocusReason);
+    kxtest::KeyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    const bool opened = combo->view()->isVisible();
+    kxtest::KeyClick(combo->view(), Qt::Key_Return);
+    QObject::disconnect(counting);
+    ASSERT_TRUE(opened) << "the list did not open";
+    ASSERT_EQ(activated, std::vector<int>{combo->currentIndex()}) << "the entry was not chosen";
+}
+
+// Runs every window as the process does (QDialog::exec); each run's step is carried out inside
+// it, once the window is shown. A run not ended within its deadline is cancelled, so a hang fails.
+class ExecRunner final : public platform::ui::ModalRunner {
+public:
+    std::deque<std::function<void(QDialog&)>> steps;
+    int32_t run(QDialog& dialog) override {
+        if (!steps.empty()) {
+            QTimer::singleShot(0, &dialog, [&dialog, step = steps.front()] { step(dialog); });
+            steps.pop_front();
+        }
+        QTimer::singleShot(10000, &dialog, [&dialog] {
+            ADD_FAILURE() << "the window " << dialog.windowTitle().toStdString() << " did not end";
+            dialog.done(platform::ui::kIdCancelButton);
+        });
+        return dialog.exec();
+    }
+};
 
 // The engine with two sheets, the target D2 selected, a second workbook, and the chooser's
 // context as the process makes it (the shipped FunctionList.ini).
@@ -278,6 +324,61 @@ TEST_F(ChooserTest, APickHoldsUntilTheUserChangesTheControl) {
               R"f(=FXMODIFYORDER("価格","","","15.5","","当日","","1","1",))f");
 }
 
+// After a pick, what the user adds to the box keeps the box's characters at once, though the
+// reference stays until the user changes it: a price box takes digits and "." only, the order
+// number and version boxes digits only.
+TEST_F(ChooserTest, AfterAPickABoxTakesOnlyItsCharacters) {
+    struct Case {
+        int32_t field, button;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1258, 1267, "x5.b", "Sheet2!A15."},  // 変更後注文価格
+        {1257, 1266, "x5.b", "Sheet2!A15"},   // 注文受付番号
+        {1260, 1269, "x5.b", "Sheet2!A15"},   // バージョン
+    };
+    Run([&](FunctionChooser& chooser) {
+        Entry(chooser, 13);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.field);
+            Pick(chooser, c.button, RangeRef{At("A1", "Sheet2"), 0, 0});
+            auto* box = dynamic_cast<QLineEdit*>(Field(chooser, c.field));
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->text(), "Sheet2!A1");
+            TypeAtEnd(box, c.typed);
+            EXPECT_EQ(box->text(), c.shown);
+        }
+    });
+}
+
+// The chooser as the process runs it, in a real modal run: a cell picked through セル参照
+// brings it back, still running, with the picked cell in its field and what was typed before;
+// 登録 then writes the formula.
+TEST_F(ChooserTest, APickBringsTheChooserBackStillRunning) {
+    ExecRunner exec;
+    platform::ui::ScopedModalRunner execScope{exec};
+    FunctionChooser chooser(context, entries);
+    exec.steps.push_back([&](QDialog&) {
+        Entry(chooser, 12);
+        Type(Field(chooser, 1352), "7");
+        Click(Field(chooser, 1356));  // 入力完了セル's セル参照: the Reference window's run
+        // What follows runs once the pick has returned to the chooser's own run.
+        QTimer::singleShot(0, &chooser, [&] {
+            EXPECT_TRUE(chooser.isVisible());
+            EXPECT_EQ(dynamic_cast<QLineEdit*>(Field(chooser, 1355))->text(), "B1");
+            EXPECT_EQ(dynamic_cast<QLineEdit*>(Field(chooser, 1352))->text(), "7");
+            Register(chooser);
+        });
+    });
+    exec.steps.push_back([&](QDialog& window) {
+        EXPECT_TRUE(engine.selectRange(RangeRef{At("B1"), 1, 0}));
+        Click(platform::ui::ChildWindowById(&window, platform::ui::kIdOkButton));
+    });
+    EXPECT_EQ(chooser.runModal(), platform::ui::kIdOkButton);
+    EXPECT_EQ(FormulaAt(At("D2")), R"f(=FXQUICKORDER("","買","新規","7","1",B1))f");
+}
+
 // The coupling of the order pages, walked with the keys.
 TEST_F(ChooserTest, OrderPagesCoupleTheirControlsAsTheUserChooses) {
     Run([&](FunctionChooser& chooser) {
@@ -358,7 +459,9 @@ TEST_F(ChooserTest, ResizingKeptInputsAndRefusals) {
         }
         Entry(chooser, 12);
         Type(Field(chooser, 1352), "7");
-        Choose(chooser.functionList(), 11);  // the same entry: kept
+        const ChooserPage* page = chooser.shownPage();
+        ChooseShown(chooser.functionList());  // the same entry: kept
+        EXPECT_EQ(chooser.shownPage(), page);
         EXPECT_EQ(dynamic_cast<QLineEdit*>(Field(chooser, 1352))->text(), "7");
         Entry(chooser, 11);
         Entry(chooser, 12);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,14 +124,15 @@ int32_t ChooserControl::run(QDialog& dialog) {
         dialog.done(platform::ui::kIdCancelButton);
         return dialog.result();
     }
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    // Run as the process runs its windows without test control (QDialog::exec), so that what
+    // ends such a run (a dialog hidden as a dialog) ends it here too; the line once it is shown.
     shown_.push_back(&dialog);
-    dialog.show();
-    print_("window " + dialog.windowTitle().toStdString() + " " + DescribeWindow(dialog));
-    if (dialog.isVisible()) {
-        loop.exec();
-    }
+    QTimer::singleShot(0, &dialog, [this, &dialog] {
+        if (dialog.isVisible()) {
+            print_("window " + dialog.windowTitle().toStdString() + " " + DescribeWindow(dialog));
+        }
+    });
+    dialog.exec();
     shown_.erase(std::find(shown_.begin(), shown_.end(), &dialog));
     print_("closed " + dialog.windowTitle().toStdString() + " " + std::to_string(dialog.result()));
     return dialog.result();

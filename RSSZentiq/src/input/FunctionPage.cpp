@@ -11,6 +11,7 @@
 #include "KXCommonLib/controls/CKXMaskedEdit.h"
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/CMasterManager.h"
+#include "input/TypedCharacters.h"
 #include "platform/sheet/SheetHost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SpinButton.h"
@@ -26,6 +27,7 @@ using platform::ui::DialogTemplate;
 namespace {
 
 constexpr const char* kPriceCharacters = "1234567890.";
+constexpr const char* kDigitCharacters = "1234567890";
 constexpr size_t kPriceLimit = 8;
 constexpr int32_t kRowPitch = 20;    // dialog units from one row to the next
 constexpr int32_t kHostWidth = 220;  // the chooser's host area, dialog units
@@ -389,13 +391,17 @@ std::optional<PickedReference> ChooserPage::pickReference() {
     if (context_.picker == nullptr || !target_) {
         return std::nullopt;
     }
+    // The chooser runs modally, and a dialog's hide() ends its modal run: it is hidden as a
+    // plain window instead, so that it comes back, still running, with its inputs.
     QWidget* chooser = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (chooser != nullptr) {
-        chooser->hide();
+        chooser->QWidget::setVisible(false);
     }
     std::optional<PickedReference> picked = context_.picker->pick(*target_);
     if (chooser != nullptr) {
-        chooser->show();
+        chooser->QWidget::setVisible(true);
+        chooser->raise();
+        chooser->activateWindow();
     }
     if (!picked || picked->text.empty()) {
         return std::nullopt;
@@ -514,7 +520,9 @@ void FunctionPage::onInitDialog() {
             } else {
                 // A picked reference lifts the box's input rules (characters, validator,
                 // length) so that it can stand there and be edited; they come back once the
-                // text keeps them again.
+                // text keeps them again. What the user adds keeps them all along.
+                TypedCharacters::Install(
+                    edit, row.kind == K::Price ? kPriceCharacters : kDigitCharacters);
                 auto* masked = dynamic_cast<CKXMaskedEdit*>(edit);
                 const QValidator* validator = edit->validator();
                 connect(edit, &QLineEdit::textChanged, this,

@@ -162,9 +162,12 @@ def run_profile(args, folder, separator, broker, first):
         controller.select(sheet.getCellRangeByName("B1"))
         wait_for("the Reference window following the selection",
                  lambda: text_of(window(addin, "Reference"), REFERENCE_FIELD) == "B1")
+        closed = len(addin.seen("closed " + CHOOSER))
         addin.control("press 1")
-        # The chooser is back with B1 in its field.
+        # The chooser is back, still running, with B1 in its field.
         wait_for("the chooser again", lambda: text_of(window(addin, CHOOSER), DONE_CELL) == "B1")
+        check(len(addin.seen("closed " + CHOOSER)) == closed,
+              "the chooser ended with the pick: %r" % addin.seen("closed "))
         filled = window(addin, CHOOSER)
         for control, text in ((PRODUCT, "USD/JPY"), (SIDE, "買"), (NEW_CLOSE, "新規"),
                               (CONDITION, "指値"), (PRICE, PRICE_TYPED), (AMOUNT, "1"),
