@@ -28,6 +28,8 @@ kx_install_missing() {
         # extension's type library, and Draw's graphic filters for the sheet's PNG export
         libreoffice-calc python3-uno libreoffice-script-provider-python libreoffice-dev
         libreoffice-draw
+        # the add-in's toolbar test: a virtual X display for a visible Calc and its mouse clicks
+        xvfb xdotool
         nginx-light
         # the locale sources: the program's start-up is tested under a decimal-comma locale
         locales

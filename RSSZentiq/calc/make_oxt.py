@@ -118,7 +118,7 @@ def main():
             oxt.writestr("functions.json", json.dumps(table, ensure_ascii=False, indent=1))
             for name in ("rsszentiq.py", "pythonpath/rssconvert.py", "pythonpath/rssrate.py",
                          "description.xml",
-                         "Addons.xcu", "ProtocolHandler.xcu", "META-INF/manifest.xml"):
+                         "Addons.xcu", "CalcWindowState.xcu", "ProtocolHandler.xcu", "META-INF/manifest.xml"):
                 oxt.write(os.path.join(args.source, name), name)
             # The toolbar's pictures (resources/tools/make_images.py draws them).
             for name in sorted(os.listdir(os.path.join(args.source, "images"))):

@@ -1084,7 +1084,8 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         elif op == "calculation":
             HOLD.set(not message.get("automatic", True))
         elif op == "state":
-            COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")))
+            COMMAND_STATES.set(message.get("command", ""), bool(message.get("checked")),
+                               str(message.get("caption") or ""))
         elif op in REQUESTS:
             answer, line = {}, None
             try:
@@ -1108,7 +1109,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             HOLD.set(False)
             for live in list(self.live.values()):
                 live.publish(None)
-            COMMAND_STATES.set("ConnectionStatus", False)
+            COMMAND_STATES.set("ConnectionStatus", False, "未接続")
 
     def document(self, uid):
         # The document of the last call is asked first: a run of writes goes to one document,
@@ -1373,12 +1374,13 @@ for _spec in TABLE["functions"]:
 # --- the toolbar commands -------------------------------------------------------------------
 
 class CommandStates:
-    """The checked state of the toolbar's state buttons (order enable, connection, message
-    show), as the process reports it; Calc's toolbar shows a checked button pressed. Used on
-    Calc's main thread only. A button the process has not reported yet asks for the states."""
+    """The state of the toolbar's state buttons (order enable, connection, message show), as the
+    process reports it: checked, which Calc's toolbar shows pressed, and the caption of that
+    state, which it shows as the button's text and tool tip. Used on Calc's main thread only. A
+    button the process has not reported yet asks for the states."""
 
     def __init__(self):
-        self.states = {}  # command -> bool
+        self.states = {}  # command -> (checked, caption)
         self.listeners = []  # (listener, url)
 
     def event(self, url, state):
@@ -1390,22 +1392,33 @@ class CommandStates:
             event.State = state
         return event
 
+    def tell(self, listener, url, state):
+        """A button's state as two events: a text event sets the button's text and tool tip and
+        leaves it unchecked, so the checked state follows it."""
+        if state is None:
+            listener.statusChanged(self.event(url, None))
+            return
+        checked, caption = state
+        if caption:
+            listener.statusChanged(self.event(url, caption))
+        listener.statusChanged(self.event(url, checked))
+
     def listen(self, url, listener):
         self.listeners.append((listener, url))
         state = self.states.get(url.Path)
         if state is None and url.Path in STATE_COMMANDS:
             LINK.send({"op": "states"})
-        listener.statusChanged(self.event(url, state))
+        self.tell(listener, url, state)
 
     def forget(self, listener):
         self.listeners = [(l, u) for l, u in self.listeners if l != listener]
 
-    def set(self, command, checked):
-        self.states[command] = checked
+    def set(self, command, checked, caption=""):
+        self.states[command] = (checked, caption)
         for listener, url in list(self.listeners):
             if url.Path == command:
                 try:
-                    listener.statusChanged(self.event(url, checked))
+                    self.tell(listener, url, self.states[command])
                 except Exception:
                     self.forget(listener)
 

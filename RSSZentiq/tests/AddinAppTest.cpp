@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +18,7 @@
 #include "app/CVOSRSSApp.h"
 #include "app/FunctionTable.h"
 #include "app/LiveFeed.h"
+#include "calc/CalcSheetHost.h"
 #include "kxtest/QtLoop.h"
 #include "kxtest/TempDir.h"
 #include "platform/sheet/HeadlessEngine.h"
@@ -372,13 +377,50 @@ TEST_F(AddinAppTest, ConnectsAndDisconnectsOnTheConnectionButton) {
 }
 
 // With the program there at the open the add-in connects at once.
+// Opened while the program runs, the add-in is connected, and Calc's toolbar is told so as the
+// user sees it: each state button's state with the caption of that state (its text and tool
+// tip), and again after a click.
 TEST_F(AddinAppTest, OpensConnectedWhenTheProgramRuns) {
     channel.programRunning = true;
-    open();
+    calc::CalcSheetHost host;
+    std::string error;
+    ASSERT_TRUE(host.listen(folder.file("RSSZentiq.sock"), &error)) << error;
+    QLocalSocket calc;
+    calc.connectToServer(QString::fromStdString(folder.file("RSSZentiq.sock")));
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() > 0; }));
+    app = std::make_unique<CVOSRSSApp>(host, windows, channel,
+                                       CVOSRSSApp::Options{folder.path(), settingsFolder});
+    ASSERT_TRUE(app->OnAddInOpen());
     EXPECT_TRUE(app->connected());
-    EXPECT_EQ(engine.commandState("ConnectionStatus"), true);
-    EXPECT_EQ(engine.commandBar()[3].caption, "接続");
     EXPECT_EQ(channel.calls, (std::vector<std::string>{"open", "connect requests"}));
+
+    // What Calc was told last of each state button: "checked caption".
+    std::map<std::string, std::string> shown;
+    auto readStates = [&](size_t count) {
+        return loop.runUntil([&] {
+            while (calc.canReadLine()) {
+                const QJsonObject state = QJsonDocument::fromJson(calc.readLine()).object();
+                if (state.value("op") == "state") {
+                    shown[state.value("command").toString().toStdString()] =
+                        (state.value("checked").toBool() ? "checked " : "unchecked ") +
+                        state.value("caption").toString().toStdString();
+                    --count;
+                }
+            }
+            return count == 0;
+        });
+    };
+    ASSERT_TRUE(readStates(3));
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{
+                         {"ConnectionStatus", "checked 接続"},
+                         {"MessageShowOnOff", "checked メッセージ表示"},
+                         {"SetOrderEnable", "unchecked 注文できません。"}}));
+    calc.write(R"({"op":"command","name":"SetOrderEnable"})"
+               "\n");
+    calc.flush();
+    ASSERT_TRUE(readStates(3));
+    EXPECT_EQ(shown["SetOrderEnable"], "checked 注文できます。");
+    EXPECT_EQ(shown["ConnectionStatus"], "checked 接続");
 }
 
 // Sheet activation drops the awaited replies and refreshes; a workbook's load refreshes inside

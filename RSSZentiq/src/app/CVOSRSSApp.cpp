@@ -103,11 +103,6 @@ bool CVOSRSSApp::OnAddInOpen() {
         channel_.SendConnectRequests();
         channel_.AskLiveValuesOnConnect(dictionary_, topics_);
     }
-    host_.setCommandBar({{"FunctionInput", "関数入力"},
-                         {"SetOrderEnable", OrderEnableCaption(orderEnable_)},
-                         {"Refresh", "更新"},
-                         {"ConnectionStatus", ConnectionCaption(connected_)},
-                         {"MessageShowOnOff", MessageShowCaption(messageShow_)}});
     showStates();
     host_.setEventHandler([this](const SheetEvent& event) { onEvent(event); });
     return registered;
@@ -163,6 +158,12 @@ void CVOSRSSApp::saveSettings() {
 }
 
 void CVOSRSSApp::showStates() {
+    // The captions first: a host shows a state button's caption with its state.
+    host_.setCommandBar({{"FunctionInput", "関数入力"},
+                         {"SetOrderEnable", OrderEnableCaption(orderEnable_)},
+                         {"Refresh", "更新"},
+                         {"ConnectionStatus", ConnectionCaption(connected_)},
+                         {"MessageShowOnOff", MessageShowCaption(messageShow_)}});
     host_.setCommandState("SetOrderEnable", orderEnable_);
     host_.setCommandState("ConnectionStatus", connected_);
     host_.setCommandState("MessageShowOnOff", messageShow_);
@@ -175,13 +176,13 @@ void CVOSRSSApp::FunctionInput() {
 void CVOSRSSApp::SetOrderEnable() {
     orderEnable_ = !orderEnable_;
     saveSettings();
-    host_.setCommandState("SetOrderEnable", orderEnable_);
+    showStates();
 }
 
 void CVOSRSSApp::MessageShowOnOff() {
     messageShow_ = !messageShow_;
     saveSettings();
-    host_.setCommandState("MessageShowOnOff", messageShow_);
+    showStates();
 }
 
 void CVOSRSSApp::Refresh() {
@@ -217,7 +218,7 @@ void CVOSRSSApp::ConnectionStatus() {
     } else {
         disconnect();
     }
-    host_.setCommandState("ConnectionStatus", connected_);
+    showStates();
 }
 
 void CVOSRSSApp::connect() {

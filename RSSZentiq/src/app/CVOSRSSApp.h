@@ -14,7 +14,8 @@
 // table with the host, sets the toolbar's buttons and their states and connects to the running
 // program when it is there;
 // without it the add-in opens as 未接続 and connects when the user presses the connection button.
-// Calc's toolbar faces are fixed: a state button shows its state as checked or not.
+// A state button shows its state as checked or not, with the caption of that state as its text
+// and tool tip.
 //
 // UI thread only.
 

@@ -191,7 +191,8 @@ bool CalcSheetHost::registerCommand(std::string name, std::function<void()> comm
 }
 
 void CalcSheetHost::setCommandBar(std::vector<platform::sheet::CommandButton> buttons) {
-    // Calc's toolbar is declared by the extension with fixed faces; the order is kept here only.
+    // Calc's toolbar, its buttons' order and pictures, is declared by the extension; a button's
+    // caption (its text and tool tip) goes to Calc with the button's state.
     commandBar_ = std::move(buttons);
 }
 
@@ -201,8 +202,14 @@ void CalcSheetHost::setCommandState(const std::string& command, bool checked) {
 }
 
 void CalcSheetHost::sendState(const std::string& command, bool checked) {
-    link_->broadcast(QJsonObject{
-        {"op", "state"}, {"command", QString::fromStdString(command)}, {"checked", checked}});
+    QJsonObject message{
+        {"op", "state"}, {"command", QString::fromStdString(command)}, {"checked", checked}};
+    for (const platform::sheet::CommandButton& button : commandBar_) {
+        if (button.command == command) {
+            message.insert("caption", QString::fromStdString(button.caption));
+        }
+    }
+    link_->broadcast(message);
 }
 
 bool CalcSheetHost::documentOpen(const std::string& document) const {

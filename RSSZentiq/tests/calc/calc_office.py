@@ -12,6 +12,7 @@ import json
 import os
 import pwd
 import secrets
+import select
 import shutil
 import signal
 import subprocess
@@ -100,6 +101,49 @@ class AddInProcess:
         self.proc.wait(10)
 
 
+class VirtualDisplay:
+    """An X display of its own (Xvfb) for a Calc a test sees and clicks as a user does; the
+    server picks a free display number. kill() ends it."""
+
+    def __init__(self, width=1280, height=800):
+        read, write = os.pipe()
+        try:
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+                 "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+        finally:
+            os.close(write)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        try:
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read], [], [], left)[0]:
+                    break
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break
+                number += chunk
+        finally:
+            os.close(read)
+        if not number.strip().isdigit():
+            self.kill()
+            raise AssertionError("Xvfb did not start (it said %r)" % number)
+        self.name = ":" + number.decode().strip()
+
+    def click(self, x, y):
+        """A left click at a screen position as a user makes it: the pointer moves there, the
+        button goes down and up again."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
+                       env=dict(os.environ, DISPLAY=self.name), check=True, timeout=STEP_TIMEOUT)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(10)
+
+
 class Office:
     def __init__(self, soffice, folder, oxt):
         self.folder = folder
@@ -149,10 +193,15 @@ class Office:
                 return True
         return False
 
-    def start(self, socket_path=None):
+    def start(self, socket_path=None, display=None):
         # Without a socket path the extension finds the process where the program's channels
-        # are, in the user's private IPC folder.
+        # are, in the user's private IPC folder. With a display (an X display name) Calc shows
+        # its windows there, as a user sees them; without one it runs headless.
         env = dict(os.environ, HOME=self.folder, SAL_USE_VCLPLUGIN="svp")
+        shown = ["--headless", "--invisible"]
+        if display is not None:
+            env.update(SAL_USE_VCLPLUGIN="gen", DISPLAY=display)
+            shown = []
         # A new pipe name for each office started: a process id alone is unique only among live
         # processes, and an office left running by an earlier process of the same id would
         # answer on it.
@@ -161,7 +210,7 @@ class Office:
             env["RSSZENTIQ_SOCKET"] = socket_path
         self.proc = subprocess.Popen(
             [self.soffice, "-env:UserInstallation=" + uno.systemPathToFileUrl(self.profile),
-             "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+             *shown, "--norestore", "--nologo", "--nodefault",
              "--nolockcheck", "--accept=pipe,name=%s;urp;" % self.pipe],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
@@ -253,9 +302,9 @@ class Office:
             url = expander.expandMacros(urllib.parse.unquote(url[len("vnd.sun.star.expand:"):]))
         return url
 
-    def new_sheet(self):
+    def new_sheet(self, hidden=True):
         return self.desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0,
-                                                 (prop("Hidden", True),))
+                                                 (prop("Hidden", hidden),))
 
     def open(self, path):
         return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,

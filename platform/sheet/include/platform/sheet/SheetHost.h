@@ -44,9 +44,10 @@
 // Gaps against Excel, which the add-in's Parts work around:
 //   - argument choice lists are not offered by Calc's Function Wizard: they come from the add-in's
 //     own function chooser (its input dialogs);
-//   - button faces are fixed: Calc's toolbar shows each command's caption and picture as declared
-//     in the extension; a state button (order enable, connection, message show) shows its state
-//     as checked (pressed) or not, as setCommandState reports it;
+//   - button pictures are fixed: Calc's toolbar shows each command's picture as declared in the
+//     extension; a state button (order enable, connection, message show) shows its state as
+//     checked (pressed) or not, as setCommandState reports it, with the caption setCommandBar
+//     last gave it as its text and tool tip;
 //   - Calc shows no cut or copy mode to an extension: the add-in reads it as off;
 //   - Calc shows an add-in function by its plain name (as typed); its API formula (Formula)
 //     names it "COM.ZENTIQ.RSS.FUNCTIONS.<NAME>": read FormulaLocal to see what the user typed;
