@@ -101,10 +101,12 @@ LabelValueTableBuilder ChangeTable(const CLinkOrderInfo* order, const CLinkModif
         v.side = code("売買", order->buySellType);
         v.newSettle = code("新規決済", order->isCloseOrder);
         v.condition = code("執行条件", order->orderType);
+        // An order without a trigger (a limit order) holds a trigger price of 0, which shows
+        // as "-" as on the order list and the change form, not as "0.000".
         const bool newTrigger = !change->changeTriggerPrice.empty();
-        v.trigger = toViewPrice(
-            format, newTrigger ? change->changeTriggerPrice : change->triggerPrice, false);
-        v.triggerColor = newTrigger ? kChangedColor : -1;
+        const std::string& trigger = newTrigger ? change->changeTriggerPrice : change->triggerPrice;
+        v.trigger = IsZero(trigger) ? "-" : toViewPrice(format, trigger, false);
+        v.triggerColor = newTrigger && !IsZero(trigger) ? kChangedColor : -1;
         const bool newPrice = !IsZero(change->changeOrderPrice);
         v.price =
             toViewPrice(format, newPrice ? change->changeOrderPrice : change->orderPrice, false);

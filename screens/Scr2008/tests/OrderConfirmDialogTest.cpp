@@ -203,6 +203,44 @@ TEST_F(ConfirmDialogTest, AChangeShowsItsNewValuesInTheirColour) {
     }
 }
 
+// An order without a trigger of its own (a limit order, whose trigger price the gateway gives
+// as 0) shows "-" for it, uncoloured, as the order list and the change form do; it once showed
+// "0.000". A new price is shown in its colour.
+TEST_F(ConfirmDialogTest, ALimitOrderChangeShowsNoTriggerPrice) {
+    CLinkOrderInfo order;
+    order.cOrderId = "OD0000124";
+    order.orderDatetime = "20261214103045";
+    order.currencyPair = "USD/JPY";
+    order.buySellType = "3";
+    order.isCloseOrder = "0";
+    order.orderType = "0";
+    order.trailDistance = "0";
+    CLinkModifyOrderInfo change;
+    change.ClearAll();
+    change.orderId = order.cOrderId;
+    change.orderType = "0";
+    change.currencyPair = "USD/JPY";
+    change.orderQty = 2;
+    change.triggerPrice = "0.000";
+    change.orderPrice = "149.500";
+    change.changeOrderPrice = "149.2";
+    change.expirationType = "0";
+    opener_->SetLinkDataItem("ORDER_REGISTER_MODIFY", "2", 1, 0);
+    opener_->SetLinkDataItemPtr("LINK_ORDER_INFO", &order, 1, 0);
+    opener_->SetLinkDataItemPtr("LINK_MODIFYORDER_INFO", &change, 1, 0);
+    opener_->SetLinkDataItem("ORDER_CONFIRM_ACCEPT", "1", 1, 0);
+    Open("2018", [&](CKXDialogWnd& dialog) {
+        CKXGrid& table = *Form(dialog).Table();
+        const std::vector<std::string> rows = TableTexts(table);
+        ASSERT_EQ(8u, rows.size());
+        EXPECT_EQ("執行条件|指値|トリガ価格|-", rows[4]);
+        EXPECT_EQ("価格|149.200|数量|2枚", rows[5]);
+        EXPECT_EQ(147, TextColor(table, 4, 3));
+        EXPECT_EQ(186, TextColor(table, 5, 1));
+        Click(Form(dialog).BackButton());
+    });
+}
+
 // Without any link item the table keeps its labels, the list is empty and nothing is said; a
 // value longer than the table record holds is cut at 51 CP932 bytes on a character boundary.
 TEST_F(ConfirmDialogTest, MissingItemsLeaveTheLabelsAndLongTextsAreCut) {
