@@ -371,11 +371,17 @@ void Scr8002Form::onNewsMasterIndexReceived(kxl::XmlNewsService* service, void* 
     std::vector<const kxl::XmlElement*> entries;
     for (const kxl::RefCountedPtr<kxl::XmlElement>& child : root->subElementList())
         entries.push_back(child.get());
-    // Newest first: the later update date, then the later update time.
+    // Newest first: the later update date, then the later update time. A file whose date is
+    // undated (IsDatedNewsFeedDate) comes after every dated one: dated years ahead, it would
+    // otherwise be the newest file of every refresh and keep the newest day's file out.
+    const int64_t today = NewsFeedToday();
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const kxl::XmlElement* a, const kxl::XmlElement* b) {
+                     [today](const kxl::XmlElement* a, const kxl::XmlElement* b) {
                          const std::string dateA = a->getAttribute("updateDate");
                          const std::string dateB = b->getAttribute("updateDate");
+                         const bool datedA = IsDatedNewsFeedDate(dateA, today);
+                         if (datedA != IsDatedNewsFeedDate(dateB, today))
+                             return datedA;
                          if (dateA != dateB)
                              return dateA > dateB;
                          return a->getAttribute("updateTime") > b->getAttribute("updateTime");

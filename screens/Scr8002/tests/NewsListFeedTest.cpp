@@ -121,6 +121,43 @@ TEST_F(NewsFeedTest, TheTwoNewestDaysFirstThenOnlyTheNewestOnARefresh) {
     EXPECT_EQ(8u, form_->FeedItems().size());
 }
 
+// A day the index dates years ahead is not taken for the newest day, and an item dated so is
+// not shown: they used to head the list for good, and the refresh then asked only for that day's
+// file, so no later item ever came.
+TEST_F(NewsFeedTest, AFileOrItemDatedYearsAheadNeverHoldsTheListBack) {
+    WriteFeedFile("index.xml",
+                  "<newsindex>"
+                  "<file updateDate=\"2026-12-14\" updateTime=\"18:00:00\">20261214</file>"
+                  "<file updateDate=\"6220-01-01\" updateTime=\"00:00:00\">62200101</file>"
+                  "<file updateDate=\"2026-12-15\" updateTime=\"10:00:00\">20261215</file>"
+                  "</newsindex>");
+    const std::string farAhead = Item("add", "6220-01-01", "00:00:00", "1FX", "遠い先", "Z.xml");
+    WriteFeedFile("index_62200101.xml", "<headlines>" + farAhead + "</headlines>");
+    const std::string day15 = Item("add", "2026-12-15", "08:00:00", "1SQ9", "株式C", "C.xml") +
+                              farAhead +
+                              Item("add", "2026-12-15", "09:00:00", "1MM", "金融E", kSlowFile);
+    WriteFeedFile("index_20261215.xml", "<headlines>" + day15 + "</headlines>");
+    ASSERT_NO_FATAL_FAILURE(ChooseFeed());
+    std::vector<std::string> asked = FeedRequests();
+    ASSERT_EQ(3u, asked.size());
+    EXPECT_EQ((std::set<std::string>{"index_20261215.xml", "index_20261214.xml"}),
+              std::set<std::string>(asked.begin() + 1, asked.end()));
+    EXPECT_EQ((std::vector<std::string>{"金融E", "株式C", "外へ", "金融B", "市況A"}), Column(2));
+
+    // A new item of the newest day shows after the refresh, at the top.
+    WriteFeedFile("index_20261215.xml",
+                  "<headlines>" + day15 +
+                      Item("add", "2026-12-15", "10:00:00", "1PT", "原油G", "G.xml") +
+                      "</headlines>");
+    ASSERT_NO_FATAL_FAILURE(TickRefresh());
+    ASSERT_TRUE(WaitForFills(3));
+    asked = FeedRequests();
+    EXPECT_EQ((std::vector<std::string>{"index.xml", "index_20261215.xml"}),
+              std::vector<std::string>(asked.begin() + 3, asked.end()));
+    EXPECT_EQ("原油G", Cell(0, 2));
+    EXPECT_EQ("2026/12/15 10:00:00", Cell(0, 0));
+}
+
 TEST_F(NewsFeedTest, SwitchingSourcesAndBackShowsTheFeedItemsAfterTheNextMerge) {
     ASSERT_NO_FATAL_FAILURE(ChooseFeed());
     ASSERT_EQ(6, Grid().GetDataCount(0));

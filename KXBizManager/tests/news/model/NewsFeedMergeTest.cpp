@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KXBizManager/news/NoticeFiling.h"
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -59,6 +60,53 @@ TEST(NewsFeedRules, DateShowsSlashesForDashes) {
     EXPECT_EQ("2026/12/15", NewsFeedDate("2026-12-15"));
     EXPECT_EQ("20261215", NewsFeedDate("20261215"));
     EXPECT_EQ("//", NewsFeedDate("--"));
+}
+
+// A feed date places its item only when it reads as a calendar date no later than a year after
+// today; anything else is undated.
+TEST(NewsFeedRules, ADateIsUndatedWhenItDoesNotReadOrLiesMoreThanAYearAhead) {
+    const int64_t today = platform::DaysFromCivil(2026, 12, 18);
+    const int64_t leapDay = platform::DaysFromCivil(2028, 2, 29);
+    const struct {
+        const char* date;
+        int64_t today;
+        bool dated;
+    } cases[] = {
+        {"2026-12-18", today, true},   {"2026/12/18", today, true},    {"20261218", today, true},
+        {"1999-01-01", today, true},   {"2027-12-18", today, true},    {"2027-12-19", today, false},
+        {"6220-01-01", today, false},  {"62200101", today, false},     {"", today, false},
+        {"2026-13-01", today, false},  {"2026-00-10", today, false},   {"2026-02-29", today, false},
+        {"2026-04-31", today, false},  {"2026-12-1", today, false},    {"2026-12/18", today, false},
+        {"2026-12-18 ", today, false}, {"abcd-ef-gh", today, false},   {"+026-12-18", today, false},
+        {"2029-03-01", leapDay, true}, {"2029-03-02", leapDay, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.dated, IsDatedNewsFeedDate(c.date, c.today)) << "<" << c.date << ">";
+}
+
+// An item dated years ahead, or with a date that does not read, is not shown and never becomes
+// the newest stamp; it used to be the newest item of the list for good and kept every later item
+// out.
+TEST(NewsHeadlineMerge, AnUndatedItemNeitherShowsNorKeepsLaterItemsOut) {
+    NewsHeadlineMerge merge;
+    merge.Add({Element("add", "6220-01-01", "09:00:00", "far ahead"),
+               Element("add", "2026-12-15", "09:00:00", "a"),
+               Element("add", "garbage", "09:00:00", "unreadable")});
+    EXPECT_EQ((std::vector<std::string>{"a"}), Titles(merge.Merge()));
+    EXPECT_EQ("2026/12/1509:00:00", merge.NewestStamp());
+
+    // The next refresh lists them again, with one new item.
+    merge.Add({Element("add", "6220-01-01", "09:00:00", "far ahead"),
+               Element("add", "2026-12-15", "09:00:00", "a"),
+               Element("add", "garbage", "09:00:00", "unreadable"),
+               Element("add", "2026-12-15", "10:00:00", "b")});
+    EXPECT_EQ((std::vector<std::string>{"b"}), Titles(merge.Merge()));
+
+    // The bound is a year after the day the merge is judged on.
+    const int64_t today = platform::DaysFromCivil(2026, 12, 18);
+    merge.Add({Element("add", "2027-12-19", "00:00:00", "a year and a day"),
+               Element("add", "2027-12-18", "00:00:00", "a year")});
+    EXPECT_EQ((std::vector<std::string>{"a year"}), Titles(merge.Merge(today)));
 }
 
 TEST(NewsHeadlineMerge, AddsOldestFirstOnlyAddElementsWithTheirTexts) {
