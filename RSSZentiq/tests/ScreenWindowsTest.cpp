@@ -549,7 +549,11 @@ TEST_F(ScreenWindowsTest, TheThreeLegWindowShowsIfAndBothOcoLegs) {
                             {"1113", "2026/12/31 15:30"},
                             {"1114", "2026/12/31 15:30"},
                             {"button 1119", "注文"}});
-            EXPECT_EQ(w.control(1084)->width(), 230);
+            // "Done注文" spans both OCO columns.
+            const QWidget* done = w.control(1084);
+            const QWidget* oco2 = w.control(1086);
+            EXPECT_EQ(done->x(), w.control(1085)->x());
+            EXPECT_GE(done->x() + done->width(), oco2->x() + oco2->width());
             ExpectBelow(w, 1087, 0, 1085);
             ExpectBelow(w, 1119, 5, 1111);
             ExpectShortened(w, 1119);
@@ -901,6 +905,13 @@ TEST_F(ScreenWindowsTest, PicturesShowEveryCellInsideTheWindow) {
     pictures.push_back({"2028-settle-all", "2028", make("", "")});
     pictures.back().items.positionSums = &sums;
     pictures.push_back({"2009-notice", "2009", {}});
+    pictures.push_back({"2009-receipt", "2009", make("1", "")});
+    pictures.back().items.confirmAccept = "2";
+    pictures.back().items.registerOrder = &single;
+    pictures.back().items.acceptedOrderNumber = "1000000000000000123";
+    pictures.push_back({"2021-receipt", "2021", make("3", "")});
+    pictures.back().items.confirmAccept = "2";
+    pictures.back().items.cancelOrder = &cancel;
 
     for (const Picture& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -961,13 +972,10 @@ TEST_F(ScreenWindowsTest, PicturesShowEveryCellInsideTheWindow) {
                     EXPECT_EQ(texts[0].lines[0].text,
                               QString::fromStdString(cell->GetWindowText()).toStdU16String())
                         << "cell " << id << " " << cell->GetWindowText();
-                    const std::string& text = cell->GetWindowText();
-                    const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
-                        return static_cast<unsigned char>(ch) < 0x80;
-                    });
-                    EXPECT_LE(texts[0].font.height, ascii ? -dialogs::kSmallestFitPixelsAscii
-                                                          : -dialogs::kSmallestFitPixels)
-                        << id;
+                    // In the window's own font: a text is never made smaller to fit (dates,
+                    // expiries and order numbers were drawn at 8 pixels).
+                    EXPECT_EQ(texts[0].font.height, w.dialogTemplate().font().height)
+                        << "cell " << id << " " << cell->GetWindowText();
                 }
                 if (cell->GetWindowText().find("連続子注文") != std::string::npos) {
                     EXPECT_TRUE(warning) << "the child-order warning is red on white";

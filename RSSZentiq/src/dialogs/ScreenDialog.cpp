@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -133,41 +134,55 @@ void ScreenDialog::showEvent(QShowEvent* event) {
 }
 
 void ScreenDialog::fitTexts() {
+    if (fitted_) {
+        return;
+    }
+    fitted_ = true;
+    // A cell's one-line text in its font, and the room it has inside the border (1 pixel) within
+    // a margin.
+    struct Fitted {
+        CKXStatic* cell;
+        int32_t textWidth;
+    };
+    std::vector<Fitted> tight;
+    double factor = 1.0;
     for (CKXStatic* c : DescendantsOfType<CKXStatic>(this)) {
         const std::string& text = c->GetWindowText();
-        if (text.empty() || text.find('\n') != std::string::npos) {
+        if (text.empty() || text.find('\n') != std::string::npos || c->width() <= 0) {
             continue;
         }
         const auto* set =
             Font::fromHandle(static_cast<FontHandle>(SendToWidget(c, kGetFontMessage, 0, 0)));
-        LogicalFont font = set != nullptr ? set->logical() : DefaultGuiFont();
-        const std::u16string wide = Q(text).toStdU16String();
-        const auto width = [&wide](const LogicalFont& f) {
-            return ResolveFont(f).measurer.width(wide);
-        };
-        // The room a one-line text has: inside the border (1 pixel), within the margins.
-        const auto room = [c](int32_t margin) { return c->width() - 2 - 2 * margin; };
-        if (width(font) <= room(4)) {
+        const LogicalFont font = set != nullptr ? set->logical() : DefaultGuiFont();
+        const int32_t textWidth = ResolveFont(font).measurer.width(Q(text).toStdU16String());
+        const auto needs = [textWidth](int32_t margin) { return textWidth + 2 + 2 * margin; };
+        if (needs(4) <= c->width()) {
             continue;
         }
         c->SetTextMargin(kTightTextMargin);
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
-            return static_cast<unsigned char>(ch) < 0x80;
-        });
-        const int32_t smallest = ascii ? kSmallestFitPixelsAscii : kSmallestFitPixels;
-        bool smaller = false;
-        while (width(font) > room(kTightTextMargin) && font.height < 0 && -font.height > smallest) {
-            ++font.height;  // a negative height is the em: one pixel smaller
-            smaller = true;
-        }
-        if (width(font) > room(kTightTextMargin)) {
-            c->SetTextMargin(0);
-        }
-        if (smaller) {
-            fitFonts_.push_back(std::make_unique<Font>(font));
-            SendToWidget(c, kSetFontMessage, fitFonts_.back()->handle(), SetFontLParam(false, 0));
+        tight.push_back({c, textWidth});
+        factor = std::max(factor, static_cast<double>(needs(kTightTextMargin)) / c->width());
+    }
+    if (factor > 1.0) {
+        widen(std::min(factor, kWidestFit));
+    }
+    for (const Fitted& f : tight) {
+        if (f.textWidth + 2 + 2 * kTightTextMargin > f.cell->width()) {
+            f.cell->SetTextMargin(0);  // the last resort before the text is cut
         }
     }
+}
+
+void ScreenDialog::widen(double factor) {
+    const auto scaled = [factor](int32_t x) {
+        return static_cast<int32_t>(std::ceil(x * factor - 1e-9));
+    };
+    for (QWidget* child : ChildWindows(this)) {
+        const int32_t left = scaled(child->x());
+        const int32_t right = scaled(child->x() + child->width());
+        child->setGeometry(left, child->y(), right - left, child->height());
+    }
+    resize(scaled(width()), height());
 }
 
 void ScreenDialog::press(int32_t answer) {

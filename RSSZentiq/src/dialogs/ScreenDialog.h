@@ -15,12 +15,13 @@
 //   with the symbol's price format, as stored when the symbol is unknown.
 // - Layout steps move blocks of controls by id up so that one control stands a number of pixels
 //   below another; at the end the window is shortened by what its main button moved.
-// - The cells keep their template sizes. The substitute face draws wider than the face the
-//   templates were made for, so when the window is shown a one-line text its cell would cut is
-//   drawn closer to the cell's borders (kTightTextMargin) and, where that is not enough, a pixel
-//   smaller at a time down to kSmallestFitPixels (kSmallestFitPixelsAscii for a text of ASCII
-//   characters only, such as a date and time, which stays legible smaller than kanji), against
-//   the border itself as the last resort; only past that is it cut.
+// - Texts keep the window's font: the substitute face draws wider than the face the templates
+//   were made for, so when the window is shown a one-line text its cell would cut is drawn
+//   closer to the cell's borders (kTightTextMargin) and, where that is not enough, the window
+//   is widened: every control's left edge and width, and the window's width, grow by the one
+//   factor the widest such text needs (at most kWidestFit), so the columns stay as the template
+//   lays them out; past that the text is drawn against the border itself, and only then cut.
+//   Colours stay as set.
 // UI thread only.
 
 #include <cstdint>
@@ -45,10 +46,10 @@ namespace dialogs {
 inline constexpr int32_t kAnswerMain = 1;
 inline constexpr int32_t kAnswerBack = 3003;
 inline constexpr int32_t kAnswerClosed = 2;
-// The text margin and the smallest em (pixels) of a cell whose text does not fit at first.
+// The text margin of a cell whose text does not fit at first, and the most a window is widened
+// for its texts.
 inline constexpr int32_t kTightTextMargin = 1;
-inline constexpr int32_t kSmallestFitPixels = 9;
-inline constexpr int32_t kSmallestFitPixelsAscii = 8;
+inline constexpr double kWidestFit = 2.0;
 
 // What a window takes from the process besides its link items.
 struct WindowContext {
@@ -126,8 +127,10 @@ protected:
     void fillSettleList(int32_t listId);
 
 private:
-    // Fits the one-line texts into their cells (see Rules).
+    // Fits the one-line texts into their cells (see Rules), once.
     void fitTexts();
+    // Widens every control and the window by the factor (see Rules).
+    void widen(double factor);
 
     int32_t screen_;
     bool receipt_;
@@ -138,7 +141,7 @@ private:
     int32_t backButton_;
     int32_t mainButtonTop_ = 0;
     std::string priceFormat_;
-    std::vector<std::unique_ptr<platform::ui::Font>> fitFonts_;  // fonts of the fitted cells
+    bool fitted_ = false;
 };
 
 // The template item of a static cell (12 dialog units high).
