@@ -153,6 +153,14 @@ inline constexpr std::size_t kRssMaxPending = 128;
 // The message of a request refused because too many of its window's requests are pending.
 inline constexpr const char* kRssBusyMessage =
     "処理中の要求が多すぎます。しばらくしてから操作をやり直してください。";
+// The same for an order, a cancel or a settle-all: the user learns that nothing was placed.
+inline constexpr const char* kRssOrderBusyMessage =
+    "処理中の要求が多すぎるため、注文は発注されませんでした。しばらくしてから操作をやり直して"
+    "ください。";
+// An order, a cancel or a settle-all that order submission refused before sending it.
+inline constexpr const char* kRssOrderNotPlacedMessage =
+    "注文を送信できなかったため、注文は発注されませんでした。しばらくしてから操作をやり直して"
+    "ください。";
 
 // ---- Reply writers ----
 

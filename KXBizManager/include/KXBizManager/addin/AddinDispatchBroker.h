@@ -11,7 +11,8 @@
 //   answered "OK" at once, the first one when the log-in is answered.
 // - At most kRssMaxPendingPerWindow requests of one window, and kRssMaxPending in all, wait for
 //   their gateway, order or chart answers: a request past them is answered "NG"
-//   (kRssBusyMessage) at once.
+//   (kRssBusyMessage, kRssOrderBusyMessage for an order) at once. An order that order
+//   submission refuses is answered kRssOrderNotPlacedMessage.
 // - Reply handling never waits: work that needs another gateway round trip (further pages, the
 //   loss-cut request, re-reading the account) is sent and handled when its own reply arrives.
 // UI thread only.
@@ -97,8 +98,8 @@ private:
     void deliver(const RssRequest& request);
     void sendOrFail(uint64_t token, const RssMessageRef& message, bool waitCursor);
     // Answers the request "NG" at once when its window, or all windows, have as many requests
-    // pending as they may; true then.
-    bool refusedAsBusy(const RssRequest& request);
+    // pending as they may (an order's answer says that nothing was placed); true then.
+    bool refusedAsBusy(const RssRequest& request, bool order = false);
 
     IRssBrokerPort& port_;
     RssReplyArea& area_;

@@ -40,13 +40,13 @@ void RssDispatchBroker::sendOrFail(uint64_t token, const RssMessageRef& message,
     }
 }
 
-bool RssDispatchBroker::refusedAsBusy(const RssRequest& request) {
+bool RssDispatchBroker::refusedAsBusy(const RssRequest& request, bool order) {
     if (pending_.size() < kRssMaxPending &&
         pending_.countFor(request.replyWindow()) < kRssMaxPendingPerWindow) {
         return false;
     }
     ++refusedBusy_;
-    answerError(request, "", kRssBusyMessage);
+    answerError(request, "", order ? kRssOrderBusyMessage : kRssBusyMessage);
     return true;
 }
 
@@ -57,7 +57,8 @@ void RssDispatchBroker::handleRequest(const RssRequest& request, uint64_t wParam
         case RssDispatchAction::SubmitOrder:
         case RssDispatchAction::CancelOrders:
         case RssDispatchAction::Chart:
-            if (refusedAsBusy(request)) {
+            if (refusedAsBusy(request, plan.action == RssDispatchAction::SubmitOrder ||
+                                           plan.action == RssDispatchAction::CancelOrders)) {
                 return;
             }
             break;
@@ -133,7 +134,11 @@ void RssDispatchBroker::handleRequest(const RssRequest& request, uint64_t wParam
                                      : port_.submitOrders(request, token);
             if (!started) {
                 if (auto failed = pending_.take(token)) {
-                    answerError(failed->request);
+                    // A refused order says that nothing was placed.
+                    answerError(failed->request, "",
+                                plan.action == RssDispatchAction::Chart
+                                    ? kRssNoDataMessage
+                                    : kRssOrderNotPlacedMessage);
                 }
             }
             return;

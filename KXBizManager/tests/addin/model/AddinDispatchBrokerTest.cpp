@@ -253,6 +253,40 @@ TEST_F(AddinDispatchBrokerTest, OrderRepliesCarryTheOrderNumberOrTheGatewaysErro
     EXPECT_EQ(port.delivered, (std::vector<uint32_t>{20, 21}));
 }
 
+// Guards a refused order answered only 「最新の情報を取得できませんでした。」, which did not say
+// that no order was placed: an order, cancel or settle-all refused by order submission or as one
+// too many says so; a refused chart keeps its own text.
+TEST_F(AddinDispatchBrokerTest, ARefusedOrderSaysNoOrderWasPlaced) {
+    tagRSS_ORDER_REQUEST order{};
+    std::memcpy(order.orderQty, "1", 1);
+    const auto from = [&](uint32_t kind, uint32_t sequence, const void* payload, std::size_t size) {
+        RssRequest taken = request(kind, sequence, payload, size);
+        taken.record.hWnd = 0x777;  // one window
+        return taken;
+    };
+    port.submissionUp = false;
+    broker->handleRequest(from(RSS_REQ_NEW_ORDER, 1, &order, sizeof order), 0, 0);
+    EXPECT_EQ(status(), "NG");
+    EXPECT_EQ(text(25, 4097), kRssOrderNotPlacedMessage);
+    const unsigned char cancel[sizeof(RssCancelListHead) + sizeof(_tag_CancelOrderRequestUnit)] = {
+        '0', '0', '0', '1', 0, 'O', 'R', 'D', '1'};
+    broker->handleRequest(from(RSS_REQ_CANCEL_ORDER, 2, cancel, sizeof cancel), 0, 0);
+    EXPECT_EQ(text(25, 4097), kRssOrderNotPlacedMessage);
+
+    // A window with as many requests pending as it may.
+    port.submissionUp = true;
+    for (uint32_t i = 0; i < kRssMaxPendingPerWindow; ++i) {
+        broker->handleRequest(from(RSS_REQ_NEW_ORDER, 10 + i, &order, sizeof order), 0, 0);
+    }
+    ASSERT_EQ(broker->pendingCount(), kRssMaxPendingPerWindow);
+    broker->handleRequest(from(RSS_REQ_NEW_ORDER, 99, &order, sizeof order), 0, 0);
+    EXPECT_EQ(port.delivered.back(), 99u);
+    EXPECT_EQ(text(25, 4097), kRssOrderBusyMessage);
+    broker->handleRequest(from(RSS_REQ_MARGIN_STATUS, 98, nullptr, 0), 0, 0);
+    EXPECT_EQ(text(25, 4097), kRssBusyMessage);
+    broker->close();
+}
+
 TEST_F(AddinDispatchBrokerTest, PagedListsAskForFurtherPagesAndAnswerOnce) {
     RssOrderHistoryRequest history{};
     broker->handleRequest(request(RSS_REQ_ORDER_HISTORY, 30, &history, sizeof history), 0, 0);
