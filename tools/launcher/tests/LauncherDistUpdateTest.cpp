@@ -38,6 +38,8 @@ TEST(LauncherDistUpdateTest, TheLauncherInstallsTheNextReleaseOfTheWholeBuiltIma
     ASSERT_TRUE(fs::exists(install + "/Data/Version.manifest")) << "the image has its manifest";
     const auto fresh = ReadInstallSerial(install);
     ASSERT_TRUE(fresh) << fresh.error().message;
+    // The launcher of the image knows the image's release, with or without its manifest.
+    EXPECT_EQ(*fresh, LauncherReleaseSerial());
     ASSERT_TRUE(kxtest::MakeTestCertificates(root.file("certs")));
     fs::copy_file(root.file("certs/ca.pem"), install + "/Data/g-cacert.pem");
 

@@ -230,6 +230,14 @@ platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder,
     return ReadInstallSerialKnowing(installFolder, &knownBytes, knownSerial);
 }
 
+#ifndef KX_RELEASE_SERIAL
+#error "KX_RELEASE_SERIAL, the release serial of the build, must be defined"
+#endif
+
+uint64_t LauncherReleaseSerial() {
+    return static_cast<uint64_t>(KX_RELEASE_SERIAL);
+}
+
 std::string InstallPublicKey(const std::string& installFolder) {
     return InstallPublicKey(
         platform::IniFile(platform::JoinPath(installFolder, platform::kConfigFolder, "System.ini"))

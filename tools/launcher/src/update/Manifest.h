@@ -86,6 +86,11 @@ platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder);
 platform::Result<uint64_t> ReadInstallSerial(const std::string& installFolder,
                                              std::string_view knownBytes, uint64_t knownSerial);
 
+// The release serial of this launcher's own build: the serial the build writes into the install
+// image's manifest (KX_RELEASE_SERIAL of the build). The install is at least that release, so no
+// update older than it is installed, whatever the install's manifest says or fails to say.
+uint64_t LauncherReleaseSerial();
+
 // The key the install trusts: [VERSION] PUBLIC_KEY of Config/System.ini, kDefaultPublicKey
 // when that is absent or empty.
 std::string InstallPublicKey(const std::string& installFolder);

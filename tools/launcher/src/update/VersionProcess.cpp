@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -106,9 +107,14 @@ struct CVersionProcess::Release {
 
 CVersionProcess::CVersionProcess(std::string installFolder)
     : m_installFolder(std::move(installFolder)),
+      m_releaseSerial(LauncherReleaseSerial()),
       m_programRunning([this] { return ProgramRunsFromInstall(m_installFolder); }) {}
 
 CVersionProcess::~CVersionProcess() = default;
+
+void CVersionProcess::LogLine(const std::string& line) {
+    std::fprintf(stderr, "VARENDA DodivId: %s\n", line.c_str());
+}
 
 void CVersionProcess::SetStatusTextId(int32_t id) {
     SetStatusText(VersionMessageText(id));
@@ -429,10 +435,22 @@ bool CVersionProcess::FetchRelease() {
         return false;
     }
     // A release older than the installed one is never installed (a replayed old release would
-    // bring back what a later one fixed). A fresh install has the manifest the build wrote; an
-    // installed manifest of the same bytes as the release's has its serial.
+    // bring back what a later one fixed). The install is at least this launcher's own release,
+    // and at least the release its manifest names: a fresh install has the manifest the build
+    // wrote; an installed manifest of the same bytes as the release's has its serial. A manifest
+    // that is missing or cannot be read lowers nothing: the launcher's own release still holds.
+    uint64_t oldest = m_releaseSerial;
     auto installed = ReadInstallSerial(m_installFolder, manifestBytes, manifest->serial);
-    if (installed && manifest->serial < *installed) {
+    if (installed) {
+        oldest = std::max(oldest, *installed);
+    } else {
+        LogLine("the install's manifest cannot be read (" + installed.error().message +
+                "); releases older than this launcher's release " + std::to_string(oldest) +
+                " are refused");
+    }
+    if (manifest->serial < oldest) {
+        LogLine("release " + std::to_string(manifest->serial) +
+                " is older than the installed release " + std::to_string(oldest) + ": refused");
         Report(kMsgVerifyFailed, EBADMSG);
         return false;
     }

@@ -137,6 +137,9 @@ public:
     void SetRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
     // A transfer that receives nothing for this long fails (default 30 s).
     void SetStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+    // The release serial of this launcher (default: LauncherReleaseSerial, the build's): no
+    // release older than it is installed.
+    void SetReleaseSerial(uint64_t serial) { m_releaseSerial = serial; }
     // Whether this install's program runs for this user (default: ProgramRunsFromInstall).
     void SetProgramRunningCheck(std::function<bool()> check) {
         m_programRunning = std::move(check);
@@ -169,6 +172,10 @@ protected:
         (void)caption;
         (void)text;
     }
+
+    // A line for the launcher's log, about what the run found and acted on without a report
+    // (an install manifest that cannot be read, say). The base writes it to standard error.
+    virtual void LogLine(const std::string& line);
 
     void SetStatusTextId(int32_t id);
     void SetStatusTextFormat(int32_t id, const std::string& insert);
@@ -223,5 +230,6 @@ private:
 
     std::chrono::milliseconds m_retryPause{1000};
     std::chrono::milliseconds m_stallTimeout{30000};
+    uint64_t m_releaseSerial = 0;
     std::function<bool()> m_programRunning;
 };

@@ -234,6 +234,7 @@ public:
     std::vector<std::string> Texts() const { return Locked(texts); }
     std::vector<int> Percents() const { return Locked(percents); }
     std::vector<Notice> Notices() const { return Locked(notices); }
+    std::vector<std::string> LogLines() const { return Locked(logLines); }
     // The percentage shown when each status text appeared.
     std::vector<std::pair<std::string, int>> TextsWithPercent() const {
         return Locked(textsWithPercent);
@@ -253,6 +254,7 @@ protected:
     void ShowNotice(NoticeKind kind, const std::string& caption, const std::string& text) override {
         Add(notices, Notice{kind, caption, text});
     }
+    void LogLine(const std::string& line) override { Add(logLines, line); }
 
 private:
     template <typename T>
@@ -273,6 +275,7 @@ private:
     std::vector<int> percents;
     std::vector<Notice> notices;
     std::vector<std::pair<std::string, int>> textsWithPercent;
+    std::vector<std::string> logLines;
 };
 
 }  // namespace launcher::update::test

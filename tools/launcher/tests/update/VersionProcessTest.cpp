@@ -73,6 +73,8 @@ protected:
         process->SetRetryPause(20ms);
         process->SetStallTimeout(1000ms);
         process->SetProgramRunningCheck([] { return false; });
+        // The releases served here start at 1, whatever release the build is.
+        process->SetReleaseSerial(1);
         return process;
     }
 
@@ -592,6 +594,60 @@ TEST_F(VersionProcessTest, AFreshInstallRefusesAnOlderReleaseFromItsFirstUpdate)
     auto manifest = ReadInstallManifest(world.Install(), world.PublicKey());
     ASSERT_TRUE(manifest) << manifest.error().message;
     EXPECT_EQ(manifest->serial, 4u);
+}
+
+// No release older than the launcher's own or the install manifest's is installed, whichever is
+// higher. An install whose manifest was missing or damaged used to take any signed release, an
+// old one included; that manifest is now named in the log, and the launcher's release holds.
+TEST_F(VersionProcessTest, AnInstallNeverGoesBackBelowTheLauncherOrItsManifest) {
+    enum class Manifest { Kept, Missing, Damaged };
+    struct Case {
+        const char* what;
+        Manifest manifest;
+        int installed;  // the install's release
+        uint64_t launcher;
+        int served;
+        bool installs;
+    };
+    const Case cases[] = {
+        {"no manifest", Manifest::Missing, 5, 5, 2, false},
+        {"damaged manifest", Manifest::Damaged, 5, 5, 2, false},
+        {"no manifest, a newer release", Manifest::Missing, 5, 5, 6, true},
+        {"damaged manifest, the same release", Manifest::Damaged, 5, 5, 5, true},
+        {"manifest below the launcher", Manifest::Kept, 3, 5, 4, false},
+        {"manifest above the launcher", Manifest::Kept, 7, 5, 6, false},
+    };
+    for (const Case& c : cases) {
+        ReleaseSpec installed = FirstRelease();
+        installed.serial = c.installed;
+        ASSERT_TRUE(world.MakeInstall(installed)) << c.what;
+        const std::string manifestPath = world.Install() + "/Data/Version.manifest";
+        if (c.manifest == Manifest::Missing)
+            std::filesystem::remove(manifestPath);
+        if (c.manifest == Manifest::Damaged)
+            kxtest::WriteFile(manifestPath, "QZ-MANIFEST\t1\nSERIAL\tfive\n");
+        ReleaseSpec served = SecondRelease();
+        served.serial = c.served;
+        ASSERT_TRUE(world.Publish(served)) << c.what;
+        const auto before = Snapshot(world.Install(), {"TEMP_DOWNLOAD"});
+
+        auto process = MakeProcess();
+        process->SetReleaseSerial(c.launcher);
+        EXPECT_EQ(Run(*process), c.installs) << c.what << " " << lastReports;
+        if (c.installs) {
+            EXPECT_EQ(InstallFile("Quorvex Zentiq"), "program 2") << c.what;
+        } else {
+            ASSERT_FALSE(process->Reports().empty()) << c.what;
+            EXPECT_EQ(process->Reports().back().first, kMsgVerifyFailed) << c.what;
+            EXPECT_EQ(Snapshot(world.Install(), {"TEMP_DOWNLOAD"}), before) << c.what;
+        }
+        // The manifest that cannot be read is named in the log.
+        const std::vector<std::string> log = process->LogLines();
+        const bool named = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(manifestPath) != std::string::npos;
+        });
+        EXPECT_EQ(named, c.manifest != Manifest::Kept) << c.what;
+    }
 }
 
 TEST_F(VersionProcessTest, TheMaintenanceNoticeDecidesWhetherTheRunGoesOn) {
