@@ -26,6 +26,9 @@ TEST(MenuBarFile, LinesBecomeBars) {
         {"x#y\n2001\n", {{"#y", {"2001"}}}},
         // The first character is dropped whole, even when it is not ASCII.
         {"取#引\n#注文\n2001\n", {{"#引", {}}, {"注文", {"2001"}}}},
+        // A broken character is one byte: the '#' after it is never taken with it (it was, and
+        // the bar line became a code).
+        {"\xE3#a\n2001\n", {{"#a", {"2001"}}}},
         {"#A\n#B\n3001", {{"A", {}}, {"B", {"3001"}}}},
         {"", {}},
     };

@@ -4,27 +4,16 @@
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/AppPath.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 
 namespace {
 
 constexpr std::string_view kMenuBarFileName = "MenuBar.dat";
 
-// The length of the UTF-8 sequence that starts with lead (1 for a stray continuation byte, so
-// bad input still makes progress).
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 std::size_t LineCharacterCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++count)
-        i += Utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        i += platform::Utf8CharLength(text, i);
     return count;
 }
 
@@ -42,7 +31,7 @@ MenuBarList ParseMenuBars(std::string_view text) {
         if (line.empty())
             continue;
         if (line.find('#') != std::string_view::npos && LineCharacterCount(line) > 1) {
-            const std::size_t first = Utf8SequenceLength(static_cast<unsigned char>(line[0]));
+            const std::size_t first = platform::Utf8CharLength(line, 0);
             bars.push_back({std::string(line.substr(first)), {}});
         } else if (!bars.empty()) {
             bars.back().codes.emplace_back(line);
