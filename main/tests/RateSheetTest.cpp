@@ -170,6 +170,38 @@ TEST(RateSheetTest, WorkbookHasTheLayoutFormatsAndLinkFormulas) {
     EXPECT_NEAR(widths["E"].toDouble(), 9, 0.8);
 }
 
+// A price shows its pair's decimals, whatever its digits (150.000 not as 150): each row's price
+// cells take the number format of their pair; the pair code and items with decimals of their
+// own keep theirs, and a pair the master data does not know keeps the general format.
+TEST(RateSheetTest, PriceCellsShowTheirPairsDecimals) {
+    kxtest::TempDir dir;
+    RateSheetInput input;
+    input.pairs = {"USD/JPY", "EUR/USD", "ZAR/JPY", "XXX/JPY"};
+    input.items = {Item("bidPrice", false, "-"), Item("symbolCode", false, "-"),
+                   Item("swap", false, "00"), Item("volume", true, "-")};
+    input.date = "2026/12/14";
+    input.valueOf = [](const std::string& item) {
+        return item == "USD/JPY.bidPrice" ? std::string("150.000") : std::string();
+    };
+    input.decimalsOf = [](const std::string& pair) {
+        return pair == "USD/JPY" ? 3 : pair == "EUR/USD" ? 5 : pair == "ZAR/JPY" ? 0 : -1;
+    };
+    const std::string path = dir.file("RateSheet.xlsx");
+    ASSERT_TRUE(WriteRateSheet(path, input).ok());
+    const QJsonObject cells = ReadBack(path)["cells"].toObject();
+    const auto format = [&](const char* name) {
+        return cells[name].toObject()["format"].toString().toStdString();
+    };
+    const std::pair<const char*, const char*> expected[] = {
+        {"B3", "0.000"},   {"B4", "0.00000"}, {"B5", "0"},    {"B6", "General"},
+        {"C3", "General"}, {"D3", "0.00"},    {"D4", "0.00"}, {"E3", "#,##0"},
+    };
+    for (const auto& [cell, text] : expected) {
+        EXPECT_EQ(format(cell), text) << cell;
+    }
+    EXPECT_DOUBLE_EQ(cells["B3"].toObject()["cached"].toDouble(), 150.0);
+}
+
 TEST(RateSheetTest, OnlyExcludedPairsGiveTitleDateAndHeadersAndTheLastColumnMayBeAA) {
     kxtest::TempDir dir;
     RateSheetInput input;

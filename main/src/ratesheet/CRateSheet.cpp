@@ -61,6 +61,10 @@ std::string CRateSheet::Create(QWidget* owner, CKXDDEServer* server) {
     if (server != nullptr) {
         input.valueOf = [server](const std::string& item) { return server->GetValue(item); };
     }
+    input.decimalsOf = [](const std::string& pair) {
+        const tagMASTER_INFO* product = MasterManager()->GetCurrencyInfo(pair);
+        return product != nullptr ? product->priceDecimals : -1;
+    };
 
     const std::string loginId = LoginInfoManager()->GetLoginID();
     if (!platform::IsSafePathComponent(loginId)) {

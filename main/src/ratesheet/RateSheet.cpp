@@ -14,6 +14,10 @@ constexpr int32_t kPairColumnWidth = 11;
 constexpr const char* kRateFunction = "COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER";
 // Two letters reach "ZZ": the pair column and 701 items.
 constexpr std::size_t kMaxItems = 701;
+// The rate server's item that holds the pair's code (text, not a price).
+constexpr const char* kPairCodeItem = "symbolCode";
+// More decimals than any price has: a master record's count past it is not used.
+constexpr int32_t kMaxPriceDecimals = 10;
 
 CellLook Bold() {
     CellLook look;
@@ -36,12 +40,18 @@ std::string RateSheetFormula(std::string_view pair, std::string_view item) {
           CallArgument::Literal(std::string(pair) + "." + std::string(item))}});
 }
 
-std::string RateSheetNumberFormat(const RateSheetItem& item) {
+std::string RateSheetNumberFormat(const RateSheetItem& item, int32_t pairDecimals) {
     const bool hasDecimals = item.decimals != "-" && !item.decimals.empty();
     if (item.numeric) {
         return hasDecimals ? "#,##0." + item.decimals : "#,##0";
     }
-    return hasDecimals ? "0." + item.decimals : std::string();
+    if (hasDecimals) {
+        return "0." + item.decimals;
+    }
+    if (item.itemName == kPairCodeItem || pairDecimals < 0 || pairDecimals > kMaxPriceDecimals) {
+        return {};
+    }
+    return pairDecimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(pairDecimals), '0');
 }
 
 namespace {
@@ -86,11 +96,12 @@ void FillRateSheet(WorkbookWriter& sheet, const RateSheetInput& input) {
         pairLook.align = CellAlign::Center;
         pairLook.numberFormat = "@";
         sheet.WriteText(row, 0, pair, pairLook);
+        const int32_t decimals = input.decimalsOf ? input.decimalsOf(pair) : -1;
         for (uint16_t c = 1; c < columns; ++c) {
             const RateSheetItem& item = items[c - 1];
             CellLook valueLook = look;
             valueLook.align = CellAlign::Right;
-            valueLook.numberFormat = RateSheetNumberFormat(item);
+            valueLook.numberFormat = RateSheetNumberFormat(item, decimals);
             const std::string value =
                 input.valueOf ? input.valueOf(pair + "." + item.itemName) : std::string();
             sheet.WriteFormula(row, c, RateSheetFormula(pair, item.itemName), value, valueLook);

@@ -8,8 +8,8 @@
 //   rows 3 onward one row per product (but "CNY/JPY", "KRW/JPY", "INR/JPY"): column A the pair as
 //   text (centred), then per DDE item a formula reading "<pair>.<item>" of the rate server
 //   (RateSheetFormula) holding the item's current value, right-aligned, with the item's number
-//   format; each column's block of rows is boxed. Column A is 11 wide, the others take their
-//   item's width.
+//   format (a price with its pair's decimals); each column's block of rows is boxed. Column A is 11
+//   wide, the others take their item's width.
 //
 // The formula calls the spreadsheet add-in's rate function by the name Calc stores an add-in
 // function under in .xlsx (its service and name in capitals), so Calc with the add-in's extension
@@ -42,6 +42,8 @@ struct RateSheetInput {
     std::string date;  // "YYYY/MM/DD"
     // The current value text of a rate server item ("" when unknown).
     std::function<std::string(const std::string& item)> valueOf;
+    // The price decimals of a pair (the master data's); -1 when unknown.
+    std::function<int32_t(const std::string& pair)> decimalsOf;
 };
 
 // "A" to "Z" for 1 to 26, then two letters ("AA" for 27) up to "ZZ" for 702; empty outside.
@@ -49,8 +51,11 @@ std::string RateSheetColumnLetters(int32_t column);
 // "=COM.ZENTIQ.RSS.FUNCTIONS.FXRATESERVER("VarendaDDESvr","Rate","<pair>.<item>")", a double
 // quote in pair or item doubled.
 std::string RateSheetFormula(std::string_view pair, std::string_view item);
-// The number format of an item's values ("" for none).
-std::string RateSheetNumberFormat(const RateSheetItem& item);
+// The number format of an item's values in the row of a pair with pairDecimals price decimals
+// (-1: unknown); "" for none. An item with decimals of its own keeps them; a price (an item that
+// is neither numeric nor has decimals, the pair code "symbolCode" aside) shows its pair's
+// decimals ("0.000" for three), so that 150.000 does not show as 150.
+std::string RateSheetNumberFormat(const RateSheetItem& item, int32_t pairDecimals = -1);
 
 // Writes the sheet to path (through a temporary file beside it). An error with the reason when
 // it cannot; an old file at path is then untouched.
