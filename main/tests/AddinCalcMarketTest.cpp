@@ -49,7 +49,7 @@ std::string LastSaid(addintest::CalcDriver& driver, const std::string& prefix) {
 
 // The rate sheet the program writes (the rate grid's Excel link command) opens in Calc, whose
 // extension reads the program's rate server: its cells show the items, and the USD/JPY bid cell
-// follows the prices the broker moves.
+// follows the prices the broker moves, with the pair's decimals.
 TEST_F(AddinCalcEndToEnd, RateSheet) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
@@ -89,8 +89,9 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
         << driver.output();
     EXPECT_FALSE(driver.lines("cells ").empty()) << driver.output();
 
-    // Two prices the broker moves to, each shown in turn.
-    for (const char* price : {"151.234", "149.876"}) {
+    // Prices the broker moves to, each shown in turn with the pair's three decimals (150.100,
+    // not 150.1).
+    for (const char* price : {"151.234", "149.876", "150.100"}) {
         SCOPED_TRACE(price);
         std::string failure;
         bool shown = false;
@@ -160,11 +161,12 @@ std::set<std::string> BrokerOrderIds(kxtest::SimBrokerInstall& broker) {
 }
 
 // The add-in's cells in Calc follow the program: FXMARKETINFO the broker's bid through three
-// moves, FXMARGININFO the broker's effective margin before a fill, after it and after a price move
-// (as the program's toolbar and margin status screen show it), FXPRODUCTINFO the product's trade
-// unit; FXHISTORICALRATEDATA writes the broker's daily closes, FXORDERHISTORYINFO
-// today's orders with the one the fill placed, and a reversed date range is refused with its
-// message while nothing is asked of the broker.
+// moves, through 接続 pressed twice (#N/A while disconnected) and, for a pair whose only cell was
+// cleared and entered again, through two more; FXMARGININFO the broker's effective margin before a
+// fill, after it and after a price move (as the program's toolbar and margin status screen show
+// it), FXPRODUCTINFO the product's trade unit; FXHISTORICALRATEDATA writes the broker's daily
+// closes, FXORDERHISTORYINFO today's orders with the one the fill placed, and a reversed date range
+// is refused with its message while nothing is asked of the broker.
 TEST_F(AddinCalcEndToEnd, Market) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
@@ -194,18 +196,42 @@ TEST_F(AddinCalcEndToEnd, Market) {
     EXPECT_TRUE(shows("margin", [&](double v) { return v == margin; })) << margin << "\n"
                                                                         << driver.output();
 
+    // The broker moves the pair's bid to price until the driver's cell `name` shows it.
+    const auto follows = [&](const char* pair, const char* price, const std::string& name) {
+        std::string failure;
+        for (int i = 0; i < 60 && !driver.ended(); ++i) {
+            const std::string move =
+                std::string(R"({"product": ")") + pair + R"(", "bid": ")" + price + R"("})";
+            EXPECT_NE(addintest::AdminServing(*broker_, "price", move, &failure), "") << failure;
+            if (kxtest::PumpUntil([&] { return LastSaid(driver, name + " ") == price; }, 1000)) {
+                return true;
+            }
+        }
+        return false;
+    };
     // Three prices the broker moves to, each shown in turn.
     for (const char* price : {"151.111", "151.222", "151.333"}) {
         SCOPED_TRACE(price);
-        std::string failure;
-        bool shown = false;
-        for (int i = 0; i < 60 && !shown && !driver.ended(); ++i) {
-            const std::string move =
-                std::string(R"({"product": "USD/JPY", "bid": ")") + price + R"("})";
-            EXPECT_NE(addintest::AdminServing(*broker_, "price", move, &failure), "") << failure;
-            shown = kxtest::PumpUntil([&] { return LastSaid(driver, "market ") == price; }, 1000);
-        }
-        ASSERT_TRUE(shown) << driver.output();
+        ASSERT_TRUE(follows("USD/JPY", price, "market")) << driver.output();
+    }
+
+    // 接続 pressed twice: while disconnected every live cell shows #N/A, also calculated anew;
+    // connected again, the bid follows the prices again.
+    std::ofstream(driver.talk().file("reconnect")) << "reconnect\n";
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return driver.said("reconnected") || driver.ended(); }, 120000))
+        << driver.output();
+    EXPECT_EQ(LastSaid(driver, "disconnected "), "#N/A #N/A #N/A") << driver.output();
+    ASSERT_TRUE(follows("USD/JPY", "151.555", "market")) << driver.output();
+    EXPECT_TRUE(shows("product", [&](double v) { return v == unit; })) << driver.output();
+
+    // A pair's only cell cleared and entered again: the new cell follows the prices.
+    std::ofstream(driver.talk().file("reuse")) << "reuse\n";
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.said("reused") || driver.ended(); }, 120000))
+        << driver.output();
+    for (const char* price : {"163.214", "163.325"}) {
+        SCOPED_TRACE(price);
+        ASSERT_TRUE(follows("EUR/JPY", price, "eurjpy")) << driver.output();
     }
 
     // The program shows the effective margin too: in the toolbar and on the margin status screen.

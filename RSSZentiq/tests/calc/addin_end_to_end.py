@@ -11,8 +11,10 @@ and the extension expect it) and headless Calc with a throw-away profile and the
 checks that Calc lists the 26 functions (the add-in's 25 and the rate server's item) and shows #NAME? for FXGETPRESETINFO. It then talks to
 the program's test through files in --talk: it prints "open" and waits for the file "broker" (the
 program's add-in broker serves), presses 接続 and prints what the process holds ("held ..."),
-switches order enable (its state in Calc and the process, ToolbarEnv.ini), prints "await-end" and
-waits until the program's end has disconnected the process (未接続). The sheet is exported to PNG.
+enters a live cell of USD/JPY's bid and waits for its price ("live <text>"), switches order enable
+(its state in Calc and the process, ToolbarEnv.ini), prints "await-end" and waits until the
+program's end has disconnected the process (未接続); the live cell then shows #N/A, also after a
+hard recalculation ("live-after-end #N/A"). The sheet is exported to PNG.
 Prints "passed" at the end; every wait has a deadline.
 
 With --scenario tables (AddinCalcEndToEnd.Tables) it connects likewise and then writes the
@@ -39,6 +41,15 @@ END = "***END***"
 TABLE_POLL = 2.0
 POSITION_ITEMS = ("通貨ペア", "売買", "建玉数量", "建玉番号", "約定価格")
 ORDER_ITEMS = ("通貨ペア", "売買", "注文数量", "注文番号", "注文価格", "新規決済")
+
+
+def number_shown(text):
+    """Whether a cell's text reads as a number (a price as Calc shows it)."""
+    try:
+        float(text.replace(",", ""))
+        return True
+    except ValueError:
+        return False
 
 
 def state_of(addin, command):
@@ -224,6 +235,13 @@ def run(args, folder):
         cell(doc, "A2").setString("接続")
         cell(doc, "B2").setString(held)
 
+        # A live cell shows the program's bid (read as a visible sheet reads it).
+        cell(doc, "A5").setString("USD/JPY 買気配")
+        live = cell(doc, "B5")
+        live.setFormula('=FXMARKETINFO("USD/JPY";"買気配")')
+        wait_for("the live bid", lambda: number_shown(live.getString()), PROGRAM_TIMEOUT)
+        say("live " + live.getString())
+
         # Order enable: switched in the process, shown checked in Calc, saved at once.
         orders = listen_to(doc, "SetOrderEnable")
         wait_for("the order-enable state in Calc", lambda: False in orders.states)
@@ -246,6 +264,11 @@ def run(args, folder):
         # Calc is linked: the process stays for it (a process linked to nothing would end).
         check(state_of(addin, "ConnectionStatus") == "0" and not addin.seen("ending"),
               "the process linked to Calc ended with the program")
+        # Without the program the live cell shows #N/A, also once Calc has calculated it anew.
+        wait_for("the live cell's #N/A", lambda: live.getString() == "#N/A")
+        doc.calculateAll()
+        check_shows(doc, "B5", "#N/A")
+        say("live-after-end " + live.getString())
         cell(doc, "A4").setString("未接続")
         cell(doc, "B4").setString("after the program's end")
         if args.pictures:

@@ -10,7 +10,9 @@ Starts the add-in process under test control and headless Calc with the extensio
 and waits for the file "broker" (the program's add-in broker serves), then presses 接続 and enters
 the live cells of the sheet "Market" (CELLS). Until the file "tables" appears it reads every cell
 as a visible sheet would (Calc without a view calculates a cell only when something reads it) and
-prints "<name> <text>" each time a cell shows another text. The file "tables" holds today's and
+prints "<name> <text>" each time a cell shows another text; at the file "reconnect" it presses
+接続 twice (see reconnect), at the file "reuse" it shows EUR/JPY's bid in another document,
+closes that and enters the bid into the sheet (see reuse). The file "tables" holds today's and
 yesterday's dates (yyyy/mm/dd): the driver then writes FXHISTORICALRATEDATA's daily closes
 ("bars <count> <last close>") and FXORDERHISTORYINFO's order numbers of today ("history <json>"),
 and a reversed range, whose message box it prints ("refused <text>") and closes; then
@@ -60,6 +62,42 @@ def column(sheet, formula_cell, first, end=END, rows=TABLE_ROWS):
         if texts[-1] == end:
             return texts if len(texts) > 1 else None
     return None
+
+
+def reconnect(office, doc, addin, cells):
+    """接続 pressed twice: disconnected, every live cell shows #N/A, also once calculated anew
+    ("disconnected <texts>"); connected again ("reconnected")."""
+    office.dispatch(doc, "vnd.zentiq.rss:ConnectionStatus")
+    wait_for("the disconnection", lambda: state_of(addin, "ConnectionStatus") == "0")
+    wait_for("#N/A in the live cells",
+             lambda: all(target.getString() == "#N/A" for _name, target in cells))
+    doc.calculateAll()
+    say("disconnected " + " ".join(target.getString() for _name, target in cells))
+    office.dispatch(doc, "vnd.zentiq.rss:ConnectionStatus")
+    wait_for("the connection again", lambda: state_of(addin, "ConnectionStatus") == "1")
+    say("reconnected")
+
+
+def reuse(office, addin, sheet, cells):
+    """EUR/JPY's bid in a document of its own, which shows its price and is closed (Calc lets
+    go of the pair's last cell), then entered into the sheet ("reused"); the cell then joins
+    the cells printed."""
+    other = office.new_sheet()
+    first = other.Sheets.getByIndex(0).getCellRangeByName("B1")
+    first.setFormula('=FXMARKETINFO("EUR/JPY";"買気配")')
+    wait_for("EUR/JPY's bid", lambda: first.getString() not in ("", "#N/A"), PROGRAM_TIMEOUT)
+    say("eurjpy-first " + first.getString())
+
+    def let_go():
+        return [l for l in addin.seen("calc ", '"op":"unsubscribe"') if "EUR/JPY" in l]
+
+    other.close(True)
+    wait_for("Calc letting go of the closed document's cell", lambda: let_go())
+    target = sheet.getCellByPosition(1, len(cells))
+    sheet.getCellByPosition(0, len(cells)).setString("EUR/JPY 買気配")
+    target.setFormula('=FXMARKETINFO("EUR/JPY";"買気配")')
+    cells.append(("eurjpy", target))
+    say("reused")
 
 
 def rssnumber(value):
@@ -176,6 +214,8 @@ def run(args, folder):
 
         shown = {}
         tables = os.path.join(args.talk, "tables")
+        steps = {"reconnect": lambda: reconnect(office, doc, addin, cells),
+                 "reuse": lambda: reuse(office, addin, sheet, cells)}
         deadline = time.monotonic() + 4 * PROGRAM_TIMEOUT
         while not os.path.exists(tables):
             check(time.monotonic() < deadline, "the test did not finish")
@@ -184,6 +224,8 @@ def run(args, folder):
                 if shown.get(name) != text:
                     shown[name] = text
                     say("%s %s" % (name, text))
+            for step in [s for s in steps if os.path.exists(os.path.join(args.talk, s))]:
+                steps.pop(step)()
             time.sleep(SHEET_POLL)
         with open(tables, encoding="utf-8") as f:
             today, yesterday, since = f.read().split()
