@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
@@ -201,8 +203,8 @@ protected:
         std::vector<Row> rows;  // the position list, single view
         std::string listTotal;
         std::map<std::string, std::pair<std::string, std::string>> panels;  // pair: buy, sell
-        std::string toolbarTotal;
-        std::string marginPl, marginSwap, marginCashflow;
+        std::string toolbarTotal, toolbarEffective, toolbarBuyingPower;
+        std::string marginPl, marginSwap, marginCashflow, marginEffective, marginBuyingPower;
     };
     Shown Read() {
         Shown s;
@@ -224,14 +226,23 @@ protected:
             const int row = ProfitRow(*grid);
             s.panels[pair] = {grid->GetCellValue(row, 2), grid->GetCellValue(row, 0)};
         }
-        if (auto* toolbar = Toolbar())
-            if (auto* total = dynamic_cast<CKXStatic*>(
-                    platform::ui::ChildWindowById(toolbar, CMainDlg::kIdTotalPL)))
-                s.toolbarTotal = total->GetWindowText();
+        const auto toolbarText = [this](int32_t id) {
+            auto* value =
+                Toolbar() ? dynamic_cast<CKXStatic*>(platform::ui::ChildWindowById(Toolbar(), id))
+                          : nullptr;
+            return value ? value->GetWindowText() : std::string("(no control)");
+        };
+        s.toolbarTotal = toolbarText(CMainDlg::kIdTotalPL);
+        s.toolbarEffective = toolbarText(CMainDlg::kIdEffectiveMargin);
+        s.toolbarBuyingPower = toolbarText(CMainDlg::kIdBuyingPower);
         if (auto* margin = dynamic_cast<CKXGrid*>(Control(margin_, 8023))) {
             s.marginPl = margin->GetCellValue(2, 4);
             s.marginSwap = margin->GetCellValue(2, 5);
             s.marginCashflow = margin->GetCellValue(2, 6);
+        }
+        if (auto* margin = dynamic_cast<CKXGrid*>(Control(margin_, 8022))) {
+            s.marginEffective = margin->GetCellValue(2, 2);
+            s.marginBuyingPower = margin->GetCellValue(2, 3);
         }
         return s;
     }
@@ -324,33 +335,92 @@ protected:
         if (Yen(s.toolbarTotal) != margin)
             fault("toolbar total " + s.toolbarTotal + ", margin status " + s.marginPl + " + " +
                   s.marginSwap + " + " + s.marginCashflow);
+        if (ToolbarFigures(s) != MarginFigures(s))
+            fault("toolbar 損益合計 / 有効証拠金額 / 発注可能額 " + ToolbarFigures(s) +
+                  ", margin status " + MarginFigures(s));
         if (Yen(s.marginPl) != midSum)
             fault("margin status P/L " + s.marginPl + ", the positions at the mid price " +
                   std::to_string(midSum));
         return faults;
     }
 
+    // The money figures the toolbar shows and the margin status shows too, as one line:
+    // 損益合計 (the margin status's valuation, swap and settlement P/L), 有効証拠金額, 発注可能額.
+    static std::string ToolbarFigures(const Shown& s) {
+        return std::to_string(Yen(s.toolbarTotal)) + " / " +
+               std::to_string(Yen(s.toolbarEffective)) + " / " +
+               std::to_string(Yen(s.toolbarBuyingPower));
+    }
+    static std::string MarginFigures(const Shown& s) {
+        return std::to_string(Yen(s.marginPl) + Yen(s.marginSwap) + Yen(s.marginCashflow)) + " / " +
+               std::to_string(Yen(s.marginEffective)) + " / " +
+               std::to_string(Yen(s.marginBuyingPower));
+    }
+
     // Pumps until the figures agree with `positions` held.
     // How a step is watched: after a price move the figures are checked once they have settled;
-    // after an order, whose notices only reload what the same prices value, at every moment too.
+    // after an order, whose notices only reload what the same prices value, at every moment too:
+    // the rows of the list, and the toolbar's money figures at every price notice and every pass
+    // of the loop. While the toolbar waits for the latest prices of positions it has just
+    // taken, the broker sends a price of USD/JPY (held throughout, and the conversion pair of
+    // EUR/USD) as it stands, as the demo's prices stream on by themselves: a figure it moves
+    // then is wrong. The toolbar shows no figure the margin status does not show too during the
+    // step (the two screens take their latest prices one after the other, so one may show the
+    // new figures a moment before the other).
     enum class Watch { Settled, EveryMoment };
     void ExpectFigures(const std::string& step, std::size_t positions, Watch watch) {
         std::string faults;
         std::string wrongRow;
+        std::vector<std::string> toolbarShown, marginShown;
+        const auto note = [&] {
+            const Shown s = Read();
+            for (const auto& [seen, figures] :
+                 {std::pair{&toolbarShown, ToolbarFigures(s)}, {&marginShown, MarginFigures(s)}})
+                if (seen->empty() || seen->back() != figures)
+                    seen->push_back(figures);
+            return s;
+        };
+        PriceSubscription notices;
+        if (watch == Watch::EveryMoment)
+            notices = PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Quotes,
+                                            [&](const PriceTick&) { note(); });
+        bool pushed = false;
         const bool settled = kxtest::PumpUntil(
             [&] {
-                const Shown s = Read();
+                const Shown s = note();
                 faults = Faults(s, positions);
                 for (const Shown::Row& row : s.rows)
                     if (watch == Watch::EveryMoment && !row.profit.empty() &&
                         Yen(row.profit) != ListProfit(row) && wrongRow.empty())
                         wrongRow = row.pair + " " + row.side + " @" + row.execution + " showed " +
                                    row.profit + " (value " + std::to_string(ListProfit(row)) + ")";
-                return faults.empty();
+                if (watch == Watch::EveryMoment && !pushed && Toolbar() &&
+                    !Toolbar()->IsFirstValuationDone()) {
+                    std::string failure;
+                    pushed = !broker_
+                                  ->Admin("price",
+                                          R"({"product": "USD/JPY", "bid": ")" +
+                                              quotes_["USD/JPY"].bid + "\"}",
+                                          &failure)
+                                  .empty();
+                }
+                // An order's step ends once the toolbar has valued the positions it took.
+                return faults.empty() &&
+                       (watch == Watch::Settled || (pushed && Toolbar()->IsFirstValuationDone()));
             },
             30000);
+        notices.reset();
         EXPECT_TRUE(settled) << step << ":\n" << faults;
         EXPECT_EQ("", wrongRow) << step;
+        if (watch == Watch::Settled)
+            return;
+        EXPECT_TRUE(pushed) << step << ": the toolbar never waited for its latest prices";
+        for (const std::string& figures : toolbarShown)
+            EXPECT_NE(marginShown.end(), std::find(marginShown.begin(), marginShown.end(), figures))
+                << step << ": the toolbar showed 損益合計 / 有効証拠金額 / 発注可能額 " << figures
+                << ", which the margin status never showed; it showed "
+                << ::testing::PrintToString(marginShown) << ", the toolbar "
+                << ::testing::PrintToString(toolbarShown);
     }
 
     CKXMainApp* app_ = nullptr;  // the test's program

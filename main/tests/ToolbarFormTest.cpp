@@ -277,6 +277,10 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     sum->buyPositions.push_back(buy);
     held.sumMap[sum->currencyPair] = sum;
     form->Account().SetPositionSums(std::move(held));
+    CPositionMargin::MarginProductList products;
+    products.push_back(std::make_unique<CMarginProductData>());
+    products.back()->currencyPair = "USD/JPY";
+    form->Account().SetMarginProducts(products);
 
     kxl::RefCountedPtr<kxl::MappedMessage> notice(new kxl::MappedMessage());
     notice->header().setMessageTypeId("price");
@@ -289,6 +293,13 @@ TEST_F(ToolbarForm, PriceNoticesMoveTheSummaryWhileSubscribed) {
     EXPECT_EQ("0 円", Value(CMainDlg::kIdTotalPL));
     form->SubscribePrices(true);
     EXPECT_EQ((std::vector<std::string>{"USD/JPY"}), form->SubscribedPairs());
+    // The latest prices value the position first: mid 110.005, 50 yen.
+    CPriceInfo latest;
+    latest.currencyPair = "USD/JPY";
+    latest.bidStreamingPrice = "110.000";
+    latest.askStreamingPrice = "110.010";
+    form->OnLatestPrices({latest});
+    EXPECT_EQ("50 円", Value(CMainDlg::kIdTotalPL));
     PriceFeed().Publish(message);
     // (108.005 - 110.000) x 10,000 = -19,950 yen.
     EXPECT_EQ("-19,950 円", Value(CMainDlg::kIdTotalPL));

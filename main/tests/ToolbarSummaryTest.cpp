@@ -227,6 +227,19 @@ TEST_F(ToolbarValuation, LatestPricesValueEverySummaryAndFillTheCache) {
     EXPECT_EQ(0u, cache.count("GBP/JPY"));
 }
 
+// The gateway's figures hold the positions' valuation already: a price that comes before the
+// latest prices moves nothing. It once added each pair's whole valuation a second time (seen
+// after nettings as a total P/L off by both pairs' valuations for up to 3 s).
+TEST_F(ToolbarValuation, APriceBeforeTheLatestPricesMovesNothing) {
+    EXPECT_FALSE(summary_.Valued());
+    EXPECT_FALSE(summary_.OnPrice("USD/JPY", "110.000", "110.010"));
+    EXPECT_FALSE(summary_.OnPrice("EUR/USD", "1.18120", "1.18130"));
+    EXPECT_EQ("0", summary_.MarginStatus().unsettledPL);
+    EXPECT_EQ("1000000", summary_.MarginStatus().effectiveMargin);
+    EXPECT_EQ(0, ProductTotal("USD/JPY"));
+    EXPECT_EQ("0 円", summary_.Texts().totalPL);
+}
+
 TEST_F(ToolbarValuation, CrossPairFollowsItsYenPair) {
     summary_.OnLatestPrices(
         {Price("EUR/USD", "1.18120", "1.18130"), Price("USD/JPY", "110.000", "110.010")}, nullptr);

@@ -9,12 +9,11 @@
 // status screen shows too (the ratio, the loss-cut amount, the moved margin) are worked out by
 // its routines (MarginStatusFigures.h), so both show one value.
 //
-// Valuation: a position summary reacts to the prices of its own pair and, for a pair not quoted
-// in yen, to those of its conversion pair (quote currency + "/JPY"): EUR/USD moves with EUR/USD
-// and with USD/JPY. Valuing a summary gives its profit/loss total in yen, which also becomes the
-// total of every margin record of that pair; with adjusting, the change since the summary's last
-// value moves the effective margin, the buying power and the unsettled P/L, and the withdrawable
-// amount is worked out again.
+// Valuation: the figures are valued by the margin status's routine (MarginValuation.h): a
+// position summary reacts to the prices of its own pair and, for a pair not quoted in yen, to
+// those of its conversion pair (quote currency + "/JPY"): EUR/USD moves with EUR/USD and with
+// USD/JPY. New positions are not valued until the latest prices arrive; a live price before that
+// moves nothing, so the figures stay the gateway's instead of counting a pair's valuation twice.
 //
 // UI thread only (the master data the valuation reads is not locked).
 
@@ -23,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KXBizManager/margin/MarginValuation.h"
 #include "KXBizManager/positions/CPositionManager.h"
 #include "KXBizManager/records/CPositionData.h"
 #include "KXBizManager/records/CShokokinJyokyoData.h"
@@ -48,32 +48,23 @@ struct AccountSummaryTexts {
 
 class CAccountSummary {
 public:
-    // One pair's open positions as the form values them.
-    struct PositionSum {
-        CPositionSumData* data = nullptr;  // owned through the copies below
-        std::string conversionPair;        // quote currency + "/JPY"; empty for yen pairs
-        int64_t previous = 0;              // the value before the last valuation
-        int64_t current = 0;               // the last valuation
-    };
-
     CAccountSummary() = default;
-    ~CAccountSummary();
     CAccountSummary(const CAccountSummary&) = delete;
     CAccountSummary& operator=(const CAccountSummary&) = delete;
 
     // --- margin ---
-    void SetMarginStatus(const CShokokinJyokyoData& status) { m_status = status; }
-    const CShokokinJyokyoData& MarginStatus() const { return m_status; }
+    void SetMarginStatus(const CShokokinJyokyoData& status) { m_valuation.SetStatus(status); }
+    const CShokokinJyokyoData& MarginStatus() const { return m_valuation.Status(); }
     // Takes copies of the products.
     void SetMarginProducts(const CPositionMargin::MarginProductList& products);
-    const std::vector<CMarginProductData>& MarginProducts() const { return m_products; }
+    const std::vector<CMarginProductData>& MarginProducts() const { return m_valuation.Products(); }
     // Adds delta to the effective margin, the buying power and the unsettled P/L, then sets the
     // withdrawable amount to min(A, B), 0 when negative, with
     //   A = received - position margin - ordering margin - registered cash-out
     //       + unrealized cash flow - unrealized commission + min(0, unsettled P/L + swap)
     //   B = received - registered cash-out - unrealized commission
     // (ApplyValuationChange: the margin status screen moves its figures by the same routine).
-    void AdjustMargin(int64_t delta);
+    void AdjustMargin(int64_t delta) { m_valuation.MoveFigures(delta); }
 
     // --- loss-cut rate ---
     // rate: the selected record's rate (0.5 for 50 %); known false before one was read, or when
@@ -85,43 +76,34 @@ public:
 
     // --- positions ---
     // Takes the copies of the summaries and of the positions they list (the position manager's
-    // GetAllPositionData), replacing the ones held before.
-    void SetPositionSums(PositionSet copies);
-    void ClearPositionSums();
-    const std::vector<PositionSum>& PositionSums() const { return m_sums; }
-    // The pairs whose prices move the summaries: every summary's pair, then each conversion
-    // pair that is not a summary's pair itself, each once, in that order.
+    // GetAllPositionData), replacing the ones held before; they are not valued until the
+    // latest prices arrive.
+    void SetPositionSums(PositionSet copies) { m_valuation.SetPositions(std::move(copies)); }
+    void ClearPositionSums() { m_valuation.SetPositions({}); }
+    bool HoldsPositions() const { return !m_valuation.Positions().sums.empty(); }
+    // The pairs whose prices move the summaries (PriceSubscriptionPairs): each summary's pair,
+    // and its conversion pair unless that is a summary's pair itself, each once.
     std::vector<std::string> PricePairs() const;
 
     // --- valuation ---
-    // Values summary `index` at the prices of `pair` (CalcHyokaSonekiKIN) and gives the new value
-    // to the margin records of the summary's pair. With adjust, a change since the last value
-    // adjusts the margin status (true is returned then).
-    enum class Adjust { No, Yes };
-    bool ValueSummary(std::size_t index, const std::string& pair, const std::string& bid,
-                      const std::string& ask, const std::string& mid, Adjust adjust);
+    // Whether the latest prices valued the positions held (a live price moves nothing before).
+    bool Valued() const { return m_valuation.Ready(); }
     // A live price: bid and ask may carry thousands separators. Every summary of the pair or
-    // with it as conversion pair is valued with adjusting; nothing when the mid price reads as 0.
+    // with it as conversion pair is valued at their mid, the figures moved by its change;
+    // nothing when the mid reads as 0, nor before the latest prices valued the positions.
     // True when the margin figures changed (the display must be refreshed).
     bool OnPrice(const std::string& pair, std::string_view bid, std::string_view ask);
     // The latest prices of every product: each record that concerns a summary is put into the
-    // price cache (when given; a missing entry is created) and values it without adjusting at
-    // its mid (bid/ask mid, else the trade price, else the settlement price). Then the margin
-    // status is adjusted so that its unsettled P/L equals the sum of the margin records' totals,
-    // when at least one summary was valued. Returns whether one was.
+    // price cache (when given; a missing entry is created), then the positions are valued
+    // (MarginValuation::ApplyLatestPrices). Returns whether a summary was valued.
     bool OnLatestPrices(const std::vector<CPriceInfo>& prices, CPriceInfoTable* cache);
 
     // --- display ---
     AccountSummaryTexts Texts() const;
 
 private:
-    void ReleaseSums();
-
-    CShokokinJyokyoData m_status;
-    std::vector<CMarginProductData> m_products;
+    MarginValuation m_valuation;
     double m_lossCutRate = 0;
     std::string m_lossCutRateText = "-";
     std::string m_lossCutLine = "0";
-    PositionSet m_copies;
-    std::vector<PositionSum> m_sums;
 };

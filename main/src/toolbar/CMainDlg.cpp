@@ -209,7 +209,7 @@ void CMainDlg::OnInitialUpdate() {
     CopyMarginFromManager();
     ShowSummary();
     CopyPositionsFromManager();
-    if (!m_account.PositionSums().empty())
+    if (m_account.HoldsPositions())
         RequestLatestPrices();
     RequestLossCutList();
     SubscribeLinkItem(kLinkPositionInfoReal);
@@ -757,12 +757,13 @@ void CMainDlg::OnPositionsChanged() {
     if (m_bPriceSubscribed)
         SubscribePrices(false);
     CopyPositionsFromManager();
-    if (m_account.PositionSums().empty()) {
+    if (!m_account.HoldsPositions()) {
         ShowSummary();
         EnableRefresh(true);
         return;
     }
-    m_bFirstValuation = false;
+    // The summaries are valued once the latest prices arrive; until then the gateway's figures
+    // stand and the prices subscribed now move nothing.
     RequestLatestPrices();
     SubscribePrices(true);
 }
@@ -770,7 +771,6 @@ void CMainDlg::OnPositionsChanged() {
 void CMainDlg::OnLatestPrices(const std::vector<CPriceInfo>& prices) {
     m_account.OnLatestPrices(prices, GetMainFrame().priceTable);
     ShowSummary();
-    m_bFirstValuation = true;
     if (!m_bPriceSubscribed)
         SubscribePrices(true);
     EnableRefresh(true);

@@ -121,7 +121,8 @@ public:
     CAccountSummary& Account() { return m_account; }
     bool IsPriceSubscribed() const { return m_bPriceSubscribed; }
     const std::vector<std::string>& SubscribedPairs() const { return m_subscribedPairs; }
-    bool IsFirstValuationDone() const { return m_bFirstValuation; }
+    // Whether the latest prices valued the positions held (live prices move nothing before).
+    bool IsFirstValuationDone() const { return m_account.Valued(); }
     // Shows the summary texts (only once the position manager loaded the margin status).
     void ShowSummary();
     // The latest prices of every product arrived (the reply's records).
@@ -182,7 +183,6 @@ private:
     std::vector<std::string> m_subscribedPairs;
     std::vector<PriceSubscription> m_priceTicks;  // one per subscribed pair
     bool m_bPriceSubscribed = false;
-    bool m_bFirstValuation = false;
     bool m_bInitialized = false;
     bool m_bLinkSubscribed = false;
 };

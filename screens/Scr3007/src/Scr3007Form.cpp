@@ -76,10 +76,6 @@ bool IsLeftOut(const std::string& pair) {
     return pair == "INR/JPY" || pair == "KRW/JPY" || pair == "CNY/JPY";
 }
 
-bool IsZeroRate(const std::string& text) {
-    return text.empty() || text == "-" || std::atof(text.c_str()) == 0;
-}
-
 }  // namespace
 
 Scr3007Form::Scr3007Form() = default;
@@ -356,35 +352,43 @@ void Scr3007Form::OnMarginReply(const MessagePtr3007& reply) {
     }
     if (m_bPricesSubscribed)
         Subscribe(false);
-    m_positions.Clear();
+    m_valuation.SetPositions({});
     EnableRefresh(true);
 }
 
 void Scr3007Form::ShowMargin(const CShokokinJyokyoData& status) {
-    m_status.DataCopy(status);
+    m_valuation.SetStatus(status);
     FillMarginTable();
     FillRequirementTable("", "");
     FillProductList();
 }
 
 void Scr3007Form::ShowMargin(const CShokokinJyokyoData& status,
-                             CPositionMargin::MarginProductList products) {
-    m_products = std::move(products);
-    std::erase_if(m_products, [](const auto& product) { return IsLeftOut(product->currencyPair); });
+                             const CPositionMargin::MarginProductList& products) {
+    TakeProducts(products);
     ShowMargin(status);
 }
 
 void Scr3007Form::ShowPositions(PositionSet positions) {
     if (m_bPricesSubscribed)
         Subscribe(false);
-    m_positions = std::move(positions);
-    m_bPricesReady = false;
+    m_valuation.SetPositions(std::move(positions));
 }
 
 void Scr3007Form::TakeProducts() {
-    m_products.clear();
-    PositionManager()->GetMarginProductData(m_products);
-    std::erase_if(m_products, [](const auto& product) { return IsLeftOut(product->currencyPair); });
+    CPositionMargin::MarginProductList products;
+    PositionManager()->GetMarginProductData(products);
+    TakeProducts(products);
+}
+
+void Scr3007Form::TakeProducts(const CPositionMargin::MarginProductList& products) {
+    // Every product counts in the account's valuation; the list leaves some pairs out.
+    std::vector<CMarginProductData> copies;
+    copies.reserve(products.size());
+    for (const auto& product : products)
+        if (product)
+            copies.push_back(*product);
+    m_valuation.SetProducts(std::move(copies));
 }
 
 void Scr3007Form::OnLossCutReply(const MessagePtr3007& reply) {
@@ -414,37 +418,10 @@ void Scr3007Form::OnLatestPriceReply(const MessagePtr3007& reply) {
 }
 
 void Scr3007Form::ApplyLatestPrices(const std::vector<CPriceInfo>& prices) {
+    m_valuation.ApplyLatestPrices(prices);
     FillProductList();
-    bool applied = false;
-    for (const CPriceInfo& price : prices) {
-        for (const auto& summary : m_positions.sums) {
-            if (!PriceConcerns(*summary, price.currencyPair))
-                continue;
-            const std::string& bid = price.bidStreamingPrice;
-            const std::string& ask = price.askStreamingPrice;
-            std::string mid;
-            if (!IsZeroRate(bid) && !IsZeroRate(ask))
-                mid = CalcMidPrice(price.currencyPair, bid, ask);
-            else
-                mid = IsZeroRate(price.tradePrice) ? price.settlementPrice : price.tradePrice;
-            if (IsZeroRate(mid))
-                continue;
-            Revalue(*summary, price.currencyPair, bid, ask, mid, false);
-            applied = true;
-        }
-    }
-    // The list's valuations (the products without positions keep the gateway's) against the
-    // account's total.
-    int64_t total = 0;
-    for (uint32_t row = 0; row < m_products.size(); ++row)
-        total = SaturatingAdd(total,
-                              ReadWholeAmount(m_pProductGrid->GetCellValue(row, kValuationColumn)));
-    const int64_t change = SaturatingSub(total, ReadWholeAmount(m_status.unsettledPL));
-    if (applied)
-        ApplyValuationChange(m_status, change);
     FillMarginTable();
     FillRequirementTable(m_strRateText, m_strAmountText);
-    m_bPricesReady = true;
     if (!m_bPricesSubscribed)
         Subscribe(true);
     EnableRefresh(true);
@@ -472,7 +449,7 @@ void Scr3007Form::OnPositionsArrived() {
 
 bool Scr3007Form::TakePositions() {
     ShowPositions(PositionManager()->GetAllPositionData());
-    if (m_positions.sums.empty())
+    if (m_valuation.Positions().sums.empty())
         return false;
     RequestLatestPrices();
     Subscribe(true);
@@ -483,9 +460,9 @@ void Scr3007Form::OnLinkDataEvent(const std::string& /*key*/) {
     CPositionManager& manager = *PositionManager();
     if (!manager.GetInitResultPositionInfo() || !manager.GetInitResultMarginInfoData())
         return;
-    m_status.DataCopy(*manager.GetShokokinJyokyoData());
+    m_valuation.SetStatus(*manager.GetShokokinJyokyoData());
     if (m_dRate != 0)
-        m_strAmountText = LossCutAmountText(m_status.positionRequiredMargin, m_strRateText);
+        m_strAmountText = LossCutAmountText(Status().positionRequiredMargin, m_strRateText);
     TakeProducts();
     if (m_bPricesSubscribed)
         Subscribe(false);
@@ -518,7 +495,7 @@ void Scr3007Form::Subscribe(bool on) {
         m_bPricesSubscribed = false;
         return;
     }
-    for (const std::string& pair : PriceSubscriptionPairs(m_positions)) {
+    for (const std::string& pair : PriceSubscriptionPairs(m_valuation.Positions())) {
         m_bPricesSubscribed = true;
         if (m_subscribed.insert(pair).second)
             subscribe("price", pair);
@@ -526,46 +503,30 @@ void Scr3007Form::Subscribe(bool on) {
 }
 
 void Scr3007Form::OnPriceTick(const PriceTick& tick) {
-    if (!m_bPricesReady || tick.topic != PriceTopic::Quote || tick.mid.empty() ||
-        IsZeroRate(tick.mid))
+    if (tick.topic != PriceTopic::Quote ||
+        !m_valuation.OnQuote(tick.pair, tick.bid.text, tick.ask.text, tick.mid))
         return;
-    for (const auto& summary : m_positions.sums) {
-        if (PriceConcerns(*summary, tick.pair))
-            Revalue(*summary, tick.pair, tick.bid.text, tick.ask.text, tick.mid, true);
+    for (const auto& summary : m_valuation.Positions().sums) {
+        const int32_t row =
+            PriceConcerns(*summary, tick.pair) ? ProductRowOf(summary->currencyPair) : -1;
+        const std::string value = WholeAmountText(summary->totalSpotPl);
+        if (row >= 0 &&
+            m_pProductGrid->GetCellValue(static_cast<uint32_t>(row), kValuationColumn) != value)
+            m_pProductGrid->SetCellValue(static_cast<uint32_t>(row), kValuationColumn, value, true);
     }
-}
-
-void Scr3007Form::Revalue(CPositionSumData& summary, const std::string& pair,
-                          const std::string& bid, const std::string& ask, const std::string& mid,
-                          bool live) {
-    const int64_t before = summary.totalSpotPl;
-    const int64_t after = CalcHyokaSonekiKIN(&summary, pair, bid, ask, mid);
-    const int32_t row = ProductRowOf(summary.currencyPair);
-    if (!live) {
-        if (row >= 0) {
-            m_pProductGrid->SetCellValue(static_cast<uint32_t>(row), kValuationColumn,
-                                         WholeAmountText(after));
-            m_pProductGrid->update();
-        }
-        return;
-    }
-    const int64_t change = SaturatingSub(after, before);
-    if (change == 0)
-        return;
-    if (row >= 0) {
-        m_pProductGrid->SetCellValue(static_cast<uint32_t>(row), kValuationColumn,
-                                     WholeAmountText(after), true);
-        m_pProductGrid->update();
-    }
-    ApplyValuationChange(m_status, change);
+    m_pProductGrid->update();
     FillMarginTable();
     FillRequirementTable("", "");
 }
 
 int32_t Scr3007Form::ProductRowOf(const std::string& pair) const {
-    for (std::size_t i = 0; i < m_products.size(); ++i) {
-        if (m_products[i]->currencyPair == pair)
-            return static_cast<int32_t>(i);
+    int32_t row = 0;
+    for (const CMarginProductData& product : m_valuation.Products()) {
+        if (IsLeftOut(product.currencyPair))
+            continue;
+        if (product.currencyPair == pair)
+            return row;
+        ++row;
     }
     return -1;
 }
@@ -584,15 +545,16 @@ void Scr3007Form::ShowDataTime() {
 
 void Scr3007Form::FillMarginTable() {
     ShowDataTime();
+    const CShokokinJyokyoData& status = Status();
     const std::string values[kTableColumns] = {
-        MarginRatioText(m_status.effectiveMargin, m_status.positionRequiredMargin),
-        m_status.receivedMargin,
-        m_status.effectiveMargin,
-        m_status.marginBuyingPower,
-        m_status.reservedDeposit,
-        m_status.withdrawalLimit,
-        m_status.registeredCashOut,
-        m_status.previousAddtionalMargin};
+        MarginRatioText(status.effectiveMargin, status.positionRequiredMargin),
+        status.receivedMargin,
+        status.effectiveMargin,
+        status.marginBuyingPower,
+        status.reservedDeposit,
+        status.withdrawalLimit,
+        status.registeredCashOut,
+        status.previousAddtionalMargin};
     {
         ScopedGridUpdateLock hold(*m_pMarginGrid);
         for (uint32_t col = 0; col < kTableColumns; ++col)
@@ -603,6 +565,7 @@ void Scr3007Form::FillMarginTable() {
 }
 
 void Scr3007Form::FillRequirementTable(const std::string& rateText, const std::string& amountText) {
+    const CShokokinJyokyoData& status = Status();
     ScopedGridUpdateLock hold(*m_pRequirementGrid);
     if (!rateText.empty())
         m_pRequirementGrid->SetCellValue(2, 0, rateText + "%", true);
@@ -610,19 +573,19 @@ void Scr3007Form::FillRequirementTable(const std::string& rateText, const std::s
         m_pRequirementGrid->SetCellValue(2, 1, LossCutLineText(amountText), true);
     } else if (m_dRate != 0) {
         m_pRequirementGrid->SetCellValue(
-            2, 1, LossCutAmountText(m_status.positionRequiredMargin, m_strRateText), true);
+            2, 1, LossCutAmountText(status.positionRequiredMargin, m_strRateText), true);
     } else if (m_pRequirementGrid->GetCellValue(2, 1).empty()) {
         // No loss-cut setting read yet: the amount is not known, and shows the mark the toolbar
         // shows for it rather than nothing.
         m_pRequirementGrid->SetCellValue(2, 1, "-", true);
     }
-    const std::string values[6] = {m_status.positionRequiredMargin,
-                                   m_status.orderingRequiredMargin,
-                                   m_status.unsettledPL,
-                                   m_status.unsettledSwap,
-                                   m_status.plUnrealizedCashflowValue,
-                                   GetCommaString(m_status.unrealizedCommission) + "(" +
-                                       GetCommaString(m_status.receivableCommission) + ")"};
+    const std::string values[6] = {status.positionRequiredMargin,
+                                   status.orderingRequiredMargin,
+                                   status.unsettledPL,
+                                   status.unsettledSwap,
+                                   status.plUnrealizedCashflowValue,
+                                   GetCommaString(status.unrealizedCommission) + "(" +
+                                       GetCommaString(status.receivableCommission) + ")"};
     for (uint32_t i = 0; i < 6; ++i)
         m_pRequirementGrid->SetCellValue(2, i + 2, values[i], true);
     m_pRequirementGrid->RedrawBlockColor();
@@ -630,14 +593,19 @@ void Scr3007Form::FillRequirementTable(const std::string& rateText, const std::s
 }
 
 void Scr3007Form::FillProductList() {
+    // Once the latest prices valued the positions, a held pair shows its valuation; the others
+    // (and every pair before that) the gateway's.
+    const MarginValuation& v = m_valuation;
     std::vector<ListGridRecordTexts> records;
-    for (const auto& product : m_products) {
-        if (IsLeftOut(product->currencyPair))
+    for (const CMarginProductData& product : v.Products()) {
+        if (IsLeftOut(product.currencyPair))
             continue;
+        const bool valued = v.Ready() && v.Positions().FindSum(product.currencyPair) != nullptr;
         records.push_back(
-            {{product->currencyPair, product->currencyPair, product->positionRequriedMargin,
-              product->constraintOrderingRequriedMargin, product->unsettledPL,
-              product->unsettledSwap}});
+            {{product.currencyPair, product.currencyPair, product.positionRequriedMargin,
+              product.constraintOrderingRequriedMargin,
+              valued ? WholeAmountText(product.unsettledPLValue) : product.unsettledPL,
+              product.unsettledSwap}});
     }
     if (records.empty()) {
         m_pProductGrid->SetDataCount(0, false, true);

@@ -9,7 +9,9 @@
 // a price notice concerns (its own pair, or the pair that converts its quote currency into yen):
 // the change of a summary's valuation moves the effective margin, the buying power, the
 // unsettled P/L and the withdrawable amount (MarginStatusFigures.h), and its product row shows
-// the new valuation. Trade-price notices change nothing.
+// the new valuation. Trade-price notices change nothing, and so does every price before the
+// latest prices valued the positions. The valuation is MarginValuation.h, which the toolbar's
+// account summary values through too.
 //
 // "更新" (12017) is off from a refresh until its chain of requests ends. The screen reloads on the
 // position manager's link events (also when the positions another screen asked for arrive), on the
@@ -24,6 +26,7 @@
 
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/margin/CPositionMargin.h"
+#include "KXBizManager/margin/MarginValuation.h"
 #include "KXBizManager/records/CPositionData.h"
 #include "KXBizManager/records/CShokokinJyokyoData.h"
 #include "KXCommonLib/forms/CKXFormView.h"
@@ -65,7 +68,8 @@ public:
 
     // The steps of the reply handling, each on data already read:
     // the margin figures and the product records (without the pairs no list shows) shown;
-    void ShowMargin(const CShokokinJyokyoData& status, CPositionMargin::MarginProductList products);
+    void ShowMargin(const CShokokinJyokyoData& status,
+                    const CPositionMargin::MarginProductList& products);
     // the position summaries taken (prices unsubscribed, not ready until prices are applied);
     void ShowPositions(PositionSet positions);
     // the latest prices applied: every summary valued, the figures moved by the list's total,
@@ -77,9 +81,9 @@ public:
     CKXGrid* RequirementGrid() const { return m_pRequirementGrid; }
     CKXGrid* ProductGrid() const { return m_pProductGrid; }
     CKXStatic* TimeLabel() const { return m_pTime; }
-    const CShokokinJyokyoData& Status() const { return m_status; }
-    const PositionSet& Positions() const { return m_positions; }
-    bool PricesReady() const { return m_bPricesReady; }
+    const CShokokinJyokyoData& Status() const { return m_valuation.Status(); }
+    const PositionSet& Positions() const { return m_valuation.Positions(); }
+    bool PricesReady() const { return m_valuation.Ready(); }
     const std::set<std::string>& SubscribedPairs() const { return m_subscribed; }
 
 private:
@@ -92,14 +96,13 @@ private:
     void OnFailure(const ReplyOutcome& outcome);
     void OnPositionsArrived();
     void ShowMargin(const CShokokinJyokyoData& status);
-    // The manager's product records (copies), without the pairs no product list shows.
+    // The manager's product records (copies); the list leaves some pairs out.
     void TakeProducts();
+    void TakeProducts(const CPositionMargin::MarginProductList& products);
     // Takes the manager's summaries (copies) and asks for their prices; false when there is none.
     bool TakePositions();
     void Subscribe(bool on);
-    // The summary revalued at a mid price of the pair; with live set, its change moves the figures.
-    void Revalue(CPositionSumData& summary, const std::string& pair, const std::string& bid,
-                 const std::string& ask, const std::string& mid, bool live);
+    // The row of the pair in the product list; -1 when the list does not show it.
     int32_t ProductRowOf(const std::string& pair) const;
 
     void SetUpTable(CKXGrid& grid, const char* const labels[8], bool marginTable);
@@ -116,10 +119,9 @@ private:
     CKXGrid* m_pProductGrid = nullptr;
     CKXStatic* m_pTime = nullptr;
     bool m_bPricesSubscribed = false;
-    bool m_bPricesReady = false;
-    PositionSet m_positions;
-    CShokokinJyokyoData m_status;
-    CPositionMargin::MarginProductList m_products;
+    // The figures, the product records and the positions, valued at the prices (the toolbar's
+    // summary values through the same routine).
+    MarginValuation m_valuation;
     std::string m_strRateText;
     std::string m_strAmountText;
     double m_dRate = 0;
