@@ -129,6 +129,9 @@ CKXDodivIdDlg::CKXDodivIdDlg(std::string installFolder, QWidget* parent)
     QFont barFont(QStringLiteral("Arial"));
     barFont.setPixelSize(10);
     barFont.setWeight(QFont::Thin);
+    // Drawn without smoothing, so the thin strokes stay white over the bar (smoothed, they
+    // blended with it into a pale blue that hardly stood out) and in the bar's colour beside it.
+    barFont.setStyleStrategy(QFont::NoAntialias);
     m_progress->setFont(barFont);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);

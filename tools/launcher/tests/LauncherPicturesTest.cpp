@@ -224,6 +224,38 @@ TEST_P(LauncherPicturesTest, TheProxyDialog) {
     EXPECT_TRUE(pictured);
 }
 
+// The percentage over a full bar is white on the bar's blue, over an empty bar blue on white:
+// every pixel of the bar is one of the two colours, never a blend of them (a smoothed thin face
+// read as pale blue on the dark blue), and the text's colour covers enough of it to be read.
+TEST_P(LauncherPicturesTest, ThePercentageIsDrawnInPureColoursOnTheBar) {
+    CKXDodivIdDlg dialog(install.path());
+    const QColor blue(0, 78, 162);
+    struct Case {
+        int value;
+        QColor ground;
+        QColor text;
+    };
+    for (const Case& c : {Case{100, blue, Qt::white}, Case{0, Qt::white, blue}}) {
+        SCOPED_TRACE(c.value);
+        dialog.ProgressBar()->setValue(c.value);
+        const QImage bar = Shot(*dialog.ProgressBar());
+        Keep(bar, Name("bar" + std::to_string(c.value)));
+        int textPixels = 0;
+        int blends = 0;
+        for (int y = 0; y < bar.height(); ++y) {
+            for (int x = 0; x < bar.width(); ++x) {
+                const QRgb pixel = bar.pixel(x, y);
+                if (Near(pixel, c.text, 2))
+                    ++textPixels;
+                else if (!Near(pixel, c.ground, 2))
+                    ++blends;
+            }
+        }
+        EXPECT_EQ(0, blends) << "pixels between the bar's two colours";
+        EXPECT_GE(textPixels, 12) << "the percentage is hardly there";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Palettes, LauncherPicturesTest, ::testing::Values(0, 1));
 
 }  // namespace
