@@ -5,9 +5,10 @@
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 
-void OrderQtyButtonGroup::Make(const MakeButton& make, int32_t modeId, int32_t firstValueId,
-                               platform::ui::Rect first, OrderQtyButtonState& state,
-                               std::function<void()> onModeToggled, int32_t valueWidth) {
+void OrderQtyButtonGroup::Make(const MakeButton& make, int32_t modeId,
+                               const std::array<int32_t, 4>& valueIds, platform::ui::Rect first,
+                               OrderQtyButtonState& state, std::function<void()> onModeToggled,
+                               int32_t valueWidth) {
     m_pState = &state;
     m_onModeToggled = std::move(onModeToggled);
     const int32_t w = valueWidth > 0 ? valueWidth : first.width();
@@ -15,7 +16,7 @@ void OrderQtyButtonGroup::Make(const MakeButton& make, int32_t modeId, int32_t f
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t left = first.right + 2 + i * (w + 2);
         const platform::ui::Rect rect{left, first.top, left + w, first.bottom};
-        m_values[i] = make(firstValueId + i, "", rect, [this, i] { Select(i); });
+        m_values[i] = make(valueIds[static_cast<size_t>(i)], "", rect, [this, i] { Select(i); });
         m_values[i]->setCheckable(true);
         m_values[i]->SetRadioStyle(true);
     }

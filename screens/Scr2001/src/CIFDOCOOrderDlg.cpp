@@ -115,7 +115,8 @@ void CIFDOCOOrderDlg::BuildControls() {
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15026, 15178, R(xi + 80, IfdOcoRowTop(kRowQuantity) + 1, 21, 21), m_pQuantity);
+    MakeQtyButtons(15026, {15178, 15177, 15179, 15180},
+                   R(xi + 80, IfdOcoRowTop(kRowQuantity) + 1, 21, 21), m_pQuantity);
 
     // Expiries: the If leg's in column 1, the OCO legs' across columns 2 and 3.
     static constexpr int32_t kExpiryIds[2][4] = {{15144, 15145, 15146, 15203},
@@ -142,15 +143,17 @@ void CIFDOCOOrderDlg::BuildControls() {
             m_pTime[0] =
                 MakeTimeEdit(dateIds[3], R(x + 114, IfdOcoRowTop(kRowExpiry2) + 2, 46, 19));
             m_pDateLabel[0] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry3), 36, 17));
+            // The date fields are wide enough for a whole date beside the drop button in the
+            // substituted UI face.
             m_pDate[0] =
-                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry3) + 2, 100, 19));
+                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry3) + 2, 110, 19));
         } else {
             m_pDateLabel[1] = MakeStatic(dateIds[0], "日付", R(x + 4, y(kRowExpiry2), 36, 17));
             m_pDate[1] =
-                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry2) + 2, 100, 19));
-            m_pTimeLabel[1] = MakeStatic(dateIds[2], "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
+                MakeDatePicker(dateIds[1], R(x + 42, IfdOcoRowTop(kRowExpiry2) + 2, 110, 19));
+            m_pTimeLabel[1] = MakeStatic(dateIds[2], "時刻", R(x + 158, y(kRowExpiry2), 36, 17));
             m_pTime[1] =
-                MakeTimeEdit(dateIds[3], R(x + 186, IfdOcoRowTop(kRowExpiry2) + 2, 46, 19));
+                MakeTimeEdit(dateIds[3], R(x + 196, IfdOcoRowTop(kRowExpiry2) + 2, 46, 19));
         }
         OnEditLosesFocus(m_pTime[which], [this] { RefreshExpiryLabel(); });
     }

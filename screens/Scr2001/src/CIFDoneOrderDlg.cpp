@@ -22,8 +22,10 @@ using orderform::kRowHeight;
 using orderform::OneHeadingRowTop;
 using orderform::R;
 
-// Label grid geometry: one heading row, then the rows of the legs.
-constexpr int32_t kLegWidths[2] = {197, 204};
+// Label grid geometry: one heading row, then the rows of the legs. A leg is wide enough for a
+// whole date in its date field (the substituted UI face runs wider than the one the form was
+// first laid out for) beside the time.
+constexpr int32_t kLegWidths[2] = {215, 222};
 constexpr int32_t LegLeft(int32_t leg) {
     return kGridLeft + kLabelWidth + (leg == 0 ? 0 : kLegWidths[0]);
 }
@@ -101,8 +103,8 @@ void CIFDoneOrderDlg::BuildControls() {
                          if (!Trimmed(m_pQuantity->GetWindowText()).empty())
                              Labels().SetNormal(kRowQuantity, 0);
                      });
-            MakeQtyButtons(15246, 15247, R(x + 88, OneHeadingRowTop(kRowQuantity) + 1, 40, 21),
-                           m_pQuantity);
+            MakeQtyButtons(15246, {15247, 15248, 15249, 15250},
+                           R(x + 88, OneHeadingRowTop(kRowQuantity) + 1, 40, 21), m_pQuantity);
         }
         MakeExpiryRadios(
             m_expiryGroups[leg],
@@ -114,12 +116,12 @@ void CIFDoneOrderDlg::BuildControls() {
                     OnExpiryClicked(leg, choice);
             });
         m_expiry[leg] = m_expiryGroups[leg].Buttons();
-        m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x, y(kRowExpiry3), 34, 17));
+        m_pDateLabel[leg] = MakeStatic(dateIds[leg][0], "日付", R(x, y(kRowExpiry3), 36, 17));
         m_pDate[leg] =
-            MakeDatePicker(dateIds[leg][1], R(x + 35, OneHeadingRowTop(kRowExpiry3) + 2, 92, 19));
-        m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 128, y(kRowExpiry3), 34, 17));
+            MakeDatePicker(dateIds[leg][1], R(x + 36, OneHeadingRowTop(kRowExpiry3) + 2, 106, 19));
+        m_pTimeLabel[leg] = MakeStatic(timeIds[leg][0], "時刻", R(x + 143, y(kRowExpiry3), 36, 17));
         m_pTime[leg] =
-            MakeTimeEdit(timeIds[leg][1], R(x + 162, OneHeadingRowTop(kRowExpiry3) + 2, 31, 19));
+            MakeTimeEdit(timeIds[leg][1], R(x + 179, OneHeadingRowTop(kRowExpiry3) + 2, 31, 19));
         OnEditLosesFocus(m_pTrigger[leg], [this] { RefreshTriggerLabel(); });
         OnEditLosesFocus(m_pPrice[leg], [this] { RefreshPriceLabel(); });
         OnEditLosesFocus(m_pTime[leg], [this] { RefreshExpiryLabel(); });

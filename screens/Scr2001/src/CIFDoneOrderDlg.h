@@ -17,7 +17,7 @@
 
 class CIFDoneOrderDlg : public COrderFormBase {
 public:
-    static constexpr int32_t kWidth = 484;
+    static constexpr int32_t kWidth = 520;
     static constexpr int32_t kHeight = 300;
 
     // Label grid rows.

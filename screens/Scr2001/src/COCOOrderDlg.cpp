@@ -89,8 +89,8 @@ void COCOOrderDlg::BuildControls() {
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15031, 15181, R(x + 92, OneHeadingRowTop(kRowQuantity) + 1, 44, 21),
-                   m_pQuantity);
+    MakeQtyButtons(15031, {15181, 15182, 15176, 15175},
+                   R(x + 92, OneHeadingRowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
 
     MakeExpiryRadios(m_expiryGroup, {15049, 15051, 15054, 15208},
                      {R(x + 4, y(kRowExpiry), 44, 17), R(x + 50, y(kRowExpiry), 56, 17),
@@ -101,9 +101,10 @@ void COCOOrderDlg::BuildControls() {
                      });
     m_expiry = m_expiryGroup.Buttons();
     m_pDateLabel = MakeStatic(15210, "日付", R(x + 4, y(kRowExpiry2), 36, 17));
-    m_pDate = MakeDatePicker(13064, R(x + 42, OneHeadingRowTop(kRowExpiry2) + 2, 100, 19));
-    m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 148, y(kRowExpiry2), 36, 17));
-    m_pTime = MakeTimeEdit(15213, R(x + 186, OneHeadingRowTop(kRowExpiry2) + 2, 46, 19));
+    // Wide enough for a whole date beside the drop button in the substituted UI face.
+    m_pDate = MakeDatePicker(13064, R(x + 42, OneHeadingRowTop(kRowExpiry2) + 2, 110, 19));
+    m_pTimeLabel = MakeStatic(15212, "時刻", R(x + 158, y(kRowExpiry2), 36, 17));
+    m_pTime = MakeTimeEdit(15213, R(x + 196, OneHeadingRowTop(kRowExpiry2) + 2, 46, 19));
     OnEditLosesFocus(m_pTime, [this] {
         if (!Trimmed(m_pTime->GetWindowText()).empty())
             Labels().SetNormal(kRowExpiry, 0);

@@ -113,8 +113,8 @@ void COneOrderDlg::BuildControls() {
         if (!Trimmed(m_pQuantity->GetWindowText()).empty())
             Labels().SetNormal(kRowQuantity, 0);
     });
-    MakeQtyButtons(15168, 15169, R(kCol1 + 92, OneOrderRowTop(kRowQuantity) + 1, 44, 21),
-                   m_pQuantity);
+    MakeQtyButtons(15168, {15169, 15170, 15171, 15172},
+                   R(kCol1 + 92, OneOrderRowTop(kRowQuantity) + 1, 44, 21), m_pQuantity);
     MakeExpiryRadios(m_expiryGroup, {12014, 12015, 12016, 12020},
                      {R(kCol1 + 4, y(kRowExpiry), 44, 17), R(kCol1 + 50, y(kRowExpiry), 56, 17),
                       R(kCol1 + 108, y(kRowExpiry), 56, 17), R(kCol1 + 166, y(kRowExpiry), 68, 17)},

@@ -72,7 +72,9 @@ bool COrderFormBase::CreateForm(QWidget* parent) {
     if (m_pLabels) {
         platform::ui::SetControlId(&m_pLabels->Grid(), m_pLabels->Grid().objectName().toInt());
     }
-    SetControlInfo(nullptr, 0, ids.data(), static_cast<int32_t>(ids.size()), nullptr, 0, false);
+    const std::vector<CColorInfo> colours = ControlColours();
+    SetControlInfo(colours.data(), static_cast<int32_t>(colours.size()), ids.data(),
+                   static_cast<int32_t>(ids.size()), nullptr, 0, false);
     ApplyEditColours(-1);
     return true;
 }
@@ -131,7 +133,7 @@ void COrderFormBase::ApplyEditColours(int32_t theme) {
 
 void COrderFormBase::SetDesignHeight(int32_t height) {
     m_design.cy = height;
-    resize(width(), height);
+    FitToDesign();
     if (m_bShown && m_pHost->ActiveForm() == this)
         m_pHost->FitFrameToForm(*this);
 }
@@ -363,7 +365,16 @@ void COrderFormBase::EnableConfirmButton(bool enable) {
 
 void COrderFormBase::OnInitialUpdate() {
     CKXFormView::OnInitialUpdate();
+    // The base sizes the form at its design size, but its controls already stand where the
+    // user's font put them when the form is first shown after a tab switch.
+    FitToDesign();
     m_bShown = true;
+}
+
+void COrderFormBase::FitToDesign() {
+    const double ratio = GetSizeRatio();
+    resize(static_cast<int32_t>(GetDesignRect().width() * ratio),
+           static_cast<int32_t>(m_design.cy * ratio));
 }
 
 void COrderFormBase::ChangeFont(int32_t entry, bool scale) {
@@ -371,7 +382,7 @@ void COrderFormBase::ChangeFont(int32_t entry, bool scale) {
     // The base sizes the form by its whole template; the form shows only its design height (the
     // settlement list's band left out while the list is hidden), as when it was opened.
     if (m_design.cy > 0)
-        resize(width(), static_cast<int32_t>(m_design.cy * GetSizeRatio()));
+        FitToDesign();
     if (m_pLabels && m_bShown)
         m_pLabels->Rebuild();
 }
@@ -476,13 +487,13 @@ void COrderFormBase::ShowSettledProduct(const std::string& product) {
 
 // --- quantity and price helpers -----------------------------------------------------------------
 
-void COrderFormBase::MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
-                                    CKXMaskedEdit* quantity) {
+void COrderFormBase::MakeQtyButtons(int32_t modeId, const std::array<int32_t, 4>& valueIds,
+                                    platform::ui::Rect first, CKXMaskedEdit* quantity) {
     m_qtyButtons.Make(
         [this](int32_t id, const char* text, platform::ui::Rect rect, std::function<void()> click) {
             return MakeButton(id, text, rect, std::move(click));
         },
-        modeId, firstValueId, first, m_pHost->QtyButtonState(),
+        modeId, valueIds, first, m_pHost->QtyButtonState(),
         [this] { m_pHost->OnOrderQtyButtonChange(); });
     (void)quantity;
 }

@@ -71,6 +71,8 @@ public:
     // The form's height changed (a settlement list shown or hidden): the form and, once shown,
     // the screen's frame follow.
     void SetDesignHeight(int32_t height);
+    // Sizes the form to its design width and height at the font's size ratio.
+    void FitToDesign();
     // Creates the window (hidden) and its controls (BuildControls).
     bool CreateForm(QWidget* parent);
 
@@ -140,6 +142,10 @@ public:
 
 protected:
     virtual void BuildControls() = 0;
+    // The colour entries of controls that colour themselves, registered with the form's
+    // controls when it is made: registered later, at the form's first activation, the controls'
+    // places at that moment's font would count as their design places and be scaled again.
+    virtual std::vector<CColorInfo> ControlColours() const { return {}; }
     // The form's focus groups, registered with the host as list 1 + tab.
     void RegisterFocusGroups(std::vector<std::vector<QWidget*>> groups);
     bool focusNextPrevChild(bool next) override;
@@ -186,8 +192,8 @@ protected:
                           const std::array<platform::ui::Rect, 4>& rects,
                           std::function<void(int32_t choice)> onChoice);
     // Quantity buttons: "+" (or "X") and four value buttons.
-    void MakeQtyButtons(int32_t modeId, int32_t firstValueId, platform::ui::Rect first,
-                        CKXMaskedEdit* quantity);
+    void MakeQtyButtons(int32_t modeId, const std::array<int32_t, 4>& valueIds,
+                        platform::ui::Rect first, CKXMaskedEdit* quantity);
     // The host's quantity-button mode from the user settings when it is still -1.
     void InitQtyButtonMode();
     void StepQuantity(CKXMaskedEdit& quantity, int32_t delta);

@@ -22,8 +22,10 @@ namespace {
 constexpr const char* kNoticeTypes2001[] = {"order", "execution"};
 // The slippage setting kind of the order preset that puts the product's allowance in use.
 constexpr const char* kSlippageInUse = "02";
-// The list caption and grid, hidden without positions to settle, take this much height.
-constexpr int32_t kListHeight = 112;
+// The list caption and grid, hidden without positions to settle, take this much height; the
+// form keeps a margin under its label grid, whose rows follow the font's height rather than its
+// rate.
+constexpr int32_t kListHeight = 110;
 constexpr int32_t kRowSlippage = 2;  // the label grid row "スリッページ"
 
 // The currency pair of a notice's product id: the master's, or the id without "SPOT_".
@@ -72,7 +74,7 @@ void CStreamingOrderDlg::BuildControls() {
         if (!Trimmed(m_pQty->GetWindowText()).empty())
             Labels().SetNormal(1, 0);
     });
-    MakeQtyButtons(kIdStreamQtyMode, kIdStreamQtyMode + 1, {148, 32, 172, 50}, m_pQty);
+    MakeQtyButtons(kIdStreamQtyMode, kIdStreamQtyValues, {148, 32, 172, 50}, m_pQty);
 
     m_pSlippage = MakePriceEdit(kIdStreamSlippage, {80, 55, 148, 73});
     m_pSlippageSpin = MakeSpin(kIdStreamSlippageSpin, {149, 55, 163, 73},
@@ -94,6 +96,12 @@ void CStreamingOrderDlg::BuildControls() {
 
     m_pSettlement = MakeSettlementPanel(kIdStreamListCaption, {6, 82, 200, 98}, kColorNeutralBack,
                                         kIdStreamList, {6, 100, 440, 184}, kListHeight);
+}
+
+std::vector<CColorInfo> CStreamingOrderDlg::ControlColours() const {
+    // The price buttons draw the price in fonts derived from the one the framework gives them.
+    return {{kIdStreamSellButton, 1, kColorSideText, 11},
+            {kIdStreamBuyButton, 1, kColorSideText, 11}};
 }
 
 void CStreamingOrderDlg::InitStreamingLabelGrid() {
@@ -124,11 +132,6 @@ void CStreamingOrderDlg::ApplyPriceButtonImages() {
 
 void CStreamingOrderDlg::OnInitialUpdate() {
     COrderFormBase::OnInitialUpdate();
-    // The price buttons draw the price in fonts derived from the one the framework gives them.
-    static const CColorInfo kPriceButtons[] = {{kIdStreamSellButton, 1, kColorSideText, 11},
-                                               {kIdStreamBuyButton, 1, kColorSideText, 11}};
-    SetControlInfo(kPriceButtons, static_cast<int32_t>(std::size(kPriceButtons)), nullptr, 0,
-                   nullptr, 0, false);
     ChangeFontForCtrl();
     ApplyPriceButtonImages();
     InitQtyButtonMode();

@@ -13,6 +13,7 @@
 // activation until it is torn down. The slippage allowance of the product sits in a hidden edit;
 // it is checked with the order but not sent. UI thread only.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ inline constexpr int32_t kIdStreamSettle = 15007;
 inline constexpr int32_t kIdStreamQty = 15008;
 inline constexpr int32_t kIdStreamQtySpin = 15009;
 inline constexpr int32_t kIdStreamQtyMode = 15183;
+// The four value buttons; the label grid has the id between them.
+inline constexpr std::array<int32_t, 4> kIdStreamQtyValues = {15184, 15185, 15188, 15189};
 inline constexpr int32_t kIdStreamSlippage = 15014;
 inline constexpr int32_t kIdStreamSlippageSpin = 15015;
 inline constexpr int32_t kIdStreamBidCaption = 15012;
@@ -101,6 +104,7 @@ public:
 
 protected:
     void BuildControls() override;
+    std::vector<CColorInfo> ControlColours() const override;
     bool IsConfirmScreen(const std::string&) const override { return false; }
 
 private:

@@ -172,8 +172,10 @@ void Scr2001Form::FitFrameToForm(const COrderFormBase& form) {
     resize(width, height);
     if (m_pTab)
         m_pTab->setGeometry(0, static_cast<int32_t>(kTabTop * rate), width, height - m_pTab->y());
-    ChangeParentSize(
-        platform::ui::Rect{0, 0, form.DesignSize().cx, form.DesignSize().cy + kExtraFrameHeight});
+    // The frame's client holds the host's row, the tab strip and the whole form: the form's
+    // height plus 50 at the font rate left the form's last two pixel rows under the frame's
+    // border.
+    ChangeParentSize(platform::ui::Rect{0, 0, width, height}, 1.0);
     // The form follows its frame, whose height is rounded on its own: the tab control ends where
     // the form ends.
     if (m_pTab)

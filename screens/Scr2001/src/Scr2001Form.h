@@ -60,7 +60,6 @@ public:
     // The host's own row above the tab strip, and the strip's height.
     static constexpr int32_t kTabTop = 30;
     static constexpr int32_t kTabStripBottom = 102;
-    static constexpr int32_t kExtraFrameHeight = 50;
 
     static const char* TabTitle(int32_t tab);
     static const char* TabScreenNo(int32_t tab);
@@ -185,7 +184,8 @@ public:
     std::vector<FocusGroup>& FocusGroups(int32_t list) { return m_FocusGroups[list]; }
     // The screen's frame window (or this form when it has none).
     QWidget* FrameWindow() const;
-    // Resizes the frame so the client is the form's design size × font rate (+50 × rate).
+    // Resizes the host to the row above the tabs, the tab strip and the form at the font rate,
+    // and the frame so that its client holds the host.
     void FitFrameToForm(const COrderFormBase& form);
     // Test hook: the screen frame's WM_CLOSE (posted after an order when the screen closes).
     int32_t CloseRequests() const { return m_nCloseRequests; }

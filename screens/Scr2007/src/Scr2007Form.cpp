@@ -167,7 +167,8 @@ void Scr2007Form::BuildControls() {
         [this](int32_t id, const char* text, platform::ui::Rect rect, std::function<void()> click) {
             return MakeButton(id, text, rect, std::move(click));
         },
-        15168, 15169, R(284, 167, 16, 19), m_qtyState, [this] { OnOrderQtyButtonChange(); }, 28);
+        15168, {15169, 15170, 15171, 15172}, R(284, 167, 16, 19), m_qtyState,
+        [this] { OnOrderQtyButtonChange(); }, 28);
 
     m_expiry.Make(
         [this](int32_t id, const char* text, platform::ui::Rect rect, bool groupStart,

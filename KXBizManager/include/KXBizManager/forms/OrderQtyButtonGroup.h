@@ -29,11 +29,12 @@ public:
     using MakeButton = std::function<CKXButton*(
         int32_t id, const char* text, platform::ui::Rect rect, std::function<void()> onClick)>;
 
-    // Makes the mode button at `first` and the four value buttons right of it with 2 pixels
-    // between, each valueWidth wide (0: as wide as `first`). state outlives the group.
-    // onModeToggled runs after a click on the mode button changed the mode (the owner shows the new
-    // mode on every form that shares the state, calling Update on each).
-    void Make(const MakeButton& make, int32_t modeId, int32_t firstValueId,
+    // Makes the mode button at `first` and the four value buttons (valueIds, left to right)
+    // right of it with 2 pixels between, each valueWidth wide (0: as wide as `first`). state
+    // outlives the group. onModeToggled runs after a click on the mode button changed the mode
+    // (the owner shows the new mode on every form that shares the state, calling Update on
+    // each).
+    void Make(const MakeButton& make, int32_t modeId, const std::array<int32_t, 4>& valueIds,
               platform::ui::Rect first, OrderQtyButtonState& state,
               std::function<void()> onModeToggled, int32_t valueWidth = 0);
 

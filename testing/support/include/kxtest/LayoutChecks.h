@@ -433,6 +433,34 @@ inline std::vector<std::string> LayoutFaults(QWidget& window, const QRect& area,
     return faults;
 }
 
+// The shown controls of the window (those of nested forms and panels included) that cannot be
+// seen whole inside `top`, an ancestor of the window (the main window's screen area, which has
+// no scroll bars): a control is seen where each window between it and `top`, and `top` itself,
+// shows it.
+inline std::vector<std::string> OutOfSight(QWidget& window, QWidget& top) {
+    std::vector<std::string> faults;
+    // The part of `top` the window shows, in top's coordinates.
+    QRect seen = top.rect();
+    for (QWidget* w = &window; w != nullptr && w != &top; w = w->parentWidget())
+        seen = seen.intersected(QRect(w->mapTo(&top, QPoint(0, 0)), w->size()));
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&window) || child->isWindow())
+            continue;
+        const QRect area(child->mapTo(&top, QPoint(0, 0)), child->size());
+        if (dynamic_cast<CKXFormView*>(child) != nullptr || IsPanel(*child)) {
+            for (const std::string& fault : OutOfSight(*child, top))
+                faults.push_back(ControlName(child) + ": " + fault);
+        } else if (!seen.contains(area)) {
+            const QRect part = seen.intersected(area);
+            faults.push_back(ControlName(child) + " at " + std::to_string(area.x()) + "," +
+                             std::to_string(area.y()) + " " + std::to_string(area.width()) + "x" +
+                             std::to_string(area.height()) + " shows " +
+                             std::to_string(part.width()) + "x" + std::to_string(part.height()));
+        }
+    }
+    return faults;
+}
+
 inline std::string JoinedFaults(const std::vector<std::string>& faults) {
     std::string text;
     for (const std::string& fault : faults)
