@@ -2,16 +2,22 @@
 // process, serves the add-in channel while a Python UNO driver (RSSZentiq/tests/calc/
 // addin_orders_end_to_end.py) runs the add-in process and headless Calc with the extension and
 // orders from cells. The broker's record of what reached it is handed to the driver on its asking
-// ("ask-state <n>" -> the file state-<n>, then state-<n>.done).
+// ("ask-state <n>" -> the file state-<n>, then state-<n>.done). "stall <n> <ms>" holds the
+// program's UI thread for ms milliseconds, as a program busy with something else does, once the
+// file stall-<n>.begun is written.
 
 #include "AddinCalcDriver.h"
 #include "ProgramBrokerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "KXBizManager/addin/CCommManager.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
@@ -45,12 +51,37 @@ TEST_F(AddinCalcEndToEnd, Orders) {
                                  KX_RSS_PROCESS, KX_SOFFICE);
     ASSERT_TRUE(addintest::OpenWithTheProgramServing(driver));
     const std::string customer = R"({"loginId": ")" + LoginInfoManager()->GetLoginID() + R"("})";
-    ASSERT_TRUE(addintest::ServeStatesUntilEnded(driver, [&] {
-        std::string error;
-        const std::string state = broker_->Admin("state", customer, &error);
-        EXPECT_EQ(error, "");
-        return state;
-    })) << driver.output();
+    // The broker's record on the driver's asking; a stall holds the UI thread, so the program
+    // serves neither the add-in channel nor anything else meanwhile.
+    std::set<std::string> answered;
+    std::set<std::string> stalled;
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] {
+            for (const std::string& line : driver.lines("stall ")) {
+                std::istringstream words(line.substr(6));
+                std::string number;
+                int ms = 0;
+                if (!(words >> number >> ms) || !stalled.insert(number).second) {
+                    continue;
+                }
+                std::ofstream(driver.talk().file("stall-" + number + ".begun")) << "\n";
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0, 10000)));
+            }
+            for (const std::string& line : driver.lines("ask-state ")) {
+                const std::string number = line.substr(10);
+                if (!answered.insert(number).second) {
+                    continue;
+                }
+                std::string error;
+                std::ofstream(driver.talk().file("state-" + number))
+                    << broker_->Admin("state", customer, &error);
+                EXPECT_EQ(error, "");
+                std::ofstream(driver.talk().file("state-" + number + ".done")) << "\n";
+            }
+            return driver.ended();
+        },
+        600000))
+        << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output() << ::testing::PrintToString(user_.seen);
 
     app.GetMainFrame()->ExitProgram();

@@ -164,7 +164,13 @@ platform::MessageResult CCommManager::OnRequestData(platform::WParam wParam,
     if (!IsServing() || m_bDestroyed) {
         return -1;
     }
-    const RssRequest request = TakeRssRequest(*m_pAreas->request());
+    // A request is taken once: a second frame for the same record, or the frame of a request
+    // its sender withdrew when this window did not answer in time, takes nothing.
+    const std::optional<RssRequest> claimed = ClaimRssRequest(*m_pAreas->request());
+    if (!claimed) {
+        return 0;
+    }
+    const RssRequest& request = *claimed;
     // While a reply waits to be taken the reply area is its own: a request that came as a post
     // (sends are held by the channel) waits, unless the add-in sends it from inside its handler
     // of that reply, once it has read it.

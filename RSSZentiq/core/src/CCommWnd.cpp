@@ -1,6 +1,7 @@
 #include "RSSZentiq/core/CCommWnd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +219,21 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
     }
     MutexHold hold(*mutex_);
 
+    // A withdrawn request's message still waits at the program: it would take what is written
+    // now. A nested send finds the waiting send's request here, never a withdrawn one.
+    if (RssRequestState(*areas_->request()) == kRssRequestWithdrawn) {
+        const auto now = Clock::now();
+        if (!withdrawnSince_) {
+            withdrawnSince_ = now;
+        }
+        if (now - *withdrawnSince_ < limits_.withdrawnLimit) {
+            return Fail(
+                "the program has not yet read the message of a withdrawn request (it does not "
+                "answer)");
+        }
+    }
+    withdrawnSince_.reset();
+
     // The next number not in use: a wrapped counter must not reuse a pending request's number.
     std::optional<uint32_t> sequence;
     for (uint32_t tried = 0; tried <= KX_RSS_MAX_ROWS && !sequence; ++tried) {
@@ -281,6 +297,19 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
         channel_.send(broker_, WM_RSS_REQUEST, static_cast<platform::WParam>(request.wParam),
                       static_cast<platform::LParam>(request.lParam), sendLimit);
     sending_.pop_back();
+    // Not answered: withdrawn while Rq still holds it (before a waiting send's request is written
+    // back below), or taken by the program all the same.
+    enum class Unanswered { No, Withdrawn, TakenLate, TakenThenClosed };
+    Unanswered unanswered = Unanswered::No;
+    if (sent.status != platform::IpcSendStatus::Answered) {
+        if (!IsOpen() || WithdrawRssRequest(*areas_->request())) {
+            unanswered = Unanswered::Withdrawn;
+        } else if (sent.status == platform::IpcSendStatus::TimedOut) {
+            unanswered = Unanswered::TakenLate;
+        } else {
+            unanswered = Unanswered::TakenThenClosed;
+        }
+    }
     // Sent from a handler while another send waits (a reply the program delivered before it took
     // that request): the request area is that request's again, for the program to take it.
     if (!sending_.empty()) {
@@ -288,9 +317,27 @@ platform::Result<uint32_t> CCommWnd::SendRequest(const Request& request) {
             WriteRequestArea(*outer);
         }
     }
-    if (sent.status != platform::IpcSendStatus::Answered) {
+    if (unanswered == Unanswered::Withdrawn) {
         RemoveRequest(seq);
-        return Fail(std::string("WM_RSS_REQUEST was not taken: ") + SendStatusText(sent.status));
+        if (sent.status == platform::IpcSendStatus::TimedOut) {
+            withdrawnSince_ = Clock::now();  // its message still waits at the program
+        } else if (IsOpen() && sending_.empty()) {
+            // Its message never reached the program's window: nothing will read the mark.
+            ClearRssRequestState(*areas_->request());
+        }
+        return Fail(std::string("WM_RSS_REQUEST was not taken: ") + SendStatusText(sent.status) +
+                    "; the request was withdrawn");
+    }
+    if (unanswered == Unanswered::TakenThenClosed) {
+        RemoveRequest(seq);
+        return platform::Error{std::string("the program took the request, then ") +
+                                   SendStatusText(sent.status) + ": its outcome is not known",
+                               EINPROGRESS};
+    }
+    if (unanswered == Unanswered::TakenLate && IsAnsweredAtOnce(request.kind)) {
+        // Its answer was in Rp for a moment that has passed.
+        RemoveRequest(seq);
+        return Fail("the program took the request but did not answer in time");
     }
     if (sent.result == -1) {
         RemoveRequest(seq);
@@ -332,10 +379,13 @@ void CCommWnd::WriteRequestArea(const PendingRequest& request) {
         return;  // closed by a handler while a send waited
     }
     unsigned char* area = areas_->request()->data();
-    std::memcpy(area + KX_RSS_RECORD_OFFSET, &request.record, sizeof request.record);
+    _tag_Shared_Data_Info record = request.record;
+    record.takeState = 0;  // not Ready until the payload is in place
+    std::memcpy(area + KX_RSS_RECORD_OFFSET, &record, sizeof record);
     if (!request.payload.empty()) {
         std::memcpy(area + KX_RSS_PAYLOAD_OFFSET, request.payload.data(), request.payload.size());
     }
+    MarkRssRequestReady(*areas_->request());
 }
 
 void CCommWnd::RemoveRequest(uint32_t sequence) {

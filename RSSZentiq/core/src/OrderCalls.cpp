@@ -1,6 +1,7 @@
 #include "RSSZentiq/core/OrderCalls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "RSSZentiq/core/CMasterManager.h"
 #include "RSSZentiq/core/ListQueries.h"
 #include "RSSZentiq/core/OrderChecks.h"
+#include "RSSZentiq/core/OrderReplies.h"
 
 namespace rss {
 
@@ -39,6 +41,11 @@ OrderCallResult Send(const OrderCallContext& context, uint32_t resetKind,
                      CCommWnd::Request request) {
     request.synchronous = true;
     const platform::Result<uint32_t> sent = context.window.SendRequest(request);
+    if (!sent && sent.error().code == EINPROGRESS) {
+        // The program took it and closed before answering: it may have been placed.
+        context.port.ShowMessage(std::string(kUnknownOrderResult));
+        return {OrderCallOutcome::NotKnown, resetKind};
+    }
     if (!sent) {
         context.port.ShowMessage(std::string(kNotSent) + "\n" + sent.error().message);
         return {OrderCallOutcome::NotSent, resetKind};

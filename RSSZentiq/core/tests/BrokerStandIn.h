@@ -161,7 +161,12 @@ private:
             beforeTake = nullptr;
             before();
         }
-        const RssRequest request = TakeRssRequest(*areas_->request());
+        // Taken once, as the program takes it: a message of a withdrawn request takes nothing.
+        const std::optional<RssRequest> claimed = ClaimRssRequest(*areas_->request());
+        if (!claimed) {
+            return 0;
+        }
+        const RssRequest& request = *claimed;
         received.push_back(request);
         if (!request.valid()) {
             return 0;

@@ -214,6 +214,53 @@ TEST_F(RequestChannelTest, AFailedSendSaysWhyAndLeavesNothingPending) {
     EXPECT_TRUE(window->Pending().empty());
 }
 
+// Guards an order placed after "not sent": a request the program did not take in time is
+// withdrawn, and while its message still waits at the program nothing else is written into the
+// request area (that message would take it as its own). Once the program has read the message,
+// or the wait's limit has passed, sends go out again.
+TEST_F(RequestChannelTest, NothingIsWrittenOverAWithdrawnRequestUntilItsMessageIsRead) {
+    rss::ChannelLimits limits;
+    limits.withdrawnLimit = 300ms;
+    auto window = Connect(limits);
+    ASSERT_TRUE(Send(*window, RSS_REQ_ACCOUNT).ok());
+    EXPECT_EQ(RssRequestState(broker->request()), kRssRequestTaken) << "written Ready, taken";
+    EXPECT_EQ(broker->received.size(), 1u);
+
+    // A request withdrawn after its send timed out: its message is still on its way.
+    MarkRssRequestReady(broker->request());
+    ASSERT_TRUE(WithdrawRssRequest(broker->request()));
+    const auto refused = Send(*window, RSS_REQ_ORDER_HISTORY);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("withdrawn"), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(RssRequestState(broker->request()), kRssRequestWithdrawn) << "nothing written";
+    EXPECT_TRUE(window->Pending().empty());
+
+    // The program reads the late message: it takes nothing, and sends go out again.
+    const platform::IpcSendResult late = process.channel()->send(
+        broker->handle(), WM_RSS_REQUEST, 0, 0, std::chrono::milliseconds(1000));
+    ASSERT_EQ(late.status, platform::IpcSendStatus::Answered);
+    EXPECT_EQ(broker->received.size(), 1u) << "the late message took a request";
+    ASSERT_TRUE(Send(*window, RSS_REQ_ORDER_HISTORY).ok());
+    EXPECT_EQ(broker->received.size(), 2u);
+
+    // A program that never reads it: past the limit the area is written all the same.
+    MarkRssRequestReady(broker->request());
+    ASSERT_TRUE(WithdrawRssRequest(broker->request()));
+    EXPECT_FALSE(Send(*window, RSS_REQ_ORDER_HISTORY).ok());
+    std::this_thread::sleep_for(limits.withdrawnLimit + 50ms);
+    EXPECT_TRUE(Send(*window, RSS_REQ_ORDER_HISTORY).ok());
+    EXPECT_EQ(broker->received.size(), 3u);
+
+    // A send whose message never reached the program leaves nothing to wait for.
+    window->CloseChannel();
+    WriteRssChannelHeader(&broker->request(), platform::MakeProcessWindowHandle(0x7ffffff0, 1),
+                          "/");
+    ASSERT_TRUE(window->OpenChannel().ok());
+    EXPECT_FALSE(Send(*window, RSS_REQ_ORDER_HISTORY).ok());
+    EXPECT_NE(RssRequestState(broker->request()), kRssRequestWithdrawn);
+}
+
 // Another add-in process that holds the request mutex makes a send fail after the mutex wait
 // instead of blocking the spreadsheet for ever.
 TEST_F(RequestChannelTest, AMutexHeldElsewhereFailsTheSendInBoundedTime) {

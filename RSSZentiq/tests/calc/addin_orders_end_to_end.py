@@ -10,13 +10,16 @@ Talks to the program's test through files in --talk: prints "open" and waits for
 "broker"; "ask-state <n>" asks for the broker's record of the customer, which the test writes to
 the file "state-<n>" (the broker's JSON). Then connects, enables ordering and orders from cells:
 a single limit order, a refused amount, one with its confirmation (戻る, then 注文) and receipt,
-an If-Done order, a price change and a cancel of the first order, and a settle-all whose
-confirmation is declined. Each step checks what the broker holds. The sheet is exported to PNG and
+an If-Done order, a price change and a cancel of the first order, a settle-all whose
+confirmation is declined, one TRUE calculated again before its reset arrives, and one TRUE
+while the program's UI thread is held ("stall <n> <ms>": the test holds it once the file
+stall-<n>.begun exists). Each step checks what the broker holds. The sheet is exported to PNG and
 each window's cells are printed ("shown <screen> {json}"). Prints "passed" at the end; every wait
 has a deadline.
 """
 import json
 import os
+import time
 
 from calc_office import (AddInProcess, Office, cell, check, export_png, listen_to, shown, wait_for,
                          driver_arguments, driver_main, in_throwaway_folder, say,
@@ -227,6 +230,60 @@ def run(args, folder):
         check(len(after["orders"]) == len(before) + 4,
               "the broker holds %d orders more" % (len(after["orders"]) - len(before)))
         check(len(addin.seen("message ")) == 1, "boxes shown: %r" % addin.seen("message "))
+
+        # One TRUE, one order, however often Calc calculates before the reset arrives (a hard
+        # recalculation, a macro's calculateAll).
+        count = len(broker.orders())
+        cell(doc, "B8").setValue(0)
+        cell(doc, "A8").setFormula('=FXONEORDER("USD/JPY";"買";"新規";"指値";"147";"";"";"";'
+                                   '"当日";"";"1";"0";"0";"";B8)')
+        shown(cell(doc, "A8"))
+        calls = len(addin.calls("FXONEORDER"))
+        cell(doc, "B8").setValue(1)
+        doc.calculateAll()
+        doc.calculateAll()
+        check(len(addin.calls("FXONEORDER")) >= calls + 2, "Calc did not calculate A8 twice")
+        wait_for("B8 set back to 0", lambda: shown(cell(doc, "A8")) is not None
+                 and cell(doc, "B8").getValue() == 0, poll=SHEET_POLL)
+        wait_for("the order at the broker", lambda: len(broker.orders()) > count, PROGRAM_TIMEOUT)
+        doc.calculateAll()
+        time.sleep(1.0)
+        check(len(broker.orders()) == count + 1,
+              "one TRUE placed %d orders" % (len(broker.orders()) - count))
+
+        # The program's UI thread held longer than the add-in waits for it to take a request: the
+        # user is never told "not sent" for an order that is placed.
+        count = len(broker.orders())
+        boxes = len(addin.seen("message "))
+        cell(doc, "B9").setValue(0)
+        cell(doc, "A9").setFormula('=FXONEORDER("USD/JPY";"買";"新規";"指値";"146";"";"";"";'
+                                   '"当日";"";"1";"0";"0";"";B9)')
+        shown(cell(doc, "A9"))
+        say("stall 1 3000")
+        wait_for("the program's stall", lambda: os.path.exists(
+            os.path.join(args.talk, "stall-1.begun")))
+        cell(doc, "B9").setValue(1)
+        shown(cell(doc, "A9"))
+        wait_for("the stalled order's box or its reset",
+                 lambda: len(addin.seen("message ")) > boxes or cell(doc, "B9").getValue() == 0,
+                 PROGRAM_TIMEOUT, SHEET_POLL)
+        not_sent = [m for m in addin.seen("message ")[boxes:] if "注文を送信できませんでした" in m]
+        if len(addin.seen("message ")) > boxes:
+            say("shown " + addin.seen("message ")[-1])
+            addin.control("answer 1")
+        wait_for("B9 set back to 0", lambda: shown(cell(doc, "A9")) is not None
+                 and cell(doc, "B9").getValue() == 0, poll=SHEET_POLL)
+        time.sleep(3.0)  # the program has served what waited for it
+        placed = len(broker.orders()) - count
+        say("after the stall: %d placed, boxes %r" % (placed, addin.seen("message ")[boxes:]))
+        check(placed <= 1, "one TRUE placed %d orders through the stall" % placed)
+        check(not (not_sent and placed), "told \"not sent\" of an order that was placed")
+        # The program answers again: the next TRUE orders once.
+        cell(doc, "B9").setValue(1)
+        wait_for("B9 set back to 0", lambda: shown(cell(doc, "A9")) is not None
+                 and cell(doc, "B9").getValue() == 0, poll=SHEET_POLL)
+        wait_for("the order after the stall", lambda: len(broker.orders()) == count + placed + 1,
+                 PROGRAM_TIMEOUT)
         if args.pictures:
             export_png(doc, os.path.join(args.pictures, "addin-orders-end-to-end.png"))
     except AssertionError:

@@ -139,6 +139,35 @@ std::optional<std::size_t> RssPayloadPartOneSize(uint32_t kind);
 // must be at least KX_RSS_PAYLOAD_OFFSET bytes; a smaller one gives an invalid request.
 RssRequest TakeRssRequest(const platform::SharedMemory& request);
 
+// Who has the request record in the request area (its takeState, changed atomically by both
+// processes): a request is taken at most once, and a writer that gave up waiting knows for
+// certain whether the program took it.
+// - The writer writes the record and payload, then marks it Ready.
+// - A WM_RSS_REQUEST takes a Ready record and marks it Taken. A frame that finds it Taken (a
+//   second frame for one record) or Withdrawn takes nothing; one that finds it Withdrawn marks it
+//   Taken, so the writer sees that the frame of its withdrawn request has been read. A record
+//   of a writer that does not mark it (takeState 0 or anything else) is taken as it stands.
+// - A writer whose send was not answered in time withdraws a Ready record (it is then never
+//   taken); it cannot withdraw one Taken (the program has it and answers it). It does not write
+//   the next record while the area holds a Withdrawn one: that request's frame still waits at
+//   the program, and would take the next record as its own.
+enum RssTakeState : uint32_t {
+    kRssRequestReady = 0x5251'0001,
+    kRssRequestTaken = 0x5251'0002,
+    kRssRequestWithdrawn = 0x5251'0003,
+};
+// The record's state as it stands (0 when the area cannot hold a record).
+uint32_t RssRequestState(const platform::SharedMemory& request);
+// Marks the record written (Ready), after its bytes.
+void MarkRssRequestReady(platform::SharedMemory& request);
+// The request a WM_RSS_REQUEST takes (see above); nullopt when it takes none.
+std::optional<RssRequest> ClaimRssRequest(platform::SharedMemory& request);
+// Withdraws a Ready record; false when it is not Ready (taken, or not marked).
+bool WithdrawRssRequest(platform::SharedMemory& request);
+// Clears the mark of a withdrawn record whose message never reached the program (the send
+// failed before the program could read it), so that nothing waits for that message.
+void ClearRssRequestState(platform::SharedMemory& request);
+
 // Reads the unit count of a cancel payload: digits terminated within the 5-byte field.
 std::optional<uint32_t> ParseRssCancelCount(const RssCancelListHead& head);
 

@@ -120,7 +120,7 @@ KX_RSS_AT(RssChannelHeader, appPath, 8);
 
 /* The request record at KX_RSS_RECORD_OFFSET. */
 typedef struct _tag_Shared_Data_Info {
-    uint32_t reserved;     /* zero */
+    uint32_t takeState;    /* who has the record: RssTakeState, 0 from a writer without it */
     uint32_t kind;         /* RssRequestKind */
     uint32_t dataLength;   /* payload length, part 1 plus part 2 */
     int64_t hWnd;          /* the requesting window; replies go there */

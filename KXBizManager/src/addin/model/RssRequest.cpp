@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 
 #include "KXBizManager/addin/AddinChannel.h"
@@ -119,4 +120,69 @@ RssRequest TakeRssRequest(const platform::SharedMemory& request) {
     }
     taken.payload.assign(payload, payload + *partOne + partTwo);
     return taken;
+}
+
+namespace {
+
+// The record's takeState in the area, shared with the other process.
+std::atomic_ref<uint32_t> TakeStateOf(unsigned char* area) {
+    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(
+        area + KX_RSS_RECORD_OFFSET + offsetof(_tag_Shared_Data_Info, takeState)));
+}
+
+}  // namespace
+
+uint32_t RssRequestState(const platform::SharedMemory& request) {
+    if (request.size() < KX_RSS_PAYLOAD_OFFSET) {
+        return 0;
+    }
+    return TakeStateOf(const_cast<unsigned char*>(request.data())).load(std::memory_order_acquire);
+}
+
+void MarkRssRequestReady(platform::SharedMemory& request) {
+    if (request.size() >= KX_RSS_PAYLOAD_OFFSET) {
+        TakeStateOf(request.data()).store(kRssRequestReady, std::memory_order_release);
+    }
+}
+
+std::optional<RssRequest> ClaimRssRequest(platform::SharedMemory& request) {
+    if (request.size() < KX_RSS_PAYLOAD_OFFSET) {
+        return TakeRssRequest(request);  // invalid: answered as such
+    }
+    std::atomic_ref<uint32_t> state = TakeStateOf(request.data());
+    uint32_t seen = state.load(std::memory_order_acquire);
+    switch (seen) {
+        case kRssRequestReady: {
+            // Copied before it is claimed: once Taken, the writer may write the next record.
+            RssRequest taken = TakeRssRequest(request);
+            if (!state.compare_exchange_strong(seen, kRssRequestTaken, std::memory_order_acq_rel)) {
+                return std::nullopt;  // withdrawn meanwhile
+            }
+            taken.record.takeState = kRssRequestTaken;
+            return taken;
+        }
+        case kRssRequestWithdrawn:
+            // The frame of the withdrawn request: read, so the writer may write again.
+            state.compare_exchange_strong(seen, kRssRequestTaken, std::memory_order_acq_rel);
+            return std::nullopt;
+        case kRssRequestTaken:
+            return std::nullopt;
+        default:
+            return TakeRssRequest(request);
+    }
+}
+
+bool WithdrawRssRequest(platform::SharedMemory& request) {
+    if (request.size() < KX_RSS_PAYLOAD_OFFSET) {
+        return false;
+    }
+    uint32_t expected = kRssRequestReady;
+    return TakeStateOf(request.data())
+        .compare_exchange_strong(expected, kRssRequestWithdrawn, std::memory_order_acq_rel);
+}
+
+void ClearRssRequestState(platform::SharedMemory& request) {
+    if (request.size() >= KX_RSS_PAYLOAD_OFFSET) {
+        TakeStateOf(request.data()).store(0, std::memory_order_release);
+    }
 }

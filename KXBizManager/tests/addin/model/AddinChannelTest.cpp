@@ -123,6 +123,44 @@ TEST_F(AddinRequestTest, ARequestIsASnapshotThatLaterWritesCannotChange) {
     EXPECT_FALSE(taken.payloadAs<RssOrderHistoryRequest>(1));  // reads stay inside the copy
 }
 
+// Guards an order placed after its sender had said "not sent": a WM_RSS_REQUEST the program read
+// late took the request all the same, and a second message for one record took it twice. A
+// record written Ready is taken once; one withdrawn before it was taken is never taken, and the
+// late message of it marks it read; a record taken cannot be withdrawn.
+TEST_F(AddinRequestTest, ARequestIsTakenOnceAndAWithdrawnOneNever) {
+    RssPairCodeRequest price{};
+    std::memcpy(price.currencyPair, "EUR/JPY", 7);
+    const auto write = [&](uint32_t sequence) {
+        take(RSS_REQ_LATEST_PRICE, &price, sizeof price);
+        reinterpret_cast<_tag_Shared_Data_Info*>(areas->request()->data() + KX_RSS_RECORD_OFFSET)
+            ->seqNo = sequence;
+        MarkRssRequestReady(*areas->request());
+    };
+    platform::SharedMemory& area = *areas->request();
+
+    write(1);
+    const std::optional<RssRequest> first = ClaimRssRequest(area);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->sequence(), 1u);
+    EXPECT_EQ(RssRequestState(area), kRssRequestTaken);
+    EXPECT_FALSE(ClaimRssRequest(area)) << "a second message took the record again";
+    EXPECT_FALSE(WithdrawRssRequest(area)) << "a taken record was withdrawn";
+
+    write(2);
+    EXPECT_TRUE(WithdrawRssRequest(area));
+    EXPECT_EQ(RssRequestState(area), kRssRequestWithdrawn);
+    EXPECT_FALSE(ClaimRssRequest(area)) << "the late message took the withdrawn request";
+    EXPECT_EQ(RssRequestState(area), kRssRequestTaken) << "its message is marked read";
+    EXPECT_FALSE(ClaimRssRequest(area));
+
+    // A writer that does not mark its records: each message takes what the area holds.
+    take(RSS_REQ_LATEST_PRICE, &price, sizeof price);
+    ASSERT_EQ(RssRequestState(area), 0u);
+    EXPECT_TRUE(ClaimRssRequest(area));
+    EXPECT_TRUE(ClaimRssRequest(area));
+    EXPECT_FALSE(WithdrawRssRequest(area));
+}
+
 TEST_F(AddinRequestTest, CountsAndLengthsAreCheckedAgainstTheArea) {
     const std::size_t room = KX_RSS_AREA_SIZE - KX_RSS_PAYLOAD_OFFSET;
     tagRSS_ORDER_REQUEST order{};

@@ -18,6 +18,15 @@
 // - A send made from a handler while another send waits (the program delivered a reply before
 //   it took the waiting request) writes the waiting request back into Rq once it is done, so
 //   the program takes the request that waits, not the one sent from the handler.
+// - A request is written marked Ready and the program takes it once (AddinChannel.h,
+//   RssTakeState). A send the program did not answer (it did not take the message in time, or
+//   closed) withdraws the request before it says "not sent": withdrawn, the program will never
+//   take it. When it cannot be withdrawn the program has taken it: after a time-out the send
+//   goes on as sent (its answer comes as every answer does); after the program closed, the send
+//   fails with the code EINPROGRESS: taken, its outcome not known. While Rq holds a withdrawn
+//   request whose message the program has not read yet, nothing else is written into it (that
+//   message would take the next request as its own): sends fail at once, for at most
+//   ChannelLimits::withdrawnLimit.
 // - Sequence numbers run 0..9999 and wrap; a number still pending is skipped.
 // - A request stays pending until its answer is handled or ChannelLimits::pendingLimit passes;
 //   then it is removed and IChannelEvents::OnRequestExpired tells its owner.
@@ -90,6 +99,9 @@ struct ChannelLimits {
     std::chrono::milliseconds pendingLimit{120'000};
     // A latest-price request (kind 27) without an answer by then is sent again.
     std::chrono::milliseconds priceTimeout{5000};
+    // How long sends wait for the program to read the message of a withdrawn request (see
+    // Rules) before they write Rq all the same: a program that lost the message never reads it.
+    std::chrono::milliseconds withdrawnLimit{30'000};
 };
 
 // Who holds a symbol's real-time prices: the live market values (1), the margin valuation (2).
@@ -289,6 +301,8 @@ private:
     // The storage of the last reply handled, for the next one (a copy of Rp without allocating).
     std::vector<unsigned char> spareReply_;
     bool sweepArmed_ = false;
+    // Since when Rq has held a withdrawn request whose message the program has not read.
+    std::optional<std::chrono::steady_clock::time_point> withdrawnSince_;
 
     RssAccountRecord account_{};
     std::vector<_tag_OrderInfo> orders_;

@@ -11,7 +11,9 @@
 // - A confirmation window gets the call's own copies of what it shows and answers
 //   AddinWindows::kConfirmed (1) when the user confirmed; any other answer sends nothing.
 // - A request the channel cannot send is reported in a box with its cause (the input cell is
-//   reset all the same: the user sets it again to retry).
+//   reset all the same: the user sets it again to retry); the channel says "not sent" only of a
+//   request the program will never take. One the program took but closed before answering is
+//   reported as of unknown outcome (kUnknownOrderResult), never as not sent.
 // - Settle-all asks its questions before anything is sent: the yes/no question about the working
 //   orders, then the confirmation window with the position totals; only then are the working
 //   orders cancelled (kind 7, without the confirmation flag, so the settlement (kind 6) follows
@@ -73,7 +75,8 @@ enum class OrderCallOutcome {
     Refused,       // disabled, a complaint, a shortfall, an unknown order: its box was shown
     NotConfirmed,  // the window or question was not confirmed
     Sent,
-    NotSent,  // the channel could not send it: its box was shown
+    NotSent,   // the channel could not send it (withdrawn if it got as far): its box was shown
+    NotKnown,  // the program took it and closed before answering: its box says so
 };
 
 struct OrderCallResult {
