@@ -620,6 +620,14 @@ def document_url(model):
         return ""
 
 
+def document_title(model):
+    """The document's name as its window shows it ("Book1.ods", "Untitled 1")."""
+    try:
+        return model.getTitle()
+    except Exception:
+        return ""
+
+
 def current_document(ctx):
     desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
     model = desktop.getCurrentComponent()
@@ -684,7 +692,8 @@ def selection_of(model, uid):
     if (address.StartColumn, address.StartRow) != (address.EndColumn, address.EndRow):
         text += ":" + absolute_address(address.EndColumn, address.EndRow)
     return {"found": True, "document": uid or runtime_uid(model),
-            "sheet": model.Sheets.getByIndex(address.Sheet).Name, "address": text}
+            "sheet": model.Sheets.getByIndex(address.Sheet).Name, "address": text,
+            "title": document_title(model)}
 
 
 def select_range(model, sheet_name, address):

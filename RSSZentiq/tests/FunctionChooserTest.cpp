@@ -785,6 +785,8 @@ TEST_F(ItemFormTest, ItemCellsGiveOneFormulaPerCellWithTheirMarkers) {
         {"$Sheet2.$B$3:$D$3", {"SHEET2!$B$3", "SHEET2!$C$3", "SHEET2!$D$3"}},
         {"$A1:$A3", {"$A$1", "$A$2", "$A$3"}},
         {"C", {"C1"}},
+        // The target's own workbook named, as a reference of a spreadsheet program reads.
+        {"[Book1]Sheet2!$B$3:$D$3", {"SHEET2!$B$3", "SHEET2!$C$3", "SHEET2!$D$3"}},
         {nullptr, {"Sheet2!B3", "Sheet2!C3", "Sheet2!D3"}},
     };
     for (const Case& c : cases) {

@@ -54,17 +54,52 @@ Reading Refused(Fault fault) {
     return Reading{fault, {}};
 }
 
+// A workbook's name without its file extension ("Book1.ods" gives "Book1"), in capitals.
+std::string WorkbookStem(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 &&
+        name.find_first_of(" /\\", dot) == std::string_view::npos) {
+        name = name.substr(0, dot);
+    }
+    return Upper(name);
+}
+
+// Whether a workbook named in a reference is the target's own (its name as its user sees it),
+// letter case aside (the item cell field shows what is typed in capitals), with or without the
+// file extension on one side.
+bool IsOwnWorkbook(std::string_view named, std::string_view own) {
+    return !named.empty() && !own.empty() &&
+           (Upper(named) == Upper(own) || Upper(named) == WorkbookStem(own) ||
+            WorkbookStem(named) == Upper(own));
+}
+
 // Splits off a sheet part written before "!" (A1 form) or "." (Calc's form, "$" in front
-// allowed); the name quoted between apostrophes when it needs it.
-Reading ReadCellText(std::string_view text) {
+// allowed); the name quoted between apostrophes when it needs it. A workbook part ("[Book1]"
+// before the sheet, also inside its quotes) naming the target's own workbook is dropped; any
+// other workbook is another document's.
+Reading ReadCellText(std::string_view text, std::string_view ownWorkbook) {
     text = Trimmed(text);
     Reading reading;
     ItemCellReference& out = reading.reference;
     if (text.empty()) {
         return Refused(Fault::NoCell);
     }
-    if (text.front() == '[' || text.substr(0, 2) == "'[" || text.substr(0, 3) == "$'[") {
-        return Refused(Fault::OtherWorkbook);
+    std::string withoutWorkbook;
+    const size_t open = text.front() == '['          ? 0
+                        : text.substr(0, 2) == "'["  ? 1
+                        : text.substr(0, 3) == "$'[" ? 2
+                                                     : std::string_view::npos;
+    if (open != std::string_view::npos) {
+        const size_t close = text.find(']', open);
+        if (close == std::string_view::npos ||
+            !IsOwnWorkbook(text.substr(open + 1, close - open - 1), ownWorkbook)) {
+            return Refused(Fault::OtherWorkbook);
+        }
+        withoutWorkbook = std::string(text.substr(0, open)) + std::string(text.substr(close + 1));
+        text = withoutWorkbook;
+        if (text.empty()) {
+            return Refused(Fault::NoCell);
+        }
     }
     std::string_view rest = text;
     if (rest.front() == '\'' || rest.substr(0, 2) == "$'") {
@@ -173,8 +208,9 @@ CallArgument ReferenceArgument(const ItemCellReference& cells, int32_t column, i
 
 }  // namespace
 
-platform::Result<ItemCellReference> ReadItemCellReference(std::string_view text) {
-    Reading reading = ReadCellText(text);
+platform::Result<ItemCellReference> ReadItemCellReference(std::string_view text,
+                                                          std::string_view ownWorkbook) {
+    Reading reading = ReadCellText(text, ownWorkbook);
     switch (reading.fault) {
         case Fault::None:
             return std::move(reading.reference);
@@ -202,7 +238,7 @@ platform::Result<std::vector<FormulaEntry>> ExpandItemFormulas(const ItemRequest
         if (Trimmed(request.itemCells).empty()) {
             return Error{kNoItemCell};
         }
-        auto cells = ReadItemCellReference(request.itemCells);
+        auto cells = ReadItemCellReference(request.itemCells, request.workbook);
         if (!cells) {
             return cells.error();
         }
@@ -228,7 +264,7 @@ platform::Result<std::vector<FormulaEntry>> ExpandItemFormulas(const ItemRequest
     }
     std::optional<ItemCellReference> display;
     if (table && !Trimmed(request.displayStart).empty()) {
-        Reading reading = ReadCellText(request.displayStart);
+        Reading reading = ReadCellText(request.displayStart, request.workbook);
         if (reading.fault == Fault::OtherWorkbook) {
             return Error{kOtherWorkbook};
         }

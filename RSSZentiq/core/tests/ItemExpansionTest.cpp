@@ -70,6 +70,38 @@ TEST(ItemExpansion, ItemCellTextsAsTypedPickedOrWrittenInCalcsForm) {
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error().message, message);
     }
+    // The target's own workbook named is dropped, whatever the letter case and with or without
+    // its file extension; another workbook is still refused.
+    struct OwnCase {
+        const char* text;
+        const char* own;
+        const char* sheet;  // null: refused with message
+        const char* address;
+        const char* message = nullptr;
+    };
+    const OwnCase own[] = {
+        {"[Book1]Sheet1!A1", "Book1", "Sheet1", "A1"},
+        {"[BOOK1.ODS]SHEET2!$B$3:$D$3", "Book1.ods", "SHEET2", "$B$3:$D$3"},
+        {"[BOOK1]SHEET2!B3", "Book1.ods", "SHEET2", "B3"},
+        {"'[Book1]My sheet'!B3", "Book1", "My sheet", "B3"},
+        {"$'[Untitled 1]My sheet'.C7", "Untitled 1", "My sheet", "C7"},
+        {"[Book2]Sheet1!A1", "Book1", nullptr, nullptr, rss::kOtherWorkbook},
+        {"[Book1.ods]Sheet1!A1", "Book1.xlsx", nullptr, nullptr, rss::kOtherWorkbook},
+        {"[Book1Sheet1!A1", "Book1", nullptr, nullptr, rss::kOtherWorkbook},
+        {"[Book1]", "Book1", nullptr, nullptr, rss::kNoItemCell},
+    };
+    for (const OwnCase& c : own) {
+        SCOPED_TRACE(c.text);
+        const auto read = rss::ReadItemCellReference(c.text, c.own);
+        if (c.sheet == nullptr) {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().message, c.message);
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(read->sheet, c.sheet);
+        EXPECT_EQ(read->address, c.address);
+    }
 }
 
 // Each formula as "cell: formula as typed", in the order given to the host.

@@ -863,7 +863,14 @@ std::optional<platform::sheet::RangeRef> CalcSheetHost::selection(std::string_vi
     if (!answer || !answer->value("found").toBool()) {
         return std::nullopt;
     }
-    return RangeFromWire(*answer, answer->value("document").toString().toStdString());
+    const std::string found = answer->value("document").toString().toStdString();
+    titles_[found] = answer->value("title").toString().toStdString();
+    return RangeFromWire(*answer, found);
+}
+
+std::string CalcSheetHost::workbookTitle(std::string_view document) const {
+    auto title = titles_.find(std::string(document));
+    return title != titles_.end() ? title->second : std::string();
 }
 
 bool CalcSheetHost::selectRange(const platform::sheet::RangeRef& range) {

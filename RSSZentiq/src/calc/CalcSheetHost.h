@@ -104,6 +104,8 @@ public:
     uint64_t frameWindow() const;
     // The chooser's operations, each one request to Calc; the selection watcher is told by Calc
     // ("selection" messages) while it is set.
+    // The title Calc gave with the document's last selection (activeCell, selection).
+    std::string workbookTitle(std::string_view document) const override;
     std::optional<platform::sheet::CellRef> activeCell(std::string_view document) const override;
     std::optional<platform::sheet::RangeRef> selection(std::string_view document) const override;
     bool selectRange(const platform::sheet::RangeRef& range) override;
@@ -146,6 +148,7 @@ private:
     std::map<std::string, bool> commandStates_;
     bool calcWaits_ = false;  // handling a call or subscription Calc waits for
     std::map<std::string, platform::sheet::CellValue> topicValues_;
+    mutable std::map<std::string, std::string> titles_;      // document -> its title, as last read
     std::map<QString, std::string> calcTopics_;              // Calc's result key -> topic
     std::map<std::string, std::set<QString>> topicResults_;  // topic -> Calc's result keys
     std::vector<std::string>* listening_ = nullptr;          // topics the running body listens to

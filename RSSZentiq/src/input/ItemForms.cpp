@@ -664,6 +664,8 @@ std::optional<ItemRequest> ItemFormPage::buildRequest() {
     request.head = std::move(*head);
     request.placement = spec_.placement;
     request.target = *target_;
+    request.workbook =
+        context_.host != nullptr ? context_.host->workbookTitle(target_->document) : std::string();
     request.itemCellMode =
         !dynamic_cast<QRadioButton*>(control(spec_.items.listRadio))->isChecked();
     if (request.itemCellMode) {

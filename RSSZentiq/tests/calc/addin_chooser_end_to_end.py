@@ -19,7 +19,8 @@ order), fills it in as a person does (lists chosen, price and amount typed), pre
 Pictures of the chooser over the sheet and of the sheet.
 
 With --scenario expand (AddinCalcEndToEnd.Expand): first, not connected, the order inquiry form
-in item-cell mode over 800 item cells writes its 800 formulas in one go; then, against the demo
+in item-cell mode over 800 item cells writes its 800 formulas in one go, and over two item cells
+typed with the document's own name ("[Untitled 1]Sheet1!A30:A31") writes two; then, against the demo
 customer's orders: D2 active,
 the order inquiry form with 注文番号, 通貨ペア and 売買 and display start B5 writes D2:F2, whose
 tables from B5, C5 and D5 equal the broker's working orders; H2 active, the rate-list form with
@@ -309,6 +310,21 @@ def run_expand(args, folder, broker):
               "the %d formulas are not all held" % MANY)
         many.clearContents(1 | 2 | 4 | 16)
         names.clearContents(1 | 2 | 4 | 16)
+
+        # Item cells typed with the document's own name before the sheet, as a reference of
+        # another spreadsheet program names it: read as the cells of that sheet.
+        own = sheet.getCellRangeByName("A30:A31")
+        own.setDataArray((("注文番号",), ("通貨ペア",)))
+        open_form(office, doc, addin, "C30", 16)
+        addin.control("press %d" % ORDER_CELL_RADIO)
+        addin.control("type %d [%s]%s!A30:A31" % (ORDER_CELL_EDIT, doc.getTitle(), sheet.Name))
+        addin.control("type %d C32" % ORDER_DISPLAY)
+        register(addin, doc, None, "own-workbook", sheet_png)
+        written = [cell(doc, c).getPropertyValue("FormulaLocal") for c in ("C30", "D30")]
+        check(["A30" in written[0], "A31" in written[1]] == [True, True],
+              "[%s]%s!A30:A31 wrote %r" % (doc.getTitle(), sheet.Name, written))
+        say("own-workbook %s" % json.dumps(written, ensure_ascii=False))
+        sheet.getCellRangeByName("A30:D31").clearContents(1 | 2 | 4 | 16)
 
         say("open")
         wait_for("the program's broker",

@@ -1029,6 +1029,15 @@ std::optional<RangeRef> HeadlessEngine::selection(std::string_view document) con
     return range;
 }
 
+std::string HeadlessEngine::workbookTitle(std::string_view document) const {
+    if (document.empty()) {
+        return workbook_;
+    }
+    return std::find(workbooks_.begin(), workbooks_.end(), document) != workbooks_.end()
+               ? std::string(document)
+               : std::string();
+}
+
 std::optional<CellRef> HeadlessEngine::activeCell(std::string_view document) const {
     auto range = selection(document);
     if (!range) {

@@ -48,10 +48,13 @@ struct ItemCellReference {
     bool rowMarker = false;     // a "$" stands anywhere after the address's first character
 };
 
-// Reads a cell text; an error with kOtherWorkbook when it names a workbook ("[Book2]Sheet1!A1",
-// "'[Book2]My sheet'!A1", Calc's "'file:///...'#$Sheet1.A1"), else with kNoItemCell when it is no
-// cell reference.
-platform::Result<ItemCellReference> ReadItemCellReference(std::string_view text);
+// Reads a cell text; an error with kOtherWorkbook when it names a workbook other than
+// ownWorkbook, the target's as its user names it ("[Book2]Sheet1!A1", "'[Book2]My sheet'!A1",
+// Calc's "'file:///...'#$Sheet1.A1"; any workbook when ownWorkbook is empty), else with
+// kNoItemCell when it is no cell reference. The own workbook named ("[Book1]Sheet1!A1", letter
+// case and file extension aside) is dropped: the text reads as Sheet1!A1.
+platform::Result<ItemCellReference> ReadItemCellReference(std::string_view text,
+                                                          std::string_view ownWorkbook = {});
 
 // What a page hands over on 登録.
 struct ItemRequest {
@@ -68,6 +71,8 @@ struct ItemRequest {
     std::string displayStart;
     bool horizontal = false;          // DirectionPlacement, list mode: 横方向 checked
     platform::sheet::CellRef target;  // the cell active when the page was made
+    // The target's workbook as its user names it (SheetHost::workbookTitle); empty when unknown.
+    std::string workbook;
 };
 
 // Every formula of the request with its cell, first to last; an error carrying the message to

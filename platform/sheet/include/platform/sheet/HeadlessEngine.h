@@ -111,6 +111,8 @@ public:
     void setTopicHandlers(TopicHandlers handlers) override;
     // A sheet's selection starts as its cell A1; selectRange is also how a test selects as a
     // user does (the watcher hears it). A document given empty is the workbook last activated.
+    // The workbook's name: the first's for an empty document.
+    std::string workbookTitle(std::string_view document) const override;
     std::optional<CellRef> activeCell(std::string_view document) const override;
     std::optional<RangeRef> selection(std::string_view document) const override;
     bool selectRange(const RangeRef& range) override;

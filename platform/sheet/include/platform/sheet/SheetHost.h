@@ -252,6 +252,9 @@ public:
 
     // The function chooser's reach into the sheets. A document given empty is the document of
     // the call, event or command being handled (the one whose toolbar ran the chooser).
+    // The workbook's name as its user sees it ("Book1.ods", "Untitled 1"), which a reference
+    // typed with its workbook ("[Book1.ods]Sheet1!A1") names; empty when the host does not know.
+    virtual std::string workbookTitle(std::string_view document) const { return {}; }
     // The active cell (the cell cursor) of the document's active sheet, with its document;
     // nullopt when the document is unknown or shows no sheet.
     virtual std::optional<CellRef> activeCell(std::string_view document) const = 0;
