@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChartEngineEx/calc/CCalculater.h"
@@ -54,6 +55,7 @@ class MenuModel;
 #pragma GCC visibility push(default)
 
 class CDataCell;
+class CDrawObject;
 class CRegionCanvas;
 
 // A series saved for the chart to draw again (AddGeneralHistory, AddJipyoHistory).
@@ -243,6 +245,18 @@ public:
     void DispSearachData(int32_t position, platform::ui::Point pt);
     // Rebuilds the data list's columns and shows it from the newest real bar.
     void DispSearachDataList();
+    // Fills the data list's table from array position s, listing positions from f on (see
+    // CSearchWndModel::ShowBars); false when s lies in the rows shown. The columns point into
+    // the series' arrays, which a live bar, a rebuilt indicator or a removed series moves or
+    // frees: they are gathered anew for each fill and dropped after it, so no address outlives
+    // the call that reads it.
+    bool FillSearchDataList(int32_t s, int32_t f, bool remakeColumns);
+    // The volume-by-price series drawn as horizontal bars (style 7) and the pane that shows it,
+    // or {nullptr, nullptr}.
+    std::pair<CRegionCanvas*, const CDrawObject*> VolumeByPriceBars() const;
+    // The volume-by-price band under the pointer when the data window was filled last (-1:
+    // none looked up).
+    int32_t m_nSearchBand = -1;
     CSearchWndModel m_SearchWnd;      // the data window's rows
     CSearchWndModel m_SearchWndList;  // the data list's columns and table
     // Pictures the chart composed (DrawCharts runs); a hover move over a kept picture adds none.

@@ -31,6 +31,7 @@ class CDataCell;
 class CDerivedChart;
 class CDrawObject;
 class CMapIntToOb;
+class CTimeDataCell;
 
 class CExcluDrawObj {
 public:
@@ -56,6 +57,11 @@ public:
     // array and kind only.
     void SetDrawInfo(int32_t style, const int32_t* time, int32_t kind, const int32_t* date,
                      int32_t dateInUse);
+    // The time axis the chart's labels and data-window rows read (not owned), as SetDrawInfo
+    // hands it over. A live bar that grows the history moves the axis's arrays, so the chart is
+    // handed them anew before every drawing, data-window request and rebuild; Clear forgets the
+    // axis.
+    void BindTimeAxis(int32_t style, const CTimeDataCell* axis);
     void SetPfInfo(int32_t reversal, int32_t boxSize);
     // The volume-by-price chart's overlaid moving averages (1005 only).
     void AddDrawObject(CDrawObject* object);
@@ -97,7 +103,11 @@ public:
     const std::vector<uint32_t>* m_pTimeGridX = nullptr;
 
 private:
+    // Hands the chart the bound axis's arrays where they are now.
+    void RenewTimeArrays();
+
     std::unique_ptr<CDerivedChart> m_pChart;
+    const CTimeDataCell* m_pTimeAxis = nullptr;
     int32_t m_nStyle = 0;  // the style the chart was made for
 };
 

@@ -67,7 +67,8 @@ platform::ui::LogicalFont LabelFont(const DerivedLayout& l);
 int32_t LabelSpacing(platform::ui::DrawingContext& dc, int32_t withDate);
 
 // The text of a time label at a slot: yy/mm/dd for days and weeks, yy/mm月 for months,
-// mm/dd hh:mm:ss for intraday bars with dates, hh:mm:ss otherwise.
+// mm/dd hh:mm:ss for intraday bars with dates, hh:mm:ss otherwise. A month axis holds YYYYMM,
+// or the YYYYMMDD of each month's bar as the chart screen feeds it: both read as their month.
 std::string TimeLabel(int32_t timeKind, int32_t time, int32_t withDate, int32_t date);
 
 // The time strip under the plot (filled and framed) and, for every (x, slot) in labels, a tick

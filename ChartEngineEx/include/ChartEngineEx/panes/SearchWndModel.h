@@ -62,8 +62,11 @@ public:
     void MakeColumns();
     const std::vector<Column>& Columns() const { return m_Columns; }
     // Fills up to five rows from array position s, listing only positions from f on; false
-    // (nothing changed) while s lies in the rows shown now.
+    // (nothing changed) while s lies in the rows shown now. The records' arrays are read here
+    // and nowhere later: they are the series' own and move with them.
     bool ShowBars(int32_t s, int32_t f);
+    // Whether array position s lies in the rows shown now.
+    bool Shows(int32_t s) const { return m_nCurIndex <= s && s < m_nCurIndex + kListRows; }
     const std::vector<std::vector<std::string>>& Table() const { return m_Table; }
     // The array positions of the table's rows.
     const std::vector<int32_t>& TablePositions() const { return m_TablePositions; }

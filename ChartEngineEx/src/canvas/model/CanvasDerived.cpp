@@ -153,10 +153,7 @@ int32_t CCanvasBase::MakeDerivedChart(int32_t style, int32_t seriesId, DALLPROPN
     if (style == kExcluPf) {
         m_ExcluDrawObj.SetPfInfo(prop->m_Param.m_nValue[0], prop->m_Param.m_nValue[1]);
     }
-    if (const CTimeDataCell* axis = source->GetTimeDataCell()) {
-        m_ExcluDrawObj.SetDrawInfo(style, axis->GetTimeData(), axis->GetTimeKind(),
-                                   axis->GetDateData(), axis->IsDateDataUse());
-    }
+    m_ExcluDrawObj.BindTimeAxis(style, source->GetTimeDataCell());
     if (const CRegionCanvas* pane = GetRegion(0)) {
         int32_t kind = 1, p1 = 0, p2 = 0, multiplier = 0;
         pane->GetRegionMainKey(kind, p1, p2, multiplier);
@@ -232,10 +229,7 @@ int32_t CCanvasBase::MakeRevClockChart(int32_t priceId, int32_t volumeId, DALLPR
     if (price == nullptr) {
         return 0;
     }
-    if (const CTimeDataCell* axis = price->GetTimeDataCell()) {
-        m_ExcluDrawObj.SetDrawInfo(kExcluRevClock, axis->GetTimeData(), axis->GetTimeKind(),
-                                   nullptr, 0);
-    }
+    m_ExcluDrawObj.BindTimeAxis(kExcluRevClock, price->GetTimeDataCell());
     if (const CRegionCanvas* pane = GetRegion(0)) {
         int32_t kind = 1, p1 = 0, p2 = 0, multiplier = 0;
         pane->GetRegionMainKey(kind, p1, p2, multiplier);

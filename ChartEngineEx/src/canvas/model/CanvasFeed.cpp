@@ -480,9 +480,9 @@ int32_t CCanvasBase::AddRealTime(int32_t t) {
             return -1;
     }
     if (need <= 0) {
-        // The date drawers answer -1 for a date within (or before) the newest bar: for the
-        // chart that is a value of the last bar, nothing to add.
-        return kind >= 2 ? 0 : need;
+        // 0: the value falls into the newest bar; below 0 (a date within or before the newest
+        // bar's period): nothing to add either. The caller hears the need as it is.
+        return need;
     }
     main.SetNewestValid(0);
     const int32_t target = main.GetDataCnt();
@@ -514,6 +514,9 @@ int32_t CCanvasBase::AddRealTime(int32_t t) {
             SetAutoXScale();
             SetScroll();
             SetSlider();
+            if (m_bSearchDataList != 0) {
+                DispSearachDataList();
+            }
         }
     }
     m_bHideTipOnPaint = moved != 0;

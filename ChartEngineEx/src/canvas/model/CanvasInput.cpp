@@ -204,7 +204,7 @@ void CCanvasBase::OnMouseMove(Point pt, uint32_t flags) {
     if (m_bSearchDataList != 0) {
         const CDataCell* price = m_Properties.m_pPriceDataCell;
         const int32_t invalid = price != nullptr && !price->m_bLastDataValid ? 1 : 0;
-        if (m_SearchWndList.ShowBars(position, m_MainTimeDataCell.GetFeedBlankCnt() + invalid)) {
+        if (FillSearchDataList(position, m_MainTimeDataCell.GetFeedBlankCnt() + invalid, false)) {
             SearchWndUpdate(1);
         }
     }

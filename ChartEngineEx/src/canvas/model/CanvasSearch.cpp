@@ -4,6 +4,8 @@
 
 #include "ChartEngineEx/canvas/CCanvasBase.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
+#include "ChartEngineEx/derived/CBarHori.h"
+#include "ChartEngineEx/panes/CDrawObject.h"
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartEngineEx/series/CDataCell.h"
 
@@ -62,18 +64,47 @@ void CCanvasBase::SetDataWndColor(COLORREF text, COLORREF back) {
     SearchWndUpdate(1);
 }
 
+std::pair<CRegionCanvas*, const CDrawObject*> CCanvasBase::VolumeByPriceBars() const {
+    if (m_Properties.m_nMeamulState == 0) {
+        return {nullptr, nullptr};
+    }
+    CRegionCanvas* pane = GetRegion(m_Properties.m_nReserved2);
+    const CDrawObject* object =
+        pane != nullptr ? pane->GetDrawObject(m_Properties.m_nChangeKey) : nullptr;
+    if (object == nullptr || object->m_bShow == 0 || object->GetChartStyle() != 7) {
+        return {nullptr, nullptr};
+    }
+    return {pane, object};
+}
+
 void CCanvasBase::DispSearachData(int32_t position, Point pt) {
-    // Moving within one bar keeps the rows.
+    const auto [bandPane, bands] = VolumeByPriceBars();
+    // Moving within one bar keeps the rows, unless the pointer moved onto another band of the
+    // volume by price.
     if (position == m_SearchWnd.m_nCurIndex && m_bExclusive == 0) {
-        return;
+        if (bands == nullptr) {
+            return;
+        }
+        const int32_t band =
+            CBarHori::GetSearchIndexMeamul(*bands, pt, bandPane->GetCalcuRegionRect());
+        if (band == m_nSearchBand) {
+            return;
+        }
     }
     m_SearchWnd.Clear();
     m_SearchWnd.m_nCurIndex = position;
+    m_nSearchBand = -1;
     if (m_bExclusive == 0 && m_MainTimeDataCell.GetDataCnt() > 0) {
         m_MainTimeDataCell.GetSearchInfo(position, &m_SearchWnd.Rows());
         for (int32_t i = 0; i < GetRegionCount(); ++i) {
             if (CRegionCanvas* pane = GetRegionAt(i)) {
                 pane->GetSearchInfo(position, pt, &m_SearchWnd.Rows());
+                // The band under the pointer follows the series of the pane that shows it.
+                if (pane == bandPane) {
+                    const platform::ui::Rect rc = pane->GetCalcuRegionRect();
+                    m_nSearchBand = CBarHori::GetSearchIndexMeamul(*bands, pt, rc);
+                    CBarHori::GetSearchInfoMeamul(*bands, pt, rc, &m_SearchWnd.Rows());
+                }
             }
         }
     } else if (m_bExclusive != 0) {
@@ -85,6 +116,18 @@ void CCanvasBase::DispSearachData(int32_t position, Point pt) {
 }
 
 void CCanvasBase::DispSearachDataList() {
+    // The newest real bar, or the one before it while the newest is not finished.
+    const CDataCell* price = m_Properties.m_pPriceDataCell;
+    const int32_t first =
+        m_MainTimeDataCell.GetFeedBlankCnt() + (price != nullptr && !price->m_bLastDataValid);
+    FillSearchDataList(first, first, true);
+    SearchWndUpdate(1);
+}
+
+bool CCanvasBase::FillSearchDataList(int32_t s, int32_t f, bool remakeColumns) {
+    if (!remakeColumns && m_SearchWndList.Shows(s)) {
+        return false;
+    }
     m_SearchWndList.Clear();
     if (m_bExclusive == 0 && m_MainTimeDataCell.GetDataCnt() > 0 && GetRegionCount() > 0) {
         m_MainTimeDataCell.GetSearchDataList(&m_SearchWndList.Rows());
@@ -94,11 +137,10 @@ void CCanvasBase::DispSearachDataList() {
             }
         }
     }
-    m_SearchWndList.MakeColumns();
-    // The newest real bar, or the one before it while the newest is not finished.
-    const CDataCell* price = m_Properties.m_pPriceDataCell;
-    const int32_t first =
-        m_MainTimeDataCell.GetFeedBlankCnt() + (price != nullptr && !price->m_bLastDataValid);
-    m_SearchWndList.ShowBars(first, first);
-    SearchWndUpdate(1);
+    if (remakeColumns) {
+        m_SearchWndList.MakeColumns();
+    }
+    const bool filled = m_SearchWndList.ShowBars(s, f);
+    m_SearchWndList.Rows().clear();
+    return filled;
 }

@@ -6,6 +6,7 @@
 #include "ChartEngineEx/derived/DerivedCharts.h"
 #include "ChartEngineEx/records/CProperties.h"
 #include "ChartEngineEx/series/CDataCell.h"
+#include "ChartEngineEx/series/CTimeDataCell.h"
 #include "platform/ui/DrawingContext.h"
 
 namespace {
@@ -53,6 +54,7 @@ void CExcluDrawObj::Create(int32_t style) {
 
 void CExcluDrawObj::Clear() {
     m_pChart.reset();
+    m_pTimeAxis = nullptr;
     m_nStyle = 0;
     m_nRevClockMark = 0;
 }
@@ -105,6 +107,21 @@ void CExcluDrawObj::SetDrawInfo(int32_t style, const int32_t* time, int32_t kind
     }
 }
 
+void CExcluDrawObj::BindTimeAxis(int32_t style, const CTimeDataCell* axis) {
+    if (Chart(style) == nullptr) {
+        return;
+    }
+    m_pTimeAxis = axis;
+    RenewTimeArrays();
+}
+
+void CExcluDrawObj::RenewTimeArrays() {
+    if (m_pTimeAxis != nullptr) {
+        SetDrawInfo(m_nStyle, m_pTimeAxis->GetTimeData(), m_pTimeAxis->GetTimeKind(),
+                    m_pTimeAxis->GetDateData(), m_pTimeAxis->IsDateDataUse());
+    }
+}
+
 void CExcluDrawObj::SetSource(int32_t style, CDataCell* volume) {
     if (auto* clock = dynamic_cast<CRevClock*>(Chart(style))) {
         clock->SetVolumeCell(volume);
@@ -151,13 +168,18 @@ void CExcluDrawObj::RealData(int32_t style) {
         return;
     }
     if (CDerivedChart* chart = Chart(style)) {
+        RenewTimeArrays();
         chart->ChangeData();
     }
 }
 
 int32_t CExcluDrawObj::DoDlgProp(int32_t style) {
     CDerivedChart* chart = Chart(style);
-    return chart != nullptr ? chart->DoDlgProp() : 0;
+    if (chart == nullptr) {
+        return 0;
+    }
+    RenewTimeArrays();
+    return chart->DoDlgProp();
 }
 
 DALLPROPNPARAM CExcluDrawObj::GetAllPropNParam(int32_t style) {
@@ -171,6 +193,7 @@ void CExcluDrawObj::GetSearchInfo(int32_t style, CSearchDataList* rows, platform
     if (chart == nullptr) {
         return;
     }
+    RenewTimeArrays();
     auto* clock = style == 1006 ? dynamic_cast<CRevClock*>(chart) : nullptr;
     if (clock == nullptr) {
         chart->GetSearchInfo(rows, pt, m_rcExclu);
@@ -190,6 +213,7 @@ void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORR
     if (chart == nullptr) {
         return;
     }
+    RenewTimeArrays();
     platform::ui::Rect rc = m_rcExclu;
     int32_t lw = 80, rw = 60, s1 = 10, s2 = 10, timeHeight = 18;
     COLORREF frame = 0xFFFFFF;

@@ -2,7 +2,6 @@
 // data window's rows for the brick column under the cursor.
 #include "ChartEngineEx/derived/CRenko.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,12 +100,6 @@ int64_t RenkoBrickSum(const CDataCell& cell, int32_t f) {
         }
     }
     return sum;
-}
-
-std::string RenkoLabel(const char* format, int32_t a, int32_t b, int32_t c = 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 }  // namespace
@@ -259,18 +252,9 @@ int32_t CRenko::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
         dc->moveTo({xm, layout.B + layout.G});
         dc->lineTo({xm, layout.B + layout.G + 3});
         const int32_t t = m_pTimeData != nullptr ? m_pTimeData[slot] : 0;
-        std::string text;
-        if (m_nTimeKind == 2 || m_nTimeKind == 3) {
-            text = RenkoLabel("%02d/%02d/%02d", t / 10000 % 100, t % 10000 / 100, t % 100);
-        } else if (m_nTimeKind == 4) {
-            text = RenkoLabel("%02d/%02d月", t % 10000 / 100, t % 100);
-        } else if (m_bDateData && m_pDateData != nullptr) {
-            const int32_t d = m_pDateData[slot];
-            text = RenkoLabel("%02d/%02d ", d % 10000 / 100, d % 100) +
-                   RenkoLabel("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
-        } else {
-            text = RenkoLabel("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
-        }
+        const bool withDate = m_bDateData != 0 && m_pDateData != nullptr;
+        const std::string text =
+            derived::TimeLabel(m_nTimeKind, t, withDate ? 1 : 0, withDate ? m_pDateData[slot] : 0);
         const int32_t width = dc->textExtent(text).cx;
         dc->textOut({xm - width / 2, layout.B + layout.G + 3}, text);
     }

@@ -130,7 +130,8 @@ std::string TimeLabel(int32_t timeKind, int32_t t, int32_t withDate, int32_t dat
         return FrameLabel("%02d/%02d/%02d", t / 10000 % 100, t % 10000 / 100, t % 100);
     }
     if (timeKind == 4) {
-        return FrameLabel("%02d/%02d月", t % 10000 / 100, t % 100);
+        const int32_t yearMonth = t >= 1000000 ? t / 100 : t;
+        return FrameLabel("%02d/%02d月", yearMonth % 10000 / 100, yearMonth % 100);
     }
     const std::string clock = FrameLabel("%02d:%02d:%02d", t / 10000, t % 10000 / 100, t % 100);
     if (withDate != 0) {

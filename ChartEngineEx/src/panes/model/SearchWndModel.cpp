@@ -54,6 +54,9 @@ std::string CSearchWndModel::TimeValueText(const CSearchData& row, std::string* 
     } else if (kind == 0) {
         *label = "時間";
     }
+    if (IsNoValue(row.value)) {
+        return {};  // an empty slot (a feed blank) has no date
+    }
     std::string text;
     if (kind == 0 || (kind == 1 && h == 0)) {
         text = close ? "MarketClose" : Printf("%02d:%02d:%02d", a, b, c);
@@ -134,7 +137,7 @@ void CSearchWndModel::TimeCells(int32_t position, std::vector<std::string>& cell
 }
 
 bool CSearchWndModel::ShowBars(int32_t s, int32_t f) {
-    if (m_nCurIndex <= s && s < m_nCurIndex + kListRows) {
+    if (Shows(s)) {
         return false;
     }
     m_Table.clear();

@@ -261,7 +261,9 @@ TEST(CanvasFeedTest, RealTimeOnADailyAxis) {
     EXPECT_EQ(canvas.AddRealData(price, tick, 4, 0), 0);
     canvas.StartDraw();
     ASSERT_EQ(canvas.GetDrawFlag(), 1);
-    EXPECT_EQ(canvas.AddRealTime(20270108), 0);  // the same day
+    // A date within the newest bar's day: no bar, and the need comes back as the axis answers
+    // it (-1), as it does for minute bars.
+    EXPECT_EQ(canvas.AddRealTime(20270108), -1);
     EXPECT_EQ(canvas.AddRealTime(20270111), 1);  // the next business day
     const CTimeDataCell& main = canvas.MainTimeDataCell();
     const int32_t newest = main.GetFeedBlankCnt();
@@ -274,7 +276,7 @@ TEST(CanvasFeedTest, RealTimeOnADailyAxis) {
     EXPECT_EQ(prices->GetData()[3][newest + 1], days.close[0]);
     EXPECT_EQ(volumes->GetData()[0][newest], 0);
     EXPECT_EQ(volumes->GetData()[0][newest + 1], days.volume[0]);
-    EXPECT_EQ(canvas.AddRealTime(20270111), 0);  // the same day again: no bar
+    EXPECT_EQ(canvas.AddRealTime(20270111), -1);  // the same day again: no bar
     EXPECT_EQ(canvas.AddRealData(price, tick, 4, 0), 1);
     EXPECT_EQ(canvas.GetDataCell(price)->GetData()[3][newest], 15127900);
     // A burst of updates rescales once, before the next paint.

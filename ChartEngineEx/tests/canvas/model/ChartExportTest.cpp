@@ -192,10 +192,10 @@ TEST(ChartExportTest, ColumnsAreTheDataListsColumns) {
     canvas.DispSearachDataList();
     CSearchDataList exported;
     canvas.GetExportColumns(&exported, nullptr);
-    const CSearchDataList& listed = canvas.m_SearchWndList.Rows();
+    const auto& listed = canvas.m_SearchWndList.Columns();
     ASSERT_EQ(exported.size(), listed.size());
     for (size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(exported[i]->label, listed[i]->label) << i;
+        EXPECT_EQ(exported[i]->label, listed[i].title) << i;
     }
     canvas.SetDrawObjShowHide(0, 1, 0);  // the indicator pane's series hidden
     std::vector<std::vector<std::string>> table;

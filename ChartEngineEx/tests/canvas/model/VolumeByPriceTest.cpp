@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "CanvasTestSupport.h"
 #include "ChartEngineEx/canvas/ChartMessages.h"
 #include "ChartEngineEx/panes/CDrawObject.h"
@@ -124,6 +127,28 @@ TEST(VolumeByPriceTest, PropertyChangeNamesTheRecordedVolumeByPriceIndex) {
     canvas.RemoveChartAll();
     EXPECT_EQ(canvas.Properties().m_nChangeKey, -1);
     EXPECT_EQ(canvas.Properties().m_nMeamulState, 0);
+}
+
+// The data window over the pane with the volume by price: the pointer moving up and down within
+// one bar names the band under it, band after band.
+TEST(VolumeByPriceTest, TheDataWindowNamesTheBandUnderThePointerWithinABar) {
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    ASSERT_EQ(BuildWithVolumeByPrice(canvas, 120, 60).size(), 5u);
+    canvas.SetSearchData(1);
+    const CRegionCanvas* pane = canvas.GetRegion(0);
+    ASSERT_NE(pane, nullptr);
+    const platform::ui::Rect r = pane->GetCalcuRegionRect();
+    const int32_t x = (r.left + r.right) / 2;
+    std::set<std::string> named;
+    for (int32_t y = r.top + 1; y < r.bottom; y += 3) {
+        canvas.OnMouseMove({x, y}, 0);
+        for (const auto& item : canvas.m_SearchWnd.Items()) {
+            if (item.label == "高価格") {
+                named.insert(item.value);
+            }
+        }
+    }
+    EXPECT_EQ(named.size(), 5u);
 }
 
 }  // namespace
