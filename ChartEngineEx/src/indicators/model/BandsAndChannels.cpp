@@ -335,11 +335,13 @@ void CCalculater::GetPivot(const int32_t* close, const int32_t* high, const int3
             (static_cast<double>(close[i] / d) + high[i] / d + low[i] / d) / 3.0 * d;
         const int64_t p = HalfUp(F(levels));
         const int32_t next = i - 1;
-        pivot[next] = static_cast<int32_t>(p);
+        // In 64 bits: a bar's range across the ends of int32 is wider than int32 holds.
+        const int64_t range = int64_t{high[i]} - low[i];
+        pivot[next] = indicator_math::Clamp32(static_cast<double>(p));
         support1[next] = indicator_math::Clamp32(static_cast<double>(2 * p - high[i]));
-        support2[next] = indicator_math::Clamp32(static_cast<double>(low[i] - high[i] + p));
+        support2[next] = indicator_math::Clamp32(static_cast<double>(p - range));
         resistance1[next] = indicator_math::Clamp32(static_cast<double>(2 * p - low[i]));
-        resistance2[next] = indicator_math::Clamp32(static_cast<double>(high[i] - low[i] + p));
+        resistance2[next] = indicator_math::Clamp32(static_cast<double>(p + range));
     }
 }
 

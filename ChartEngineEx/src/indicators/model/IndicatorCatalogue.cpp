@@ -159,6 +159,25 @@ bool Accepted(Accepts accepts, int32_t arrays) {
 // of the parameters' lengths, the previous bar; sums of whole numbers in doubles are exact and
 // so the same whatever bars went before); 0 for a kind that reads its whole history (recursive
 // averages, running totals, the whole range).
+// The parameters as the routines compute with them. A parameter comes from a settings file and
+// may hold any int32; the routines add and multiply periods (a period plus a lag plus a signal
+// period and the bar count, a first period plus a step per average) in int32. Held within a
+// million either way, a parameter still means what it says (no chart holds a million bars), and
+// the sums stay far inside int32. The counts that size arrays are held tighter: a weave of more
+// than kMaxAverages averages or more than kMaxBands price bands could not be told apart on a
+// pane, and each costs a slot array (2^31 of them asked for tens of gigabytes).
+constexpr int32_t kParamLimit = 1000000;
+constexpr int32_t kMaxAverages = 256;
+constexpr int32_t kMaxBands = 1000;
+
+std::array<int32_t, 4> Params(const DJIPYOPARAM& param) {
+    std::array<int32_t, 4> p{};
+    for (size_t i = 0; i < p.size(); ++i) {
+        p[i] = std::clamp(param.m_nValue[i], -kParamLimit, kParamLimit);
+    }
+    return p;
+}
+
 int32_t TickWindow(int32_t kind, const std::array<int32_t, 4>& p) {
     // clang-format off
     constexpr int32_t kWindowKinds[] = {10, 11, 12, 13, 15, 16, 17, 20, 24, 26, 28, 29, 30, 31,
@@ -488,7 +507,7 @@ bool IndicatorBuilder::Build() {
             return true;
         }
         case 21: {
-            const int32_t bands = p[0];
+            const int32_t bands = std::min(p[0], indicator_catalogue::kMaxBands);
             Prepare(4, std::max(count, bands));
             int32_t from = start;
             int32_t n = count - start;
@@ -593,7 +612,7 @@ bool IndicatorBuilder::Build() {
             return true;
         case 37: {
             Prepare(2, count);
-            const int32_t averages = std::max(p[2], 0);
+            const int32_t averages = std::clamp(p[2], 0, indicator_catalogue::kMaxAverages);
             cell.m_Weave.assign(static_cast<size_t>(averages), SlotArray());
             cell.m_ppWeave.assign(static_cast<size_t>(averages), nullptr);
             const int32_t sourceMax = src->m_lMax[static_cast<size_t>(CloseIndex())];
@@ -805,9 +824,7 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
             builder.leadIn =
                 std::clamp(first->m_nLeadIn, 0,
                            std::max(first->GetArrayLength(closeIndex) - builder.count, 0));
-            for (size_t i = 0; i < builder.p.size(); ++i) {
-                builder.p[i] = m_Param.m_nValue[i];
-            }
+            builder.p = indicator_catalogue::Params(m_Param);
             if (builder.first) {
                 m_nDataCnt = builder.count;
             }
@@ -824,7 +841,9 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
             }
         }
     }
-    SetMinMax(m_nDataKind == kVolumeByPrice ? m_Param.m_nValue[0] : m_nDataCnt);
+    SetMinMax(m_nDataKind == kVolumeByPrice ? std::min(indicator_catalogue::Params(m_Param)[0],
+                                                       indicator_catalogue::kMaxBands)
+                                            : m_nDataCnt);
     return built;
 }
 
@@ -875,8 +894,7 @@ std::unique_ptr<tick_steppers::Stepper> IndicatorBuilder::StepperOf(CDataCell& t
     IndicatorBuilder builder(target, *info);
     builder.src = src;
     builder.src2 = src2;
-    const std::array<int32_t, 4> p = {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
-                                      target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]};
+    const std::array<int32_t, 4> p = indicator_catalogue::Params(target.m_Param);
     tick_steppers::Sources sources;
     sources.open = builder.Open();
     sources.high = builder.High();
@@ -955,8 +973,7 @@ void IndicatorBuilder::MarkBuilt(CDataCell& target, int32_t start) {
     if (src == nullptr) {
         return;
     }
-    const std::array<int32_t, 4> p = {target.m_Param.m_nValue[0], target.m_Param.m_nValue[1],
-                                      target.m_Param.m_nValue[2], target.m_Param.m_nValue[3]};
+    const std::array<int32_t, 4> p = indicator_catalogue::Params(target.m_Param);
     const bool bands = target.m_nDataKind == CDataCell::kVolumeByPrice;
     const bool windowed = indicator_catalogue::TickWindow(target.m_nDataKind, p) > 0;
     const bool copied = target.m_nDataKind == CDataCell::kFibonacci;
@@ -1008,8 +1025,7 @@ bool IndicatorBuilder::ContinueNewest(CDataCell& cell) {
         (info->twoSources && src2 == nullptr)) {
         return false;
     }
-    const std::array<int32_t, 4> p = {cell.m_Param.m_nValue[0], cell.m_Param.m_nValue[1],
-                                      cell.m_Param.m_nValue[2], cell.m_Param.m_nValue[3]};
+    const std::array<int32_t, 4> p = indicator_catalogue::Params(cell.m_Param);
     const int32_t window = indicator_catalogue::TickWindow(info->kind, p);
     const bool bands = info->kind == CDataCell::kVolumeByPrice;
     // The same history: no rewrite of loaded bars, the same parameters and array counts (a
@@ -1250,8 +1266,7 @@ bool IndicatorBuilder::CopyNewest(CDataCell& cell, int32_t window, int32_t zone,
     builder.count = slots;
     builder.start = start;
     builder.leadIn = 0;
-    builder.p = {cell.m_Param.m_nValue[0], cell.m_Param.m_nValue[1], cell.m_Param.m_nValue[2],
-                 cell.m_Param.m_nValue[3]};
+    builder.p = indicator_catalogue::Params(cell.m_Param);
     if (!builder.Build() || out.m_nMultiplier != cell.m_nMultiplier ||
         out.m_nDecimal != cell.m_nDecimal) {
         return false;

@@ -279,9 +279,15 @@ void CCalculater::GetMaemul(const int32_t* price, const int32_t* volume, int32_t
     if (step < 1.0) {
         return;
     }
+    // In 64 bits: a range across the ends of int32 spans more than int32 holds. Every bound
+    // lies between min and max.
+    const auto bound = [min, max, step](int32_t b) {
+        const int64_t offset = static_cast<int64_t>(std::trunc(b * step));
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{min} + offset, max));
+    };
     for (int32_t b = 0; b < bands; ++b) {
-        upper[b] = min + static_cast<int32_t>(std::trunc((b + 1) * step));
-        lower[b] = min + static_cast<int32_t>(std::trunc(b * step));
+        upper[b] = bound(b + 1);
+        lower[b] = bound(b);
     }
     upper[bands - 1] = max;
     std::vector<double> sums(static_cast<size_t>(bands), 0.0);

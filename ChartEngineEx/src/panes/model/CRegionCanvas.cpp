@@ -22,6 +22,11 @@ constexpr int32_t kRangeUnsetMin = CRegionCanvas::kUnsetMin;
 
 constexpr int32_t kEmptyBarValue = 99999999;  // an empty bar's value
 
+// A computed bound, worked out in double, as a stored one.
+int32_t HeldBound(double v) {
+    return std::clamp(chartpx::ToInt32(v), kRangeUnsetMax + 1, kRangeUnsetMin - 1);
+}
+
 bool Sentinel(int32_t v) {
     return v == kRangeUnsetMax || v == kRangeUnsetMin;
 }
@@ -582,8 +587,8 @@ void CRegionCanvas::MergeMinMax(char side, int32_t max, int32_t min, int32_t div
     const float loR = std::min(curLo, newLo);
     const int32_t d = std::max(m, stored);
     if (std::fabs(hiR) != kHigh && std::fabs(loR) != kHigh) {
-        storedMax = static_cast<int32_t>(static_cast<double>(d) * hiR + 0.5);
-        storedMin = static_cast<int32_t>(static_cast<double>(d) * loR - 0.5);
+        storedMax = HeldBound(static_cast<double>(d) * hiR + 0.5);
+        storedMin = HeldBound(static_cast<double>(d) * loR - 0.5);
     }
     if (right) {
         m_nValidPointR = decimals;

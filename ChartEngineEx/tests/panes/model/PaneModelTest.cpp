@@ -183,6 +183,21 @@ TEST(CRegionCanvasTest, RangesAtTheEndsOfInt32StopShortOfTheMarkers) {
     }
 }
 
+// Series merged on one scale, one in hundred-thousandths and one in whole units near the top of
+// int32: the merged bounds, taken to the finer unit, lie far past int32; they are held one short
+// of the unset markers.
+TEST(CRegionCanvasTest, MergedRangesPastInt32StopShortOfTheMarkers) {
+    Pane p;
+    PaneTestSeries price(&p.options, 2, {{1000, 2000}}, 100000, 3);
+    PaneTestSeries whole(&p.options, 2, {{-2140000000, 2140000000}});
+    p.pane.AddDrawObject(price.Template(0, 0));
+    p.pane.AddDrawObject(whole.Template(0, 1));
+    p.pane.SetAutoRegionXScale(10.0f, 0, 2, 2);
+    p.pane.SetAutoRegionScale();
+    EXPECT_EQ(p.pane.m_lMaxR, 2147483646);
+    EXPECT_EQ(p.pane.m_lMinR, -2147483647);
+}
+
 TEST(CRegionCanvasTest, OptionTwoKeepsIndicatorsFromWideningThePrice) {
     for (const int32_t option : {1, 2}) {
         Pane p(option);
