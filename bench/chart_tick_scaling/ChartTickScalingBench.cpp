@@ -14,11 +14,16 @@
 // the medians of the processor time per tick and the ratio 200,000 bars / 2,000 bars (goal: at
 // most 1.5). The absolute goals: the defaults at most 0.1 ms a tick and every kind at most 2 ms a
 // tick, at 20,000 bars; the load average the run saw is printed with them.
+//
+// The rounds time the steady tick. The worst tick is timed tick by tick: every kind at 200,000
+// bars from the load until the history has grown by as many bars again, the ticks that grow the
+// history included (goal: none over 2 ms). --worst runs that part alone.
 #include <cstdlib>
 #include <ctime>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -215,9 +220,8 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
     return [bars, &set, ticks] {
         auto chart = std::make_unique<Chart>(bars, set);
         // Not timed: the ticks that use up the loaded feed blanks and grow the history for
-        // the first time. A series' arrays then reserve as many slots again in front (the
-        // growth's one copy of the history, after which a grown bar costs no copy until the
-        // history has doubled), so what follows is the steady cost of a tick.
+        // the first time, so what follows is the steady cost of a tick (the growing ticks are
+        // timed one by one in EveryTickOf).
         for (int32_t i = 0; i <= kFeedBlanks; ++i) {
             chart->Tick();
         }
@@ -229,7 +233,73 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
     };
 }
 
+// Every tick of one chart timed alone, from the first tick after the load (the one that uses up
+// the loaded feed blanks and grows the history for the first time) through `ticks` ticks, in
+// this thread's processor time. The chart and its ticks are the same in every run (the prices
+// come from a fixed seed), so the same tick is timed in each of `runs` runs: a tick's least time
+// over the runs is the model's own, while a moment the machine took from the thread (an
+// interrupt, a neighbour on a shared core, a virtual machine's pause, all counted as this
+// thread's time) falls on one run's tick only. The worst tick is the largest least time; the
+// worst single time seen is printed beside it.
+struct TickSpread {
+    double worst = 0;       // the largest over the ticks of a tick's least time
+    int32_t worstAt = 0;    // which tick that was
+    double worstSeen = 0;   // the largest time of any tick in any run
+    double median = 0;      // the median of the least times
+    int32_t grownFrom = 0;  // slots of the history when the ticks began
+    int32_t grownTo = 0;    // and when they ended
+};
+
+TickSpread EveryTickOf(int32_t bars, const std::vector<Indicator>& set, int32_t ticks,
+                       int32_t runs) {
+    TickSpread spread;
+    std::vector<double> least(static_cast<size_t>(ticks), 1e9);
+    for (int32_t run = 0; run < runs; ++run) {
+        auto chart = std::make_unique<Chart>(bars, set);
+        spread.grownFrom = chart->axis.GetDataCnt();
+        for (int32_t i = 0; i < ticks; ++i) {
+            const double before = ThreadCpuSeconds();
+            chart->Tick();
+            const double spent = ThreadCpuSeconds() - before;
+            least[static_cast<size_t>(i)] = std::min(least[static_cast<size_t>(i)], spent);
+            spread.worstSeen = std::max(spread.worstSeen, spent);
+        }
+        spread.grownTo = chart->axis.GetDataCnt();
+    }
+    const auto worst = std::max_element(least.begin(), least.end());
+    spread.worst = *worst;
+    spread.worstAt = static_cast<int32_t>(worst - least.begin());
+    std::sort(least.begin(), least.end());
+    spread.median = least[least.size() / 2];
+    return spread;
+}
+
 }  // namespace
+
+void PrintLoad() {
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) == 3) {
+        std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    }
+}
+
+// The worst tick, growing ones included: every kind at 200,000 bars, tick by tick from the load
+// until the history has grown by as many bars again (so every array has outgrown the room it was
+// loaded with), in three runs. Prints the load beside it; answers the worst tick in ms.
+double PrintWorstTick(const std::vector<Indicator>& every) {
+    const int32_t bars = 200000;
+    const int32_t ticks = bars + 10000;
+    const TickSpread worst = EveryTickOf(bars, every, ticks, 3);
+    std::printf(
+        "every kind (%zu indicators) at %d bars, each of %d ticks from the load (history %d -> "
+        "%d slots), its least processor time over 3 runs:\n"
+        "  worst tick %.3f ms (tick %d), median %.4f ms (goal: worst at most 2); the worst single "
+        "time seen %.3f ms\n",
+        every.size(), bars, ticks, worst.grownFrom, worst.grownTo, worst.worst * 1e3, worst.worstAt,
+        worst.median * 1e3, worst.worstSeen * 1e3);
+    PrintLoad();
+    return worst.worst * 1e3;
+}
 
 // With --per-kind: each kind alone at 20,000 bars, slowest first (the median of three rounds).
 void PrintPerKind(const std::vector<Indicator>& every) {
@@ -258,6 +328,9 @@ int main(int argc, char** argv) {
         PrintPerKind(every);
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "--worst") {
+        return PrintWorstTick(every) <= 2.0 ? 0 : 1;
+    }
     std::printf(
         "chart tick scaling: one tick opening a bar, the history growing by a bar a "
         "tick\n");
@@ -284,11 +357,8 @@ int main(int argc, char** argv) {
     const double allTick = all.median("20000 bars") * 1e3;
     std::printf("  every kind at 20000 bars: %.3f ms a tick (goal: at most 2)\n", allTick);
 
-    double load[3] = {0, 0, 0};
-    if (::getloadavg(load, 3) == 3) {
-        std::printf("load average: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
-    }
-    const bool met = scaling <= 1.5 && screenTick <= 0.1 && allTick <= 2.0;
+    const double worstTick = PrintWorstTick(every);
+    const bool met = scaling <= 1.5 && screenTick <= 0.1 && allTick <= 2.0 && worstTick <= 2.0;
     std::printf("goals %s\n", met ? "met" : "not met");
     return 0;
 }

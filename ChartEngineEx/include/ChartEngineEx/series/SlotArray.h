@@ -1,16 +1,26 @@
 #pragma once
 // The per-slot array of a series cell: contiguous slots, newest first, with room kept in front
 // of slot 0, so that growing by new empty slots in front (the feed blanks a real-time chart
-// regrows every few bars) moves no value: it costs the new slots only, and a reallocation,
-// which leaves room for as many slots again as the array holds, happens rarely.
+// regrows every few bars) moves no value: it costs the new slots only, and a reallocation
+// happens rarely.
 //
 // The room is never read before it becomes slots, so a reallocation leaves it unwritten: it
-// copies the slots and nothing else (a regrow of a 20,000-slot array used to clear 160 KB
-// before copying 80 KB into it). A copy of the array holds its slots only, without room.
+// copies the slots and nothing else, and room not yet grown into costs address space, not
+// memory. A copy of the array holds its slots only, without room.
+//
+// Every array of a chart grows by the same slots at the same tick (a history growing with the
+// feed blanks), so arrays given equal room would all outgrow it at one tick, and that tick would
+// copy the whole history of every series (at 200,000 bars and 63 indicators, well over 100 ms).
+// Room is therefore given when an array is loaded as well as when it is reallocated, and its
+// size differs from array to array: between half and one and a half times the slots held, the
+// share taken from a low-discrepancy sequence over the process's allocations. The arrays of a
+// chart then outgrow their room at ticks spread over the growth of half the history, so a tick
+// copies at most an array or two.
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,9 +32,10 @@
 class SlotArray {
 public:
     SlotArray() = default;
-    // Takes the values as the slots, without room in front.
+    // Takes the values as the slots, with room in front.
     explicit SlotArray(const std::vector<int32_t>& values) {
-        Reallocate(values.size(), 0);
+        const size_t room = RoomFor(values.size());
+        Reallocate(room + values.size(), room);
         std::copy(values.begin(), values.end(), begin());
         size_ = values.size();
     }
@@ -37,9 +48,10 @@ public:
     SlotArray& operator=(const SlotArray& other) {
         if (this != &other) {
             if (other.size_ > capacity_) {
-                Reallocate(other.size_, 0);
+                const size_t room = RoomFor(other.size_);
+                Reallocate(room + other.size_, room);
             } else if (front_ + other.size_ > capacity_) {
-                front_ = 0;
+                front_ = capacity_ - other.size_;
             }
             size_ = other.size_;
             std::copy(other.begin(), other.end(), begin());
@@ -75,11 +87,14 @@ public:
         front_ = 0;
         size_ = 0;
     }
+    // Storage that holds the count is kept, the room put in front.
     void assign(size_t count, int32_t value) {
         if (count > capacity_) {
-            Reallocate(count, 0);
+            const size_t room = RoomFor(count);
+            Reallocate(room + count, room);
+        } else {
+            front_ = capacity_ - count;
         }
-        front_ = 0;
         size_ = count;
         std::fill(begin(), end(), value);
     }
@@ -104,7 +119,7 @@ public:
             return;
         }
         if (front_ < extra) {
-            const size_t room = std::max(extra, size_);
+            const size_t room = std::max(extra, RoomFor(size_));
             int32_t* const old = begin();
             std::unique_ptr<int32_t[]> previous = Reallocate(room + size_, room);
             std::copy(old, old + size_, begin());
@@ -122,6 +137,17 @@ public:
         }
         std::move_backward(begin(), end() - static_cast<std::ptrdiff_t>(total), end());
         std::fill(begin(), begin() + static_cast<std::ptrdiff_t>(total), fill);
+    }
+
+    // The room in front an array of `count` slots is given when it is loaded or reallocated:
+    // count / 2 plus a share of count from 0 to 1023/1024, the share of the n-th call being the
+    // fractional part of n times the golden ratio (in 1024ths), which spreads any run of calls
+    // evenly over the range. (Not named `slots`: Qt defines that word.)
+    static size_t RoomFor(size_t count) {
+        static std::atomic<uint32_t> calls{0};
+        const uint32_t n = calls.fetch_add(1, std::memory_order_relaxed);
+        const size_t share = (n * 0x9E3779B9u) >> 22;
+        return count / 2 + count * share / 1024;
     }
 
 private:

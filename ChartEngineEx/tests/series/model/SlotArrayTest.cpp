@@ -1,7 +1,9 @@
 // The per-slot array: growing in front keeps every value behind the new slots, across the
-// reallocations and in the room kept from earlier ones.
+// reallocations and in the room kept from earlier ones; arrays growing in step outgrow their
+// room at different times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ChartEngineEx/series/SlotArray.h"
@@ -36,6 +38,39 @@ TEST(SlotArrayTest, GrowsInFrontAndShiftsWithinItsLength) {
     EXPECT_EQ(array.size(), 2u);
     array.resize(4, 4);
     EXPECT_EQ(Values(array), (std::vector<int32_t>{9, 9, 4, 4}));
+}
+
+// The arrays of a chart's series, loaded alike and grown by the feed blanks at the same ticks,
+// until each has outgrown the room it was loaded with and the room it got then: no tick moves
+// more than two of them (a tick that moved them all copied the whole history of every series).
+TEST(SlotArrayTest, ArraysGrowingInStepOutgrowTheirRoomAtDifferentTicks) {
+    constexpr size_t kArrays = 64;
+    constexpr size_t kSlots = 5000;
+    std::vector<SlotArray> arrays(kArrays);
+    std::vector<const int32_t*> where(kArrays);
+    std::vector<int32_t> moves(kArrays, 0);
+    for (size_t a = 0; a < kArrays; ++a) {
+        arrays[a].assign(kSlots, static_cast<int32_t>(a));
+        where[a] = arrays[a].data() + arrays[a].size();
+    }
+    int32_t worstTick = 0;
+    for (int32_t tick = 0; std::any_of(moves.begin(), moves.end(), [](int32_t m) { return m < 2; });
+         ++tick) {
+        ASSERT_LT(tick, 10000) << "an array never outgrew its room";
+        int32_t moved = 0;
+        for (size_t a = 0; a < kArrays; ++a) {
+            arrays[a].GrowFront(10, -1);
+            const int32_t* end = arrays[a].data() + arrays[a].size();
+            if (end != where[a]) {
+                ++moved;
+                ++moves[a];
+                where[a] = end;
+            }
+            ASSERT_EQ(arrays[a][arrays[a].size() - 1], static_cast<int32_t>(a));
+        }
+        worstTick = std::max(worstTick, moved);
+    }
+    EXPECT_LE(worstTick, 2);
 }
 
 }  // namespace slot_array_test
