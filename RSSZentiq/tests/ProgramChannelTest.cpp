@@ -567,11 +567,13 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
 }
 
 // Live cells stay live: the program's end shows them #N/A at once (nothing recalculates them in
-// Calc); the next connection asks for the held prices again (kind 99) and for the margin a cell
-// shows, and the cells follow the program's prices again; a pair whose last cell went is asked
-// for anew by the next cell that shows it, and follows the prices again.
+// Calc); the next connection asks for the held prices again (kind 99), the prices of a cell
+// entered meanwhile and the margin a cell shows, and the cells follow the program's prices again; a
+// pair whose last cell went is asked for anew by the next cell that shows it, and follows the
+// prices again.
 TEST_F(InquiryFunctionsTest, LiveCellsFollowThePricesThroughAReconnectAndAPairUsedAgain) {
     broker->AddProduct("USD/JPY", 3, "0.001");
+    broker->AddProduct("EUR/JPY", 3, "0.001");
     ASSERT_TRUE(channel->window().SendRequest({.kind = RSS_REQ_PRODUCT_MASTER}).ok());
     const CellValue notAvailable = CellValue::Error(platform::sheet::SheetError::NotAvailable);
     // The program's answer to the latest pending request of the kind: rows at rowsAt.
@@ -588,9 +590,9 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowThePricesThroughAReconnectAndAPairUs
         std::memcpy(broker->reply().data() + rowsAt, rows, size);
         broker->DeliverReply(channel->window().Handle(), sequence);
     };
-    auto record = [](const char* bid, const char* ask) {
+    auto record = [](const char* bid, const char* ask, const char* pair = "USD/JPY") {
         RssRealPriceRecord price{};
-        PutRssText(price.currencyPair, "USD/JPY");
+        PutRssText(price.currencyPair, pair);
         PutRssText(price.bidPrice, bid);
         PutRssText(price.askPrice, ask);
         return price;
@@ -628,21 +630,27 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowThePricesThroughAReconnectAndAPairUs
     ASSERT_TRUE(shows("A1", CellValue::Number(150.2)));
     ASSERT_EQ(started(), 1);
 
-    // The program has gone: both cells show #N/A without being calculated again.
+    // The program has gone: both cells show #N/A without being calculated again; a cell entered
+    // meanwhile shows #N/A and asks nothing.
     app->ConnectionStatus();
     ASSERT_FALSE(app->connected());
     EXPECT_EQ(engine.value(At("A1")), notAvailable);
     EXPECT_EQ(engine.value(At("A2")), notAvailable);
+    Enter("A3", R"(=FXMARKETINFO("EUR/JPY", "Bid"))");
+    EXPECT_EQ(engine.value(At("A3")), notAvailable);
+    EXPECT_EQ(Taken(RSS_REQ_LATEST_PRICE), 1u);
 
-    // Connected again: the held prices and the shown margin are asked for.
+    // Connected again: the prices of the cells' pairs and the shown margin are asked for.
     const std::size_t margins = Taken(RSS_REQ_MARGIN_STATUS);
     app->ConnectionStatus();
     ASSERT_TRUE(app->connected());
     ASSERT_EQ(Taken(RSS_REQ_ALL_LATEST_PRICES), 2u);
     EXPECT_EQ(Taken(RSS_REQ_MARGIN_STATUS), margins + 1);
-    const RssRealPriceRecord again = record("150.300", "150.304");
-    answer(RSS_REQ_ALL_LATEST_PRICES, "0001", &again, sizeof again, KX_RSS_REPLY_ROWS_OFFSET);
+    const RssRealPriceRecord again[] = {record("150.300", "150.304"),
+                                        record("160.100", "160.104", "EUR/JPY")};
+    answer(RSS_REQ_ALL_LATEST_PRICES, "0002", &again, sizeof again, KX_RSS_REPLY_ROWS_OFFSET);
     EXPECT_TRUE(shows("A1", CellValue::Number(150.3))) << engine.value(At("A1")).asText();
+    EXPECT_TRUE(shows("A3", CellValue::Number(160.1))) << engine.value(At("A3")).asText();
     EXPECT_EQ(started(), 2);
     notice("150.400", "150.404");
     EXPECT_TRUE(shows("A1", CellValue::Number(150.4))) << engine.value(At("A1")).asText();
