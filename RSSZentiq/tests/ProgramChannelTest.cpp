@@ -207,6 +207,19 @@ TEST_F(ProgramChannelTest, AnAcceptedGroupCancelSettlesAllAfterItsWaitOrItsConfi
                                              kSettleAllWait * 3));
 }
 
+// An order the program took but never answered (its answer lost with a program that hung or
+// ended) may have been placed: when it expires the user is told its outcome is unknown. Other
+// requests expire quietly.
+TEST_F(ProgramChannelTest, AnOrderThatExpiresUnansweredIsReportedAsOfUnknownOutcome) {
+    for (const uint32_t kind : {RSS_REQ_NEW_ORDER, RSS_REQ_CANCEL_ORDER, RSS_REQ_SETTLE_ALL,
+                                RSS_REQ_ORDER_HISTORY, RSS_REQ_LATEST_PRICE}) {
+        PendingRequest expired;
+        expired.record.kind = kind;
+        channel->OnRequestExpired(expired);
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(3, "box " + std::string(kUnknownOrderResult)));
+}
+
 TEST_F(ProgramChannelTest, ARefusedLogInDisconnectsBeforeItsBox) {
     broker->loggedIn = false;
     CCommWnd::Request request;

@@ -151,6 +151,12 @@ void ProgramChannel::OnReply(PendingRequest& request, std::span<const unsigned c
 }
 
 void ProgramChannel::OnRequestExpired(const PendingRequest& request) {
+    // An order the program took but never answered may have been placed: the user is told
+    // that its outcome is not known, never left believing nothing happened.
+    if (request.kind() >= RSS_REQ_NEW_ORDER && request.kind() <= RSS_REQ_SETTLE_CANCEL &&
+        port_.showBox) {
+        port_.showBox(std::string(kUnknownOrderResult));
+    }
     if (replies_) {
         replies_->OnRequestExpired(request);
     }
