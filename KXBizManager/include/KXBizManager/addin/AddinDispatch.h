@@ -157,6 +157,10 @@ inline constexpr const char* kRssBusyMessage =
 inline constexpr const char* kRssOrderBusyMessage =
     "処理中の要求が多すぎるため、注文は発注されませんでした。しばらくしてから操作をやり直して"
     "ください。";
+// An order, a cancel or a settle-all that was sent but whose answer did not come (the gateway
+// failed or timed out, or the program closed meanwhile): it may have been placed.
+inline constexpr const char* kRssOrderOutcomeUnknownMessage =
+    "注文の結果を確認できませんでした。注文照会で注文の状況を確認してください。";
 // An order, a cancel or a settle-all that order submission refused before sending it.
 inline constexpr const char* kRssOrderNotPlacedMessage =
     "注文を送信できなかったため、注文は発注されませんでした。しばらくしてから操作をやり直して"

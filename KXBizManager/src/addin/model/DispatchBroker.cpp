@@ -14,6 +14,13 @@ bool IsOk(const _tag_Response_Data_Info& head) {
     return GetRssText(head.status) == "OK";
 }
 
+// The text of an "NG" for a request whose answer did not come: an order's may have been placed.
+const char* LostAnswerMessage(const RssRequest& request) {
+    return request.kind() >= RSS_REQ_NEW_ORDER && request.kind() <= RSS_REQ_SETTLE_CANCEL
+               ? kRssOrderOutcomeUnknownMessage
+               : kRssNoDataMessage;
+}
+
 }  // namespace
 
 RssDispatchBroker::RssDispatchBroker(IRssBrokerPort& port, RssReplyArea& area,
@@ -217,7 +224,7 @@ void RssDispatchBroker::handleFailure(uint64_t token, std::string_view path) {
         loggedIn_ = false;
     }
     if (auto failed = pending_.take(token)) {
-        answerError(failed->request);
+        answerError(failed->request, "", LostAnswerMessage(failed->request));
     }
 }
 
@@ -253,7 +260,7 @@ void RssDispatchBroker::finish(uint64_t token) {
 
 void RssDispatchBroker::close() {
     for (const RssPendingRequest& open : pending_.takeAll()) {
-        answerError(open.request);
+        answerError(open.request, "", LostAnswerMessage(open.request));
     }
     loginToken_ = 0;
     windows_.notify(RSS_NOTICE_CLOSING, 0, RssNoticeWindows::Delivery::Post,

@@ -255,7 +255,8 @@ TEST_F(AddinDispatchBrokerTest, OrderRepliesCarryTheOrderNumberOrTheGatewaysErro
 
 // Guards a refused order answered only 「最新の情報を取得できませんでした。」, which did not say
 // that no order was placed: an order, cancel or settle-all refused by order submission or as one
-// too many says so; a refused chart keeps its own text.
+// too many says so; one whose answer was lost says its outcome is unknown; a table request keeps
+// its own text.
 TEST_F(AddinDispatchBrokerTest, ARefusedOrderSaysNoOrderWasPlaced) {
     tagRSS_ORDER_REQUEST order{};
     std::memcpy(order.orderQty, "1", 1);
@@ -284,7 +285,17 @@ TEST_F(AddinDispatchBrokerTest, ARefusedOrderSaysNoOrderWasPlaced) {
     EXPECT_EQ(text(25, 4097), kRssOrderBusyMessage);
     broker->handleRequest(from(RSS_REQ_MARGIN_STATUS, 98, nullptr, 0), 0, 0);
     EXPECT_EQ(text(25, 4097), kRssBusyMessage);
+
+    // Sent, but its answer lost (the gateway failed, or the program closes): it may have been
+    // placed, and says so, where a table request says that no data came.
+    broker->handleFailure(port.submitted.back(), "order/neworder/NewOrderSingle");
+    EXPECT_EQ(text(25, 4097), kRssOrderOutcomeUnknownMessage);
     broker->close();
+    EXPECT_EQ(text(25, 4097), kRssOrderOutcomeUnknownMessage);
+    EXPECT_EQ(broker->pendingCount(), 0u);
+    broker->handleRequest(request(RSS_REQ_MARGIN_STATUS, 97), 0, 0);
+    broker->handleFailure(port.sent.back().token, "reference/GetAccountMargin");
+    EXPECT_EQ(text(25, 4097), kRssNoDataMessage);
 }
 
 TEST_F(AddinDispatchBrokerTest, PagedListsAskForFurtherPagesAndAnswerOnce) {
