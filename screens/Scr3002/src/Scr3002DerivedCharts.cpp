@@ -26,12 +26,8 @@ DALLPROPNPARAM* Scr3002Form::DerivedRecord(int32_t style) {
     if (!scr3002::IsDerivedChartStyle(style))
         return nullptr;
     std::optional<DALLPROPNPARAM>& record = m_otherDerived[static_cast<std::size_t>(style - 1009)];
-    if (!record) {
-        record.emplace();
-        record->m_AllProp = m_current.data.m_PriceProp;
-        if (style == 1009)
-            record->m_Param.m_nValue[0] = 1;  // a turn of 1 percent
-    }
+    if (!record)
+        record = scr3002::OtherDerivedRecord(style, m_current);
     return &*record;
 }
 

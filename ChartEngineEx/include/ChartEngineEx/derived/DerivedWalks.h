@@ -12,6 +12,7 @@
 // Layer: model. Qt-free, built into ChartEngineEx-base.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -24,6 +25,25 @@ bool IsGap(int32_t value);
 // The brick size or reversal amount made from a source's whole range: (hi - lo) / 23,
 // truncated towards zero (0 for a range under 23 units, and for a source without a range).
 int32_t RangeStep(int32_t hi, int32_t lo);
+
+// The most columns (bricks, turning points, point-and-figure columns) a derived chart made with
+// its automatic step shows: the whole history shares the plot, and more would leave a column
+// only a few pixels on a usual chart window.
+inline constexpr int32_t kReadableColumns = 120;
+
+// The smallest price step of a series: its multiplier over 10^decimals (100 for prices held
+// with two more digits than their decimals), at least 1.
+int32_t PriceStep(int32_t multiplier, int32_t decimals);
+
+// The next value of the 1-2-5 ladder (1, 2, 5, 10, 20, 50, ...) above `value` (1 for a value
+// below 1); `value` itself
+// when no ladder value above it fits in an int32.
+int32_t NextLadderStep(int32_t value);
+
+// An automatic step: `least` (at least 1) when `columns` counts at most kReadableColumns with
+// it, else the first value of the 1-2-5 ladder above it that does (the ladder's last int32
+// value when none does). `columns` counts what the chart would show with a step.
+int32_t ReadableStep(int32_t least, const std::function<int64_t(int32_t)>& columns);
 
 // Renko: out[i] = the number of bricks the close at slot i completes (direction is not kept);
 // slots where no brick forms keep what the caller put there. A brick size of 0 or less writes
@@ -44,6 +64,12 @@ int32_t ZigZagTurns(const int32_t* src, int32_t count, int32_t start, int32_t pe
 // Point and figure: the box size for a box setting (0: automatic, the whole range / 54, at
 // least 1).
 int32_t PointFigureBox(int32_t hi, int32_t lo, int32_t setting);
+
+// The automatic point-and-figure box: the whole range / 54, no finer than the price step and
+// rounded up to the 1-2-5 ladder (so the box reads exactly in the pair's decimals), raised on
+// the ladder until the closes make at most kReadableColumns columns with the reversal.
+int32_t PointFigureReadableBox(const int32_t* src, int32_t count, int32_t start, int32_t hi,
+                               int32_t lo, int32_t reversal, int32_t priceStep);
 
 // One column of a point-and-figure chart: X marks (rising) or O marks (falling) filling the
 // boxes whose lower edges run from `low` to `high` in steps of the box size (none when low is

@@ -66,7 +66,9 @@ int32_t CKakiSwing::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     if (n == 0) {
         return 0;
     }
-    const auto step = static_cast<float>((l.Rt - l.L) / n);
+    // The steps share the plot's whole width: more steps than pixels still spread over it (an
+    // integer step of 0 stacked them all on the left edge).
+    const float step = static_cast<float>(l.Rt - l.L) / static_cast<float>(n);
     const bool swing = IsSwing();
     const int32_t thickness = m_AllProp.m_LineProps.m_Line[0].m_nThickness;
     const Pen upPen = Pen::solid(m_AllProp.m_JapanProp.m_crUp, thickness);
@@ -155,7 +157,7 @@ int32_t CKakiSwing::GetSearchInfo(CSearchDataList* rows, Point pt, Rect rc) {
         return 0;
     }
     const int32_t left = rc.left + l.W;
-    const auto step = static_cast<float>((rc.right - l.R - left) / n);
+    const float step = static_cast<float>(rc.right - l.R - left) / static_cast<float>(n);
     for (int32_t k = 0; k < n; ++k) {
         const int32_t x =
             k == 0 ? left : left + static_cast<int32_t>(static_cast<float>(k) * step + 0.5f);

@@ -34,7 +34,13 @@ int32_t CPf::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     }
     derived::DrawScales(*dc, l, m_nScaleOpt, m_clrIndicator1, m_clrIndicator2, m_nIndicatorOption,
                         false);
-    const int32_t box = derived::PointFigureBox(l.hi, l.lo, m_nBoxSize);
+    // A box setting of 0 asks for the automatic box: one that reads whole in the pair's
+    // decimals and leaves the history a readable number of columns.
+    const int32_t box =
+        m_nBoxSize > 0 ? m_nBoxSize
+                       : derived::PointFigureReadableBox(
+                             l.close, l.count, l.newest, l.hi, l.lo, m_nReversal,
+                             derived::PriceStep(l.source->m_nMultiplier, l.source->m_nDecimal));
     m_nBox = box;
     m_nBoxSize = box;
     const std::vector<derived::PointFigureColumn> columns =

@@ -18,6 +18,44 @@ constexpr int32_t kDerivedRenko = 1012;
 constexpr int32_t kDerivedPointFigure = 1007;
 constexpr int32_t kDerivedThreeLine = 1008;
 
+// The number of columns the walk of `kind` shows over src's closes with step p1: bricks for
+// Renko, turning points for Kagi, swing and zigzag.
+int64_t WalkColumns(const CDataCell& src, int32_t kind, int32_t p1) {
+    const int32_t* close = src.GetCloseData();
+    // The close array is the last of the series' arrays (GetCloseData).
+    const int32_t closeArray = std::max(src.GetDataArrayCnt() - 1, 0);
+    const int32_t count = std::min(src.m_nDataCnt, src.GetArrayLength(closeArray));
+    if (close == nullptr || count < 1) {
+        return 0;
+    }
+    std::vector<int32_t> out(static_cast<size_t>(count), 2147483647);
+    const int32_t start = src.GetFeedBlankCnt();
+    switch (kind) {
+        case kDerivedRenko: {
+            derived::RenkoBricks(close, count, start, p1, out.data());
+            int64_t bricks = 0;
+            for (const int32_t n : out) {
+                bricks += n == 2147483647 ? 0 : n;
+            }
+            return bricks;
+        }
+        case kDerivedZigZag:
+            return derived::ZigZagTurns(close, count, start, p1, out.data());
+        default:
+            return derived::KagiTurns(close, count, start, p1, out.data());
+    }
+}
+
+// The automatic step of a walk: at least `least` and one price step of the source (a step of 0
+// turns at every tick and draws steps of no height), raised on the 1-2-5 ladder until the
+// whole history shows a readable number of columns.
+int32_t ReadableWalkStep(const CDataCell& src, int32_t kind, int32_t least) {
+    const int32_t floor =
+        kind == kDerivedZigZag ? 1 : derived::PriceStep(src.m_nMultiplier, src.m_nDecimal);
+    return derived::ReadableStep(std::max(least, floor),
+                                 [&](int32_t step) { return WalkColumns(src, kind, step); });
+}
+
 }  // namespace
 
 const int32_t* CDataCell::GetCloseData() const {
@@ -101,7 +139,10 @@ int32_t CDataCell::MakeRenko(CDataCell* src) {
     if (src == nullptr || src->GetCloseData() == nullptr) {
         return 0;
     }
-    m_Param.m_nValue[0] = derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0));
+    // The range-made brick (the whole range / 23) where the history shows it readably, else the
+    // next readable one of the ladder.
+    m_Param.m_nValue[0] = ReadableWalkStep(
+        *src, kDerivedRenko, derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0)));
     return BindDerived(src, kDerivedRenko);
 }
 
@@ -113,7 +154,10 @@ int32_t CDataCell::MakeKakiSwing(CDataCell* src) {
     if (src == nullptr || src->GetCloseData() == nullptr) {
         return 0;
     }
-    m_Param.m_nValue[0] = derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0));
+    // The range-made reversal (the whole range / 23) where the history shows it readably, else
+    // the next readable one of the ladder.
+    m_Param.m_nValue[0] = ReadableWalkStep(
+        *src, kDerivedKagi, derived::RangeStep(src->GetMax(0, 0, 0), src->GetMin(0, 0, 0)));
     // The holder sets the swing kind (1011) afterwards; a rebuild keeps whichever it set.
     return BindDerived(src, m_nDataKind == kDerivedSwing ? kDerivedSwing : kDerivedKagi);
 }
@@ -123,6 +167,11 @@ int32_t CDataCell::ChangeDataKakiSwing() {
 }
 
 int32_t CDataCell::MakeZigZag(CDataCell* src) {
+    // A turn of 0 or less asks for the automatic one: the smallest turn of the ladder (in
+    // hundredths of a percent) with which the history shows a readable number of legs.
+    if (src != nullptr && src->GetCloseData() != nullptr && m_Param.m_nValue[0] <= 0) {
+        m_Param.m_nValue[0] = ReadableWalkStep(*src, kDerivedZigZag, 1);
+    }
     return BindDerived(src, kDerivedZigZag);
 }
 

@@ -29,6 +29,42 @@ int32_t RangeStep(int32_t hi, int32_t lo) {
     return range > 0 ? static_cast<int32_t>(range / 23) : 0;
 }
 
+int32_t PriceStep(int32_t multiplier, int32_t decimals) {
+    int64_t step = multiplier;
+    for (int32_t d = 0; d < decimals && step > 1; ++d) {
+        step /= 10;
+    }
+    return step < 1 ? 1 : static_cast<int32_t>(step);
+}
+
+int32_t NextLadderStep(int32_t value) {
+    if (value < 1) {
+        return 1;
+    }
+    int64_t decade = 1;
+    while (decade * 10 <= value) {
+        decade *= 10;
+    }
+    for (const int64_t candidate : {decade * 2, decade * 5, decade * 10, decade * 20}) {
+        if (candidate > value) {
+            return candidate > 2147483647 ? value : static_cast<int32_t>(candidate);
+        }
+    }
+    return value;
+}
+
+int32_t ReadableStep(int32_t least, const std::function<int64_t(int32_t)>& columns) {
+    int32_t step = std::max(least, 1);
+    while (columns(step) > kReadableColumns) {
+        const int32_t next = NextLadderStep(step);
+        if (next == step) {
+            break;
+        }
+        step = next;
+    }
+    return step;
+}
+
 int32_t RenkoBricks(const int32_t* src, int32_t count, int32_t start, int32_t brick, int32_t* out) {
     if (src == nullptr || out == nullptr || brick <= 0 || start < 0 || count - 2 < start) {
         return 0;
@@ -217,6 +253,16 @@ int32_t PointFigureBox(int32_t hi, int32_t lo, int32_t setting) {
     }
     const int64_t box = (static_cast<int64_t>(hi) - lo) * 10 / 540;
     return box < 1 ? 1 : static_cast<int32_t>(std::min<int64_t>(box, 2147483647));
+}
+
+int32_t PointFigureReadableBox(const int32_t* src, int32_t count, int32_t start, int32_t hi,
+                               int32_t lo, int32_t reversal, int32_t priceStep) {
+    int32_t least = std::max(PointFigureBox(hi, lo, 0), std::max(priceStep, 1));
+    // On the ladder: 1, 2 or 5 times a power of ten, so the information block shows it whole.
+    least = std::max(least, NextLadderStep(least - 1));
+    return ReadableStep(least, [&](int32_t box) {
+        return static_cast<int64_t>(PointFigureColumns(src, count, start, box, reversal).size());
+    });
 }
 
 std::vector<PointFigureColumn> PointFigureColumns(const int32_t* src, int32_t count, int32_t start,

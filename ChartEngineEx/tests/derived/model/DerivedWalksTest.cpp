@@ -181,6 +181,43 @@ TEST(DerivedWalksTest, PointFigureBoxFromTheRange) {
     EXPECT_EQ(derived::PointFigureWidths(73), 73);
 }
 
+// The automatic steps: the rule's own step where the history reads with it, else the next value
+// of the 1-2-5 ladder that does, never below one price step.
+TEST(DerivedWalksTest, ReadableStepsClimbTheLadderUntilTheColumnsFit) {
+    const struct {
+        int32_t value, next;
+    } ladder[] = {{-5, 1},
+                  {0, 1},
+                  {1, 2},
+                  {3, 5},
+                  {9, 10},
+                  {10, 20},
+                  {84056, 100000},
+                  {500000, 1000000},
+                  {2000000000, 2000000000}};
+    for (const auto& c : ladder) {
+        EXPECT_EQ(derived::NextLadderStep(c.value), c.next) << c.value;
+    }
+    EXPECT_EQ(derived::PriceStep(100000, 3), 100);  // 151.234 held as 15123400
+    EXPECT_EQ(derived::PriceStep(1, 0), 1);
+    // A walk with 3000 columns at step 1 that halves with each doubling of the step.
+    const auto columns = [](int32_t step) { return int64_t{3000} / step; };
+    EXPECT_EQ(derived::ReadableStep(7, columns), 50);  // 7 gives 428, 10 300, 20 150, 50 60
+    EXPECT_EQ(derived::ReadableStep(30, columns), 30);
+    EXPECT_EQ(derived::ReadableStep(0, [](int32_t) { return int64_t{0}; }), 1);
+    // A history that never reads ends on the ladder's last int32 value instead of looping.
+    EXPECT_EQ(derived::ReadableStep(1, [](int32_t) { return int64_t{1} << 40; }), 2000000000);
+    // Point and figure: a zigzag of 400 closes 0.300 apart, held as 30000 units. The range / 54
+    // (555) rounds up to 1000, which turns on every close; 20000 is the first box on the ladder
+    // that no longer does (its reversal of 2 boxes is above the swing), so it keeps 1 column.
+    std::vector<int32_t> zigzag(401);
+    for (size_t i = 0; i < zigzag.size(); ++i) {
+        zigzag[i] = 15000000 + (i % 2 == 0 ? 0 : 30000);
+    }
+    EXPECT_EQ(derived::PointFigureReadableBox(zigzag.data(), 401, 0, 15030000, 15000000, 2, 100),
+              20000);
+}
+
 TEST(DerivedWalksTest, PointFigureColumnsTurnOnWholeReversals) {
     struct Column {
         bool rising;

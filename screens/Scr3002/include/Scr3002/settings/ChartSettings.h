@@ -116,6 +116,11 @@ struct CurrentChartSettings {
 // the settings stays the title of a line chart, whose line it names.
 COLORREF PriceTitleColor(COLORREF background);
 
+// The starting record of a derived chart the settings hold no record for (1009 to 1012): the
+// price series' look, and for the zigzag a turn of 0, which has the engine choose the turn with
+// which the loaded history reads (Renko, Kagi and swing make their step from the history).
+DALLPROPNPARAM OtherDerivedRecord(int32_t style, const CurrentChartSettings& current);
+
 // The built-in defaults; the shown list is price, moving average, volume, volume by price.
 void InitChartTecProp(ChartSettings& settings);
 // Parses a settings text into the loaded settings (fields the text lacks keep their values).

@@ -204,8 +204,11 @@ void ResetDerived(ChartSettings& s) {
     s.derived[0].m_AllProp.m_LineProps.m_Line[0].m_crLine = MakeRgb(156, 207, 40);
     s.derived[0].m_AllProp.m_LineProps.m_Line[1].m_crLine = MakeRgb(149, 86, 242);
     s.derived[0].m_AllProp.m_LineProps.m_Line[1].m_nThickness = 2;
+    // Point and figure: reversal 2 and the automatic box (0). A fixed box cannot suit every
+    // pair and period: 71 units of prices held with two more digits than their decimals was
+    // 0.00071 yen, a solid block of marks.
     s.derived[1].m_Param.m_nValue[0] = 2;
-    s.derived[1].m_Param.m_nValue[1] = 71;
+    s.derived[1].m_Param.m_nValue[1] = 0;
     s.derived[1].m_AllProp.m_JapanProp.m_crUp = MakeRgb(255, 84, 0);
     s.derived[1].m_AllProp.m_JapanProp.m_crDown = MakeRgb(2, 145, 245);
     s.derived[2].m_Param.m_nValue[0] = 10;
@@ -396,6 +399,14 @@ void WriteChartSettings(const ChartSettings& loaded, const CurrentChartSettings&
 }
 
 }  // namespace
+
+DALLPROPNPARAM OtherDerivedRecord(int32_t style, const CurrentChartSettings& current) {
+    DALLPROPNPARAM record;
+    record.m_AllProp = current.data.m_PriceProp;
+    if (style == 1009)
+        record.m_Param.m_nValue[0] = 0;
+    return record;
+}
 
 void GetFontValue(std::string_view text, int orderLine, int side, CHARTLOGFONT& font) {
     const std::string prefix = GetFontKeyString(orderLine, side);
