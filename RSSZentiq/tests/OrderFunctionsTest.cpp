@@ -97,7 +97,8 @@ protected:
     // FXONEORDER's call as Calc makes it from A<row+1> with its input cell B<row+1> holding
     // input.
     static platform::sheet::CallContext OneOrderCall(const char* amount, const char* confirm,
-                                                     int row, double input) {
+                                                     int row, double input,
+                                                     const char* inputSheet = "Sheet1") {
         platform::sheet::CallContext context;
         for (const char* text : {"USD/JPY", "買", "新規", "指値", "150.123", "", "", "", "当日", "",
                                  amount, confirm, "0"}) {
@@ -109,7 +110,7 @@ protected:
         context.arguments.emplace_back();  // CloseCond omitted
         Argument reference;
         reference.kind = Argument::Kind::Reference;
-        reference.reference.first = CellRef{"Sheet1", 1, row};
+        reference.reference.first = CellRef{inputSheet, 1, row};
         reference.value = CellValue::Number(input);
         context.arguments.push_back(reference);
         context.caller = CellRef{"Sheet1", 0, row};
@@ -266,6 +267,17 @@ TEST_F(OrderFunctionsTest, ACellOrdersOncePerChangeOfItsInputToTrue) {
     bodies.Call("FXONEORDER", OneOrderCall("4", "", 1, 1));
     bodies.Call("FXONEORDER", OneOrderCall("4", "", 1, 1));
     EXPECT_EQ(orders(), 4u);
+
+    // An input cell the read-back gets no answer for (Calc busy, its sheet gone) is not taken as
+    // set back: Calc calculating the cell again is still the same order.
+    bodies.Call("FXONEORDER", OneOrderCall("5", "", 2, 1, "Elsewhere"));
+    EXPECT_EQ(orders(), 5u);
+    const auto later = std::chrono::steady_clock::now() + 3 * kResetReadBackEvery;
+    while (std::chrono::steady_clock::now() < later) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    bodies.Call("FXONEORDER", OneOrderCall("5", "", 2, 1, "Elsewhere"));
+    EXPECT_EQ(orders(), 5u);
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
 }
 

@@ -123,8 +123,10 @@ struct OrderBodies::State {
         return shown;
     }
 
-    // Reads back the input cells whose reset was queued: one that no longer passes, or whose
-    // sheet has gone, has been set back. Runs from the event loop, never inside a call.
+    // Reads back the input cells whose reset was queued: one that no longer passes has been set
+    // back. A read that gets no answer (Calc busy, or the sheet gone) is tried again until the
+    // read-back time has passed; the cell is never taken as set back without seeing it so. Runs
+    // from the event loop, never inside a call.
     void ReadBackResets() {
         const auto now = std::chrono::steady_clock::now();
         bool more = false;
@@ -135,7 +137,7 @@ struct OrderBodies::State {
             }
             const std::optional<platform::sheet::CellContents> input =
                 host_.readCell(it->first.second);
-            if (!input || !InputValuePasses(input->value)) {
+            if (input && !InputValuePasses(input->value)) {
                 it = awaiting_.erase(it);
                 continue;
             }
