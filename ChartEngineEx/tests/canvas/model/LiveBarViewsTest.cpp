@@ -155,6 +155,51 @@ TEST(LiveBarViewsTest, TheDataListShowsTheBarsHeldNow) {
     EXPECT_GT(checked, kLiveBars * 5);
 }
 
+// One indicator of every kind in panes of their own, the data list and the data window open:
+// the panes paint, the data list lists and the data window answers across the live bars (the
+// indicators' own arrays, the MA weave's averages and the Ichimoku's leading spans among them).
+TEST(LiveBarViewsTest, EveryIndicatorPaintsAndListsTheBarsHeldNow) {
+    static const platform::ui::FixedPitchMeasurer measure(7, 12);
+    LiveChart chart;
+    HeadlessCanvas& canvas = chart.canvas;
+    int32_t added = 0;
+    for (int32_t kind = 2; kind <= 75; ++kind) {
+        DJIPYOPROP prop;
+        prop.m_Param.m_nValue = {5, 10, 15, 20};
+        if (kind == 13) {
+            prop.m_Param.m_nValue = {20, 1, 2, 3};
+        } else if (kind == 31) {
+            prop.m_Param.m_nValue = {26, 9, 52, 0};
+        } else if (kind == 37) {
+            prop.m_Param.m_nValue = {5, 3, 4, 0};
+        }
+        prop.m_LineProps.m_Line[0].m_strName = "K" + std::to_string(kind);
+        if (canvas.AddJipyoEx(kind, 0, prop, chart.price, chart.volume, 100 + kind, 0) >= 0) {
+            ++added;
+        }
+    }
+    ASSERT_GT(added, 50);
+    canvas.Resize({900, 4000});  // room for every pane
+    canvas.SetSearchData(1);
+    canvas.SetSearchDataList(1);
+    canvas.DispSearachDataList();
+    for (int32_t i = 0; i < kLiveBars; ++i) {
+        chart.Bar(i);
+        if (i % 2 == 1) {
+            chart.Sweep();
+        }
+        if (i % 32 == 31) {
+            platform::ui::RecordingContext window({0, 0, 900, 4000}, measure);
+            platform::ui::RecordingContext work({0, 0, 900, 4000}, measure);
+            platform::ui::RecordingContext view({0, 0, 900, 4000}, measure);
+            canvas.DrawCharts(window, work, nullptr, view);
+        }
+    }
+    int32_t checked = 0;
+    ExpectListShowsHeldBars(chart, "after the live bars", checked);
+    EXPECT_GT(checked, 0);
+}
+
 // Every derived chart, open while the live bars come: its time strip and its data-window rows
 // name days of the chart.
 TEST(LiveBarViewsTest, EveryDerivedChartLabelsTheBarsHeldNow) {
