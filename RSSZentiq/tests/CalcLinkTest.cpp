@@ -12,6 +12,12 @@
 #include "app/ReplyOutput.h"
 #include "calc/CalcSheetHost.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 #include <map>
 
 #include "kxtest/CpuTime.h"
@@ -192,6 +198,94 @@ TEST_F(LinkTest, ALostCalcLetsGoOfItsTopics) {
     calc.abort();
     ASSERT_TRUE(loop.runUntil([&] { return topics.size() == 2; }));
     EXPECT_EQ(topics, (std::vector<std::string>{"+EURUSD", "-EURUSD"}));
+}
+
+// The process's resident memory in bytes.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A Calc that stops reading while the process publishes to its 10,000 live results of one topic:
+// once the output it has not taken passes the bound, nothing more is written to it and it is
+// dropped from the event loop, never inside the walk over the topic's results that its drop
+// lets go of (which crashed the process). Memory stays within the bound, the topic is let go of
+// once, and the next Calc is served.
+TEST_F(LinkTest, ACalcThatStopsReadingIsDroppedWithinTheBound) {
+    int subscribed = 0;
+    host.registerFunction({"LIVEOF", {ArgumentKind::Text, ArgumentKind::Number}},
+                          [&](const auto& call) {
+                              ++subscribed;
+                              return host.listenTopic(call.arguments[0].text);
+                          });
+    calc.abort();  // the stand-in below is the only Calc
+    ASSERT_TRUE(loop.runUntil([&] { return host.link().connectionCount() == 0; }));
+
+    const int stalled = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(stalled, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    constexpr int kKeys = 10000;
+    std::string lines;
+    for (int i = 0; i < kKeys; ++i) {
+        lines += R"({"op":"subscribe","id":)" + std::to_string(i) +
+                 R"(,"topic":"[\"LIVEOF\",{\"kind\":\"text\",\"value\":\"USDJPY\"},)"
+                 R"({\"kind\":\"number\",\"value\":)" +
+                 std::to_string(i) + "}]\"}\n";
+    }
+    // Written as the process takes it (it reads on this thread's event loop); never read.
+    size_t written = 0;
+    ASSERT_TRUE(loop.runUntil([&] {
+        if (written < lines.size()) {
+            const ssize_t n = ::write(stalled, lines.data() + written, lines.size() - written);
+            written += n > 0 ? static_cast<size_t>(n) : 0;
+        }
+        return subscribed == kKeys;
+    })) << subscribed;
+    ASSERT_EQ(topics, (std::vector<std::string>{"+USDJPY"}));
+
+    // Each publish is 10,000 updates of about 1.3 MB, far past the bound within 200 rounds.
+    const size_t before = ResidentBytes();
+    size_t most = before;
+    int rounds = 0;
+    for (; rounds < 200 && host.link().connectionCount() > 0; ++rounds) {
+        host.publishTopic("USDJPY", CellValue::Number(150 + rounds / 1000.0));
+        most = std::max(most, ResidentBytes());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(host.link().connectionCount(), 0) << "still linked after " << rounds << " rounds";
+    EXPECT_LT(rounds, 120);
+    EXPECT_LT(most - before, static_cast<size_t>(3 * CalcLink::kMaxPendingOutput))
+        << (most - before) / 1000000 << " MB";
+    EXPECT_EQ(topics, (std::vector<std::string>{"+USDJPY", "-USDJPY"}));
+    ::close(stalled);
+
+    QLocalSocket next;
+    connect(next);
+    send(next, R"({"op":"call","id":5,"function":"TWICE","args":[{"kind":"number","value":2}]})"
+               "\n");
+    EXPECT_EQ(receive(next).value("value").toObject().value("value").toDouble(), 4);
+}
+
+// What Calc sends while the process waits for its answer waits too (a call Calc does not wait
+// for); a Calc that sends more than the bound meanwhile, instead of answering, is dropped and the
+// wait ends with it, rather than the process holding everything it sends until the time-out.
+TEST_F(LinkTest, MessagesHeldWhileARequestWaitsAreBounded) {
+    const QByteArray line = R"({"op":"call","function":"TWICE","args":[{"kind":"text","value":")" +
+                            QByteArray(CalcLink::kMaxLine - 100, 'x') + "\"}]}\n";
+    for (qint64 sent = 0; sent <= CalcLink::kMaxPendingBytes; sent += line.size()) {
+        calc.write(line);
+    }
+    calc.flush();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(host.readCell({"Sheet1", 0, 0}).has_value());
+    EXPECT_LT(clock.elapsed(), CalcSheetHost::kRequestTimeoutMs / 2);
+    EXPECT_TRUE(loop.runUntil([&] { return host.link().connectionCount() == 0; }));
 }
 
 // Calc is a peer we do not trust for sizes or format: a line past the limit, or one that is not

@@ -19,6 +19,9 @@ namespace rss::calc {
 
 namespace {
 
+// A connection whose peer stopped reading: written to no more, dropped from the event loop.
+constexpr const char* kDropping = "rssDropping";
+
 bool PeerIsThisUser(qintptr fd) {
     ucred peer{};
     socklen_t length = sizeof peer;
@@ -117,11 +120,13 @@ void CalcLink::read(QLocalSocket* socket) {
         }
         // Handled from the event loop, not inside this readyRead: a handler may wait for Calc's
         // answer to a request, and Qt does not deliver readyRead again while its slot runs.
-        if (pending_.size() >= kMaxPendingMessages) {
+        qint64& held = pendingBytes_[socket];
+        if (pending_.size() >= kMaxPendingMessages || held + line.size() > kMaxPendingBytes) {
             drop(socket);
             return;
         }
-        pending_.push_back({message, QPointer<QLocalSocket>(socket)});
+        held += line.size();
+        pending_.push_back({message, QPointer<QLocalSocket>(socket), line.size()});
         QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
     }
     if (socket->bytesAvailable() > kMaxLine) {
@@ -142,13 +147,16 @@ void CalcLink::handleNext() {
     if (next == pending_.end()) {
         return;
     }
-    auto [message, socket] = std::move(*next);
+    auto [message, socket, size] = std::move(*next);
     pending_.erase(next);
     if (!socket) {
         return;  // its connection has ended
     }
+    if (auto held = pendingBytes_.find(socket.data()); held != pendingBytes_.end()) {
+        held->second -= size;
+    }
     const QJsonValue id = message.value("id");
-    handler_(message, [socket, id](QJsonObject answer) {
+    handler_(message, [this, socket, id](QJsonObject answer) {
         if (socket && !id.isUndefined()) {
             answer.insert("reply", id);
             send(socket, answer);
@@ -157,6 +165,10 @@ void CalcLink::handleNext() {
 }
 
 void CalcLink::drop(QLocalSocket* socket) {
+    if (socket->parent() != this) {
+        return;  // dropped already
+    }
+    pendingBytes_.erase(socket);
     socket->disconnect(this);
     socket->abort();
     socket->setParent(nullptr);  // no longer counted among the connections
@@ -176,9 +188,22 @@ void CalcLink::drop(QLocalSocket* socket) {
 }
 
 void CalcLink::send(QLocalSocket* socket, const QJsonObject& message) {
-    // A Calc that stops reading is dropped rather than queued for without end.
+    // A Calc that stops reading is dropped rather than queued for without end: nothing more is
+    // written to it, and it is dropped from the event loop, since the drop's handlers change
+    // what a caller of send may be walking (a topic's results while they are published).
+    if (socket->property(kDropping).toBool()) {
+        return;
+    }
     if (socket->bytesToWrite() > kMaxPendingOutput) {
-        socket->abort();
+        socket->setProperty(kDropping, true);
+        QMetaObject::invokeMethod(
+            this,
+            [this, later = QPointer<QLocalSocket>(socket)] {
+                if (later) {
+                    drop(later);
+                }
+            },
+            Qt::QueuedConnection);
         return;
     }
     QByteArray line = QJsonDocument(message).toJson(QJsonDocument::Compact);
@@ -200,7 +225,8 @@ void CalcLink::broadcast(const QJsonObject& message) {
 std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs) {
     QLocalSocket* target = nullptr;
     for (QLocalSocket* socket : findChildren<QLocalSocket*>()) {
-        if (socket->state() == QLocalSocket::ConnectedState) {
+        if (socket->state() == QLocalSocket::ConnectedState &&
+            !socket->property(kDropping).toBool()) {
             target = socket;
             break;
         }

@@ -40,6 +40,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,8 +56,10 @@ class CalcLink : public QObject {
 public:
     static constexpr qint64 kMaxLine = 1 << 20;
     static constexpr qint64 kMaxPendingOutput = 64 << 20;
-    // Messages read but not handled yet; a Calc that sends more is dropped.
+    // Messages read but not handled yet, and their lines' bytes, of one Calc: a Calc that
+    // sends more is dropped.
     static constexpr size_t kMaxPendingMessages = 100000;
+    static constexpr qint64 kMaxPendingBytes = 64 << 20;
 
     // A message from Calc; reply answers it (a no-op for a message without "id").
     using Handler =
@@ -91,7 +94,7 @@ private:
     void read(QLocalSocket* socket);
     void handleNext();
     void drop(QLocalSocket* socket);
-    static void send(QLocalSocket* socket, const QJsonObject& message);
+    void send(QLocalSocket* socket, const QJsonObject& message);
 
     Handler handler_;
     std::function<void()> dropped_;
@@ -110,8 +113,10 @@ private:
     struct Pending {
         QJsonObject message;
         QPointer<QLocalSocket> socket;
+        qint64 size;  // of its line
     };
     std::deque<Pending> pending_;
+    std::map<QLocalSocket*, qint64> pendingBytes_;  // by connection, while it lasts
 };
 
 }  // namespace rss::calc

@@ -659,8 +659,11 @@ void CalcSheetHost::publishTopic(const std::string& topic, CellValue value) {
     if (results == topicResults_.end()) {
         return;
     }
-    for (const QString& key : results->second) {
-        link_->broadcast(QJsonObject{{"op", "update"}, {"topic", key}, {"value", ToWire(value)}});
+    // The keys are taken first: a connection that ends meanwhile lets go of its results.
+    const std::vector<QString> keys(results->second.begin(), results->second.end());
+    const QJsonObject wireValue = ToWire(value);
+    for (const QString& key : keys) {
+        link_->broadcast(QJsonObject{{"op", "update"}, {"topic", key}, {"value", wireValue}});
     }
 }
 
