@@ -486,17 +486,20 @@ class CallerLocator:
     references and, where the formula writes a literal, the same value (rssconvert.call_matches).
 
     A miss indexes every add-in call of the document once (document -> function -> the calling
-    cells in sheet and row order, with their written arguments), so a sheet of n calling cells
-    costs one pass, not one per cell; a found cell is checked against its formula before it is
-    trusted. A call no cell makes (the Function Wizard's preview, a call through the API) has no
-    caller.
+    cells in sheet and row order, with their written arguments and formula), so a sheet of n
+    calling cells costs one pass, not one per cell. Each call written with a reference is found
+    again through that reference (the input cell an order or table formula names), so finding a
+    call's cell costs the same for the ten-thousandth calling cell as for the first; a found cell
+    is checked against its formula before it is trusted. A call no cell makes (the Function
+    Wizard's preview, a call through the API) has no caller.
 
     While the process writes formulas, each cell written is calculated at once (to see whether
     Calc took it) and is the caller of what it calls: that cell is tried first, so a batch of n
     new calling cells is not n misses that each index the whole document again."""
 
     def __init__(self):
-        self.index = {}  # uid -> {FUNCTION: [(sheet, address, written arguments)]}
+        # uid -> {FUNCTION: CallIndex}
+        self.index = {}
         self.writing = None  # (uid, sheet, address) of the cell a formula write calculates
 
     def _build(self, document, uid):
@@ -516,22 +519,29 @@ class CallerLocator:
                 for function in sorted(set(re.findall(re.escape(PROGRAMMATIC_PREFIX) + r"(\w+)\(",
                                                       formula.upper()))):
                     for written in written_calls(formula, PROGRAMMATIC_PREFIX + function, name):
-                        calls.setdefault(function, []).append(
-                            (name, absolute_address(column, row), written))
+                        calls.setdefault(function, rssconvert.CallIndex()).add(
+                            name, absolute_address(column, row), written, formula)
         self.index[uid] = calls
 
-    def _still_calls(self, document, sheet, address, function, passed):
+    def _still_calls(self, document, sheet, address, function, passed, formula=None):
+        """Whether the cell still makes the call; formula is the one it was indexed with, whose
+        calls are known already (the usual case: the cell has not changed since)."""
         try:
-            formula = document.Sheets.getByName(sheet).getCellRangeByName(address).getFormula()
+            now = document.Sheets.getByName(sheet).getCellRangeByName(address).getFormula()
         except NoSuchElementException:
             return False
+        if formula is not None and now == formula:
+            return True
         return any(rssconvert.call_matches(w, passed)
-                   for w in written_calls(formula, PROGRAMMATIC_PREFIX + function, sheet))
+                   for w in written_calls(now, PROGRAMMATIC_PREFIX + function, sheet))
 
     def _lookup(self, document, uid, function, passed):
-        for sheet, address, written in self.index.get(uid, {}).get(function, ()):
+        calls = self.index.get(uid, {}).get(function)
+        if calls is None:
+            return None
+        for sheet, address, written, formula in calls.candidates(passed):
             if rssconvert.call_matches(written, passed):
-                if self._still_calls(document, sheet, address, function, passed):
+                if self._still_calls(document, sheet, address, function, passed, formula):
                     return (sheet, address)
                 return None
         return None

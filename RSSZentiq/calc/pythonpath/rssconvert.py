@@ -1,7 +1,7 @@
 # What the RSSZentiq extension decides about a call before anything leaves Calc: the date
-# arguments' conversion, the arguments of each add-in call written in a formula (for finding the
-# calling cell), and the argument help of the function table; and how it applies what the process
-# pushed. Plain Python without UNO, so it is tested without a Calc (tests/calc/test_convert.py).
+# arguments' conversion, the arguments of each add-in call written in a formula and the index of
+# the calling cells by the references they write (for finding the calling cell), and the argument
+# help of the function table; and how it applies what the process pushed. Plain Python without UNO, so it is tested without a Calc (tests/calc/test_convert.py).
 #
 # Calc gives the formula of a cell in its API form (getFormula): an add-in function named by its
 # service and method in capitals ("COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO("), arguments separated
@@ -192,6 +192,31 @@ def call_matches(written, passed):
         elif not _same_value(mine, value):
             return False
     return True
+
+
+class CallIndex:
+    """The calling cells of one function in one document, in sheet and row order, and the same
+    cells by each reference they write (its argument's position and cells)."""
+
+    def __init__(self):
+        self.cells = []  # (sheet, address, written arguments, formula)
+        self.by_reference = {}  # (position, (sheet, address)) -> [cell...]
+
+    def add(self, sheet, address, written, formula):
+        entry = (sheet, address, written, formula)
+        self.cells.append(entry)
+        for position, (kind, value) in enumerate(written):
+            if kind == "ref":
+                self.by_reference.setdefault((position, value), []).append(entry)
+
+    def candidates(self, passed):
+        """The cells that may make a call: a call that passes a reference is made only by a
+        formula that writes that reference at that place (call_matches), so those
+        cells alone; otherwise every cell."""
+        for position, (kind, value) in enumerate(passed):
+            if kind == "ref":
+                return self.by_reference.get((position, value), ())
+        return self.cells
 
 
 def apply_each(messages, apply, report):

@@ -99,6 +99,56 @@ class CallerSearch(unittest.TestCase):
         self.assertFalse(rssconvert.call_matches(written, [("value", 11.0), cell]))
 
 
+class CallerIndex(unittest.TestCase):
+    """The calling cells of a function by the references they write: a call is looked for only
+    among the cells that write its reference, so the ten-thousandth order cell of a sheet is
+    found as fast as the first (a search through every cell made a recalculation quadratic)."""
+
+    def formula(self, row, symbol="USD/JPY", display=None):
+        return ('=COM.ZENTIQ.RSS.FUNCTIONS.FXORDERINFO("%s";"";"";"";"Item";%s)'
+                % (symbol, display or "B%d" % row))
+
+    def index(self, formulas):
+        index = rssconvert.CallIndex()
+        for row, formula in enumerate(formulas, 1):
+            for written in rssconvert.calls_in(formula, PREFIX + "FXORDERINFO", "Sheet1"):
+                index.add("Sheet1", "$A$%d" % row, written, formula)
+        return index
+
+    def found(self, index, passed):
+        """The cells, in order, that make the call among those the index offers."""
+        return [address for _, address, written, _ in index.candidates(passed)
+                if rssconvert.call_matches(written, passed)]
+
+    def passed(self, symbol, display):
+        return ([("value", symbol)] + [("value", "")] * 3 + [("value", "Item")] +
+                [("ref", ("Sheet1", display))])
+
+    def test_a_call_is_looked_for_among_the_cells_of_its_reference(self):
+        index = self.index([self.formula(row) for row in range(1, 10001)])
+        for row in (1, 10000):
+            with self.subTest(row=row):
+                passed = self.passed("USD/JPY", "$B$%d" % row)
+                self.assertEqual(len(index.candidates(passed)), 1)
+                self.assertEqual(self.found(index, passed), ["$A$%d" % row])
+
+    def test_cells_sharing_a_reference_are_told_apart_by_their_literals(self):
+        index = self.index([self.formula(1, "USD/JPY", "$C$1"), self.formula(2, "EUR/JPY", "C1"),
+                            self.formula(3, "GBP/JPY")])
+        cases = [
+            ("the first of two", self.passed("USD/JPY", "$C$1"), ["$A$1"]),
+            ("the second of two", self.passed("EUR/JPY", "$C$1"), ["$A$2"]),
+            ("a literal neither writes", self.passed("AUD/JPY", "$C$1"), []),
+            ("a reference no cell writes", self.passed("USD/JPY", "$C$9"), []),
+            ("the reference at another place", [("ref", ("Sheet1", "$C$1"))], []),
+            ("a call without a reference",
+             self.passed("GBP/JPY", "$C$1")[:5] + [("value", None)], ["$A$3"]),
+        ]
+        for what, passed, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(self.found(index, passed), expected)
+
+
 class FunctionTable(unittest.TestCase):
     """The table the extension and the process are built from, against the registration table's
     counts: 26 functions declared (the add-in's 25 and the rate server's item), four kept back,
