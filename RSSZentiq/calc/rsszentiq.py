@@ -8,7 +8,13 @@
 # Rules of this file:
 # - Calc calls the functions on its main thread while it calculates. A value function waits for the
 #   process's answer (at most CALL_TIMEOUT); an order function sends its call and returns its own
-#   call text at once, so a confirmation window in the process never blocks Calc.
+#   call text at once, so a confirmation window in the process never blocks Calc. A live result
+#   asks for its value without waiting (it shows #N/A until the answer comes): the process may be
+#   waiting for Calc's main thread itself (a table call asking about the sheets), and neither may
+#   wait for the other.
+# - A link that drops (the process ended or did not answer in time) shows every live cell #N/A;
+#   while live cells remain, the link is made again every CONNECT_RETRY seconds and each live
+#   result subscribes again, so the cells follow the process that serves them next.
 # - Order functions do nothing until the calling document's load event has passed: a document saved
 #   with its input-complete cells set must not trade when it is opened and recalculated.
 # - One reader thread reads the socket. It answers waiting calls and queues what the process pushes
@@ -103,6 +109,7 @@ class Link:
         self.pushed = []  # (op, message) for the main thread
         self.drain = None  # set by the component that owns the main-thread callback
         self.epoch = 0
+        self.asked = {}  # id -> what to do with the answer of a request not waited for
 
     def connected(self):
         with self.lock:
@@ -138,6 +145,9 @@ class Link:
             return False
         self.sock = sock
         self.epoch += 1
+        if self.epoch > 1:
+            self.pushed.append(("up", {}))
+            self._wake()
         threading.Thread(target=self._read, args=(sock, self.epoch), daemon=True).start()
         return True
 
@@ -167,6 +177,7 @@ class Link:
         for entry in self.waiting.values():
             entry[0].set()
         self.waiting.clear()
+        self.asked.clear()  # their answers will not come
         self.pushed.append(("down", {}))
 
     def send(self, message):
@@ -176,6 +187,30 @@ class Link:
             if not self._connect_locked():
                 return False
             return self._send_locked(message)
+
+    def ask(self, message, answered):
+        """Sends a request without waiting for its answer: answered(answer) is called on the
+        reader thread when it comes; never when the link drops first. False without a
+        connection."""
+        with self.lock:
+            if not self._connect_locked():
+                return False
+            ident = self.next_id
+            self.next_id += 1
+            self.asked[ident] = answered
+            if not self._send_locked(dict(message, id=ident)):
+                self.asked.pop(ident, None)
+                return False
+            return True
+
+    def reconnect(self):
+        """Makes the link again if it is down (from a timer thread); the main thread hears
+        "retry" when it could not."""
+        with self.lock:
+            connected = self._connect_locked()
+            if not connected:
+                self.pushed.append(("retry", {}))
+        self._wake()
 
     def request(self, message, timeout=CALL_TIMEOUT):
         """Sends and waits for the answer with the same id; None on time-out or lost link."""
@@ -232,6 +267,9 @@ class Link:
                 if entry is not None:
                     entry[1] = message
                     entry[0].set()
+                answered = self.asked.pop(message["reply"], None)
+            if answered is not None:
+                answered(message)
             return
         op = message.get("op")
         if op in PUSHED or op in REQUESTS:
@@ -927,9 +965,15 @@ class LiveResult(unohelper.Base, XVolatileResult):
     def addResultListener(self, listener):
         self.listeners.append(listener)
         if len(self.listeners) == 1:
-            answer = LINK.request({"op": "subscribe", "topic": self.topic})
-            self.value = decode_value(answer.get("value")) if answer else None
+            self.subscribe()
         listener.modified(self.event())
+
+    def subscribe(self):
+        """Asks the process for the topic's value without waiting: the answer is published on
+        Calc's main thread as an update."""
+        topic = self.topic
+        LINK.ask({"op": "subscribe", "topic": topic},
+                 lambda answer: LINK.push("update", {"topic": topic, "value": answer.get("value")}))
 
     def removeResultListener(self, listener):
         self.listeners = [l for l in self.listeners if l != listener]
@@ -1129,6 +1173,24 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
             for live in list(self.live.values()):
                 live.publish(None)
             COMMAND_STATES.set("ConnectionStatus", False, "未接続")
+            self.reconnect_later()
+        elif op == "retry":
+            self.reconnect_later()
+        elif op == "up":
+            # A new link: each live cell subscribes again, and the toolbar asks for its states.
+            for live in list(self.live.values()):
+                if live.listeners:
+                    live.subscribe()
+            if COMMAND_STATES.listeners:
+                LINK.send({"op": "states"})
+
+    def reconnect_later(self):
+        """While live cells remain, the link is tried again after CONNECT_RETRY seconds, off
+        Calc's main thread."""
+        if any(live.listeners for live in self.live.values()):
+            retry = threading.Timer(CONNECT_RETRY, LINK.reconnect)
+            retry.daemon = True
+            retry.start()
 
     def document(self, uid):
         # The document of the last call is asked first: a run of writes goes to one document,

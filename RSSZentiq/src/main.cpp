@@ -20,7 +20,8 @@
 //   <function>..." (one formula per function from the cell rightwards, in one request; prints
 //   "formulas taken 0|1"), "tick" (every running automatic-refresh timer ticks at once; prints
 //   "tick <timers> asked <requests sent>"), "calculation manual|automatic" (the calculation
-//   held or let go, as around a table's writes), and the function chooser's "choose", "type",
+//   held or let go, as around a table's writes), "stall <ms>" (the UI thread busy that long,
+//   reading nothing from Calc), and the function chooser's "choose", "type",
 //   "press", "describe" and "picture" (input/ChooserControl.h). The host's self-check functions
 //   are registered; every message from Calc is printed on standard output as "calc <json>", every
 //   probe order as "order <symbol>", every window as "window <screen>" and every message box as
@@ -35,12 +36,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "RSSZentiq/core/AddinText.h"
 #include "RSSZentiq/core/LiveCalls.h"
@@ -232,6 +235,13 @@ void RunTestCommand(const std::string& line, rss::calc::CalcSheetHost& host,
         }
         const std::optional<std::string> sheet = host.shownSheet(document);
         Print("shown " + sheet.value_or("none"));
+    } else if (command == "stall") {
+        // The UI thread busy for the given milliseconds (at most 10 s), as when it waits for
+        // something: nothing from Calc is read meanwhile.
+        int ms = 0;
+        words >> ms;
+        Print("stalling");
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0, 10000)));
     } else if (command == "calculation") {
         std::string mode;
         words >> mode;

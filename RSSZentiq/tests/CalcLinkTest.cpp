@@ -189,6 +189,23 @@ TEST_F(LinkTest, LiveResultsFollowTheirTopicUntilTheLastLetsGo) {
     EXPECT_EQ(topics.back(), "-USDJPY");
 }
 
+// Calc does not wait for a subscription's answer: it applies the answer and the updates in the
+// order they come, so a value the first listener publishes at once (a price the process holds)
+// comes after the answer, never before it, where the answer's older value would replace it.
+TEST_F(LinkTest, ASubscriptionsAnswerComesBeforeTheValuesPublishedForIt) {
+    host.setTopicHandlers(
+        {[this](const std::string& t) { host.publishTopic(t, CellValue::Number(151.5)); }, {}});
+    send(calc, R"({"op":"subscribe","id":1,"topic":"[\"LIVE\",{\"kind\":\"text\",)"
+               R"(\"value\":\"USDJPY\"}]"})"
+               "\n");
+    const QJsonObject first = receive(calc);
+    const QJsonObject second = receive(calc);
+    EXPECT_EQ(first.value("reply").toInt(), 1);
+    EXPECT_EQ(first.value("value").toObject().value("value").toString(), "#N/A");
+    EXPECT_EQ(second.value("op").toString(), "update");
+    EXPECT_EQ(second.value("value").toObject().value("value").toDouble(), 151.5);
+}
+
 // A Calc that goes away lets go of its live results, as if each had been unsubscribed.
 TEST_F(LinkTest, ALostCalcLetsGoOfItsTopics) {
     send(calc,

@@ -791,6 +791,9 @@ void CalcSheetHost::subscribe(const QString& calcTopic, std::function<void(QJson
     const CellValue value = call(asCall);
     listening_ = nullptr;
     unsubscribe(calcTopic);  // a repeated subscribe of one result replaces the old tie
+    // Answered before the first listener is told: what that publishes goes to Calc after the
+    // answer, which Calc applies in the order it came, so the answer never follows a newer value.
+    reply(QJsonObject{{"value", ToWire(value)}});
     if (!topics.empty()) {
         const std::string& topic = topics.front();
         calcTopics_[calcTopic] = topic;
@@ -801,7 +804,6 @@ void CalcSheetHost::subscribe(const QString& calcTopic, std::function<void(QJson
             topicHandlers_.firstListener(topic);
         }
     }
-    reply(QJsonObject{{"value", ToWire(value)}});
 }
 
 void CalcSheetHost::unsubscribe(const QString& calcTopic) {

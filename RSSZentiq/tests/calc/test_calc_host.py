@@ -18,7 +18,10 @@ program as a user's script would be. Checks, in order:
   - a hard recalculation of order cells costs each cell the same with 500 cells and 5,000;
   - while the process holds the calculation around its writes, a formula entered in Calc is
     calculated as it is read, and a document its user set to manual calculation stays manual;
-  - killing the process leaves Calc running, and the function and live cells show #N/A;
+  - a live cell entered while the process is busy does not hold Calc up, and follows once the
+    process serves again;
+  - killing the process leaves Calc running, and the function and live cells show #N/A; the
+    live cells subscribe again by themselves to the next process and follow it;
   - a document saved with an order function and its input-complete cell set, opened with
     recalculation on load, calls nothing before its load event; the order runs only after an
     input changes, after the calculation, and its input cell is reset to 0;
@@ -194,6 +197,26 @@ def run(args, folder):
             addin.control("publish USDJPY %r" % value)
             wait_for("the live cell to show %r" % value,
                      lambda: cell(doc, "A3").getError() == 0 and cell(doc, "A3").getValue() == value)
+        # Calc never waits for a live value: while the process is busy (as when it waits for an
+        # answer of Calc's), a new live cell is entered at once and shows #N/A; once the process
+        # serves again the cell subscribes and follows, and the first one still follows (Calc
+        # waited 3 s, dropped the link and every live cell stayed #N/A).
+        stalls = len(addin.seen("done stall"))
+        addin.proc.stdin.write("stall 4000\n")
+        addin.proc.stdin.flush()
+        wait_for("the process to be busy", lambda: addin.seen("stalling"))
+        started = time.monotonic()
+        cell(doc, "A4").setFormula('=RSSLIVE("EURUSD")')
+        waiting = cell(doc, "A4").getError() != 0
+        took = time.monotonic() - started
+        check(waiting and took < 1.0, "a live cell entered while the process was busy took %.1f s "
+              "and shows %r" % (took, shown(cell(doc, "A4"))))
+        wait_for("the process to serve again", lambda: len(addin.seen("done stall")) > stalls)
+        wait_for("the new live cell to subscribe", lambda: addin.seen("calc ", "EURUSD"))
+        for topic, value, address in (("EURUSD", 1.25, "A4"), ("USDJPY", 151.0, "A3")):
+            addin.control("publish %s %r" % (topic, value))
+            wait_for("%s to show %r" % (address, value), lambda: cell(doc, address).getError() == 0
+                     and cell(doc, address).getValue() == value)
 
         # The toolbar holds the add-in's five commands, and a command reaches the process.
         toolbar = office.configuration(
@@ -288,6 +311,11 @@ def run(args, folder):
         order_doc.close(True)
         addin = AddInProcess(args.addin, socket_path, data_home)
         addins.append(addin)
+        # The live cells subscribe again by themselves to the process that serves next.
+        wait_for("the live cell to subscribe again", lambda: addin.seen("calc ", "USDJPY"))
+        addin.control("publish USDJPY 152.5")
+        wait_for("the live cell to follow the new process", lambda: cell(doc, "A3").getError()
+                 == 0 and cell(doc, "A3").getValue() == 152.5)
         office.set_recalculation_on_load(True)
         reopened = office.open(saved)
         wait_for("the load event", lambda: addin.seen("calc ", '"WorkbookOpen"'))
