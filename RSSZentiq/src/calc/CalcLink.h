@@ -11,7 +11,8 @@
 //   {"op":"call", "id":n?, "function", "args":[value...], "document", "caller":{sheet,address}?}
 //       with "id": answer {"reply":n, "value":value}; without: the call's body runs, nothing is
 //       answered (order functions, which Calc has already answered with their call text)
-//   {"op":"subscribe", "id":n, "topic"}  answered with the topic's latest value
+//   {"op":"subscribe", "id":n, "topic"}  answered with the topic's latest value (Calc does not
+//       wait for it: the answer is applied as an update, before the updates that follow it)
 //   {"op":"unsubscribe", "topic"}
 //   {"op":"command", "id":n, "name"}      answered when the command has run
 //   {"op":"event", "name", "document", ...}

@@ -24,8 +24,9 @@
 //   deferred writes that follow: Calc holds it only while it applies them, so a formula entered
 //   in Calc meanwhile is calculated as usual and a document its user set to manual stays so.
 //   Calc answers on its main thread, so none of them can be answered while Calc waits for a value
-//   function or a subscription of ours: then they give nullopt / nothing at once. Order and
-//   command bodies, which Calc does not wait for, may read.
+//   function of ours: then they give nullopt / nothing at once, and so they do while a
+//   subscription is handled (Calc does not wait for its answer, but a live body has no need to
+//   read). Order and command bodies, which Calc does not wait for, may read.
 //
 // Threads: the UI thread. Layer: view.
 
