@@ -544,6 +544,34 @@ TEST(CanvasMarksWindowTest, AMarkTipClosesWhenThePointerLeavesOrAnotherWindowOpe
     }
 }
 
+// A position's tip covered the middle item of its own menu and stayed after the menu closed: a
+// right click takes it down before the menu shows, and it stays down until the pointer moves on.
+TEST(CanvasMarksWindowTest, ARightClickTakesTheMarkTipDownBeforeItsMenuShows) {
+    MarksWindow w;
+    Activate(w);
+    w.Positions({WindowPosition("P1", "3", w.Mid(), w.Date(25), 2)});
+    CMSToolTipCtrl& tip = w.canvas.ToolTip();
+    const QPoint icon = w.Icon(0);
+    InputScript().move(icon + QPoint(0, 40)).move(icon).run(&w.canvas);
+    ASSERT_TRUE(tip.isVisible());
+    struct TipWatch final : platform::ui::PopupMenuRunner {
+        CMSToolTipCtrl* tip = nullptr;
+        std::vector<bool> tipShown;
+        int32_t track(const platform::ui::MenuModel&, platform::ui::Point, QWidget*) override {
+            tipShown.push_back(tip->isVisible());
+            return 0;
+        }
+    } watch;
+    watch.tip = &tip;
+    platform::ui::ScopedPopupMenuRunner scoped(watch);
+    kxtest::MousePress(&w.canvas, icon, Qt::RightButton);
+    kxtest::MouseRelease(&w.canvas, icon, Qt::RightButton);
+    QApplication::processEvents();
+    ASSERT_EQ(std::vector<bool>{false}, watch.tipShown);
+    InputScript().move(icon).run(&w.canvas);
+    EXPECT_FALSE(tip.isVisible());
+}
+
 TEST(CanvasMarksWindowTest, AShownPositionTipFollowsNewValuationsWhenAsked) {
     MarksWindow w;
     Activate(w);

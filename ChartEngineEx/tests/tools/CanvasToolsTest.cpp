@@ -240,6 +240,53 @@ TEST(CanvasToolsTest, DrawingAHorizontalLineShowsItsPriceBesideTheScale) {
     }
 }
 
+// One gesture of the horizontal-line tool, quick (one move) or slow (many), makes a line at the
+// release row, and a first drag on an unselected line moves it there; every release takes the
+// price tips off the scales.
+TEST(CanvasToolsTest, OneHorizontalLineGestureMakesOrMovesTheLineAndReleaseHidesItsTips) {
+    struct Case {
+        const char* name;
+        int moves;
+    };
+    for (const Case c : {Case{"quick", 1}, Case{"slow", 12}}) {
+        SCOPED_TRACE(c.name);
+        ToolChart chart;
+        const auto tipsShown = [&] {
+            return chart.canvas.ValueTip(0).isVisible() || chart.canvas.ValueTip(1).isVisible();
+        };
+        const auto rowOf = [&](const CTrendInfo& line) {
+            platform::ui::Point p1, p2, p3;
+            int32_t kind = 0;
+            chart.Pane().GetTrendPoints(const_cast<CTrendInfo*>(&line), chart.canvas.m_nStartIndex,
+                                        chart.canvas.m_nStartIndex + chart.canvas.m_nDispCnt - 1,
+                                        chart.canvas.m_fXScale, p1, p2, p3, kind);
+            return p2.y;
+        };
+        const auto snappedRow = [&](QPoint at) {
+            return chart.Pane().TransJapanPoint(platform::ui::Point{at.x(), at.y()}).y;
+        };
+        chart.Command(32788);
+        const QPoint from = chart.At(0.5, 0.5);
+        const QPoint to = chart.At(0.45, 0.3);
+        InputScript().drag(from, to, c.moves).run(&chart.canvas);
+        ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+        const CTrendInfo& line = *chart.Pane().GetTrendList().front();
+        EXPECT_EQ(trendkind::kHorizontal, line.kind);
+        EXPECT_EQ(snappedRow(to), rowOf(line));
+        EXPECT_FALSE(tipsShown());
+        // Another click leaves the line unselected; one drag of it moves it.
+        InputScript().click(chart.At(0.1, 0.9)).run(&chart.canvas);
+        chart.canvas.PaintNow();
+        ASSERT_EQ(0, chart.canvas.m_nSelTrend);
+        const QPoint grab(chart.At(0.7, 0).x(), rowOf(line));
+        const QPoint drop(grab.x(), chart.At(0, 0.7).y());
+        InputScript().drag(grab, drop, c.moves).run(&chart.canvas);
+        ASSERT_EQ(chart.Pane().GetTrendCount(), 1);
+        EXPECT_EQ(snappedRow(drop), rowOf(line));
+        EXPECT_FALSE(tipsShown());
+    }
+}
+
 TEST(CanvasToolsTest, ArrowKeysNudgeByAtLeastOnePixel) {
     ToolChart chart(1500);  // bars narrower than a pixel
     ASSERT_LT(chart.canvas.m_fXScale, 1.0f);

@@ -691,6 +691,12 @@ public:
     COLORREF GetActiveObjColor() const;
     // WM_USER+21 for the selected series.
     void InformPropertyChange();
+    // For an owner that changed a series itself: WM_USER+54 with the selected series' packed id
+    // and the given series' highest/lowest-marks flag (only for a price, volume or plain series,
+    // data kinds 0, 1 and 3), and WM_USER+24 with the selected series' packed id and the given
+    // series' chart style. Nothing for a null series.
+    void InformPropertyChange2(const CDrawObject* object);
+    void InformChartStyleChange(const CDrawObject* object);
     void SetTrendSaveMode(int32_t mode) { m_nTrendSaveMode = mode; }
     void DialogEnable(int32_t on) { m_bDialogEnable = on; }
     const std::string& ClickPriceText() const { return m_strClickPrice; }

@@ -330,7 +330,10 @@ int32_t CCanvasBase::RemoveRegion(int32_t id) {
 
 void CCanvasBase::RemoveRegionCanvasAll() {
     for (const int32_t key : m_mapRegionCanvas.GetOrder()) {
-        delete static_cast<CRegionCanvas*>(m_mapRegionCanvas.GetAt(key));
+        auto* pane = static_cast<CRegionCanvas*>(m_mapRegionCanvas.GetAt(key));
+        // The window's tools bound to the pane, and a selection or gesture on it, go first.
+        RemoveTrendsOfRegion(pane);
+        delete pane;
     }
     m_mapRegionCanvas.RemoveAll();
     m_nActiveRegion = -1;

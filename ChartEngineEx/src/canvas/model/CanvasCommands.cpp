@@ -42,6 +42,13 @@ void CCanvasBase::OnContextMenu(Point client, Point screen) {
     if (m_nDrawFlag == 0 || m_Properties.m_bSimpleMode) {
         return;
     }
+    // The pointer's tips would cover the menu's items and outlive it; they come back with the
+    // pointer's next move elsewhere.
+    m_bPositionTipShow = 0;
+    if (MarkTipVisible()) {
+        HideMarkTip();
+    }
+    HideValueTips();
     if (m_nDisplayStyle == 2) {
         MenuModel menu = chartmenus::LoadChartMenu(chartmenus::kDisplayStyle2Menu);
         TrackChartMenu(menu, screen);
@@ -486,6 +493,30 @@ void CCanvasBase::InformPropertyChange() {
     }
     record.m_LineProps = *object->GetLineProps();
     SendParent(chartmsg::kPropertyChanged, id, reinterpret_cast<platform::LParam>(&record));
+}
+
+void CCanvasBase::InformPropertyChange2(const CDrawObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    const int32_t kind = object->GetDataKind();
+    if (kind != 0 && kind != 1 && kind != 3) {
+        return;
+    }
+    SendParent(chartmsg::kMinMaxMarkChanged,
+               chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion),
+                                  static_cast<uint32_t>(m_nActiveDrawObject)),
+               static_cast<platform::LParam>(object->m_nDispMinMaxOpt));
+}
+
+void CCanvasBase::InformChartStyleChange(const CDrawObject* object) {
+    if (object == nullptr) {
+        return;
+    }
+    SendParent(chartmsg::kChartStyleChanged,
+               chartmsg::MakeLong(static_cast<uint32_t>(m_nActiveRegion),
+                                  static_cast<uint32_t>(m_nActiveDrawObject)),
+               static_cast<platform::LParam>(object->GetChartStyle()));
 }
 
 void CCanvasBase::ChangeActiveObjPropColor(COLORREF colour) {

@@ -429,6 +429,9 @@ bool CCanvasBase::TrendMouseUp(Point pt) {
     if (m_bTrendCreating == 0 && m_bTrendDragging == 0)
         return false;
     CaptureMouse(false);
+    // The price tips of a horizontal line end with its gesture (the cross keeps its own).
+    if (m_bCrossCursor == 0)
+        HideValueTips();
     const int32_t start = m_nStartIndex;
     const int32_t end = m_nStartIndex + m_nDispCnt - 1;
     platform::ui::DrawingContext* dc = CrossContext();

@@ -167,10 +167,12 @@ Point CTrend::GetPointFromDateTime(int32_t which, CTrendInfo& info, int32_t pric
             util.ValueToY(value, GetMax(), GetMin(), GetYScale(), GetLogFlag(), GetReverseUse())};
     }
     if (info.kind == trendkind::kHorizontal) {
-        // A horizontal line never goes missing: it keeps its bar indexes and falls back to
-        // point 1's bar and price.
-        return GetPointFromIndex(info.barIndex[0], info.price[0], info.valueMultiplier, rect, start,
-                                 end, xScale);
+        // A horizontal line never goes missing: a point whose time names no bar (one drawn
+        // right of the newest bar, in the blank bars) keeps its own bar index and price, so the
+        // line stays at the row it was drawn at.
+        const auto slot = static_cast<size_t>(which);
+        return GetPointFromIndex(info.barIndex[slot], info.price[slot], info.valueMultiplier, rect,
+                                 start, end, xScale);
     }
     info.barIndex[static_cast<size_t>(which)] = kNoBarIndex;
     return kMissingPoint;
@@ -216,8 +218,10 @@ int32_t CTrend::ModifyTrendInfo(TrendPos pos, Point p1, Point p2, Point p3, int3
         prices[i] = GetPriceFromY(points[i].y, multiplier, format);
         texts[i] = GetDateTimeFromX(points[i].x, start, end, xScale, useStored);
     }
-    if (bars[0] < 0 || bars[1] < 0 || !IsTrendDateTimeSet(texts[0]) ||
-        !IsTrendDateTimeSet(texts[1])) {
+    // A horizontal line needs only its row: it may lie right of the newest bar.
+    if (kind != trendkind::kHorizontal &&
+        (bars[0] < 0 || bars[1] < 0 || !IsTrendDateTimeSet(texts[0]) ||
+         !IsTrendDateTimeSet(texts[1]))) {
         return 1;
     }
     if (kind == trendkind::kPitchfork && bars[2] >= 0 && !IsTrendDateTimeSet(texts[2]))

@@ -166,9 +166,11 @@ CTrend::TrendPos CTrend::AddTrendInfo(int32_t x1, int32_t y1, int32_t x2, int32_
     if (m_pCurTrendStyle != nullptr)
         info->attribute.penStyle = *m_pCurTrendStyle;
     // Points 1 and 2 must lie on bars; a pitchfork's third point too unless it lies left of the
-    // oldest bar.
-    if (info->barIndex[0] < 0 || info->barIndex[1] < 0 || !IsTrendDateTimeSet(info->dateTime[0]) ||
-        !IsTrendDateTimeSet(info->dateTime[1])) {
+    // oldest bar. A horizontal line needs only its row: it may be drawn right of the newest bar,
+    // where the blank bars of an intraday chart carry no time.
+    if (kind != trendkind::kHorizontal &&
+        (info->barIndex[0] < 0 || info->barIndex[1] < 0 || !IsTrendDateTimeSet(info->dateTime[0]) ||
+         !IsTrendDateTimeSet(info->dateTime[1]))) {
         return nullptr;
     }
     if (kind == trendkind::kPitchfork && info->barIndex[2] >= 0 &&

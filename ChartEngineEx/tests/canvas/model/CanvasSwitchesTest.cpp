@@ -111,3 +111,73 @@ TEST(CanvasSwitchesTest, UpDownColouringStopsAtTheFirstSeriesItCannotColour) {
 }
 
 }  // namespace canvas_switches_test
+
+namespace canvas_switches_test {
+
+// An owner that changed a series itself tells the parent: the selected series' id with the given
+// series' highest/lowest-marks flag (for price, volume and plain series only) or its chart style.
+TEST(CanvasSwitchesTest, OwnerNoticesCarryTheSelectedSeriesAndTheGivenSeriesValue) {
+    DailyCanvas chart;
+    HeadlessCanvas& canvas = chart.canvas;
+    CRegionCanvas* pane = canvas.GetRegion(0);
+    ASSERT_NE(nullptr, pane);
+    const int32_t candlesIndex = pane->GetDrawObjectMap().GetOrder()[0];
+    CDrawObject* candles = pane->GetDrawObject(candlesIndex);
+    DJIPYOPROP bands;
+    bands.m_Param.m_nValue[0] = 8;
+    const int32_t id =
+        canvas.AddJipyoEx(CDataCell::kVolumeByPrice, 1, bands, chart.price, chart.volume, 0, 1);
+    ASSERT_GE(id, 0);
+    CDrawObject* byPrice = pane->GetDrawObject(id >> 16);
+    ASSERT_NE(nullptr, byPrice);
+    candles->m_nDispMinMaxOpt = 1;
+    canvas.SetActiveRegion(0, candlesIndex);
+    canvas.sent.clear();
+    canvas.InformPropertyChange2(candles);
+    canvas.InformPropertyChange2(byPrice);  // an indicator: no notice
+    canvas.InformPropertyChange2(nullptr);
+    canvas.InformChartStyleChange(byPrice);
+    canvas.InformChartStyleChange(nullptr);
+    const platform::WParam selected = chartmsg::MakeLong(0, static_cast<uint32_t>(candlesIndex));
+    const auto marks = canvas.SentOf(chartmsg::kMinMaxMarkChanged);
+    ASSERT_EQ(1u, marks.size());
+    EXPECT_EQ(selected, marks[0].wParam);
+    EXPECT_EQ(1, marks[0].lParam);
+    const auto styles = canvas.SentOf(chartmsg::kChartStyleChanged);
+    ASSERT_EQ(1u, styles.size());
+    EXPECT_EQ(selected, styles[0].wParam);
+    EXPECT_EQ(byPrice->GetChartStyle(), styles[0].lParam);
+    EXPECT_EQ(2u, canvas.sent.size());
+}
+
+// Emptying the chart frees its panes: a tool of the window's holder bound to one of them goes
+// with it, and no tool selection or gesture keeps a freed pane; the window's other tools stay.
+TEST(CanvasSwitchesTest, EmptyingTheChartDropsToolsBoundToItsPanes) {
+    DailyCanvas chart;
+    HeadlessCanvas& canvas = chart.canvas;
+    CTrendInfo marker;
+    marker.kind = trendkind::kCrossMarker;
+    marker.otherPane = canvas.GetRegion(1);
+    marker.otherPaneRegion = 1;
+    canvas.CanvasTrend().AppendTrend(std::make_unique<CTrendInfo>(marker));
+    CTrendInfo vertical;
+    vertical.kind = trendkind::kVertical;
+    canvas.CanvasTrend().AppendTrend(std::make_unique<CTrendInfo>(vertical));
+    CRegionCanvas* price = canvas.GetRegion(0);
+    auto line = std::make_unique<CTrendInfo>();
+    line->kind = trendkind::kLine;
+    CTrendInfo* selected = price->AppendTrend(std::move(line));
+    canvas.m_nSelTrend = 1;
+    canvas.m_posSelTrend = selected;
+    canvas.m_pSelTrendRegion = price;
+    canvas.m_pTrendRegion = price;
+    canvas.RemoveChartAll();
+    ASSERT_EQ(1, canvas.CanvasTrend().GetTrendCount());
+    EXPECT_EQ(trendkind::kVertical, canvas.CanvasTrend().GetTrendList().front()->kind);
+    EXPECT_EQ(0, canvas.m_nSelTrend);
+    EXPECT_EQ(nullptr, canvas.m_posSelTrend);
+    EXPECT_EQ(nullptr, canvas.m_pSelTrendRegion);
+    EXPECT_EQ(nullptr, canvas.m_pTrendRegion);
+}
+
+}  // namespace canvas_switches_test
