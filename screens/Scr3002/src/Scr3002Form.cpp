@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "ChartEngineEx/canvas/ChartMessages.h"
 #include "KXBizManager/forms/OrderFormHelpers.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/login/UserSettingsFiles.h"
@@ -258,6 +259,7 @@ void Scr3002Form::OnInitialUpdate() {
         m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0,
                                         m_settings.curPriceLineColor);
         ApplyThemeColours(-1);
+        InitControlValue();
         PlaceChart();
         m_wndChart.show();
     }
@@ -373,7 +375,7 @@ void Scr3002Form::ApplyCountToChart(int32_t count) {
 bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32_t decimals,
                              const std::string& pair) {
     std::optional<scr3002::ChartPeriod> period = scr3002::PeriodOfData(data);
-    m_wndChart.RemoveChartAll();
+    EmptyChartForLoad();
     m_pCodeIndexInfo->Reset();
     const int32_t count = bars.Count();
     if (!period || count == 0) {
@@ -430,12 +432,14 @@ bool Scr3002Form::BuildChart(const scr3002::ChartBars& bars, int32_t data, int32
     const int32_t paneStyle = scr3002::IsDerivedChartStyle(m_nChartStyle) ? 1 : m_nChartStyle;
     m_pCodeIndexInfo->m_nDrawIndex = m_wndChart.AddDrawObject(
         pricePane, m_pCodeIndexInfo->m_nDataIndex, paneStyle, 0, &prop, 0, 0, "");
+    ApplyUpDown();
     m_pCodeIndexInfo->m_nVolumeRegion = -1;
     AddIndicators(m_strRate == "約定値", data);
     m_wndChart.UpadateReverse();
     m_wndChart.StartDraw();
     m_wndChart.CalcXScale();
     m_wndChart.SetAutoScale();
+    PutKeptTools();
     ChangeExChart();
     // A view loaded since the last build places its tools on these bars.
     LoadPendingTrendList();
@@ -477,8 +481,9 @@ void Scr3002Form::EnableInputs(bool enable) {
         m_pTecButton->setEnabled(enable);
 }
 
-void Scr3002Form::SetChartData(int32_t data) {
+void Scr3002Form::SetChartData(int32_t data, bool keepTrend) {
     m_nData = data;
+    m_bKeepTrend = keepTrend;
     RealSubscribe(false, "", "");
     // Entries of the old subscription are of no use to the new chart; new ones wait until the
     // load has a newest bar to compare them with.
@@ -505,7 +510,7 @@ void Scr3002Form::RequestData(const std::string& requested) {
     if (code.empty()) {
         // A pair without chart codes has no history to ask for: the old pair's chart goes and
         // the user is told which pair cannot be charted.
-        m_wndChart.RemoveChartAll();
+        EmptyChartForLoad();
         m_wndChart.StopDraw();
         m_pCodeIndexInfo->Reset();
         m_wndChart.update();
@@ -553,7 +558,7 @@ void Scr3002Form::onHistoricalDataReceived(
     m_strFromTime = start.time;
     if (m_nData == 200) {
         // The tick history is not drawn: the first tick builds the chart.
-        m_wndChart.RemoveChartAll();
+        EmptyChartForLoad();
         m_wndChart.StopDraw();
         m_nDataCount = 0;
         m_bNoData = true;
@@ -567,7 +572,7 @@ void Scr3002Form::onHistoricalDataReceived(
     // A last page without bars after pages that held some still builds the chart from them.
     if (m_bars.Count() == 0) {
         // Nothing to draw: the first real-time record builds the chart.
-        m_wndChart.RemoveChartAll();
+        EmptyChartForLoad();
         m_wndChart.StopDraw();
         m_pCodeIndexInfo->Reset();
         m_nDataCount = 0;
@@ -640,4 +645,72 @@ void Scr3002Form::onChartError(kxl::ChartService*, const kxl::ErrorInfo&, void*)
 
 void Scr3002Form::onTimeout(const std::string&, void*) {
     FailLoad();
+}
+
+// The chart window's switches the form follows: the bars it shows after a zoom, the basic view
+// or the slider go into the display count; its context menu's highest/lowest marks reach the
+// price series and its grid lines every pane; and the hover aids start as the screen's
+// settings say.
+
+std::optional<platform::MessageResult> Scr3002Form::OnChartSwitchMessage(
+    const platform::Message& message) {
+    switch (message.message) {
+        case chartmsg::kViewRangeChanged:
+            OnSliderAction(static_cast<int32_t>(message.wParam & 0xFFFFu));
+            return platform::MessageResult(0);
+        case chartmsg::kUpDownToggled:
+            OnUpDown(static_cast<int32_t>(message.wParam));
+            return platform::MessageResult(0);
+        case chartmsg::kBackLineToggled:
+            OnBackLine(static_cast<int32_t>(message.wParam));
+            return platform::MessageResult(0);
+        default:
+            return std::nullopt;
+    }
+}
+
+void Scr3002Form::OnSliderAction(int32_t shown) {
+    // The edit's own change rule stores the count (and keeps it within its limits), so a view or
+    // layout saved now keeps the bars the chart shows.
+    m_pCountEdit->setText(QString::number(shown));
+}
+
+void Scr3002Form::OnUpDown(int32_t option) {
+    m_nUpDown = option;
+    ApplyUpDown();
+    m_wndChart.update();
+}
+
+void Scr3002Form::ApplyUpDown() {
+    if (m_pCodeIndexInfo->m_nDrawIndex >= 0 && m_pCodeIndexInfo->m_nRegionIndex >= 0)
+        m_wndChart.SetDrawObjectDispMinMaxOpt(m_pCodeIndexInfo->m_nDrawIndex,
+                                              m_pCodeIndexInfo->m_nRegionIndex, m_nUpDown);
+}
+
+void Scr3002Form::OnBackLine(int32_t shown) {
+    m_wndChart.SetIndicatorDisp(shown);
+    m_wndChart.update();
+}
+
+void Scr3002Form::InitControlValue() {
+    // The data window, the data list and the data tip start off; a view's settings switch them.
+    m_wndChart.SetSearchData(0);
+    m_wndChart.SetSearchDataList(0);
+    m_wndChart.SetChartToolTip(0);
+}
+
+void Scr3002Form::ApplyViewOptions() {
+    m_wndChart.SetPositionProperties(m_current.order, m_current.contract);
+    m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
+    m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0, m_settings.curPriceLineColor);
+    // The view's display switches: tips, data list and window, cross cursor, reversed prices,
+    // the panes' minimum and maximum mode (resetting the user's own scales) and the layout style.
+    const std::array<int32_t, 7>& display = m_settings.display;
+    m_wndChart.SetChartToolTip(display[0]);
+    m_wndChart.SetSearchDataList(display[2]);
+    m_wndChart.SetSearchData(display[1]);
+    m_wndChart.SetChartCrossCursor(display[3]);
+    m_wndChart.ApplyReverse(display[4]);
+    m_wndChart.ChangeRegionMinMaxOpt(display[5], 1);
+    m_wndChart.SetDisplayStyle(display[6]);
 }

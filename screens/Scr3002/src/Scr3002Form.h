@@ -27,8 +27,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChartEngineEx/canvas/CCanvas.h"
+#include "ChartEngineEx/tools/CTrendInfo.h"
 #include "KXCommonLib/forms/CKXFormView.h"
 #include "Scr3002/history/ChartBars.h"
 #include "Scr3002/history/CodeIndexInfo.h"
@@ -130,8 +132,12 @@ public:
     // --- history (the chart service of the agent container) ---
     // The one way to (re)load the chart: asks for the history of the pair, period and price
     // kind; the eight inputs stay disabled until the load ends (data, no data, error, time-out
-    // or cancellation).
-    void SetChartData(int32_t data);
+    // or cancellation). With keepTrend the drawing tools on the chart when it is rebuilt are put
+    // back on the new chart, placed again by their bars' times; without it the rebuilt chart
+    // starts without tools.
+    void SetChartData(int32_t data, bool keepTrend = false);
+    // The drawing tools waiting to be put back on the next build.
+    std::size_t KeptTools() const { return m_keptTools.size(); }
     // The period list's selection: another period reloads (TICK switches candles to a line).
     void OnSelchangeComboData();
     void OnSelchangeComboStyle();
@@ -270,6 +276,23 @@ public:
     const std::string& PendingTrendList() const { return m_strTrendListName; }
     // The tool sections the last trend-list load skipped.
     int32_t SkippedTrends() const { return m_nSkippedTrends; }
+    // --- the chart window's switches (end of Scr3002Form.cpp) ---
+    // The bars shown after a zoom, the basic view or the slider (WM_USER+101), the highest and
+    // lowest marks (WM_USER+87) and the grid lines (WM_USER+88) toggled on the chart's menu;
+    // nothing when the message is not one of them.
+    std::optional<platform::MessageResult> OnChartSwitchMessage(const platform::Message& message);
+    // The count edit takes the bars the chart now shows.
+    void OnSliderAction(int32_t shown);
+    // The highest and lowest marks of the price series, kept for every later build.
+    void OnUpDown(int32_t option);
+    int32_t UpDown() const { return m_nUpDown; }
+    // The grid lines of every pane.
+    void OnBackLine(int32_t shown);
+    // The data window, the data list and the data tip off, as the chart opens.
+    void InitControlValue();
+    // A view's chart-wide options onto the chart window: the order and position line styles,
+    // the background, the current-price line and the display switches of its settings.
+    void ApplyViewOptions();
     // The chart window's messages about the indicators and settings (a series deleted on the
     // chart); nothing when the message is not one of them.
     std::optional<platform::MessageResult> OnChartSettingsMessage(const platform::Message& message);
@@ -497,6 +520,15 @@ private:
     void AddJipyoVol(bool tradePrice, int32_t data);
     void EnableInputs(bool enable);
     int32_t Decimals() const;
+    // Empties the chart window on the way to a rebuild (or to an empty chart): with the keep
+    // flag of the load its drawing tools are copied first, to be put back by PutKeptTools once
+    // the new chart has its panes. A chart already emptied keeps the copies taken before.
+    void EmptyChartForLoad();
+    void PutKeptTools();
+    bool m_bKeepTrend = false;
+    int32_t m_nUpDown = 0;  // the price series' highest and lowest marks
+    void ApplyUpDown();
+    std::vector<CTrendInfo> m_keptTools;
 
     int32_t m_nChartStyle = 1;  // candles
     int32_t m_nData = 101;      // daily

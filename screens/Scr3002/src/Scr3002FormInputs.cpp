@@ -139,7 +139,7 @@ void Scr3002Form::OnSelchangeComboData() {
         SelectTrimmed(m_pStyle, m_strStyle);
     }
     if (m_bInitialUpdated)
-        SetChartData(m_nData);
+        SetChartData(m_nData, true);
 }
 
 void Scr3002Form::OnSelchangeComboStyle() {
@@ -147,7 +147,7 @@ void Scr3002Form::OnSelchangeComboStyle() {
     m_strStyle = TrimmedText(m_pStyle);
     if (const int32_t style = scr3002::ChartStyleOf(m_strStyle); style >= 0)
         m_nChartStyle = style;
-    SetChartData(m_nData);
+    SetChartData(m_nData, true);
 }
 
 void Scr3002Form::OnCbnSelchangeComboRate() {
@@ -156,11 +156,11 @@ void Scr3002Form::OnCbnSelchangeComboRate() {
     if (text == m_strRate)
         return;
     m_strRate = text;
-    SetChartData(m_nData);
+    SetChartData(m_nData, true);
 }
 
 void Scr3002Form::OnBnClickedButtonSyoukai() {
-    SetChartData(m_nData);
+    SetChartData(m_nData, true);
 }
 
 void Scr3002Form::OnSelchangeCodeCombo(const std::string& pair) {
@@ -190,5 +190,5 @@ void Scr3002Form::OnLinkDataEvent(const std::string& key) {
         return;
     RealSubscribe(false, "", "");
     m_strCode = text.substr(0, 7);
-    SetChartData(m_nData);
+    SetChartData(m_nData, true);
 }

@@ -163,11 +163,11 @@ void Scr3002Form::OnBnClickedButtonTec() {
     CTecSetupDlg dialog(this);
     dialog.m_nCurrentKind = TecDialogKind();
     if (dialog.DoModal() == platform::ui::kIdOkButton)
-        SetChartData(m_nData);
+        SetChartData(m_nData, true);
 }
 
 void Scr3002Form::OnTecDlgApply() {
-    SetChartData(m_nData);
+    SetChartData(m_nData, true);
 }
 
 void Scr3002Form::SetProperty(chartpages::DJipyoGeneral& general, chartpages::DJipyoGeneralAtt& att,

@@ -201,7 +201,7 @@ void Scr3002Form::onChartServiceStarted(kxl::ChartService*,
         // The subscription went with the dropped connection; its listeners go now, so the new
         // one does not hear each record twice.
         RealSubscribe(false, "", "");
-        SetChartData(m_nData);
+        SetChartData(m_nData, true);
         return;
     }
     m_bChartServiceStopped = false;
@@ -209,7 +209,7 @@ void Scr3002Form::onChartServiceStarted(kxl::ChartService*,
 
 void Scr3002Form::onRealTimeServiceStarted() {
     if (m_bInitialUpdated && !m_bLoading)
-        SetChartData(m_nData);
+        SetChartData(m_nData, true);
 }
 
 void Scr3002Form::RemoveVodavoZeverInfo() {
@@ -235,6 +235,8 @@ platform::MessageResult Scr3002Form::WindowProc(platform::Message& message) {
         return platform::MessageResult(0);
     }
     if (const std::optional<platform::MessageResult> handled = OnChartOrderMessage(message))
+        return *handled;
+    if (const std::optional<platform::MessageResult> handled = OnChartSwitchMessage(message))
         return *handled;
     if (const std::optional<platform::MessageResult> handled = OnChartSettingsMessage(message))
         return *handled;

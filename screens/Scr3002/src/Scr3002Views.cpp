@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 #include "ChartEngineEx/panes/CRegionCanvas.h"
@@ -137,7 +136,7 @@ void Scr3002Form::OnChartTecSetup(int32_t id) {
     m_nSelChartView = -1;
     m_nSelChartTec = index;
     if (InitialChartTec(m_arrChartTecName[index], UserChartFile(kTecFileName)))
-        SetChartData(m_nData);
+        SetChartData(m_nData, true);
 }
 
 bool Scr3002Form::InitialChartTec(const std::string& name, const std::string& file) {
@@ -161,19 +160,7 @@ bool Scr3002Form::InitialChartTec(const std::string& name, const std::string& fi
 bool Scr3002Form::InitialChartView(const std::string& name, const std::string& file) {
     InitialToolbar(name, file);
     InitialChartTec(name, file);
-    m_wndChart.SetPositionProperties(m_current.order, m_current.contract);
-    m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
-    m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0, m_settings.curPriceLineColor);
-    // The view's display switches: tips, data list and window, cross cursor, reversed prices,
-    // the panes' minimum and maximum mode (resetting the user's own scales) and the layout style.
-    const std::array<int32_t, 7>& display = m_settings.display;
-    m_wndChart.SetChartToolTip(display[0]);
-    m_wndChart.SetSearchDataList(display[2]);
-    m_wndChart.SetSearchData(display[1]);
-    m_wndChart.SetChartCrossCursor(display[3]);
-    m_wndChart.ApplyReverse(display[4]);
-    m_wndChart.ChangeRegionMinMaxOpt(display[5], 1);
-    m_wndChart.SetDisplayStyle(display[6]);
+    ApplyViewOptions();
     // The view's own tools replace those on the chart; they wait for the data of the reload.
     m_wndChart.RemoveAllTrendTools();
     m_strTrendListName = name;
@@ -310,9 +297,7 @@ void Scr3002Form::LoadViewOfScreenData(const std::string& iniPath, const std::st
     if (!name.empty()) {
         InitialToolbar(name, file);
         InitialChartTec(name, file);
-        m_wndChart.SetBackColor(static_cast<COLORREF>(m_current.data.m_nOption[1]));
-        m_wndChart.SetCurPriceLineColor(m_settings.curPriceLineShow != 0,
-                                        m_settings.curPriceLineColor);
+        ApplyViewOptions();
         m_strTrendListName = name;
         m_strTrendListFile = file;
     } else {
@@ -446,4 +431,50 @@ void Scr3002Form::LoadPendingTrendList() {
     m_strTrendListName.clear();
     m_strTrendListFile.clear();
     m_wndChart.update();
+}
+
+// The chart screen's drawing tools over a rebuild: a load that keeps them (another period, style
+// or price kind, the inquiry button, the technical settings, a technical set, the feed's return)
+// copies the tools of the price pane and of the chart window's own holder before the chart is
+// emptied and puts the copies on the new chart once its panes exist. A copy is placed again by
+// its points' times on the new bars (its bar indexes are of the old ones) and is not selected.
+
+void Scr3002Form::EmptyChartForLoad() {
+    if (!m_bKeepTrend) {
+        m_keptTools.clear();
+    } else if (CRegionCanvas* price = m_wndChart.GetRegion(0); price != nullptr) {
+        m_keptTools.clear();
+        for (const CTrend* holder : {static_cast<CTrend*>(price), &m_wndChart.CanvasTrend()}) {
+            for (const std::unique_ptr<CTrendInfo>& tool : holder->GetTrendList()) {
+                // Only placed tools: the Fibonacci indicator's levels come back with it.
+                if (!tool || tool->kind < trendkind::kLine || tool->kind > trendkind::kCrossMarker)
+                    continue;
+                CTrendInfo copy = *tool;
+                copy.indexResolved = 0;
+                copy.selected = 0;
+                copy.otherPane = nullptr;  // its pane goes with the chart
+                m_keptTools.push_back(std::move(copy));
+            }
+        }
+    }
+    m_wndChart.RemoveChartAll();
+    m_wndChart.RemoveAllTrendTools();
+}
+
+void Scr3002Form::PutKeptTools() {
+    CRegionCanvas* price = m_wndChart.GetRegion(0);
+    if (price == nullptr)
+        return;
+    for (CTrendInfo& tool : m_keptTools) {
+        if (tool.kind == trendkind::kCrossMarker) {
+            // A cross marker is bound to a pane of the chart; one whose pane is gone is dropped.
+            tool.otherPane = m_wndChart.GetRegion(tool.otherPaneRegion);
+            if (tool.otherPane == nullptr)
+                continue;
+        }
+        CTrend& holder =
+            trendkind::IsCanvasLevelKind(tool.kind) ? m_wndChart.CanvasTrend() : *price;
+        holder.AppendTrend(std::make_unique<CTrendInfo>(std::move(tool)));
+    }
+    m_keptTools.clear();
 }

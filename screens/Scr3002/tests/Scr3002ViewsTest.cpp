@@ -119,17 +119,17 @@ TEST(Scr3002Views, AViewsDisplaySwitchesReachTheChart) {
     ASSERT_TRUE(platform::WriteFileAtomically(
                     file,
                     "[V1_Start]\r\n[ChartMainProperty]\r\nChart_Config_Version=2\r\n"
-                    "Show_Tooltip=0\r\nShow_SearchDataWnd=1\r\nShow_SearchDataList=1\r\n"
+                    "Show_Tooltip=1\r\nShow_SearchDataWnd=1\r\nShow_SearchDataList=1\r\n"
                     "Show_CrossCursor=1\r\nShow_Reverse=1\r\nStyle_RegionMinMax=2\r\n"
                     "Style_View=1\r\n[V1_End]\r\n")
                     .ok());
     ViewFormOnHost f;
     CCanvas& chart = f.form->Chart();
-    ASSERT_EQ(1, chart.GetChartTooltipFlag());
+    ASSERT_EQ(0, chart.GetChartTooltipFlag());
     ASSERT_EQ(0, chart.GetTB_CrossCusorFlag());
     ASSERT_EQ(0, chart.GetReverse());
     EXPECT_TRUE(f.form->InitialChartView("V1", file));
-    EXPECT_EQ(0, chart.GetChartTooltipFlag());
+    EXPECT_EQ(1, chart.GetChartTooltipFlag());
     EXPECT_EQ(1, chart.m_bSearchData);
     EXPECT_EQ(1, chart.m_bSearchDataList);
     EXPECT_EQ(1, chart.GetTB_CrossCusorFlag());

@@ -8,7 +8,8 @@
 // "\x" and two hex digits back into the byte; any other backslash stays as it is.
 //
 // Reading checks every tool before it is placed: its kind is a placed tool's (1 to 28), the
-// points its kind needs lie on the chart's bars, its price multiplier (0 to 1,000,000,000) and
+// points its kind needs lie on the chart's bars (a horizontal line, which needs only its row,
+// is moved onto the chart's slots instead), its price multiplier (0 to 1,000,000,000) and
 // decimals (0 to 9) are in range, and its scales are finite. A section that fails is skipped and
 // counted; the others are read.
 //

@@ -319,6 +319,12 @@ TrendListRead ReadTrendList(std::string_view text, int32_t barCount) {
         CTrendInfo tool;
         InitialTrend(tool, piece);
         tool.selected = 0;
+        if (tool.kind == trendkind::kHorizontal && barCount > 0) {
+            // A horizontal line needs only its row: one drawn right of the newest bar stands on
+            // the chart's last slot.
+            for (int32_t& index : tool.barIndex)
+                index = std::clamp(index, 0, barCount - 1);
+        }
         if (CheckTrend(tool, barCount) != TrendCheck::Ok) {
             ++read.skipped;
             continue;

@@ -171,6 +171,14 @@ TEST(TrendListText, BadSectionsAreSkipped) {
     EXPECT_EQ(TrendCheck::Ok, CheckTrend(horizontal, 200));
     horizontal.barIndex[1] = 200;
     EXPECT_EQ(TrendCheck::Index, CheckTrend(horizontal, 200));
+    // Read from a view, a horizontal line past the bars (drawn right of the newest bar) stands
+    // on the last slot at its own row: it needs no bar.
+    std::string right;
+    SaveTrend(horizontal, right);
+    const TrendListRead rightRead = ReadTrendList(right, 200);
+    ASSERT_EQ(1u, rightRead.tools.size());
+    EXPECT_EQ(199, rightRead.tools[0].barIndex[1]);
+    EXPECT_EQ(horizontal.price, rightRead.tools[0].price);
     // A scale that is no number.
     CTrendInfo arc = PlacedTool(trendkind::kFiboArc);
     arc.xScale = std::numeric_limits<float>::infinity();
