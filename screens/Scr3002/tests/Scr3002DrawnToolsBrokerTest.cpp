@@ -5,9 +5,11 @@
 // and a view saved and loaded from its menu in a screen opened afresh.
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "ChartEngineEx/canvas/ChartMessages.h"
@@ -15,6 +17,7 @@
 #include "ChartScreenOnBroker.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/records/CAccountInfo.h"
+#include "KXCommonLib/theme/CThemeManager.h"
 #include "kxtest/WindowInput.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/ui/Dialog.h"
@@ -309,6 +312,17 @@ TEST_F(DrawnToolsOnBroker, AViewBringsTheToolsBackWhereTheyWereDrawn) {
     EXPECT_EQ(0, form_->SkippedTrends());
     EXPECT_EQ(drawn, Tools());
     EXPECT_EQ(horizontalRow_, Tools()[1].row);
+    // The reopened view in both themes, for looking at (KX_RENDER_DIR).
+    if (const char* dir = std::getenv("KX_RENDER_DIR")) {
+        for (int32_t theme : {0, 1}) {
+            ThemeManager()->ChangeTheme(theme);
+            form_->ChangeTheme(theme);
+            form_->grab().toImage().save(QString::fromStdString(
+                std::string(dir) + "/scr3002_drawn_tools_theme" + std::to_string(theme) + ".png"));
+        }
+        ThemeManager()->ChangeTheme(0);
+        form_->ChangeTheme(0);
+    }
 }
 
 }  // namespace drawn_tools_test

@@ -4,7 +4,9 @@
 // every pane, and the data tip starts off as the shipped screen data says.
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ChartEngineEx/panes/CDrawObject.h"
@@ -80,6 +82,9 @@ TEST_F(ChartSwitchesOnBroker, HighLowMarksAndGridLinesActAndStayThroughARebuild)
     EXPECT_EQ(1, form_->UpDown());
     EXPECT_EQ(1, Candles().m_nDispMinMaxOpt);
     ChartMenu(5202);  // 補助線
+    if (const char* dir = std::getenv("KX_RENDER_DIR"))
+        form_->grab().toImage().save(
+            QString::fromStdString(std::string(dir) + "/scr3002_high_low_no_grid.png"));
     const auto gridShown = [&] {
         std::vector<int32_t> shown;
         for (int32_t id = 0; id < Chart().GetRegionCount(); ++id)
