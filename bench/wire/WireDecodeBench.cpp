@@ -1,31 +1,32 @@
 // Decoding a gateway list reply of 10,000 rows of 25 columns (about 2 MB): the form decoding of
 // the body and the parse into a reply message, as the agent does for every reply.
 //
-//   bench-wire --write-bodies=DIR   writes the two reply bodies (repeating.txt, distinct.txt) for
-//                                   the Python reference and exits
-//   bench-wire --bodies=DIR         runs the comparison against python_reference.py, which reads
-//                                   the bodies from DIR
-//
-// The reference is Python decoding the same bodies into the same message (unquote_plus, split,
-// the header fields, the list's rows keyed by column name, equal values shared through a cache),
-// in a process of its own kept for the whole run. The sides run interleaved round by round after a
-// warm-up round; the figures are the CPU time per decode of the whole process on both sides.
-// Both processes are kept on the processor the benchmark starts on, so that each round meets
-// the same processor speed on both sides (see SameCpu.h).
+// The reference is the same decode written the plain C++ way (PlainDecode.h): form decoding into
+// one string, a TAB split, an owned string for every value, nothing kept from one decode to the
+// next. Caches alike: the goal compares it with ours decoding with a fresh converter (an empty
+// value cache) each time; ours with one converter kept across decodes, as the agent runs, is
+// printed beside it. Every side runs in this process, on this thread, in turn round by round
+// after a warm-up round; the figures are the processor time per decode. The process is kept on the
+// processor it starts on (see SameCpu.h). Before the rounds, both sides' replies of both bodies are
+// compared value by value, so that neither side can be quick by doing less.
 //
 // "repeating" holds values as real lists do (pairs, sides, status codes, prices that repeat), so
 // the value cache shares most of them; in "distinct" every value is different, so the cache
 // cannot share anything and every value is a new object.
+//
+// Goal: ours with a fresh cache takes at most 1.3 times the plain decode's processor time on
+// both bodies.
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <string>
 
-#include "LinePeer.h"
+#include "PlainDecode.h"
 #include "Rounds.h"
 #include "SameCpu.h"
 #include "tradeagent-api/ErrorInfo.h"
+#include "tradeagent-api/ListData.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/StringUtil.h"
 #include "wire/MessageConverter.h"
@@ -80,108 +81,143 @@ std::string replyBody(bool distinct) {
     return "responseParameter=" + kxl::StringUtil::urlEncode(text.data(), text.size());
 }
 
-kxl::MessageConverter& converter() {
-    static kxl::MessageConverter instance;
-    static const bool loaded = [] {
-        kxl::ErrorInfo error;
-        const std::string path = std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt";
-        if (!instance.loadMessageDef(path.c_str(), &error)) {
-            std::fprintf(stderr, "%s\n", error.getErrorMessage().c_str());
-            std::exit(1);
-        }
-        return true;
-    }();
-    (void)loaded;
-    return instance;
+// A converter with the message definitions loaded and an empty value cache.
+std::unique_ptr<kxl::MessageConverter> loadedConverter() {
+    auto converter = std::make_unique<kxl::MessageConverter>();
+    kxl::ErrorInfo error;
+    const std::string path = std::string(KX_RESOURCES_DIR) + "/Data/gwmessagedef.txt";
+    if (!converter->loadMessageDef(path.c_str(), &error)) {
+        std::fprintf(stderr, "%s\n", error.getErrorMessage().c_str());
+        std::exit(1);
+    }
+    return converter;
 }
 
-// One decode of a body as the agent makes it; false with the error printed when it fails.
-bool decodeReply(const std::string& body) {
+// One decode of a body as the agent makes it; null with the error printed when it fails.
+kxl::RefCountedPtr<kxl::MappedMessage> decodeReply(kxl::MessageConverter& converter,
+                                                   const std::string& body) {
     const std::size_t prefix = std::strlen("responseParameter=");
     kxl::ErrorInfo error;
     const std::string text =
         kxl::StringUtil::urlDecode(body.data() + prefix, body.size() - prefix, &error);
-    auto reply = converter().parseCommonGwRawMessage("reference/GetOrderList", text.data(),
-                                                     static_cast<unsigned>(text.size()), &error);
-    if (!reply) {
+    auto reply = converter.parseCommonGwRawMessage("reference/GetOrderList", text.data(),
+                                                   static_cast<unsigned>(text.size()), &error);
+    if (!reply)
         std::fprintf(stderr, "%s\n", error.getErrorMessage().c_str());
+    return reply;
+}
+
+// Whether both sides read the same head fields and the same rows from `body`; prints the first
+// difference.
+bool sameReplies(const std::string& body) {
+    const auto ours = decodeReply(*loadedConverter(), body);
+    kxbench::PlainReply plain;
+    if (!ours || !kxbench::PlainDecode(body, plain)) {
+        std::fprintf(stderr, "a side could not decode the body\n");
         return false;
     }
-    kxbench::Keep(reply.get());
+    for (const auto& [name, value] : plain.head) {
+        // Ours keeps the common head's fields in the header and the rest in the body.
+        auto field = ours->header().getFieldValue(name);
+        if (!field)
+            field = ours->getFieldValue(name);
+        if (!field || field->asString() != value) {
+            std::fprintf(stderr, "head field %s differs\n", name.c_str());
+            return false;
+        }
+    }
+    const auto list = ours->getFieldValue(plain.listName);
+    if (!list || static_cast<std::size_t>(list->asList().getCount()) != plain.rows.size() ||
+        plain.rows.size() != kRows) {
+        std::fprintf(stderr, "the lists' row counts differ\n");
+        return false;
+    }
+    for (std::size_t r = 0; r < plain.rows.size(); ++r) {
+        const auto row = list->asList().getElement(static_cast<int32_t>(r));
+        for (std::size_t c = 0; c < plain.columns->size(); ++c) {
+            const auto value = row->asRecord().getFieldValue((*plain.columns)[c]);
+            if (!value || value->asString() != plain.rows[r][c]) {
+                std::fprintf(stderr, "row %zu column %zu differs\n", r, c);
+                return false;
+            }
+        }
+    }
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string bodies;
-    for (int i = 1; i < argc; ++i) {
-        const char* flag = "--write-bodies=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-            const std::string dir = argv[i] + std::strlen(flag);
-            std::ofstream(dir + "/repeating.txt", std::ios::binary) << replyBody(false);
-            std::ofstream(dir + "/distinct.txt", std::ios::binary) << replyBody(true);
-            return 0;
-        }
-        if (std::strncmp(argv[i], "--bodies=", 9) == 0)
-            bodies = argv[i] + 9;
-    }
-    if (bodies.empty()) {
-        std::fprintf(stderr, "usage: %s --write-bodies=DIR | --bodies=DIR (bench/wire/run.sh)\n",
-                     argv[0]);
-        return 2;
-    }
-    // Both sides on one processor, the reference started after this so that it inherits it.
+int main() {
     const int cpu = kxbench::KeepOnCurrentCpu();
-    kxbench::LinePeer python(
-        {KX_PYTHON, std::string(KX_BENCH_DIR) + "/python_reference.py", bodies});
-    if (!python.started()) {
-        std::fprintf(stderr, "could not start the Python reference\n");
-        return 1;
+    const std::string bodies[2] = {replyBody(false), replyBody(true)};
+    for (const std::string& body : bodies) {
+        if (!sameReplies(body))
+            return 1;
     }
     constexpr int kDecodes = 3;  // per side and round
     bool failed = false;
-    const auto ours = [&failed](bool distinct) {
-        return [&failed, body = replyBody(distinct)] {
-            const double cpu = kxbench::ProcessCpuSeconds();
+    // As the agent decodes: one converter for every reply, its value cache kept between them.
+    const auto kept = loadedConverter();
+    const auto oursKept = [&failed, &kept](const std::string& body) {
+        return [&failed, &kept, &body] {
+            const double start = kxbench::ProcessCpuSeconds();
             for (int i = 0; i < kDecodes; ++i)
-                failed = !decodeReply(body) || failed;
-            return (kxbench::ProcessCpuSeconds() - cpu) / kDecodes;
+                failed = !decodeReply(*kept, body) || failed;
+            return (kxbench::ProcessCpuSeconds() - start) / kDecodes;
         };
     };
-    const auto reference = [&python, &failed](const char* name) {
-        return [&python, &failed, name] {
-            python.send(std::string(name) + " " + std::to_string(kDecodes));
-            std::string answer;
-            if (!python.readLine(answer)) {
-                failed = true;
-                return 0.0;
+    // Caches alike: each decode starts with an empty value cache, as the plain decode keeps
+    // nothing from one decode to the next (the converters are made before the clock starts).
+    const auto oursFresh = [&failed](const std::string& body) {
+        return [&failed, &body] {
+            std::unique_ptr<kxl::MessageConverter> fresh[kDecodes];
+            for (auto& converter : fresh)
+                converter = loadedConverter();
+            const double start = kxbench::ProcessCpuSeconds();
+            for (auto& converter : fresh)
+                failed = !decodeReply(*converter, body) || failed;
+            return (kxbench::ProcessCpuSeconds() - start) / kDecodes;
+        };
+    };
+    const auto plain = [&failed](const std::string& body) {
+        return [&failed, &body] {
+            const double start = kxbench::ProcessCpuSeconds();
+            for (int i = 0; i < kDecodes; ++i) {
+                kxbench::PlainReply reply;
+                failed = !kxbench::PlainDecode(body, reply) || failed;
+                kxbench::Keep(reply.rows.data());
             }
-            return std::stod(answer);
+            return (kxbench::ProcessCpuSeconds() - start) / kDecodes;
         };
     };
-    std::printf("reply body: %zu bytes (%d rows of %d columns)\n", replyBody(false).size(), kRows,
+    std::printf("reply body: %zu bytes (%d rows of %d columns)\n", bodies[0].size(), kRows,
                 kColumns);
     if (cpu >= 0)
-        std::printf("both sides run on processor %d\n", cpu);
+        std::printf("every side runs on processor %d, on one thread\n", cpu);
     else
-        std::printf(
-            "both sides run where the system puts them (could not keep to one processor)\n");
-    kxbench::Rounds rounds("whole-process CPU time per decode", "ms", 1e3);
-    rounds.add("ours repeating", ours(false));
-    rounds.add("Python repeating", reference("repeating"));
-    rounds.add("ours distinct", ours(true));
-    rounds.add("Python distinct", reference("distinct"));
-    rounds.run(5);
+        std::printf("every side runs on one thread (could not keep to one processor)\n");
+    kxbench::Rounds rounds("processor time per decode", "ms", 1e3);
+    const char* const names[2] = {"repeating", "distinct"};
+    for (int b = 0; b < 2; ++b) {
+        rounds.add(std::string("ours fresh cache ") + names[b], oursFresh(bodies[b]));
+        rounds.add(std::string("plain ") + names[b], plain(bodies[b]));
+        rounds.add(std::string("ours kept cache ") + names[b], oursKept(bodies[b]));
+    }
+    rounds.run(7);
     if (failed) {
         std::fprintf(stderr, "a decode failed\n");
         return 1;
     }
     rounds.print();
-    for (const char* name : {"repeating", "distinct"}) {
-        const double ratio = rounds.printRatio(std::string("Python ") + name,
-                                               std::string("ours ") + name, "(goal: at least 30)");
-        std::printf("  %s: %s\n", name, ratio >= 30 ? "met" : "NOT met");
+    bool met = true;
+    for (const char* name : names) {
+        const double ratio = rounds.printRatio(std::string("ours fresh cache ") + name,
+                                               std::string("plain ") + name, "(goal: at most 1.3)");
+        rounds.printRatio(std::string("ours kept cache ") + name, std::string("plain ") + name,
+                          "(as the agent runs; for information)");
+        met = met && ratio <= 1.3;
     }
+    std::printf("goal (ours with a fresh cache at most 1.3 times the plain decode): %s\n",
+                met ? "met" : "NOT met");
     return 0;
 }
