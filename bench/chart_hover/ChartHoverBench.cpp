@@ -9,7 +9,9 @@
 // for a new bar, the fifteen rows it lists (the bar's date and prices, the three averages and
 // the Bollinger lines, whose values are worked out by hand once before timing as the chart works
 // out its indicators when it loads), formatted and painted with QPainter into images of tip
-// size.
+// size. The reference paints each tip the cheapest honest way: its background and labels are
+// painted once before timing, and per move the kept background is copied in and only the values
+// are drawn.
 // After a warm-up the sides run interleaved round by round; prints min, median and max of each
 // and the ratio of the medians (goal at most 2).
 
@@ -28,6 +30,7 @@
 #include "ChartEngineEx/panes/CRegionCanvas.h"
 #include "ChartWindowBench.h"
 #include "Rounds.h"
+#include "SameCpu.h"
 #include "TextPanel.h"
 #include "platform/core/QtMessagePump.h"
 
@@ -67,6 +70,7 @@ void Load(kxbench::ShownChart& chart) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int cpu = kxbench::KeepOnCurrentCpu();
     QApplication app(argc, argv);
     platform::QtMessagePump pump;
     kxbench::ShownChart window;
@@ -148,6 +152,11 @@ int main(int argc, char** argv) {
     const double range = (pane.GetMax() - pane.GetMin()) / 100000.0;
     kxbench::TextPanel leftTip(60, 18, 16), rightTip(60, 18, 16), timeTip(80, 18, 16);
     kxbench::TextPanel dataPanel(140, 15 * 16 + 4, 16);
+    for (kxbench::TextPanel* tip : {&leftTip, &rightTip, &timeTip})
+        tip->keepLabels({""});
+    dataPanel.keepLabels({"日付", "始値", "高値", "安値", "終値", "5   ", "25  ", "75  ", "中心線",
+                          "標準偏差+1σ", "標準偏差-1σ", "標準偏差+2σ", "標準偏差-2σ", "標準偏差+3σ",
+                          "標準偏差-3σ"});
     auto dateText = [&](size_t bar) {
         char text[16];
         std::snprintf(text, sizeof text, "%04d/%02d/%02d", bars.dates[bar] / 10000,
@@ -200,26 +209,19 @@ int main(int argc, char** argv) {
         const size_t bar = static_cast<size_t>(at.x() - plot.left) * kBars / plot.width();
         const std::string price =
             priceText(top - range * (at.y() - plot.top) / std::max(1, plot.height()));
-        leftTip.paint({{"", price}});
-        rightTip.paint({{"", price}});
-        timeTip.paint({{"", dateText(bar)}});
+        leftTip.paintValues({price});
+        rightTip.paintValues({price});
+        timeTip.paintValues({dateText(bar)});
         if (dataTip[index] && bar != lastBar) {
             const Lines& l = lines[bar];
-            dataPanel.paint({{"日付", shortDateText(bar)},
-                             {"始値", priceText(bars.open[bar] / 100000.0)},
-                             {"高値", priceText(bars.high[bar] / 100000.0)},
-                             {"安値", priceText(bars.low[bar] / 100000.0)},
-                             {"終値", priceText(bars.close[bar] / 100000.0)},
-                             {"5   ", priceText(l.averages[0])},
-                             {"25  ", priceText(l.averages[1])},
-                             {"75  ", priceText(l.averages[2])},
-                             {"中心線", priceText(l.centre)},
-                             {"標準偏差+1σ", priceText(l.centre + l.deviation)},
-                             {"標準偏差-1σ", priceText(l.centre - l.deviation)},
-                             {"標準偏差+2σ", priceText(l.centre + 2 * l.deviation)},
-                             {"標準偏差-2σ", priceText(l.centre - 2 * l.deviation)},
-                             {"標準偏差+3σ", priceText(l.centre + 3 * l.deviation)},
-                             {"標準偏差-3σ", priceText(l.centre - 3 * l.deviation)}});
+            dataPanel.paintValues(
+                {shortDateText(bar), priceText(bars.open[bar] / 100000.0),
+                 priceText(bars.high[bar] / 100000.0), priceText(bars.low[bar] / 100000.0),
+                 priceText(bars.close[bar] / 100000.0), priceText(l.averages[0]),
+                 priceText(l.averages[1]), priceText(l.averages[2]), priceText(l.centre),
+                 priceText(l.centre + l.deviation), priceText(l.centre - l.deviation),
+                 priceText(l.centre + 2 * l.deviation), priceText(l.centre - 2 * l.deviation),
+                 priceText(l.centre + 3 * l.deviation), priceText(l.centre - 3 * l.deviation)});
         }
         kxbench::Keep(rightTip.image().constBits());
         return bar;
@@ -247,6 +249,8 @@ int main(int argc, char** argv) {
     rounds.add("chart window", kxbench::Timed(kMovesPerRound, ours));
     rounds.add("same pixels by hand + copies + tips", kxbench::Timed(kMovesPerRound, reference));
     rounds.run(kRounds);
+    if (cpu >= 0)
+        std::printf("both sides run on processor %d\n", cpu);
     rounds.print();
     const double ratio =
         rounds.median("chart window") / rounds.median("same pixels by hand + copies + tips");

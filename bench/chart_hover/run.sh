@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The chart hover benchmark: 10,000 pointer moves with the cross cursor on over a 1,280 x 800
 # chart window against the same pixels XORed by hand plus the copies of the strips the lines cover
-# per move and the value tips' and data tip's texts painted, taking turns round by round. Prints both medians per move and their ratio (goal at
+# per move and the value tips' and data tip's values painted onto backgrounds whose labels were
+# painted once, taking turns round by round on one processor. Prints both medians per move and their ratio (goal at
 # most 2). It builds its program first; Qt's runtime folder goes to a temporary folder removed at the end.
 #   bench/chart_hover/run.sh [build-dir]     (default: build)
 set -euo pipefail
