@@ -10,6 +10,13 @@
 // one request in flight at a time: the agent's median submission-to-reply time against the
 // peer's median transfer time.
 //
+// This process and the peer, which inherits it, are kept on the processor the benchmark starts
+// on (see SameCpu.h): the agent's 40 workers then cannot buy throughput with processors the peer
+// does not use, and both sides' processor time is counted at the same speed. The figure that
+// compares the work is the processor time per request (goal: the agent at most 1.1 times curl's);
+// throughput is printed beside it. curl discards each reply where the agent also decodes it and
+// hands it to its handler on the UI thread, so the comparison leans towards curl.
+//
 // Environment: KX_BENCH_BASE_URL (https://localhost:<port>), KX_BENCH_CA (the CA file).
 #include <algorithm>
 #include <chrono>
@@ -20,6 +27,7 @@
 
 #include "CurlPeer.h"
 #include "Rounds.h"
+#include "SameCpu.h"
 #include "platform/core/MessageQueue.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/MappedMessage.h"
@@ -198,6 +206,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "KX_BENCH_BASE_URL is not set (use bench/agent/run.sh)\n");
         return 1;
     }
+    // Both sides on one processor; the peer, started after this, inherits it.
+    const int cpu = kxbench::KeepOnCurrentCpu();
     // Every path's request carries only the common head, so one body serves them all.
     kxbench::CurlPeer peer(KX_CURL_PEER, Env("KX_BENCH_CA"), TheStack().body(0),
                            {"Content-Type: application/x-www-form-urlencoded",
@@ -238,6 +248,10 @@ int main(int argc, char** argv) {
     std::printf(
         "curl: libcurl's multi interface (as curl --parallel) in one process kept for the run\n"
         "connections: both sides keep theirs between rounds (reused)\n");
+    if (cpu >= 0)
+        std::printf("both sides run on processor %d\n", cpu);
+    else
+        std::printf("both sides run where the system puts them (could not keep to one)\n");
     rounds.print();
     const double time = rounds.printRatio("agent", "curl", "(time per request)");
     std::printf("  throughput agent/curl: %.2f (goal: at least 0.80) -> %s\n", 1 / time,
@@ -247,6 +261,11 @@ int main(int argc, char** argv) {
     std::printf("whole-process CPU per request (throughput rounds):\n");
     kxbench::Rounds::PrintSpread("agent", kxbench::SpreadOf(agent.cpuPerRequest), 1e6, "us", 5);
     kxbench::Rounds::PrintSpread("curl", kxbench::SpreadOf(curl.cpuPerRequest), 1e6, "us", 5);
+    const double curlCpu = kxbench::SpreadOf(curl.cpuPerRequest).median;
+    const double cpuRatio =
+        curlCpu > 0 ? kxbench::SpreadOf(agent.cpuPerRequest).median / curlCpu : 0;
+    std::printf("  ratio of medians agent/curl: %.3f (goal: at most 1.1) -> %s\n", cpuRatio,
+                cpuRatio > 0 && cpuRatio <= 1.1 ? "met" : "NOT met");
     std::printf("failed requests: agent %d, curl %d\n", agent.failed, curl.failed);
     TheStack().pool.shutdown();
     TheStack().agent = nullptr;
