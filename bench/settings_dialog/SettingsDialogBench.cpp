@@ -2,20 +2,19 @@
 // OpenMainSetup called with the order settings command, the dialog shown until the window
 // system has exposed it and the first paint (with the order page in it) has reached it, then the
 // order (6003), currency-pair (6002) and rate-output (6013) pages each chosen in the page list
-// and painted once, and the dialog cancelled. The reference makes bare template dialogs of the
-// same templates showing the same texts and shows and paints them the same way: the dialog's
-// template with the same entries in its page list, then each page's template as a child page of
-// its frame (the first before the dialog is shown, as the dialog opens with its page), its entry
-// selected and its name in the title. Each control is made as the template names it (the kit's
-// tree, list boxes, check list and grid for the window classes, the themed button for push
-// buttons, hidden placeholders plain) and given what the settings dialog's control of the same
-// id showed in the first run (entries, checks, selections, cells, texts: ControlContent), without
-// the theme, layout or page behaviour. Each side paints four times per cycle: the expose's paint
-// and three repaints. What is left between the two is the dialog's and the pages' own work. Both
-// run against the simulated broker's data (products, account, the user's settings) in one
-// process after a warm-up of each, round by round; prints min, median and max per cycle and the
-// ratio of the medians (ours over the reference). KX_BENCH_PICTURES=<folder> keeps pictures of
-// both sides' pages there first.
+// and painted once, and the dialog cancelled. The reference is the same in plain Qt Widgets
+// (PlainDialog.h): a QDialog with the dialog template's items made as Qt's own widgets, the same
+// entries in its page list (a QTreeWidget), then each page's template made the same way on a page
+// widget in its frame (the first before the dialog is shown, as the dialog opens with its page),
+// its entry selected and its name in the title. Each widget is given what the settings dialog's
+// control of the same id showed in the first run (entries, checks, selections, cells, texts:
+// ControlContent). None of the project's dialog kit or controls is used, so what is left between
+// the two is the kit's, the dialog's and the pages' own work. Each side paints four times per
+// cycle: the expose's paint and three repaints. Both run against the simulated broker's data
+// (products, account, the user's settings) in one process, kept on one processor, after a
+// warm-up of each, round by round; prints min, median and max per cycle, the load and the ratio
+// of the medians (ours over the reference; goal at most 1.3). KX_BENCH_PICTURES=<folder> keeps
+// pictures of both sides' pages there first.
 
 #include <dlfcn.h>
 
@@ -25,6 +24,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +34,11 @@
 #include <string>
 #include <vector>
 
-#include "BareTemplateControls.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXGridEx/grid/CKXGrid.h"
+#include "PlainDialog.h"
 #include "Rounds.h"
+#include "SameCpu.h"
 #include "ShowPainted.h"
 #include "kxtest/PaintCounter.h"
 #include "kxtest/ProgramOnBroker.h"
@@ -62,7 +65,7 @@ constexpr int kFirstCommand = 6003;
 const char* const kPageTexts[] = {"注文設定", "通貨ペア表示設定", "Excel/DDE出力設定"};
 
 // What one control of a page shows: read from the settings dialog's page once, and written
-// into the control of the same id on the reference's bare page of the same template, so that both
+// into the widget of the same id on the reference's plain page of the same template, so that both
 // sides paint the same texts (the lists' and combos' entries, the check list's checks, the grid's
 // cells, the boxes' checks and the edits' texts).
 struct ControlContent {
@@ -73,8 +76,9 @@ struct ControlContent {
     int32_t rows = 0;                // a grid's rows and columns past its headers
     int32_t cols = 0;
     std::vector<std::string> cells;  // a grid's values, row by row from the header row
-    std::vector<int32_t> sizes;      // a grid's row heights, then its column widths
-    bool scrollBars = true;          // a grid's scroll bars, when it needs them
+    std::vector<int32_t> sizes;      // a grid's row heights, then its column widths, as drawn
+    std::vector<platform::grid::GridRange> covered;  // a grid's covered (merged) ranges
+    bool scrollBars = true;                          // a grid's scroll bars, when it needs them
 };
 
 std::vector<ControlContent> ReadContent(QWidget& page) {
@@ -106,9 +110,10 @@ std::vector<ControlContent> ReadContent(QWidget& page) {
                 for (int32_t c = 0; c <= content.cols; ++c)
                     content.cells.push_back(core.value(r, c));
             for (int32_t r = 0; r <= content.rows; ++r)
-                content.sizes.push_back(core.rowHeight(r));
+                content.sizes.push_back(core.shownRowHeight(r));
             for (int32_t c = 0; c <= content.cols; ++c)
-                content.sizes.push_back(core.colWidth(c));
+                content.sizes.push_back(core.shownColWidth(c));
+            content.covered = core.coveredRanges();
             content.scrollBars = grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
         } else if (auto* box = dynamic_cast<QCheckBox*>(child)) {
             content.current = box->isChecked() ? 1 : 0;
@@ -122,34 +127,51 @@ std::vector<ControlContent> ReadContent(QWidget& page) {
     return contents;
 }
 
-void WriteContent(platform::ui::TemplateDialog& page, const std::vector<ControlContent>& contents) {
+// Gives the reference's plain widgets what the settings dialog's controls of the same ids showed.
+void WriteContent(const kxbench::PlainTemplateWidgets& page,
+                  const std::vector<ControlContent>& contents) {
     for (const ControlContent& content : contents) {
-        QWidget* control = page.control(content.id);
-        if (auto* checks = dynamic_cast<platform::ui::CheckListBox*>(control)) {
-            for (std::size_t i = 0; i < content.texts.size(); ++i)
-                checks->setCheck(checks->addString(content.texts[i]), content.checks[i]);
-            checks->setCurrentSelection(content.current);
-        } else if (auto* list = dynamic_cast<platform::ui::ListBox*>(control)) {
-            for (const std::string& text : content.texts)
-                list->addString(text);
-            list->setCurrentSelection(content.current);
+        QWidget* control = page.widget(content.id);
+        if (auto* list = dynamic_cast<QListWidget*>(control)) {
+            for (std::size_t i = 0; i < content.texts.size(); ++i) {
+                auto* entry = new QListWidgetItem(QString::fromStdString(content.texts[i]), list);
+                if (i < content.checks.size())
+                    entry->setCheckState(content.checks[i] != 0 ? Qt::Checked : Qt::Unchecked);
+            }
+            list->setCurrentRow(content.current);
         } else if (auto* combo = dynamic_cast<QComboBox*>(control)) {
             for (const std::string& text : content.texts)
                 combo->addItem(QString::fromStdString(text));
             combo->setCurrentIndex(content.current);
-        } else if (auto* grid = dynamic_cast<CKXGrid*>(control)) {
-            platform::grid::GridCore& core = grid->core();
-            core.setRowCount(content.rows);
-            core.setColCount(content.cols);
+        } else if (auto* grid = dynamic_cast<QTableWidget*>(control)) {
+            // The grid draws its header row and column as cells: the table holds them as cells
+            // too, with its own headers hidden; a row or column drawn 0 wide is hidden.
+            grid->horizontalHeader()->hide();
+            grid->verticalHeader()->hide();
+            grid->setRowCount(content.rows + 1);
+            grid->setColumnCount(content.cols + 1);
             std::size_t at = 0;
-            for (int32_t r = 0; r <= content.rows; ++r)
+            for (int32_t r = 0; r <= content.rows; ++r) {
                 for (int32_t c = 0; c <= content.cols; ++c)
-                    core.setValue(r, c, content.cells[at++]);
+                    grid->setItem(
+                        r, c, new QTableWidgetItem(QString::fromStdString(content.cells[at++])));
+            }
             at = 0;
-            for (int32_t r = 0; r <= content.rows; ++r)
-                core.setRowHeight(r, r, content.sizes[at++]);
-            for (int32_t c = 0; c <= content.cols; ++c)
-                core.setColWidth(c, c, content.sizes[at++]);
+            for (int32_t r = 0; r <= content.rows; ++r, ++at) {
+                if (content.sizes[at] == 0)
+                    grid->hideRow(r);
+                else
+                    grid->setRowHeight(r, content.sizes[at]);
+            }
+            for (int32_t c = 0; c <= content.cols; ++c, ++at) {
+                if (content.sizes[at] == 0)
+                    grid->hideColumn(c);
+                else
+                    grid->setColumnWidth(c, content.sizes[at]);
+            }
+            for (const platform::grid::GridRange& range : content.covered)
+                grid->setSpan(range.top, range.left, range.bottom - range.top + 1,
+                              range.right - range.left + 1);
             if (!content.scrollBars) {
                 grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -218,7 +240,6 @@ struct World {
     std::vector<platform::ui::DialogTemplate> pageTemplates = {
         UserInfoTemplate(), CurrencyDispTemplate(), ExcelTemplate()};
     platform::ui::DialogTemplate mainTemplate = MainSetupTemplate();
-    platform::ui::ControlFactory bare = kxbench::BareTemplateControls();
 };
 
 World* world = nullptr;
@@ -230,29 +251,35 @@ bool OursOnce() {
 }
 
 bool ReferenceOnce() {
-    using platform::ui::TemplateDialog;
-    TemplateDialog dialog(world->mainTemplate, nullptr, world->bare);
-    auto* tree = dynamic_cast<platform::ui::FlatTree*>(dialog.control(kIdSetupTree));
-    auto* title = dynamic_cast<QLabel*>(dialog.control(kIdSetupTitle));
-    QWidget* frame = dialog.control(kIdSetupFrame);
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(world->mainTemplate.caption));
+    const platform::ui::Size client = world->mainTemplate.clientSize();
+    dialog.resize(client.cx, client.cy);
+    const kxbench::PlainTemplateWidgets widgets(world->mainTemplate, dialog);
+    auto* tree = dynamic_cast<QTreeWidget*>(widgets.widget(kIdSetupTree));
+    auto* title = dynamic_cast<QLabel*>(widgets.widget(kIdSetupTitle));
+    QWidget* frame = widgets.widget(kIdSetupFrame);
     if (tree == nullptr || title == nullptr || frame == nullptr ||
         world->runner.contents.size() != world->pageTemplates.size())
         return false;
     for (const std::string& text : world->runner.listTexts)
-        tree->insertItem(text);
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(text)}));
     // Each page as the dialog shows it: its entry selected in the list, its name in the title,
     // the page before it gone. The first is in the dialog before it is shown, as the settings
     // dialog opens with its page, and painted again when its entry is chosen once more.
-    std::unique_ptr<TemplateDialog> shown;
+    std::unique_ptr<QWidget> shown;
     const auto showPage = [&](std::size_t index) {
         shown.reset();
-        for (int32_t i = 0; i < tree->itemCount(); ++i)
-            if (tree->text(i) == kPageTexts[index])
-                tree->selectItem(i);
-        title->setText(QString::fromUtf8(kPageTexts[index]));
-        shown = std::make_unique<TemplateDialog>(world->pageTemplates[index], nullptr, world->bare);
-        shown->makeChildPage(frame);
-        WriteContent(*shown, world->runner.contents[index]);
+        const QString name = QString::fromUtf8(kPageTexts[index]);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == name)
+                tree->setCurrentItem(tree->topLevelItem(i));
+        title->setText(name);
+        shown = std::make_unique<QWidget>(frame);
+        const platform::ui::Size size = world->pageTemplates[index].clientSize();
+        shown->setGeometry(0, 0, size.cx, size.cy);
+        const kxbench::PlainTemplateWidgets page(world->pageTemplates[index], *shown);
+        WriteContent(page, world->runner.contents[index]);
         shown->show();
     };
     showPage(0);
@@ -279,6 +306,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
     kxtest::ProgramOnBroker program;
+    // Both sides on one processor (the simulated broker, started before, runs elsewhere).
+    const int processor = kxbench::KeepOnCurrentCpu();
 
     World instance;
     world = &instance;
@@ -297,7 +326,7 @@ int main(int argc, char** argv) {
     if (std::getenv("KX_BENCH_PICTURES") != nullptr) {
         pictureSide = "settings-dialog";
         OursOnce();
-        pictureSide = "bare-templates";
+        pictureSide = "plain-qt";
         ReferenceOnce();
         pictureSide.clear();
     }
@@ -308,14 +337,18 @@ int main(int argc, char** argv) {
     kxbench::Rounds rounds("real time per open, three pages and close", "ms", 1e3);
     rounds.keepProcessorTime(&kxbench::ProcessCpuSeconds);
     rounds.add("settings dialog", cycles(&OursOnce));
-    rounds.add("bare templates", cycles(&ReferenceOnce));
+    rounds.add("plain Qt Widgets", cycles(&ReferenceOnce));
     rounds.run(7);
     if (failed)
         kxtest::BenchFail("a cycle failed");
     program.failOnBoxes();
+    if (processor >= 0)
+        std::printf("both sides run on processor %d\n", processor);
     rounds.print();
-    rounds.printRatio("settings dialog", "bare templates", "(goal <= 1.3)");
-    rounds.printProcessorTime("settings dialog", "bare templates", kCycles);
+    const double ratio =
+        rounds.printRatio("settings dialog", "plain Qt Widgets", "(goal: at most 1.3)");
+    std::printf("  goal: %s\n", ratio <= 1.3 ? "met" : "NOT met");
+    rounds.printProcessorTime("settings dialog", "plain Qt Widgets", kCycles);
     world = nullptr;
     return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The settings dialog benchmark: OpenMainSetup to its first page painted and the order,
-# currency-pair and rate-output pages each opened and painted once, against bare template dialogs
-# of the same templates showing the same texts, round by round against the simulated broker, which the benchmark starts
-# on 127.0.0.1 itself. Prints min, median and max of both and their ratio. Builds its program
+# currency-pair and rate-output pages each opened and painted once, against the same dialog and
+# pages made from the same templates in plain Qt Widgets (QDialog, QTreeWidget, QListWidget,
+# QTableWidget, ...; none of the project's dialog kit or controls) showing the same texts, round by
+# round on one processor against the simulated broker, which the benchmark starts on 127.0.0.1
+# itself. Prints min, median and max of both, the load and their ratio (goal at most 1.3). Builds its program
 # first (the build folder configured with -DPython3_EXECUTABLE=/usr/bin/python3).
 #   bench/settings_dialog/run.sh [build-dir]     (default: build)
 set -euo pipefail
