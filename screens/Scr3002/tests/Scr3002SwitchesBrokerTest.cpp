@@ -46,8 +46,8 @@ protected:
     platform::ui::ScopedPopupMenuRunner useMenus_{menus_};
 };
 
-// 拡大 and 縮小 of the chart's menu: the count box shows the bars drawn, and the count the form
-// keeps for a view or a layout is that one.
+// 拡大 and 縮小 of the chart's menu and the wheel: the count box shows the bars drawn, and the
+// count the form keeps for a view or a layout is that one.
 TEST_F(ChartSwitchesOnBroker, ZoomReachesTheDisplayCount) {
     ASSERT_TRUE(Load(101));
     ASSERT_EQ(100, form_->DisplayCount());
@@ -59,6 +59,13 @@ TEST_F(ChartSwitchesOnBroker, ZoomReachesTheDisplayCount) {
         EXPECT_EQ(QString::number(Chart().m_nDispCnt), form_->CountEdit()->text());
         EXPECT_EQ(Chart().m_nDispCnt, form_->DisplayCount());
     }
+    // A notch of the wheel over the chart zooms through the slider.
+    const int32_t beforeWheel = Chart().m_nDispCnt;
+    WheelOver(&Chart(), 120);
+    Settle(50ms);
+    ASSERT_NE(beforeWheel, Chart().m_nDispCnt);
+    EXPECT_EQ(QString::number(Chart().m_nDispCnt), form_->CountEdit()->text());
+    EXPECT_EQ(Chart().m_nDispCnt, form_->DisplayCount());
     // A layout saved now reopens with the bars shown.
     const int32_t shown = Chart().m_nDispCnt;
     const std::string layout = app_.path() + "/layout.ini";
