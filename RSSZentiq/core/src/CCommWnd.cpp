@@ -586,8 +586,16 @@ void CCommWnd::SendRealtime(const char (&symbol)[8], uint64_t wParam) {
 
 bool CCommWnd::SubscribePrice(std::string_view symbol, PriceHolder holder) {
     PriceEntry* entry = FindPriceEntry(symbol);
-    if (entry == nullptr || holder == PriceHolder::All || entry->heldBy(PriceHolder::All)) {
+    if (entry == nullptr || holder == PriceHolder::All) {
         return false;
+    }
+    char& mine = entry->byte(holder == PriceHolder::Market ? PriceEntry::kMarketByte
+                                                           : PriceEntry::kMarginByte);
+    if (entry->heldBy(PriceHolder::All)) {
+        // The prices run already, for this holder or the other: this holder holds them too, so
+        // that they run on when the other lets go.
+        mine = 1;
+        return true;
     }
     Request request;
     request.kind = RSS_REQ_REALTIME;
@@ -597,8 +605,7 @@ bool CCommWnd::SubscribePrice(std::string_view symbol, PriceHolder holder) {
     if (!SendRequest(request)) {
         return false;
     }
-    entry->byte(holder == PriceHolder::Market ? PriceEntry::kMarketByte : PriceEntry::kMarginByte) =
-        1;
+    mine = 1;
     return true;
 }
 
@@ -609,21 +616,17 @@ void CCommWnd::UnsubscribePrice(std::string_view symbol, PriceHolder holder) {
     }
     char& market = entry->byte(PriceEntry::kMarketByte);
     char& margin = entry->byte(PriceEntry::kMarginByte);
-    // A stop for prices this window never started could end another window's in the program.
-    const bool stop = (holder == PriceHolder::All && (market != 0 || margin != 0)) ||
-                      (holder == PriceHolder::Market && market == 1 && margin == 0) ||
-                      (holder == PriceHolder::Margin && margin == 1 && market == 0);
-    if (!stop) {
-        return;
-    }
-    if (IsOpen()) {
-        SendRealtime(entry->record.currencyPair, 2);
-    }
+    const bool held = market != 0 || margin != 0;
     if (holder != PriceHolder::Margin) {
         market = 0;
     }
     if (holder != PriceHolder::Market) {
         margin = 0;
+    }
+    // The prices stop when the last holder lets go; a stop for prices this window never started
+    // could end another window's in the program.
+    if (held && market == 0 && margin == 0 && IsOpen()) {
+        SendRealtime(entry->record.currencyPair, 2);
     }
 }
 

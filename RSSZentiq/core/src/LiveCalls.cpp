@@ -128,6 +128,11 @@ std::optional<std::string> CallLiveFunction(LiveCallContext& context, LiveFuncti
             } else if (price->byte(PriceEntry::kRequestedByte) == 0 &&
                        (context.refreshing || (isNew && !price->heldBy(PriceHolder::All)))) {
                 AskPrice(context, *price, symbol);
+            } else if (isNew && !price->heldBy(PriceHolder::Market) &&
+                       price->heldBy(PriceHolder::Margin)) {
+                // The prices run for the margin valuation: the market values hold them too, so
+                // that they run on when the valuation lets go.
+                context.window.SubscribePrice(symbol, PriceHolder::Market);
             }
             break;
         }

@@ -1246,4 +1246,24 @@ TEST_F(ReplyHandlingTest, LiveCellsAskOnceForWhatIsNotHeld) {
     EXPECT_EQ(window->FindPriceEntry("GBP/JPY")->byte(PriceEntry::kRequestedByte), 0);
 }
 
+// A new live cell of a pair whose price entry no holder keeps running (as a margin answer's
+// follow-up leaves it) asks for its price; one whose prices run for the margin valuation holds
+// them too, so they run on when the valuation lets go.
+TEST_F(ReplyHandlingTest, ANewLiveCellHoldsThePricesItShows) {
+    RtdTopicTable topics(&dictionary);
+    LiveCallContext live{*window, master, dictionary, topics, *handling, true, false};
+    window->AddPriceEntry("USD/JPY");
+    const std::size_t seen = broker->received.size();
+    EXPECT_EQ(CallLiveFunction(live, LiveFunction::Market, "USD/JPY", "Bid"), "USD/JPY/9");
+    ASSERT_EQ(broker->received.size(), seen + 1);
+    EXPECT_EQ(broker->received.back().kind(), static_cast<uint32_t>(RSS_REQ_LATEST_PRICE));
+
+    window->AddPriceEntry("EUR/USD");
+    ASSERT_TRUE(window->SubscribePrice("EUR/USD", PriceHolder::Margin));
+    EXPECT_EQ(CallLiveFunction(live, LiveFunction::Market, "EUR/USD", "Bid"), "EUR/USD/9");
+    EXPECT_TRUE(window->FindPriceEntry("EUR/USD")->heldBy(PriceHolder::Market));
+    window->UnsubscribePrice("EUR/USD", PriceHolder::Margin);
+    EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"start EUR/USD"});
+}
+
 }  // namespace reply_handling_test

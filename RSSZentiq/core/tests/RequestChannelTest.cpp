@@ -357,21 +357,30 @@ TEST_F(RequestChannelTest, AnUnansweredLatestPriceIsSentAgain) {
     EXPECT_EQ(window->Pending()[0]->kind(), static_cast<uint32_t>(RSS_REQ_LATEST_PRICE));
 }
 
-// Real-time prices of a symbol run while either holder keeps them; closing the channel stops
-// every symbol's and keeps the entries for the next connection unless they are freed.
+// Real-time prices of a symbol run while either holder keeps them, whichever took them first and
+// whichever lets go first; closing the channel stops every symbol's and keeps the entries for the
+// next connection unless they are freed.
 TEST_F(RequestChannelTest, PriceHoldersAndClosing) {
     auto window = Connect();
     EXPECT_FALSE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Market)) << "no entry";
     window->AddPriceEntry("USD/JPY");
     window->AddPriceEntry("EUR/JPY");
     EXPECT_TRUE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Market));
-    EXPECT_FALSE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Margin)) << "running";
-    window->FindPriceEntry("USD/JPY")->byte(rss::PriceEntry::kMarginByte) = 1;
+    EXPECT_TRUE(window->SubscribePrice("USD/JPY", rss::PriceHolder::Margin)) << "running: joins";
     window->UnsubscribePrice("USD/JPY", rss::PriceHolder::Market);  // the margin holds it
     EXPECT_EQ(broker->subscriptions, std::vector<std::string>{"start USD/JPY"});
-    EXPECT_TRUE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::Market));
+    EXPECT_FALSE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::Market));
+    EXPECT_TRUE(window->FindPriceEntry("USD/JPY")->heldBy(rss::PriceHolder::Margin));
+    // The margin first, the market values joining: the margin letting go leaves them running
+    // (market cells would freeze otherwise) until the market values let go too.
     EXPECT_TRUE(window->SubscribePrice("EUR/JPY", rss::PriceHolder::Margin));
+    EXPECT_TRUE(window->SubscribePrice("EUR/JPY", rss::PriceHolder::Market));
     window->UnsubscribePrice("EUR/JPY", rss::PriceHolder::Margin);
+    EXPECT_EQ(broker->subscriptions, (std::vector<std::string>{"start USD/JPY", "start EUR/JPY"}));
+    EXPECT_TRUE(window->FindPriceEntry("EUR/JPY")->heldBy(rss::PriceHolder::Market));
+    window->UnsubscribePrice("EUR/JPY", rss::PriceHolder::Market);
+    EXPECT_EQ(broker->subscriptions,
+              (std::vector<std::string>{"start USD/JPY", "start EUR/JPY", "stop EUR/JPY"}));
     EXPECT_FALSE(window->FindPriceEntry("EUR/JPY")->heldBy(rss::PriceHolder::All));
     EXPECT_TRUE(window->Pending().empty());
 

@@ -242,13 +242,14 @@ public:
     const std::map<std::string, std::unique_ptr<PriceEntry>>& PriceEntries() const {
         return prices_;
     }
-    // Starts the symbol's real-time prices for the holder (kind 1, wParam 1) unless a holder has
-    // them already; nothing without an entry. False when the start was not sent.
+    // The holder holds the symbol's real-time prices: they are started (kind 1, wParam 1) unless
+    // a holder has them already, in which case the holder only joins. Nothing without an entry.
+    // False when they were to be started and the start was not sent.
     bool SubscribePrice(std::string_view symbol, PriceHolder holder);
     // Lets go of the symbol's prices for the holder: they stop (kind 1, wParam 2) when no other
     // holder keeps them; All stops them for both. Nothing without an entry, and no stop for
-    // prices no holder started. The holder's mark
-    // is cleared even when the stop cannot be sent (the program is gone or does not read).
+    // prices no holder started. The holder's mark is cleared even when the stop cannot be sent
+    // (the program is gone or does not read).
     void UnsubscribePrice(std::string_view symbol, PriceHolder holder);
 
     // ---- the window's own messages and timers ----

@@ -18,7 +18,9 @@
 //   nothing (the outstanding all-prices answer carries it). During a Refresh run an entry that is
 //   not being asked for is asked for the same way, and so is one whose prices no holder keeps
 //   coming (the entry stayed from a connection before, or a margin answer's follow-up made it):
-//   its price would not change otherwise.
+//   its price would not change otherwise. A new topic of a pair whose prices run for the margin
+//   valuation holds them for the market values too (CCommWnd::SubscribePrice), so that they run
+//   on when the valuation lets go.
 // - Products: kind 21 when a topic was new or a Refresh run is in progress, and no product
 //   request is outstanding.
 // - Margin: kind 26 when the record is neither asked for nor valid (Refresh makes it not valid).
