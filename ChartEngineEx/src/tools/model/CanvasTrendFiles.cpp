@@ -193,6 +193,10 @@ void CCanvasBase::RemoveAllTrendTools() {
         }
     }
     CanvasTrend().RemoveTrendAll();
+    // No selection keeps the address of a freed tool.
+    m_nSelTrend = 0;
+    m_posSelTrend = nullptr;
+    m_pSelTrendInfo = nullptr;
 }
 
 void CCanvasBase::SetTrendDlg(CTrendMap* map, const std::string& text) {

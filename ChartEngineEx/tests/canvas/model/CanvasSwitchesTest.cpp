@@ -151,7 +151,8 @@ TEST(CanvasSwitchesTest, OwnerNoticesCarryTheSelectedSeriesAndTheGivenSeriesValu
 }
 
 // Emptying the chart frees its panes: a tool of the window's holder bound to one of them goes
-// with it, and no tool selection or gesture keeps a freed pane; the window's other tools stay.
+// with it, and no tool selection or gesture keeps a freed pane; the window's other tools stay
+// until every tool is taken off.
 TEST(CanvasSwitchesTest, EmptyingTheChartDropsToolsBoundToItsPanes) {
     DailyCanvas chart;
     HeadlessCanvas& canvas = chart.canvas;
@@ -178,6 +179,15 @@ TEST(CanvasSwitchesTest, EmptyingTheChartDropsToolsBoundToItsPanes) {
     EXPECT_EQ(nullptr, canvas.m_posSelTrend);
     EXPECT_EQ(nullptr, canvas.m_pSelTrendRegion);
     EXPECT_EQ(nullptr, canvas.m_pTrendRegion);
+    // Taking every tool off leaves no selection of the window's own tools either.
+    canvas.m_nSelTrend = 2;
+    canvas.m_posSelTrend = canvas.CanvasTrend().GetTrendList().front().get();
+    canvas.m_pSelTrendInfo = canvas.m_posSelTrend;
+    canvas.RemoveAllTrendTools();
+    EXPECT_EQ(0, canvas.CanvasTrend().GetTrendCount());
+    EXPECT_EQ(0, canvas.m_nSelTrend);
+    EXPECT_EQ(nullptr, canvas.m_posSelTrend);
+    EXPECT_EQ(nullptr, canvas.m_pSelTrendInfo);
 }
 
 }  // namespace canvas_switches_test
