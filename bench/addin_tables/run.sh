@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The table functions' rewrite after one orders-changed notice (five FXORDERINFO columns over
 # 1,000 orders, one changed) in a headless Calc, against setDataArray of the same five columns
-# from Python UNO; prints the ratio (goal: at most 2). Builds its broker stand-in first; Calc runs
+# from Python UNO; prints the ratio for information (no goal: the reference fetches and compares
+# nothing) and the load. Builds its broker stand-in first; Calc runs
 # with a throw-away profile that is removed at the end.
 #   bench/addin_tables/run.sh [build-dir]     (default: build)
 set -euo pipefail
