@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QWidget>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,10 @@ QColor SetupThemeColor(int16_t index) {
 }
 
 }  // namespace
+
+QWidget* SetupDialogParent(QWidget* opener) {
+    return opener != nullptr ? opener->window() : nullptr;
+}
 
 DialogItem SetupDialogButton(int32_t id, int32_t x, int32_t y, int32_t cx, const char* text) {
     return {id, ControlKind::PushButton, x, y, cx, 14, kStyleTabStop, text, ""};

@@ -22,6 +22,11 @@ inline constexpr const char* kSetupListClass = "ListBox";
 // Makes the factory's push buttons themed buttons with the set-up dialogs' pictures and colours.
 void AddSetupButtonCreator(platform::ui::ControlFactory& factory);
 
+// The window a set-up dialog opened from `opener` stands over: the opener's own window. A dialog
+// of the toolbar took the toolbar's style sheet, whose style drew the labels and lists in its
+// own colours over the theme's (a black label on the dark theme's near-black ground).
+QWidget* SetupDialogParent(QWidget* opener);
+
 // Gives the dialog the theme's form background, label text and input colours, and sends each
 // themed button's click to onCommand with the button's id.
 void ThemeSetupDialog(platform::ui::TemplateDialog& dialog, std::function<void(int32_t)> onCommand);

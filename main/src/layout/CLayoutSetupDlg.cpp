@@ -57,7 +57,7 @@ bool IsMarked(const QListWidgetItem* item) {
 CLayoutSetupDlg::CLayoutSetupDlg(QWidget* parent, platform::WindowHandle owner,
                                  std::vector<std::string> layouts, int32_t current,
                                  std::string appPath, std::string loginId)
-    : TemplateDialog(LayoutSetupTemplate(), parent, LayoutSetupFactory()),
+    : TemplateDialog(LayoutSetupTemplate(), SetupDialogParent(parent), LayoutSetupFactory()),
       m_owner(owner),
       m_layouts(std::move(layouts)),
       m_nCurrent(current),

@@ -71,7 +71,7 @@ std::string ItemCode(const QListWidgetItem* item) {
 
 CMenuBarSetupDlg::CMenuBarSetupDlg(QWidget* parent, MenuBarList bars, int32_t selected,
                                    std::string userFile)
-    : TemplateDialog(MenuBarSetupTemplate(), parent, MenuBarSetupFactory()),
+    : TemplateDialog(MenuBarSetupTemplate(), SetupDialogParent(parent), MenuBarSetupFactory()),
       m_bars(std::move(bars)),
       m_nSelected(selected),
       m_strUserFile(std::move(userFile)) {
