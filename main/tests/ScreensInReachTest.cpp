@@ -5,7 +5,10 @@
 
 #include "KXCommonLib/controls/CKXTabCtrl.h"
 #include "ProgramBrokerFixture.h"
+#include "frame/ShellMessages.h"
+#include "kxtest/Contrast.h"
 #include "kxtest/LayoutChecks.h"
+#include "layout/CLayoutSetupDlg.h"
 
 namespace programtest::reach {
 namespace {
@@ -82,6 +85,220 @@ TEST_F(ScreensInReachTest, TheOrderEntryScreenShowsEachFormWholeThroughEveryTabS
             }
             CloseScreen(frame);
         }
+    }
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Guards the windows that a screen opens beside itself: the place was chosen for the window's
+// design size, and the window then grew with the font and its settlement list past the screen
+// area's edge (the order window under the status bar, opened from the position list low in the
+// area or from a maximised chart).
+TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
+    // The demo customer's positions, played into the broker.
+    std::string failure;
+    broker_->Admin("portfolio", "{}", &failure);
+    ASSERT_EQ(failure, "");
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    platform::ui::MdiClient* client = main->GetMdiClient();
+    ASSERT_NE(nullptr, client);
+    ApplyDisplay(*main, 0, 0);
+
+    // 決済 from the position list, which the user moved to the area's lower right corner.
+    CKXMDIChildWnd* list = OpenLoaded("3004");
+    ASSERT_NE(nullptr, list);
+    platform::ui::MoveWindowPosition(
+        list, {client->width() - list->width(), client->height() - list->height()});
+    CKXFormView* positions = list->GetForm();
+    auto* method = qobject_cast<QComboBox*>(Control(positions, 12041));
+    ASSERT_NE(nullptr, method);
+    const int single = method->findText("単一", Qt::MatchStartsWith);
+    ASSERT_GE(single, 0);
+    method->setCurrentIndex(single);
+    emit method->activated(single);
+    auto* grid = dynamic_cast<CKXGrid*>(Control(positions, 8005));
+    ASSERT_NE(nullptr, grid);
+    // The first position with lots to settle.
+    int row = 0;
+    while (row < grid->GetBodyRows() && std::atoi(grid->GetCellValue(row, 6).c_str()) == 0)
+        ++row;
+    ASSERT_LT(row, grid->GetBodyRows());
+    const auto cell = grid->cellRect(grid->GetHeaderRows() + row, 1);
+    kxtest::MouseClick(grid->viewport(),
+                       QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    QWidget* settle = Control(positions, 12020);
+    ASSERT_NE(nullptr, settle);
+    kxtest::MouseClick(settle, settle->rect().center());
+    kxtest::PumpUntil([] { return ScreenManager()->GetChildFrm("2001", -1) != nullptr; }, 5000);
+    CKXMDIChildWnd* order = ScreenManager()->GetChildFrm("2001", -1);
+    ASSERT_NE(nullptr, order) << ::testing::PrintToString(Boxes());
+    kxtest::PumpUntil([] { return false; }, 300);
+    kxtest::KeepPicture(main->grab().toImage(), "reach_settle_from_list");
+    {
+        SCOPED_TRACE("settle from the position list");
+        ExpectInReach(*order, *client);
+    }
+    CloseScreen(order);
+    CloseScreen(list);
+
+    // A new order from a chart maximised in the screen area.
+    CKXMDIChildWnd* chart = OpenLoaded("3002");
+    ASSERT_NE(nullptr, chart);
+    chart->sendSysCommand(platform::ui::syscmd::kMaximize);
+    ASSERT_TRUE(chart->isOwnMaximized());
+    chart->GetForm()->OpenScreen("2001", std::string());
+    CKXMDIChildWnd* fromChart = ScreenManager()->GetChildFrm("2001", -1);
+    ASSERT_NE(nullptr, fromChart);
+    kxtest::PumpUntil([] { return false; }, 300);
+    kxtest::KeepPicture(main->grab().toImage(), "reach_order_from_maximised_chart");
+    {
+        SCOPED_TRACE("order from a maximised chart");
+        ExpectInReach(*fromChart, *client);
+    }
+    CloseScreen(fromChart);
+    CloseScreen(chart);
+
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Guards a saved layout applied to a maximised main window: the window was taken out of its
+// maximise, laid out at the layout's 1280x900 and maximised again, and a window manager that kept
+// it maximised all along left its content laid out at 1280x900, the rest of the window black.
+TEST_F(ScreensInReachTest, AMaximisedLayoutLeavesAMaximisedMainWindowAsItIs) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    main->showMaximized();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return main->isMaximized(); }, 5000));
+    kxtest::PumpUntil([] { return false; }, 200);
+    const QSize maximised = main->size();
+    const QRect area = main->GetMdiClient()->geometry();
+
+    // Every size the main window is laid out at, and every state it is put in, while the
+    // layout is applied.
+    struct MainWatch final : QObject {
+        QWidget* main = nullptr;
+        std::vector<std::string> changes;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize) {
+                const QSize size = static_cast<QResizeEvent*>(event)->size();
+                changes.push_back("laid out at " + std::to_string(size.width()) + "x" +
+                                  std::to_string(size.height()));
+            } else if (event->type() == QEvent::WindowStateChange && !main->isMaximized()) {
+                changes.push_back("taken out of its maximise");
+            }
+            return false;
+        }
+    } watch;
+    watch.main = main;
+    main->installEventFilter(&watch);
+    // The demo layout's main window line: "00 0000 0 0 1280 900 3 0", maximised.
+    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    kxtest::PumpUntil([] { return false; }, 200);
+    main->removeEventFilter(&watch);
+    kxtest::KeepPicture(main->grab().toImage(), "reach_layout_on_maximised_main");
+
+    EXPECT_TRUE(watch.changes.empty()) << ::testing::PrintToString(watch.changes);
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(maximised, main->size());
+    EXPECT_EQ(area, main->GetMdiClient()->geometry());
+    EXPECT_EQ(3u, ScreenManager()->GetOpenFrames().size());
+
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Guards a chart maximised in the screen area through a font change: its frame shrank to the
+// form's size at the new font while its button still offered 元に戻す（縮小）, and the frame,
+// hidden while its form was laid out again, gave its place on top to another window.
+TEST_F(ScreensInReachTest, AMaximisedChartStaysMaximisedOnTopThroughAFontChange) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    platform::ui::MdiClient* client = main->GetMdiClient();
+    ASSERT_NE(nullptr, OpenLoaded("3004"));
+    CKXMDIChildWnd* chart = OpenLoaded("3002");
+    ASSERT_NE(nullptr, chart);
+    chart->activate();
+    chart->sendSysCommand(platform::ui::syscmd::kMaximize);
+    ASSERT_TRUE(chart->isOwnMaximized());
+    const auto expectMaximisedOnTop = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        kxtest::PumpUntil([] { return false; }, 200);
+        kxtest::KeepPicture(main->grab().toImage(), "reach_maximised_chart_" + when);
+        EXPECT_TRUE(chart->isOwnMaximized());
+        EXPECT_EQ(client->rect(), chart->geometry());
+        EXPECT_EQ(chart->GetForm()->geometry().size(),
+                  QSize(chart->width() - chart->borders().left - chart->borders().right,
+                        chart->height() - chart->borders().top - chart->borders().bottom));
+        EXPECT_EQ(static_cast<platform::ui::MdiChildFrame*>(chart), client->activeFrame());
+        ASSERT_FALSE(client->frames().empty());
+        EXPECT_EQ(static_cast<platform::ui::MdiChildFrame*>(chart), client->frames().front());
+    };
+    // The chart's own 文字サイズ ▸ 大.
+    platform::SendWindowMessage(chart->handle(), kCommandMessage, kFontSizeLargeCommand, 0);
+    expectMaximisedOnTop("own_font_large");
+    // 大 for every screen from the settings.
+    ApplyDisplay(*main, 0, 0);
+    expectMaximisedOnTop("program_font_large");
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Guards the layout dialog as the program opens it from its toolbar: its label took the black
+// text of the toolbar's own style instead of the theme's label colour, black on the dark theme's
+// near-black ground.
+TEST_F(ScreensInReachTest, TheLayoutDialogsLabelReadsInBothThemes) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    for (const int theme : {0, 1}) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        ApplyDisplay(*main, theme, CKXFormView::kDesignFontEntry);
+        double contrast = 0;
+        bool shown = false;
+        user_.other = [&](QDialog& dialog) {
+            if (dynamic_cast<CLayoutSetupDlg*>(&dialog) == nullptr)
+                return platform::ui::kIdOkButton;
+            ShowActive(dialog);
+            kxtest::PumpUntil([] { return false; }, 100);
+            const QImage picture = dialog.grab().toImage();
+            kxtest::KeepPicture(picture, "reach_layout_dialog_theme" + std::to_string(theme));
+            QWidget* label = platform::ui::ChildWindowById(&dialog, CLayoutSetupDlg::kIdNameLabel);
+            if (label != nullptr) {
+                // The ground just above the label's text.
+                const QRgb ground = picture.pixel(label->x() + 1, label->y() - 2);
+                contrast = kxtest::TextContrastIn(picture, label->geometry(), ground);
+                shown = true;
+            }
+            return platform::ui::kIdCancelButton;
+        };
+        platform::SendWindowMessage(main->handle(), kCommandMessage, kCmdLayout, 0);
+        ASSERT_TRUE(shown) << ::testing::PrintToString(user_.seen);
+        EXPECT_GE(contrast, 4.5) << "レイアウト名 against the dialog's ground";
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();

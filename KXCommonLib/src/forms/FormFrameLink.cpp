@@ -37,9 +37,21 @@ std::optional<platform::ui::Rect> ChildFrameBorders(const QWidget* widget) {
 }
 
 void ResizeChildFrameClient(QWidget* widget, platform::ui::Size clientSize) {
-    const CKXMDIChildWnd* frame = AsFrame(widget);
-    if (frame)
-        platform::ui::ResizeWindow(widget, FrameSizeFor(*frame, clientSize));
+    auto* frame = dynamic_cast<CKXMDIChildWnd*>(widget);
+    if (!frame)
+        return;
+    const platform::ui::Size size = FrameSizeFor(*frame, clientSize);
+    if (frame->isOwnMaximized() || frame->isSystemMaximized()) {
+        // A maximised frame keeps filling its area: the size is the one it comes back to, and
+        // the form is laid out again over the frame's client area.
+        if (const std::optional<platform::ui::Rect>& back = frame->restoreRect())
+            frame->setRestoreRect(platform::ui::Rect{back->left, back->top, back->left + size.cx,
+                                                     back->top + size.cy});
+        frame->placePane();
+        return;
+    }
+    platform::ui::ResizeWindow(widget, size);
+    frame->keepInsideClient();
 }
 
 void KeepChildFrameNormalSize(QWidget* widget, platform::ui::Size clientSize) {

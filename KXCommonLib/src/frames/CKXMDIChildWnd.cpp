@@ -287,6 +287,10 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
             setGeometry(kept);
     }
 
+    // Sized now for its font and tab: it opens inside the main window's screen area, which has
+    // no scroll bars to reach a part past its edge.
+    KeepInsideScreenArea(keepState);
+
     if (!keepState) {
         if (status == kStatusMaximized)
             sendSysCommand(ui::syscmd::kMaximize);
@@ -295,6 +299,24 @@ int CKXMDIChildWnd::CreateScreen(const tagMENU_INFO* menu, const std::string& pa
     }
     UpdateCaptionButtons();
     return 1;
+}
+
+void CKXMDIChildWnd::KeepInsideScreenArea(bool comesInside) {
+    if (!isFloating()) {
+        keepInsideClient();
+        return;
+    }
+    // A frame that floats only while it is made has its place in the area's coordinates.
+    const ui::MdiClient* client = HomeClient();
+    if (!comesInside || !client || isOwnMaximized())
+        return;
+    const ui::Rect area = client->area();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const ui::Rect now = ui::WindowRectInParent(this);
+    const ui::Point inside = ui::PositionInside(now, area);
+    if (inside != now.topLeft())
+        ui::MoveWindowPosition(this, inside);
 }
 
 ScopedScreenOpener::ScopedScreenOpener(QWidget* opener) : previous_(g_screenOpener) {
@@ -369,9 +391,20 @@ ui::Rect CKXMDIChildWnd::ReplaceRect(const ui::Rect& rect) const {
 void CKXMDIChildWnd::ChangeFont(int fontEntry) {
     if (!m_pForm || m_bFontSizeButton)
         return;
+    ChangeFormFontHidden(fontEntry, false);
+}
+
+void CKXMDIChildWnd::ChangeFormFontHidden(int fontEntry, bool scale) {
+    // Hidden while the form is laid out again. Hiding the active frame hands the activation to
+    // the next one, which comes up over it: the frame takes it back, so the windows keep their
+    // order.
+    ui::MdiClient* client = mdiClient();
+    const bool active = client != nullptr && client->activeFrame() == this;
     hide();
-    m_pForm->ChangeFont(fontEntry, false);
+    m_pForm->ChangeFont(fontEntry, scale);
     show();
+    if (active)
+        activate();
 }
 
 void CKXMDIChildWnd::ChangeTheme(int theme) {
@@ -732,11 +765,8 @@ void CKXMDIChildWnd::ShowFontSizeMenu() {
 
 void CKXMDIChildWnd::OnFontCommand(int32_t command) {
     const int entry = command - kFontSizeLargeCommand;
-    if (m_pForm) {
-        hide();
-        m_pForm->ChangeFont(entry, true);
-        show();
-    }
+    if (m_pForm)
+        ChangeFormFontHidden(entry, true);
     m_nFrameFontEntry = entry;
 }
 

@@ -428,12 +428,21 @@ void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefault
     }
 
     const tagSCREENINFOITEM& main = items.front();
-    // The normal rectangle first, whatever the state: a window manager that does not maximise
-    // still shows every screen of the layout, and a later restore comes back to it.
-    platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Restore);
-    platform::ui::MoveWindowTo(mainWindow,
-                               LayoutMainRect(mainWindow, m_host.mdiClient, main, items));
-    if (main.status == static_cast<int32_t>(ShowState::Maximized)) {
+    const bool maximized = main.status == static_cast<int32_t>(ShowState::Maximized);
+    // A maximised main window stays as it is for a maximised layout. Taken out of its maximise
+    // and put back at once, it was laid out at the layout's normal size while the window
+    // manager, which need not have left the maximise, kept the window at the whole screen: part
+    // of the window stayed empty.
+    const bool stays = maximized && mainWindow != nullptr &&
+                       platform::ui::GetWindowPlacement(mainWindow).state == ShowState::Maximized;
+    if (!stays) {
+        // The normal rectangle first, whatever the state: a window manager that does not
+        // maximise still shows every screen of the layout, and a later restore comes back to it.
+        platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Restore);
+        platform::ui::MoveWindowTo(mainWindow,
+                                   LayoutMainRect(mainWindow, m_host.mdiClient, main, items));
+    }
+    if (maximized) {
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Maximize);
     } else if (main.status == static_cast<int32_t>(ShowState::Minimized)) {
         platform::ui::ShowWindowAs(mainWindow, platform::ui::ShowCommand::Minimize);

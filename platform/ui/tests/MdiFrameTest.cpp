@@ -106,6 +106,27 @@ TEST(MdiGeometry, SnapsFromOneToFivePixelsAwayWhenTheEdgesOverlap) {
         EXPECT_EQ(SnapPosition(c.self, {other}), c.snapped) << "self " << c.self;
 }
 
+TEST(MdiGeometry, AFrameIsBroughtInsideTheAreaItsCaptionFirst) {
+    const Rect area{0, 0, 800, 500};
+    struct Case {
+        Rect frame;
+        Point inside;
+    };
+    const Case cases[] = {
+        {{100, 50, 400, 350}, {100, 50}},     // inside: stays
+        {{100, 300, 400, 600}, {100, 200}},   // past the bottom: up until its bottom is in
+        {{600, 50, 900, 350}, {500, 50}},     // past the right: left
+        {{-30, -10, 270, 290}, {0, 0}},       // above and left of the area: down and right
+        {{700, 450, 1000, 750}, {500, 200}},  // past both: up and left
+        // Taller than the area: the caption stays in view at the area's top.
+        {{100, 300, 400, 900}, {100, 0}},
+        // Wider than the area: the left edge stays in view.
+        {{300, 50, 1200, 350}, {0, 50}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PositionInside(c.frame, area), c.inside) << "frame " << c.frame;
+}
+
 // --- widgets
 // --------------------------------------------------------------------------------------
 

@@ -186,6 +186,12 @@ protected:
 private:
     std::vector<CKXMDIChildWnd*> OtherOpenFrames() const;
     void OnFontCommand(int32_t command);
+    // The form's font change with the frame hidden; an active frame stays the active one.
+    void ChangeFormFontHidden(int fontEntry, bool scale);
+    // Moves the frame, its size kept, inside the main window's screen area: a frame inside it,
+    // and a frame that floats only while it is made (comesInside) by its place in the area's
+    // coordinates. A frame that stays on the desktop keeps its place.
+    void KeepInsideScreenArea(bool comesInside);
     void ShowFontSizeMenu();
     void OnTimer(uintptr_t id);
     void SaveState();

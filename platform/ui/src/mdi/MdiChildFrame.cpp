@@ -402,6 +402,18 @@ void MdiChildFrame::restoreFrame() {
     update();
 }
 
+void MdiChildFrame::keepInsideClient() {
+    if (isFloating() || ownMaximized_ || isMinimizedFrame())
+        return;
+    const Rect area = client_->area();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const Rect now = WindowRectInParent(this);
+    const Point inside = PositionInside(now, area);
+    if (inside != now.topLeft())
+        MoveWindowPosition(this, inside);
+}
+
 void MdiChildFrame::floatOnDesktop(const Rect& screenRect, bool topMost) {
     if (ownMaximized_) {
         ownMaximized_ = false;

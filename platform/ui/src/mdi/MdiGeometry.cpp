@@ -142,4 +142,11 @@ std::optional<Point> SnapPosition(const Rect& self, const std::vector<Rect>& oth
     return r.topLeft();
 }
 
+Point PositionInside(const Rect& frame, const Rect& area) {
+    Point at = frame.topLeft();
+    at.x = std::max(area.left, std::min(at.x, area.right - frame.width()));
+    at.y = std::max(area.top, std::min(at.y, area.bottom - frame.height()));
+    return at;
+}
+
 }  // namespace platform::ui

@@ -129,6 +129,11 @@ public:
     bool isMinimizedFrame() const;
     // Back to the normal rectangle from minimised (or the window system's maximise).
     void restoreFrame();
+    // A frame in the normal state inside a client moves, its size kept, until it lies inside
+    // the client's area (PositionInside): the client has no scroll bars, so a frame past its
+    // edge is out of reach. Nothing while floating, maximised or minimised, nor while the
+    // client has no area yet.
+    void keepInsideClient();
     // The window system's maximise of a floating frame.
     bool isSystemMaximized() const;
 

@@ -145,4 +145,10 @@ Rect DragRect(int32_t hitCode, const Rect& start, Point delta, Size minimum);
 // new top-left, or nullopt when nothing snapped.
 std::optional<Point> SnapPosition(const Rect& self, const std::vector<Rect>& others);
 
+// The top-left that brings a frame inside an area, its size kept: moved left and up until its
+// right and bottom edges are inside, then right and down until its left and top edges are (a
+// frame larger than the area keeps its caption and left edge in view). The frame's own top-left
+// when it is inside already.
+Point PositionInside(const Rect& frame, const Rect& area);
+
 }  // namespace platform::ui
