@@ -255,4 +255,38 @@ TEST(WeeklyHistoryExtremeTest, PricesAtTheEndsOfInt32InEveryStyle) {
     }
 }
 
+// The same prices under one indicator of every kind, each in a pane of its own in its own style:
+// every statistic computed from them is drawn, scaled and listed in the data window without an
+// overflow, and a real-time week at the other end follows.
+TEST(WeeklyHistoryExtremeTest, EveryIndicatorOverPricesAtTheEndsOfInt32) {
+    WeeklyChart chart(0, true);
+    CCanvasBase& canvas = chart.canvas;
+    int32_t added = 0;
+    for (int32_t kind = 2; kind <= 75; ++kind) {
+        DJIPYOPROP prop;
+        if (kind == 13) {
+            prop.m_Param.m_nValue = {20, 1, 2, 3};
+        } else if (kind == 31) {
+            prop.m_Param.m_nValue = {26, 9, 52, 0};
+        }
+        prop.m_LineProps.m_Line[0].m_strName = "K" + std::to_string(kind);
+        if (canvas.AddJipyoEx(kind, 0, prop, chart.price, chart.volume, 100 + kind, 0) >= 0) {
+            ++added;
+        }
+    }
+    ASSERT_GT(added, 50);
+    canvas.SetSearchData(1);
+    for (const int32_t shown : {40, 5}) {
+        canvas.SetDispCnt(shown);
+        canvas.CalcXScale();
+        canvas.SetAutoScale();
+        chart.PaintAndCheck("every indicator, showing " + std::to_string(shown));
+    }
+    const int32_t week[4] = {-2147483600, 2147483600, -2147483600, 2147483600};
+    canvas.AddRealTime(chart.bars.date.front() + 7);
+    canvas.AddRealData(chart.price, week, 4, 0);
+    canvas.SetAutoScale();
+    chart.PaintAndCheck("every indicator, after a real-time week");
+}
+
 }  // namespace
