@@ -18,6 +18,10 @@
 // The rounds time the steady tick. The worst tick is timed tick by tick: every kind at 200,000
 // bars from the load until the history has grown by as many bars again, the ticks that grow the
 // history included (goal: none over 2 ms). --worst runs that part alone.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -235,12 +239,14 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
 
 // Every tick of one chart timed alone, from the first tick after the load (the one that uses up
 // the loaded feed blanks and grows the history for the first time) through `ticks` ticks, in
-// this thread's processor time. The chart and its ticks are the same in every run (the prices
-// come from a fixed seed), so the same tick is timed in each of `runs` runs: a tick's least time
-// over the runs is the model's own, while a moment the machine took from the thread (an
+// this thread's processor time. The same tick is timed in each of `runs` runs: a tick's least
+// time over the runs is the model's own, while a moment the machine took from the thread (an
 // interrupt, a neighbour on a shared core, a virtual machine's pause, all counted as this
-// thread's time) falls on one run's tick only. The worst tick is the largest least time; the
-// worst single time seen is printed beside it.
+// thread's time) falls on one run's tick only. For the runs to be the same, each runs in a
+// child process forked from this one at the same point: the prices come from a fixed seed, and
+// every allocation (the room each array is given depends on how many came before it in the
+// process) happens as in the other runs. The worst tick is the largest least time; the worst
+// single time seen is printed beside it.
 struct TickSpread {
     double worst = 0;       // the largest over the ticks of a tick's least time
     int32_t worstAt = 0;    // which tick that was
@@ -252,20 +258,55 @@ struct TickSpread {
 
 TickSpread EveryTickOf(int32_t bars, const std::vector<Indicator>& set, int32_t ticks,
                        int32_t runs) {
+    // One row of tick times per run, then the slot counts before and after, shared with the
+    // children.
+    const size_t row = static_cast<size_t>(ticks) + 2;
+    const size_t bytes = row * static_cast<size_t>(runs) * sizeof(double);
+    void* shared =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("mmap");
+        std::exit(1);
+    }
+    auto* times = static_cast<double*>(shared);
+    for (int32_t run = 0; run < runs; ++run) {
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child < 0) {
+            std::perror("fork");
+            std::exit(1);
+        }
+        if (child == 0) {
+            double* mine = times + row * static_cast<size_t>(run);
+            auto chart = std::make_unique<Chart>(bars, set);
+            mine[ticks] = chart->axis.GetDataCnt();
+            for (int32_t i = 0; i < ticks; ++i) {
+                const double before = ThreadCpuSeconds();
+                chart->Tick();
+                mine[i] = ThreadCpuSeconds() - before;
+            }
+            mine[ticks + 1] = chart->axis.GetDataCnt();
+            std::_Exit(0);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "a timed run failed\n");
+            std::exit(1);
+        }
+    }
     TickSpread spread;
     std::vector<double> least(static_cast<size_t>(ticks), 1e9);
     for (int32_t run = 0; run < runs; ++run) {
-        auto chart = std::make_unique<Chart>(bars, set);
-        spread.grownFrom = chart->axis.GetDataCnt();
+        const double* each = times + row * static_cast<size_t>(run);
         for (int32_t i = 0; i < ticks; ++i) {
-            const double before = ThreadCpuSeconds();
-            chart->Tick();
-            const double spent = ThreadCpuSeconds() - before;
-            least[static_cast<size_t>(i)] = std::min(least[static_cast<size_t>(i)], spent);
-            spread.worstSeen = std::max(spread.worstSeen, spent);
+            least[static_cast<size_t>(i)] = std::min(least[static_cast<size_t>(i)], each[i]);
+            spread.worstSeen = std::max(spread.worstSeen, each[i]);
         }
-        spread.grownTo = chart->axis.GetDataCnt();
+        spread.grownFrom = static_cast<int32_t>(each[ticks]);
+        spread.grownTo = static_cast<int32_t>(each[ticks + 1]);
     }
+    ::munmap(shared, bytes);
     const auto worst = std::max_element(least.begin(), least.end());
     spread.worst = *worst;
     spread.worstAt = static_cast<int32_t>(worst - least.begin());

@@ -15,7 +15,10 @@
 // size differs from array to array: between half and one and a half times the slots held, the
 // share taken from a low-discrepancy sequence over the process's allocations. The arrays of a
 // chart then outgrow their room at ticks spread over the growth of half the history, so a tick
-// copies at most an array or two.
+// regrows at most an array or two. A long array (SlotStorage) regrows without a copy: its pages
+// move behind the new room, and the values and the memory they are in stay as they were; a
+// regrown array of 200,000 slots then costs a fraction of a millisecond where a copy into fresh
+// memory cost several.
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
@@ -28,6 +31,50 @@
 #include <vector>
 
 #pragma GCC visibility push(default)
+
+// The memory of a slot array: heap memory for fewer than kMappedSlots slots, an anonymous
+// mapping of whole pages for more. A mapping grows in front without a copy: its pages are moved
+// behind new pages (the kernel moves their page-table entries), so a grown array of a long
+// history neither copies its values nor touches fresh memory beyond the pages it grows into.
+class SlotStorage {
+public:
+    static constexpr size_t kMappedSlots = 16384;
+
+    SlotStorage() = default;
+    // Unwritten storage for at least `capacity` slots (a mapping rounds up to whole pages).
+    explicit SlotStorage(size_t capacity);
+    SlotStorage(const SlotStorage&) = delete;
+    SlotStorage& operator=(const SlotStorage&) = delete;
+    SlotStorage(SlotStorage&& other) noexcept
+        : slots_(std::exchange(other.slots_, nullptr)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          segments_(std::move(other.segments_)) {}
+    SlotStorage& operator=(SlotStorage&& other) noexcept {
+        if (this != &other) {
+            SlotStorage gone(std::move(*this));
+            slots_ = std::exchange(other.slots_, nullptr);
+            capacity_ = std::exchange(other.capacity_, 0);
+            segments_ = std::move(other.segments_);
+        }
+        return *this;
+    }
+    ~SlotStorage();
+
+    int32_t* get() const { return slots_; }
+    size_t capacity() const { return capacity_; }
+    // A mapping: adds at least `slots` slots in front of the ones held, unwritten, and answers
+    // how many (whole pages); the slots held keep their values at their new addresses. Answers 0
+    // for heap memory and when the mapping cannot be made, and the caller copies instead.
+    size_t GrowFrontInPlace(size_t count);
+
+private:
+    int32_t* slots_ = nullptr;
+    size_t capacity_ = 0;
+    // A mapping's parts from the front, in bytes: the first mapping, and a part in front of it for
+    // every growth (each moved on as one piece, as the kernel may keep them apart). Empty for
+    // heap memory.
+    std::vector<size_t> segments_;
+};
 
 class SlotArray {
 public:
@@ -79,8 +126,8 @@ public:
     int32_t* end() { return begin() + size_; }
     const int32_t* begin() const { return storage_.get() + front_; }
     const int32_t* end() const { return begin() + size_; }
-    int32_t& operator[](size_t slot) { return storage_[front_ + slot]; }
-    int32_t operator[](size_t slot) const { return storage_[front_ + slot]; }
+    int32_t& operator[](size_t slot) { return storage_.get()[front_ + slot]; }
+    int32_t operator[](size_t slot) const { return storage_.get()[front_ + slot]; }
 
     // Keeps the storage for the next values.
     void clear() {
@@ -104,7 +151,7 @@ public:
             // Room behind for as many slots again, as a vector keeps.
             const size_t behind = std::max(count, 2 * size_);
             int32_t* const old = begin();
-            std::unique_ptr<int32_t[]> previous = Reallocate(front_ + behind, front_);
+            SlotStorage previous = Reallocate(front_ + behind, front_);
             std::copy(old, old + size_, begin());
         }
         if (count > size_) {
@@ -120,9 +167,14 @@ public:
         }
         if (front_ < extra) {
             const size_t room = std::max(extra, RoomFor(size_));
-            int32_t* const old = begin();
-            std::unique_ptr<int32_t[]> previous = Reallocate(room + size_, room);
-            std::copy(old, old + size_, begin());
+            if (const size_t added = storage_.GrowFrontInPlace(room - front_)) {
+                front_ += added;
+                capacity_ = storage_.capacity();
+            } else {
+                int32_t* const old = begin();
+                SlotStorage previous = Reallocate(room + size_, room);
+                std::copy(old, old + size_, begin());
+            }
         }
         front_ -= extra;
         size_ += extra;
@@ -153,17 +205,17 @@ public:
 private:
     // New storage of `capacity` unwritten slots with slot 0 at `front`; the slot count is kept
     // and the old storage is handed back for the caller to copy from.
-    std::unique_ptr<int32_t[]> Reallocate(size_t capacity, size_t front) {
-        std::unique_ptr<int32_t[]> previous = std::move(storage_);
+    SlotStorage Reallocate(size_t capacity, size_t front) {
+        SlotStorage previous = std::move(storage_);
         if (capacity > 0) {
-            storage_ = std::make_unique_for_overwrite<int32_t[]>(capacity);
+            storage_ = SlotStorage(capacity);
         }
-        capacity_ = capacity;
+        capacity_ = storage_.capacity();
         front_ = front;
         return previous;
     }
 
-    std::unique_ptr<int32_t[]> storage_;
+    SlotStorage storage_;
     size_t capacity_ = 0;  // slots the storage holds, room included
     size_t front_ = 0;     // where slot 0 stands in the storage
     size_t size_ = 0;

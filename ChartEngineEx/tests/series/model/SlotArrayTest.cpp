@@ -73,4 +73,44 @@ TEST(SlotArrayTest, ArraysGrowingInStepOutgrowTheirRoomAtDifferentTicks) {
     EXPECT_LE(worstTick, 2);
 }
 
+// A long array (held in a mapping) grows in front by moving its pages, over several growths: every
+// value stays behind the new slots, and a copy, a copy assignment and a move hold the same slots.
+TEST(SlotArrayTest, ALongArrayKeepsItsValuesAcrossGrowthsInPlace) {
+    constexpr size_t kLoaded = SlotStorage::kMappedSlots * 3;
+    SlotArray array;
+    array.assign(kLoaded, 0);
+    for (size_t i = 0; i < kLoaded; ++i) {
+        array[i] = static_cast<int32_t>(i);
+    }
+    int32_t moves = 0;
+    const int32_t* end = array.data() + array.size();
+    for (int32_t round = 1; round <= 300; ++round) {
+        array.GrowFront(997, -round);
+        if (array.data() + array.size() != end) {
+            ++moves;
+            end = array.data() + array.size();
+        }
+        ASSERT_EQ(array[0], -round);
+        ASSERT_EQ(array[997], round == 1 ? 0 : -(round - 1));
+        ASSERT_EQ(array[array.size() - 1], static_cast<int32_t>(kLoaded - 1));
+    }
+    EXPECT_GE(moves, 2);
+    const auto expected = [&](size_t slot) {
+        const size_t grown = array.size() - kLoaded;
+        return slot < grown ? -static_cast<int32_t>(300 - slot / 997)
+                            : static_cast<int32_t>(slot - grown);
+    };
+    for (size_t slot = 0; slot < array.size(); ++slot) {
+        ASSERT_EQ(array[slot], expected(slot)) << slot;
+    }
+    const SlotArray copy(array);
+    SlotArray assigned;
+    assigned.assign(5, 1);
+    assigned = array;
+    EXPECT_EQ(Values(copy), Values(array));
+    EXPECT_EQ(Values(assigned), Values(array));
+    SlotArray moved(std::move(assigned));
+    EXPECT_EQ(Values(moved), Values(array));
+}
+
 }  // namespace slot_array_test
