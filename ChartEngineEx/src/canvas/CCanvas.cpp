@@ -130,6 +130,10 @@ platform::ui::DrawingContext* CCanvas::CrossContext() {
     return m_pFront ? &m_pFront->dc() : nullptr;
 }
 
+platform::ui::DrawingContext* CCanvas::MeasureContext() {
+    return m_pFront ? &m_pFront->dc() : nullptr;
+}
+
 void CCanvas::CrossFlush(const Rect& rect) {
     if (m_pFront) {
         m_pFront->flush(rect);

@@ -107,6 +107,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void TakeFocusHideTips() override;
     platform::ui::DrawingContext* CrossContext() override;
+    platform::ui::DrawingContext* MeasureContext() override;
     void CrossFlush(const platform::ui::Rect& rect) override;
     void OpenExportedFile(const std::string& path) override;
     void ShowBottomBar(int32_t show) override { StandardBarShow(show); }

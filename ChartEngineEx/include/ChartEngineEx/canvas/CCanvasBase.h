@@ -480,6 +480,16 @@ public:
     // default (80 left, 60 right). Lays the chart out again when it has a size.
     void FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t value, uint32_t unit,
                           int32_t decimals);
+    // Fits both price scales again, by FitIndexWidthsOn's rule, when the widest label that any
+    // pane's scales (their value ranges in their own units and decimals) or the current-price
+    // tag can show now has changed since the last fit: a price that gains a digit (crossing
+    // 100, a rounded scale top of 100.000) widens them, one that loses it narrows them again.
+    // Measures on MeasureContext(); a window without one keeps its widths. SetAutoScale and
+    // SetCurrentValue call it.
+    void RefitIndexWidths();
+    // The widest label RefitIndexWidths fits to, with every digit shown as "0" (the widest one
+    // in the label fonts' tabular figures); empty when no scale has a range.
+    std::string WidestScaleLabel() const;
     void SetIndicatorDisp(int32_t flag);
     void SetIndicatorOption(int32_t option);
     void SetIndicatorStyle(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -856,6 +866,8 @@ public:
     int32_t m_nDispMinMaxOpt = 0;
     bool m_bHideTipOnPaint = false;
     bool m_bRescalePending = false;
+    std::string m_strFittedLabel;  // the label RefitIndexWidths last fitted the scales to
+    bool m_bRefitting = false;     // RefitIndexWidths is laying the chart out again
     CCalculater m_Calculater;
     CProperties m_Properties;
     COLORREF m_crBack = 0x00501400;
@@ -942,6 +954,9 @@ protected:
     virtual void TakeFocusHideTips() {}
     // Where the cross is drawn (the window's front image), and showing a changed rectangle.
     virtual platform::ui::DrawingContext* CrossContext() { return nullptr; }
+    // The context the price scales' labels are measured on (the window's front image); none
+    // for a chart without a window.
+    virtual platform::ui::DrawingContext* MeasureContext() { return nullptr; }
     virtual void CrossFlush(const platform::ui::Rect& /*rect*/) {}
     // Opens an exported workbook with the desktop's program (the window does; nothing here).
     virtual void OpenExportedFile(const std::string& /*path*/) {}

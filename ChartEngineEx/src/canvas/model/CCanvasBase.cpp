@@ -533,6 +533,7 @@ void CCanvasBase::SetAutoScale() {
         m_bHideTipOnPaint = true;
     }
     m_bRescalePending = false;
+    RefitIndexWidths();
 }
 
 void CCanvasBase::FollowRealData() {
@@ -692,16 +693,25 @@ void CCanvasBase::SetIndexDisplayOpt(int32_t option) {
     }
 }
 
-void CCanvasBase::FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t value, uint32_t unit,
-                                   int32_t decimals) {
-    // The widest label of that many digits: every digit as the widest one, "0" in the label
-    // fonts' tabular figures.
+namespace {
+
+// A label with every digit as the widest one, "0" in the label fonts' tabular figures.
+std::string WidestDigits(int32_t value, uint32_t unit, int32_t decimals) {
     std::string label = Gl_GetMaskedString(value, "", unit, decimals);
     for (char& c : label) {
         if (c >= '1' && c <= '9') {
             c = '0';
         }
     }
+    return label;
+}
+
+}  // namespace
+
+void CCanvasBase::FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t value, uint32_t unit,
+                                   int32_t decimals) {
+    const std::string label = WidestDigits(value, unit, decimals);
+    m_strFittedLabel = label;
     constexpr int32_t kDefaultLeft = 80;
     constexpr int32_t kDefaultRight = 60;
     m_Properties.m_nRightIndexWidth =
@@ -714,6 +724,67 @@ void CCanvasBase::FitIndexWidthsOn(platform::ui::DrawingContext& dc, int32_t val
         SetAutoScale();
         Invalidate();
     }
+}
+
+std::string CCanvasBase::WidestScaleLabel() const {
+    std::string widest;
+    const auto consider = [&widest](int32_t value, int32_t mask, int32_t decimals) {
+        if (value == 2147483647 || value == -2147483647 - 1 || value == 99999999) {
+            return;  // no range yet, or a missing-value mark
+        }
+        std::string label =
+            WidestDigits(value, static_cast<uint32_t>(mask <= 0 ? 1 : mask), decimals);
+        if (label.size() > widest.size()) {
+            widest = std::move(label);
+        }
+    };
+    for (const int32_t key : m_mapRegionCanvas.GetOrder()) {
+        const CRegionCanvas* pane = GetRegion(key);
+        if (pane == nullptr) {
+            continue;
+        }
+        if (pane->m_bScaleSetR != 0) {
+            consider(pane->m_lMaxR, pane->m_nMaskR, pane->m_nValidPointR);
+            consider(pane->m_lMinR, pane->m_nMaskR, pane->m_nValidPointR);
+        }
+        if (pane->m_bScaleSetL != 0) {
+            consider(pane->m_lMaxL, pane->m_nMaskL, pane->m_nValidPointL);
+            consider(pane->m_lMinL, pane->m_nMaskL, pane->m_nValidPointL);
+        }
+    }
+    const auto& cur = m_Properties.m_CurValue;
+    if (cur[3] > 0) {
+        consider(cur[1] != 0 && cur[1] != 99999999 ? cur[1] : cur[0], cur[3], cur[4]);
+    }
+    return widest;
+}
+
+void CCanvasBase::RefitIndexWidths() {
+    if (m_bRefitting) {
+        return;
+    }
+    platform::ui::DrawingContext* dc = MeasureContext();
+    const std::string label = WidestScaleLabel();
+    if (dc == nullptr || label.empty() || label == m_strFittedLabel) {
+        return;
+    }
+    m_bRefitting = true;
+    // FitIndexWidthsOn's rule for the label itself: the value's digits do not matter, only
+    // their count, so the label is fitted as it stands.
+    m_strFittedLabel = label;
+    const int32_t right = std::max(60, CIndex::RightWidthFor(*dc, m_Properties, label));
+    const int32_t left = std::max(80, CIndex::LeftWidthFor(*dc, m_Properties, label));
+    if (right != m_Properties.m_nRightIndexWidth || left != m_Properties.m_nLeftIndexWidth) {
+        m_Properties.m_nRightIndexWidth = right;
+        m_Properties.m_nLeftIndexWidth = left;
+        if (ClientSize().cx > 0) {
+            SetRect();
+            CalcXScale();
+            SetAutoScale();
+            Invalidate();
+        }
+    }
+    m_bRefitting = false;
 }
 
 void CCanvasBase::SetDisplayStyle(int32_t style) {

@@ -73,6 +73,7 @@ void CCanvasBase::SetCurrentValue(int32_t price, int32_t divisor, int32_t volume
     if (m_Properties.m_bMainCurPriceUse != 0) {
         RedrawCurrentPriceBand();
     }
+    RefitIndexWidths();  // the tag's price may have gained or lost a digit
 }
 
 void CCanvasBase::SetMultiCurrentValue(int32_t price, int32_t divisor, int32_t volume,

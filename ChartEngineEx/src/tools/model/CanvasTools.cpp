@@ -697,11 +697,28 @@ void CCanvasBase::ToolNudge(uint32_t key) {
                                                                   m_ptTrend[2], 7, 1);
         }
     } else if (key == kToolKeyLeft || key == kToolKeyRight) {
-        // At least one pixel, even when bars are narrower.
-        float step = std::max(m_fXScale, 1.0f);
-        if (key == kToolKeyLeft)
-            step = -step;
-        const auto s = static_cast<int32_t>(step);
+        // At least one pixel, even when bars are narrower, and at least one bar: a bar's pixel
+        // can map back to the same bar one pixel on (both conversions truncate), so the step
+        // grows, by a few pixels at most, until both points leave the bars they are on.
+        const int32_t sign = key == kToolKeyLeft ? -1 : 1;
+        const auto base = static_cast<int32_t>(std::max(m_fXScale, 1.0f));
+        const int32_t useStored = paneTool ? 0 : 1;
+        const auto movesBoth = [&](int32_t dx) {
+            for (int32_t k = 0; k < 2; ++k) {
+                const int32_t bar =
+                    holder->GetIndexFromX(m_ptTrend[k].x + dx, start, end, m_fXScale, useStored);
+                if (bar == info->barIndex[k])
+                    return false;
+            }
+            return true;
+        };
+        int32_t s = sign * base;
+        for (int32_t extra = 1; extra <= 3 && !movesBoth(s); ++extra) {
+            if (movesBoth(sign * (base + extra))) {
+                s = sign * (base + extra);
+                break;
+            }
+        }
         if (paneTool) {
             for (Point& p : m_ptTrend)
                 p.x += s;

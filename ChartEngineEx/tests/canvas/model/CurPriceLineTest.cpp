@@ -98,3 +98,90 @@ TEST(CurPriceLineTest, FittedScaleShowsEveryLabelAndTheTagWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+const platform::ui::FixedPitchMeasurer& Pitch7() {
+    static const platform::ui::FixedPitchMeasurer pitch(7, 12);
+    return pitch;
+}
+
+// A chart window whose labels are measured in a 7-pixel fixed pitch, as its front image would
+// measure them.
+class MeasuredCanvas : public canvas_test::HeadlessCanvas {
+public:
+    using HeadlessCanvas::HeadlessCanvas;
+
+protected:
+    platform::ui::DrawingContext* MeasureContext() override { return &measuring_; }
+
+private:
+    platform::ui::RecordingContext measuring_{{0, 0, 10, 10}, Pitch7()};
+};
+
+// Regression: the scales were fitted once, when the chart was built, so a price that gained a
+// digit (99.600 to 100.000 on a live bar) cut the labels and the tag ("100.01") until the chart
+// was loaded again. Each live price refits them when the widest label changes, and a price that
+// loses the digit again narrows them back.
+TEST(CurPriceLineTest, TheScalesRefitWhenAPriceGainsOrLosesADigit) {
+    MeasuredCanvas canvas({800, 600});
+    constexpr int32_t kBars = 40;
+    std::vector<int32_t> dates(kBars);
+    std::vector<int32_t> closes(kBars);
+    for (int32_t i = 0; i < kBars; ++i) {  // newest first: 99.600 down to 99.405
+        dates[static_cast<size_t>(i)] = 20261130 - i;
+        closes[static_cast<size_t>(i)] = 9960000 - i * 500;
+    }
+    canvas.SetRect();
+    canvas.StopDraw();
+    const int32_t time = canvas.AddTime(dates.data(), kBars, 2, 0, 0);
+    const int32_t price =
+        canvas.AddData(closes.data(), closes.data(), closes.data(), closes.data(), kBars, 0, time,
+                       0, 100000, "USD/JPY", 3, 0, 0, 0, "USDJPY", 0);
+    const int32_t pane = canvas.AddRegion(0, 1, 0);
+    DALLPROP prop;
+    canvas.AddDrawObject(pane, price, 1, 0, &prop, 0, 0, "USDJPY");
+    canvas.SetCurrentValue(closes[0], 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
+    canvas.StartDraw();
+    canvas.CalcXScale();
+    canvas.SetAutoScale();
+    const int32_t fiveDigits = 10 + 8 + 7 * 6 + 2;  // "00.000" and the tag's margins
+    EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, fiveDigits);
+    const int32_t narrowPane = canvas.GetRegion(0)->m_rcRegion.right;
+
+    // A live bar at 100.000, as the chart screen feeds one: the time, the bar, the price.
+    ASSERT_EQ(canvas.AddRealTime(20261201), 1);
+    const int32_t up[4] = {10000000, 10000000, 10000000, 10000000};
+    ASSERT_EQ(canvas.AddRealData(price, up, 4, 0), 1);
+    canvas.SetCurrentValue(up[3], 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
+    canvas.FollowRealData();
+    EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, fiveDigits + 7);
+    EXPECT_EQ(canvas.GetRegion(0)->m_rcRegion.right, narrowPane - 7);  // laid out again
+    // Every label and the tag lie whole inside the right strip.
+    CRegionCanvas& region = *canvas.GetRegion(0);
+    platform::ui::RecordingContext dc({0, 0, 800, 600}, Pitch7());
+    std::vector<uint32_t> grid;
+    regiondraw::DrawCharts(region, &dc, &dc, nullptr, canvas.m_crBack, grid, nullptr, kBars + 1);
+    const platform::ui::Rect strip = region.GetDrawRIndexRect();
+    int32_t onScale = 0;
+    for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
+        if (text.origin.x < strip.left)
+            continue;  // the pane's title
+        ++onScale;
+        EXPECT_LE(text.origin.x + 7 * static_cast<int32_t>(text.text.size()), strip.right)
+            << text.text;
+    }
+    EXPECT_GE(onScale, 3);
+    for (const auto& fill : dc.callsOf<platform::ui::FillRectCall>())
+        if (fill.color == platform::ui::Rgb(255, 0, 0))  // price state 1: the red tag
+            EXPECT_LE(fill.rect.right, strip.right);
+
+    // The live bar is corrected below 100 (the feed replaces it): the scales narrow again.
+    const int32_t down[4] = {9959000, 9959000, 9959000, 9959000};
+    ASSERT_EQ(canvas.AddRealData(price, down, 4, 1), 1);
+    canvas.SetCurrentValue(down[3], 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
+    canvas.SetAutoScale();
+    EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, fiveDigits);
+}
+
+}  // namespace
