@@ -162,10 +162,15 @@ TEST_F(ChartPicturesOnBroker, EachDerivedChartFromTheStyleList) {
         EXPECT_EQ(1, form_->Chart().IsExclusive());
         EXPECT_EQ(style, form_->Chart().GetExcluStyle());
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
-        form_->Chart().repaint();
-        if (dir != nullptr)
-            host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_derived_" +
-                                                     std::to_string(style) + ".png"));
+        for (int theme : {0, 1}) {
+            ThemeManager()->ChangeTheme(theme);
+            form_->ChangeTheme(theme);
+            form_->Chart().repaint();
+            if (dir != nullptr)
+                host_.grab().save(QString::fromStdString(std::string(dir) + "/scr3002_derived_" +
+                                                         std::to_string(style) + "_theme" +
+                                                         std::to_string(theme) + ".png"));
+        }
     }
     EXPECT_EQ(8, derived);
     ASSERT_NO_FATAL_FAILURE(PickLine(styles, 0));  // ローソク足

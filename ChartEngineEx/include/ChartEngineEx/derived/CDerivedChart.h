@@ -58,6 +58,10 @@ public:
     COLORREF m_clrTimeBack = 0xFFFFFF;
     COLORREF m_clrTimeFrame = 0xFFFFFF;
     COLORREF m_clrTimeFont = 0xFFFFFF;
+    // The plot's background (the chart window's, handed over by the holder before each
+    // drawing): texts written on the plot take a colour that reads against it
+    // (derived::TextColourOn).
+    COLORREF m_clrPlotBack = 0xFFFFFF;
     std::array<int32_t, 5> m_nScaleOpt = {1, 0, 0, 0, 0};
 };
 

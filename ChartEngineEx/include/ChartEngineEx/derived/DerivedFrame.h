@@ -62,6 +62,10 @@ void DrawScales(platform::ui::DrawingContext& dc, const DerivedLayout& l,
 // The label font (the options' font size, Verdana, fixed pitch).
 platform::ui::LogicalFont LabelFont(const DerivedLayout& l);
 
+// A text colour that reads on the background: light on a dark one, dark on a light one, by the
+// background's perceived brightness (ITU-R BT.601 weights).
+COLORREF TextColourOn(COLORREF background);
+
 // The least spacing of two time labels: the width of the template in the selected font and
 // two characters of gap.
 int32_t LabelSpacing(platform::ui::DrawingContext& dc, int32_t withDate);

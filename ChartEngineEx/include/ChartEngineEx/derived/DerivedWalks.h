@@ -35,13 +35,12 @@ inline constexpr int32_t kReadableColumns = 120;
 // with two more digits than their decimals), at least 1.
 int32_t PriceStep(int32_t multiplier, int32_t decimals);
 
-// The next value of the 1-2-5 ladder (1, 2, 5, 10, 20, 50, ...) above `value` (1 for a value
-// below 1); `value` itself
-// when no ladder value above it fits in an int32.
+// The next value of the ladder 1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, ... above `value` (1
+// for a value below 1); `value` itself when no ladder value above it fits in an int32.
 int32_t NextLadderStep(int32_t value);
 
 // An automatic step: `least` (at least 1) when `columns` counts at most kReadableColumns with
-// it, else the first value of the 1-2-5 ladder above it that does (the ladder's last int32
+// it, else the first value of the ladder above it that does (the ladder's last int32
 // value when none does). `columns` counts what the chart would show with a step.
 int32_t ReadableStep(int32_t least, const std::function<int64_t(int32_t)>& columns);
 
@@ -66,7 +65,7 @@ int32_t ZigZagTurns(const int32_t* src, int32_t count, int32_t start, int32_t pe
 int32_t PointFigureBox(int32_t hi, int32_t lo, int32_t setting);
 
 // The automatic point-and-figure box: the whole range / 54, no finer than the price step and
-// rounded up to the 1-2-5 ladder (so the box reads exactly in the pair's decimals), raised on
+// rounded up to the ladder (so the box reads exactly in the pair's decimals), raised on
 // the ladder until the closes make at most kReadableColumns columns with the reversal.
 int32_t PointFigureReadableBox(const int32_t* src, int32_t count, int32_t start, int32_t hi,
                                int32_t lo, int32_t reversal, int32_t priceStep);

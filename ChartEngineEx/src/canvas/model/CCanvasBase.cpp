@@ -483,7 +483,14 @@ void CCanvasBase::SetFixCanvas(int32_t flag, int32_t count) {
 }
 
 void CCanvasBase::SetAutoXScale() {
-    m_MainTimeDataCell.SetXScale(m_fXScale, m_nStartIndex, m_nDispCnt);
+    // A derived chart spreads the whole history over its plot (CalcXScale's spacing): the time
+    // strip under it (the volume-by-price chart's) labels the same bars, not the window of the
+    // panes, whose display count at that spacing bunched every label at the left.
+    if (m_bExclusive != 0) {
+        m_MainTimeDataCell.SetXScale(m_fXScale, 0, m_MainTimeDataCell.GetDataCnt());
+    } else {
+        m_MainTimeDataCell.SetXScale(m_fXScale, m_nStartIndex, m_nDispCnt);
+    }
     const int32_t total = m_MainTimeDataCell.GetDataCnt();
     for (const int32_t key : m_mapRegionCanvas.GetOrder()) {
         if (CRegionCanvas* pane = GetRegion(key)) {

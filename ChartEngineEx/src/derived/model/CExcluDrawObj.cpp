@@ -241,6 +241,7 @@ void CExcluDrawObj::Draw(int32_t style, platform::ui::DrawingContext& dc, COLORR
     dc.fillRect({rc.left, rc.top, left, rc.bottom}, frame);
     dc.fillRect({right, rc.top, rc.right, rc.bottom}, frame);
     dc.fillRect({left, rc.top, right, rc.bottom}, background);
+    chart->m_clrPlotBack = background;
     if (auto* meamul = dynamic_cast<CMeamul*>(chart)) {
         meamul->SetGridX(m_pTimeGridX);
     }

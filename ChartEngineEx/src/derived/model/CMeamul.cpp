@@ -296,7 +296,10 @@ void CMeamul::DrawBandBars(platform::ui::DrawingContext& dc) {
     platform::ui::ScopedPen pen(dc, Pen::solid(0));
     platform::ui::ScopedBrush brush(dc, Brush::solid(m_AllProp.m_LineProps.m_Line[0].m_crLine));
     const auto oldMode = dc.setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    const auto oldColour = dc.setTextColor(m_AllProp.m_LineProps.m_Line[3].m_crLine);
+    // The shares are written beside their bars on the plot's background, light on a dark one
+    // and dark on a light one (the record's fourth line colour, navy, vanished on the dark
+    // canvas).
+    const auto oldColour = dc.setTextColor(derived::TextColourOn(m_clrPlotBack));
     const int32_t width = m_rcPrice.right - m_rcPrice.left;
     int32_t bottomY = PriceY(lower[0]);
     for (int32_t b = 0; b < bands; ++b) {

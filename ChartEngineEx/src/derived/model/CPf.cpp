@@ -61,9 +61,11 @@ int32_t CPf::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     font.charSet = 0;
     platform::ui::ScopedFont scopedFont(*dc, font);
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
-    // The information block and the date are written in the scale's text colour, so they read
-    // on a dark canvas as well as on a light one.
-    const auto oldColour = dc->setTextColor(m_clrIndicator2);
+    // The information block and the date are written in the price scales' label colour, which
+    // the chart window's theme sets, so they read on a dark canvas as well as on a light one
+    // (the second indicator colour is a grid colour: dark grey on the dark canvas).
+    const auto oldColour =
+        dc->setTextColor(l.options != nullptr ? l.options->m_crIndex : m_clrIndicator2);
     {
         const platform::ui::Size extent = dc->textExtent("轉換間数");
         // 15 pixels right of the plot, moved left as far as needed to stay inside the right
@@ -119,6 +121,7 @@ int32_t CPf::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
         }
     }
     if (marked && m_pTimeData != nullptr) {
+        dc->setTextColor(derived::TextColourOn(m_clrPlotBack));  // on the plot's background
         const int32_t t = m_pTimeData[markSlot];
         char date[40];
         std::snprintf(date, sizeof date, "%2d/%d/%d", t / 10000, t % 10000 / 100, t % 100);

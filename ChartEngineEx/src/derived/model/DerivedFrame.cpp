@@ -190,4 +190,12 @@ void AppendRows(CSearchDataList& rows, const DerivedLayout& l, const TimeAxis& a
     rows.push_back(std::move(price));
 }
 
+COLORREF TextColourOn(COLORREF background) {
+    const uint32_t red = background & 0xFF;
+    const uint32_t green = (background >> 8) & 0xFF;
+    const uint32_t blue = (background >> 16) & 0xFF;
+    const uint32_t brightness = (red * 299 + green * 587 + blue * 114) / 1000;
+    return brightness < 128 ? platform::ui::Rgb(230, 230, 230) : platform::ui::Rgb(40, 40, 40);
+}
+
 }  // namespace derived

@@ -47,8 +47,8 @@ int64_t WalkColumns(const CDataCell& src, int32_t kind, int32_t p1) {
 }
 
 // The automatic step of a walk: at least `least` and one price step of the source (a step of 0
-// turns at every tick and draws steps of no height), raised on the 1-2-5 ladder until the
-// whole history shows a readable number of columns.
+// turns at every tick and draws steps of no height), raised on the ladder of NextLadderStep until
+// the whole history shows a readable number of columns.
 int32_t ReadableWalkStep(const CDataCell& src, int32_t kind, int32_t least) {
     const int32_t floor =
         kind == kDerivedZigZag ? 1 : derived::PriceStep(src.m_nMultiplier, src.m_nDecimal);

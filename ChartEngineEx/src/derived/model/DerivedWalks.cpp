@@ -45,7 +45,9 @@ int32_t NextLadderStep(int32_t value) {
     while (decade * 10 <= value) {
         decade *= 10;
     }
-    for (const int64_t candidate : {decade * 2, decade * 5, decade * 10, decade * 20}) {
+    // 2.5 only from 25 on, where it is a whole number.
+    const int64_t quarter = decade >= 10 ? decade * 5 / 2 : decade * 5;
+    for (const int64_t candidate : {decade * 2, quarter, decade * 5, decade * 10, decade * 20}) {
         if (candidate > value) {
             return candidate > 2147483647 ? value : static_cast<int32_t>(candidate);
         }
@@ -258,7 +260,8 @@ int32_t PointFigureBox(int32_t hi, int32_t lo, int32_t setting) {
 int32_t PointFigureReadableBox(const int32_t* src, int32_t count, int32_t start, int32_t hi,
                                int32_t lo, int32_t reversal, int32_t priceStep) {
     int32_t least = std::max(PointFigureBox(hi, lo, 0), std::max(priceStep, 1));
-    // On the ladder: 1, 2 or 5 times a power of ten, so the information block shows it whole.
+    // On the ladder (1, 2, 2.5 or 5 times a power of ten), so the information block shows it
+    // whole.
     least = std::max(least, NextLadderStep(least - 1));
     return ReadableStep(least, [&](int32_t box) {
         return static_cast<int64_t>(PointFigureColumns(src, count, start, box, reversal).size());

@@ -714,3 +714,39 @@ TEST(CanvasMembersTest, MainKeysTitlesSignalsAndAxisBounds) {
 }
 
 }  // namespace
+
+// Regression: the volume-by-price chart spreads the whole history over its plot, but its time
+// strip labelled the panes' window of bars at that spacing, so every label bunched at the left
+// ("5 6 7 8 9 10 12"). The labels span the strip as the chart spans the plot.
+TEST(CanvasLayoutTest, VolumeByPriceTimeStripLabelsTheWholeHistory) {
+    HeadlessCanvas canvas({800, 600});
+    int32_t price = -1;
+    int32_t volume = -1;
+    canvas_test::CanvasLoadDaily(canvas, 300, price, volume);
+    canvas.SetDispCnt(60);
+    canvas.CalcXScale();
+    canvas.SetAutoScale();
+    DALLPROPNPARAM prop;
+    prop.m_Param.m_nValue[0] = 10;
+    ASSERT_EQ(canvas.ChangeExChart(1005, &prop, -1, -1), 1);
+    static const platform::ui::FixedPitchMeasurer measure(7, 12);
+    platform::ui::RecordingContext window({0, 0, 800, 600}, measure);
+    platform::ui::RecordingContext work({0, 0, 800, 600}, measure);
+    platform::ui::RecordingContext view({0, 0, 800, 600}, measure);
+    canvas.DrawCharts(window, work, nullptr, view);
+    // The strip is drawn into the work picture, rows counted from its top.
+    const platform::ui::Rect strip = canvas.m_rcTime;
+    int32_t labels = 0;
+    int32_t rightmost = strip.left;
+    for (const auto& text : work.callsOf<platform::ui::TextCall>()) {
+        if (text.rect.top >= 0 && text.rect.top < strip.height()) {
+            ++labels;
+            rightmost = std::max(rightmost, text.rect.left);
+        }
+    }
+    EXPECT_GE(labels, 3) << work.dump();
+    EXPECT_GT(rightmost, strip.left + strip.width() * 3 / 4) << work.dump();
+    // Back to the panes: the strip labels their window again.
+    canvas.ChangeExChart(-1, nullptr, -1, -1);
+    EXPECT_EQ(canvas.MainTimeDataCell().GetDispCnt(), 60);
+}

@@ -102,14 +102,26 @@ TEST(CMeamulTest, BandLabelsGiveTheShareAndTheVolumeWithoutItsUnit) {
     EXPECT_EQ(c.chart->BandLabel(3000, 30), "30.00% (30)");
     EXPECT_EQ(c.chart->BandLabel(6000, 60), "60.00% (60)");
     EXPECT_EQ(c.chart->BandLabel(1000, 10), "10.00% (10)");
-    RecordingContext dc({0, 0, 700, 500}, Measure());
-    ASSERT_EQ(c.chart->DrawChart({0, 0, 700, 500}, &dc), 1);
-    int32_t labels = 0;
-    for (const auto& text : dc.callsOf<TextCall>()) {
-        labels += text.text.find("% (") != std::string::npos ? 1 : 0;
-        EXPECT_EQ(text.text.find("株"), std::string::npos) << text.text;
+    // The shares stand on the plot's background, light on the dark canvas and dark on the
+    // light one: the record's navy fourth line colour vanished on the dark canvas.
+    const struct {
+        COLORREF back, text;
+    } themes[] = {{platform::ui::Rgb(50, 50, 50), platform::ui::Rgb(230, 230, 230)},
+                  {platform::ui::Rgb(255, 255, 255), platform::ui::Rgb(40, 40, 40)}};
+    for (const auto& theme : themes) {
+        c.chart->m_clrPlotBack = theme.back;
+        RecordingContext dc({0, 0, 700, 500}, Measure());
+        ASSERT_EQ(c.chart->DrawChart({0, 0, 700, 500}, &dc), 1);
+        int32_t labels = 0;
+        for (const auto& text : dc.callsOf<TextCall>()) {
+            if (text.text.find("% (") != std::string::npos) {
+                ++labels;
+                EXPECT_EQ(text.textColor, theme.text) << text.text;
+            }
+            EXPECT_EQ(text.text.find("株"), std::string::npos) << text.text;
+        }
+        EXPECT_GT(labels, 0) << dc.dump();
     }
-    EXPECT_GT(labels, 0) << dc.dump();
 }
 
 TEST(CMeamulTest, OverlayListIsBoundedAndRemovesOnlyWhatItHolds) {

@@ -161,8 +161,26 @@ TEST(CPfTest, DrawsTheColumnsOfTheWalkAndTheInformationBlock) {
     CDerivedChart* chart = c.Make(1007, 3, 0);
     ASSERT_NE(chart, nullptr);
     auto* pf = static_cast<CPf*>(chart);
+    // The information block stands on the right scale's background and reads in the scales'
+    // label colour the theme sets (it was written in a grid colour, dark grey on the dark
+    // canvas).
+    // The date of the first mark stands on the plot: light on the dark canvas.
+    c.options.m_crIndex = 0x00282828;
+    pf->m_clrIndicator2 = 0x00404040;
+    pf->m_clrPlotBack = platform::ui::Rgb(50, 50, 50);
     RecordingContext dc(kPane, Measure());
     ASSERT_EQ(pf->DrawChart(kPane, &dc), 1) << dc.dump();
+    for (const auto& text : dc.callsOf<TextCall>()) {
+        EXPECT_EQ(text.textColor, 0x00282828u) << text.text;
+    }
+    int32_t dates = 0;
+    for (const auto& text : dc.callsOf<TextOutCall>()) {
+        if (text.text.find('/') != std::string::npos) {
+            ++dates;
+            EXPECT_EQ(text.textColor, platform::ui::Rgb(230, 230, 230)) << text.text;
+        }
+    }
+    EXPECT_EQ(dates, 1) << dc.dump();
     EXPECT_EQ(pf->m_nBox, 100);
     EXPECT_EQ(pf->m_nColumnCnt, 50);
     const auto columns =

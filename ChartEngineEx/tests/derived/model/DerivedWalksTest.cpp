@@ -182,7 +182,7 @@ TEST(DerivedWalksTest, PointFigureBoxFromTheRange) {
 }
 
 // The automatic steps: the rule's own step where the history reads with it, else the next value
-// of the 1-2-5 ladder that does, never below one price step.
+// of the ladder (1, 2, 2.5, 5 times a power of ten) that does, never below one price step.
 TEST(DerivedWalksTest, ReadableStepsClimbTheLadderUntilTheColumnsFit) {
     const struct {
         int32_t value, next;
@@ -202,7 +202,7 @@ TEST(DerivedWalksTest, ReadableStepsClimbTheLadderUntilTheColumnsFit) {
     EXPECT_EQ(derived::PriceStep(1, 0), 1);
     // A walk with 3000 columns at step 1 that halves with each doubling of the step.
     const auto columns = [](int32_t step) { return int64_t{3000} / step; };
-    EXPECT_EQ(derived::ReadableStep(7, columns), 50);  // 7 gives 428, 10 300, 20 150, 50 60
+    EXPECT_EQ(derived::ReadableStep(7, columns), 25);  // 7 gives 428, 10 300, 20 150, 25 120
     EXPECT_EQ(derived::ReadableStep(30, columns), 30);
     EXPECT_EQ(derived::ReadableStep(0, [](int32_t) { return int64_t{0}; }), 1);
     // A history that never reads ends on the ladder's last int32 value instead of looping.
