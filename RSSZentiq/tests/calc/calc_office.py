@@ -319,6 +319,23 @@ class Office:
     def alive(self):
         return self.proc is not None and self.proc.poll() is None
 
+    def cpu_seconds(self):
+        """The processor time Calc's processes (soffice's process group) have used so far: a
+        measure of Calc's own work that other load on the machine does not stretch."""
+        ticks = 0
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            # After the name: state, ppid, pgrp, ..., utime and stime (fields 14 and 15).
+            if int(fields[2]) == self.proc.pid:
+                ticks += int(fields[11]) + int(fields[12])
+        return ticks / os.sysconf("SC_CLK_TCK")
+
     def kill(self):
         if self.proc is None or self.watchdog is None:
             if self.proc is not None:

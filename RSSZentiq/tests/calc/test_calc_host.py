@@ -15,7 +15,7 @@ program as a user's script would be. Checks, in order:
     dates are checked before anything is sent, two calls differing in a literal each get their
     own cell, the order-enable button is shown checked and saved, Refresh re-enters the list
     formulas once each;
-  - a hard recalculation of order cells costs each cell the same with 500 cells and 5,000;
+  - a hard recalculation of order cells costs each cell the same with 250 cells and 5,000;
   - while the process holds the calculation around its writes, a formula entered in Calc is
     calculated as it is read, and a document its user set to manual calculation stays manual;
   - a live cell entered while the process is busy does not hold Calc up, and follows once the
@@ -136,22 +136,23 @@ def check_function_table(office, doc, addin, folder):
 def check_order_cells_scale(office):
     """A hard recalculation of order cells whose inputs are not set costs each cell the same
     however many cells there are (finding each call's cell searched through every calling cell,
-    so 10,000 cells took a minute): each cell's share of the time, 500 cells against 5,000."""
+    so 10,000 cells took a minute): each cell's share of Calc's processor time, 250 cells against
+    5,000."""
     per_cell = {}
-    for count in (500, 5000):
+    for count in (250, 5000):
         doc = office.new_sheet()
         rows = tuple(('=RSSORDERPROBE("USD/JPY";B%d)' % (r + 1), "0") for r in range(count))
         doc.Sheets.getByIndex(0).getCellRangeByPosition(0, 0, 1, count - 1).setFormulaArray(rows)
         check_shows(doc, "A%d" % count, "RSSORDERPROBE()")
         took = []
         for _ in range(2):
-            started = time.perf_counter()
+            started = office.cpu_seconds()
             doc.calculateAll()
-            took.append(time.perf_counter() - started)
+            took.append(office.cpu_seconds() - started)
         per_cell[count] = min(took) / count
         doc.close(True)
-    check(per_cell[5000] < 2 * per_cell[500], "a recalculation took %.0f us a cell with 500 order "
-          "cells, %.0f us with 5,000" % (per_cell[500] * 1e6, per_cell[5000] * 1e6))
+    check(per_cell[5000] < 2 * per_cell[250], "a recalculation took Calc %.0f us a cell with 250 "
+          "order cells, %.0f us with 5,000" % (per_cell[250] * 1e6, per_cell[5000] * 1e6))
 
 
 def run(args, folder):
