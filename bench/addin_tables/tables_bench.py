@@ -235,6 +235,7 @@ def main():
             check(client.arrived.wait(20.0) and len(client.tables) > tables,
                   "no table from the reference: %r" % client.lines[-3:])
             table = client.tables[-1]
+            handed = time.perf_counter() - start
             shown = reference_block.getDataArray()
             written, differing = [], 0
             for column in range(5):
@@ -254,11 +255,13 @@ def main():
             now = float(broker.seen("changed ")[-1].split()[2])
             check(abs(reference_columns[4].getCellByPosition(0, index).getValue() - now) < 1e-9,
                   "the reference's row %d does not show %r" % (index, now))
+            fetches.append(handed)
             return took
 
+        mine, theirs, fetches = [], [], []
         ours(17)
         reference(18)
-        mine, theirs = [], []
+        fetches.clear()  # the warm-up's
         for r in range(ROUNDS):
             mine.append(ours(100 + r * 97))
             theirs.append(reference(50 + r * 97))
@@ -268,6 +271,8 @@ def main():
             print("  %-26s min %8.2f ms  median %8.2f ms  max %8.2f ms"
                   % (name, min(figures) * 1e3, statistics.median(figures) * 1e3,
                      max(figures) * 1e3))
+        print("  of the reference, notice to its columns' texts here (the rest is Calc's read,"
+              " the compare and the write): median %.2f ms" % (statistics.median(fetches) * 1e3))
         ratio = statistics.median(mine) / statistics.median(theirs)
         print("  ratio of medians ours/reference: %.3f  goal <= %.1f: %s"
               % (ratio, GOAL, "met" if ratio <= GOAL else "NOT met"))
