@@ -60,8 +60,14 @@ void CCanvasBase::DrawCharts(DrawingContext& window, DrawingContext& work,
     // The frame.
     const COLORREF frame = m_Properties.m_crIndexBack;
     const Rect& v = m_rcView;
+    // Side by side the view is the left column, and its right strip stands between the columns
+    // over the left column's right scale, which reaches the view's edge there: one pixel of it,
+    // as much as the outer frame takes of a right scale, keeps the scale's labels and the
+    // current-price tag whole (the 7-pixel strip hid their last digit).
+    const bool sideBySide =
+        m_nDisplayStyle == 1 && m_mapRegionCanvas.GetSize() >= 2 && m_bExclusive == 0;
     const Rect strips[4] = {{v.left, v.top, v.left + kFrame, v.bottom},
-                            {v.right - 7, v.top, v.right, v.bottom},
+                            {v.right - (sideBySide ? 1 : 7), v.top, v.right, v.bottom},
                             {v.left + kFrame, v.top, v.right - kFrame, v.top + kFrame},
                             {v.left + kFrame, v.bottom - kFrame, v.right - kFrame, v.bottom}};
     for (const Rect& strip : strips) {

@@ -185,3 +185,39 @@ TEST(CurPriceLineTest, TheScalesRefitWhenAPriceGainsOrLosesADigit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Regression: side by side, the frame strip between the columns lay over the last 7 pixels of
+// the left column's right scale, so its labels and current-price tag lost their last digit,
+// fitted or not. The strip takes one pixel of the scale at most, as the outer frame does.
+TEST(CurPriceLineTest, SideBySideTheLeftColumnsScaleStaysClearOfTheFrame) {
+    canvas_test::HeadlessCanvas canvas({800, 600});
+    int32_t price = -1;
+    int32_t volume = -1;
+    canvas_test::CanvasLoadDaily(canvas, 60, price, volume);
+    canvas.SetCurrentValue(15000000, 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
+    constexpr COLORREF kFrame = 0x00123456;
+    canvas.SetIndexBackColor(kFrame);
+    canvas.SetDisplayStyle(1);
+    canvas.SetAutoScale();
+    const CRegionCanvas& left = *canvas.GetRegion(0);
+    ASSERT_LT(left.m_rcRegion.right, canvas.GetRegion(1)->m_rcRegion.left);  // two columns
+    const int32_t scaleLeft = left.m_rcRegion.right;
+    const int32_t scaleRight = scaleLeft + canvas.m_Properties.m_nRightIndexWidth;
+    platform::ui::RecordingContext window({0, 0, 800, 600}, Pitch7());
+    platform::ui::RecordingContext work({0, 0, 800, 600}, Pitch7());
+    platform::ui::RecordingContext view({0, 0, 800, 600}, Pitch7());
+    canvas.DrawCharts(window, work, nullptr, view);
+    int32_t strips = 0;
+    for (const auto& fill : window.callsOf<platform::ui::FillRectCall>()) {
+        if (fill.color != kFrame || fill.rect.right <= scaleLeft || fill.rect.left >= scaleRight ||
+            fill.rect.bottom <= left.m_rcRegion.top || fill.rect.top >= left.m_rcRegion.bottom)
+            continue;
+        ++strips;
+        EXPECT_GE(fill.rect.left, scaleRight - 1) << fill.rect.left << " " << fill.rect.right;
+    }
+    EXPECT_GE(strips, 1);
+}
+
+}  // namespace
