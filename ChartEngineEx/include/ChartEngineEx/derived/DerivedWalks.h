@@ -92,7 +92,9 @@ std::vector<PointFigureColumn> PointFigureColumns(const int32_t* src, int32_t co
 // The number of column widths the plot is divided into: the columns, at least 50.
 int32_t PointFigureWidths(int32_t columns);
 
-// Three-line break: the number of line slots of a chart over a source of count slots.
+// Three-line break: the number of line slots of a chart over a source of count slots:
+// kReadableColumns whatever the count (count / 3 for 400 slots and more left a line a pixel wide
+// or less on a usual chart window).
 int32_t ThreeLineSlots(int32_t count);
 
 // One line of a three-line-break chart: it spans from one price to the other in slot `index`
@@ -112,6 +114,12 @@ struct BreakLine {
 // are made. The drawing and the data window both use this list.
 std::vector<BreakLine> ThreeLineBreak(const int32_t* src, int32_t count, int32_t start,
                                       int32_t lineSlots);
+
+// The newest lines of the whole walk that fill lineSlots slots, numbered again from slot 0 at the
+// left, so the chart ends at the newest close however long the history (ThreeLineBreak alone
+// keeps the oldest lineSlots lines). The drawing and the data window both use this list.
+std::vector<BreakLine> NewestBreakLines(const int32_t* src, int32_t count, int32_t start,
+                                        int32_t lineSlots);
 
 }  // namespace derived
 

@@ -1,6 +1,6 @@
 // The three-line-break chart: the left price scale and one line per slot, rising lines framed in
-// the up colour and falling lines filled in the down colour; the data window answers the line
-// under the cursor from the same line walk.
+// the up colour and falling lines filled in the down colour, the newest lines that fill the
+// slots; the data window answers the line under the cursor from the same line walk.
 #include <vector>
 
 #include "ChartEngineEx/derived/DerivedCharts.h"
@@ -42,7 +42,7 @@ int32_t CSamsun::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     };
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
     for (const derived::BreakLine& line :
-         derived::ThreeLineBreak(l.close, l.count, l.newest, m_nLineSlots)) {
+         derived::NewestBreakLines(l.close, l.count, l.newest, m_nLineSlots)) {
         const auto [x0, x1] = SamsunSlotSpan(line.index, m_nLineSlots, l.L, l.Rt);
         const int32_t ya = y(line.from);
         const int32_t yb = y(line.to);
@@ -67,7 +67,7 @@ int32_t CSamsun::GetSearchInfo(CSearchDataList* rows, Point pt, Rect rc) {
     const int32_t left = rc.left - 6 + l.W;
     const int32_t right = rc.right - l.R - 6;
     for (const derived::BreakLine& line :
-         derived::ThreeLineBreak(l.close, l.count, l.newest, m_nLineSlots)) {
+         derived::NewestBreakLines(l.close, l.count, l.newest, m_nLineSlots)) {
         const auto [x0, x1] = SamsunSlotSpan(line.index, m_nLineSlots, left, right);
         if (x0 <= pt.x && pt.x < x1) {
             derived::AppendRows(*rows, l, {m_pTimeData, m_nTimeKind, nullptr, 0}, line.slot, "価格",

@@ -325,8 +325,24 @@ int32_t PointFigureWidths(int32_t columns) {
     return std::max(columns, 50);
 }
 
-int32_t ThreeLineSlots(int32_t count) {
-    return count < 400 ? 120 : count / 3;
+int32_t ThreeLineSlots(int32_t /*count*/) {
+    return kReadableColumns;
+}
+
+std::vector<BreakLine> NewestBreakLines(const int32_t* src, int32_t count, int32_t start,
+                                        int32_t lineSlots) {
+    // A close makes at most one line, so count slots hold the whole walk.
+    std::vector<BreakLine> lines = ThreeLineBreak(src, count, start, std::max(count, 1));
+    if (lineSlots <= 0) {
+        return {};
+    }
+    if (lines.size() > static_cast<size_t>(lineSlots)) {
+        lines.erase(lines.begin(), lines.end() - lineSlots);
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        lines[k].index = static_cast<int32_t>(k);
+    }
+    return lines;
 }
 
 std::vector<BreakLine> ThreeLineBreak(const int32_t* src, int32_t count, int32_t start,

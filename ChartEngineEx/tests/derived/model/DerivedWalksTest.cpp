@@ -257,13 +257,29 @@ TEST(DerivedWalksTest, PointFigureColumnsTurnOnWholeReversals) {
     }
 }
 
+// Regression: 3,000 daily bars made 1,000 line slots (count / 3), a line a pixel wide or less;
+// and a walk longer than its slots kept its oldest lines, so the chart never reached the newest
+// close. Every history gets 120 slots, filled with its newest lines.
 TEST(DerivedWalksTest, ThreeLineBreakSlots) {
-    const struct {
-        int32_t count, slots;
-    } cases[] = {{300, 120}, {399, 120}, {400, 133}, {900, 300}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(derived::ThreeLineSlots(c.count), c.slots) << c.count;
+    for (const int32_t count : {300, 399, 400, 900, 3000}) {
+        EXPECT_EQ(derived::ThreeLineSlots(count), 120) << count;
     }
+    // A rising walk of 301 closes (oldest first) makes 300 rising lines.
+    std::vector<int32_t> rising(301);
+    for (size_t i = 0; i < rising.size(); ++i) {
+        rising[i] = 1000 + 10 * static_cast<int32_t>(rising.size() - 1 - i);  // newest first
+    }
+    const auto all = derived::ThreeLineBreak(rising.data(), 301, 0, 301);
+    ASSERT_EQ(all.size(), 300u);
+    const auto newest = derived::NewestBreakLines(rising.data(), 301, 0, 120);
+    ASSERT_EQ(newest.size(), 120u);
+    EXPECT_EQ(newest.front().index, 0);
+    EXPECT_EQ(newest.back().index, 119);
+    EXPECT_EQ(newest.back().slot, 0);  // the newest close
+    EXPECT_EQ(newest.back().to, all.back().to);
+    EXPECT_EQ(newest.front().from, all[180].from);
+    // Fewer lines than slots keep their places from the left.
+    EXPECT_EQ(derived::NewestBreakLines(rising.data(), 11, 0, 120).size(), 10u);
 }
 
 TEST(DerivedWalksTest, ThreeLineBreakTurnsOnlyPastTheThreshold) {

@@ -4,7 +4,8 @@
 // (prices with two more digits than the pair's three decimals) and drawn once: each shows
 // readable columns. Faults this guards: the point-and-figure box 71 (0.00071 yen) drew a solid
 // block, Kagi and swing stacked 739 turning points on one vertical line, the zigzag turned at
-// 0.01 %, and Renko laid 1,431 bricks into 800 pixels.
+// 0.01 %, Renko laid 1,431 bricks into 800 pixels and the three-line break drew 558 lines a
+// pixel wide.
 
 #include <gtest/gtest.h>
 
@@ -131,11 +132,13 @@ TEST(DerivedChartDefaultsTest, EveryColumnChartReadsOnDailyAndMinuteHistory) {
         chart.StartDraw();
         chart.CalcXScale();
         chart.SetAutoScale();
-        // The settings' record of 1007; the others start from the screen's own record for them.
-        for (const int32_t style : {1007, 1009, 1010, 1011, 1012}) {
+        // The settings' records belong to 1007 and 1008; the others start from the screen's
+        // own record for them.
+        for (const int32_t style : {1007, 1008, 1009, 1010, 1011, 1012}) {
             SCOPED_TRACE(std::string(history.file) + " style " + std::to_string(style));
-            DALLPROPNPARAM record =
-                style == 1007 ? current.derived[1] : scr3002::OtherDerivedRecord(style, current);
+            DALLPROPNPARAM record = style == 1007   ? current.derived[1]
+                                    : style == 1008 ? current.derived[2]
+                                                    : scr3002::OtherDerivedRecord(style, current);
             ASSERT_EQ(1, chart.ChangeExChart(style, &record, -1, -1));
             static const platform::ui::FixedPitchMeasurer measure(7, 12);
             platform::ui::RecordingContext window({0, 0, 900, 560}, measure);
