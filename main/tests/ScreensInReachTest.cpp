@@ -40,6 +40,38 @@ protected:
         }
         return nullptr;
     }
+    // 単一 chosen as the method, the first position with lots to settle ticked and 決済 pressed
+    // in the position list: the order window it opened.
+    static void SettleFirstPosition(CKXFormView& positions, CKXMDIChildWnd*& order) {
+        auto* method = qobject_cast<QComboBox*>(Control(&positions, 12041));
+        ASSERT_NE(nullptr, method);
+        const int single = method->findText("単一", Qt::MatchStartsWith);
+        ASSERT_GE(single, 0);
+        method->setCurrentIndex(single);
+        emit method->activated(single);
+        auto* grid = dynamic_cast<CKXGrid*>(Control(&positions, 8005));
+        ASSERT_NE(nullptr, grid);
+        int row = 0;
+        while (row < grid->GetBodyRows() && std::atoi(grid->GetCellValue(row, 6).c_str()) == 0)
+            ++row;
+        ASSERT_LT(row, grid->GetBodyRows());
+        const auto cell = grid->cellRect(grid->GetHeaderRows() + row, 1);
+        kxtest::MouseClick(grid->viewport(),
+                           QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        QWidget* settle = Control(&positions, 12020);
+        ASSERT_NE(nullptr, settle);
+        CKXMDIChildWnd* before = ScreenManager()->GetChildFrm("2001", -1);
+        kxtest::MouseClick(settle, settle->rect().center());
+        kxtest::PumpUntil(
+            [&] {
+                CKXMDIChildWnd* now = ScreenManager()->GetChildFrm("2001", -1);
+                return now != nullptr && now != before;
+            },
+            5000);
+        order = ScreenManager()->GetChildFrm("2001", -1);
+        ASSERT_TRUE(order != nullptr && order != before);
+        kxtest::PumpUntil([] { return false; }, 300);
+    }
     // The frame lies inside the screen area and every control of its screen is seen whole.
     static void ExpectInReach(CKXMDIChildWnd& frame, platform::ui::MdiClient& client) {
         EXPECT_TRUE(client.rect().contains(frame.geometry()))
@@ -116,29 +148,8 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     ASSERT_NE(nullptr, list);
     platform::ui::MoveWindowPosition(
         list, {client->width() - list->width(), client->height() - list->height()});
-    CKXFormView* positions = list->GetForm();
-    auto* method = qobject_cast<QComboBox*>(Control(positions, 12041));
-    ASSERT_NE(nullptr, method);
-    const int single = method->findText("単一", Qt::MatchStartsWith);
-    ASSERT_GE(single, 0);
-    method->setCurrentIndex(single);
-    emit method->activated(single);
-    auto* grid = dynamic_cast<CKXGrid*>(Control(positions, 8005));
-    ASSERT_NE(nullptr, grid);
-    // The first position with lots to settle.
-    int row = 0;
-    while (row < grid->GetBodyRows() && std::atoi(grid->GetCellValue(row, 6).c_str()) == 0)
-        ++row;
-    ASSERT_LT(row, grid->GetBodyRows());
-    const auto cell = grid->cellRect(grid->GetHeaderRows() + row, 1);
-    kxtest::MouseClick(grid->viewport(),
-                       QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
-    QWidget* settle = Control(positions, 12020);
-    ASSERT_NE(nullptr, settle);
-    kxtest::MouseClick(settle, settle->rect().center());
-    kxtest::PumpUntil([] { return ScreenManager()->GetChildFrm("2001", -1) != nullptr; }, 5000);
-    CKXMDIChildWnd* order = ScreenManager()->GetChildFrm("2001", -1);
-    ASSERT_NE(nullptr, order) << ::testing::PrintToString(Boxes());
+    CKXMDIChildWnd* order = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SettleFirstPosition(*list->GetForm(), order));
     kxtest::PumpUntil([] { return false; }, 300);
     kxtest::KeepPicture(main->grab().toImage(), "reach_settle_from_list");
     {
@@ -165,6 +176,42 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     CloseScreen(fromChart);
     CloseScreen(chart);
 
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    main->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Guards the settle window, the order window opened with the positions ticked in the position
+// list: at the larger fonts its settlement list lay over the rows of the form above it, and the
+// list's columns ran under its scroll bar, so that a price read cut (149.966 as "149.96").
+TEST_F(ScreensInReachTest, TheSettleWindowShowsItsFormAndFiguresWholeAtEveryFontSize) {
+    std::string failure;
+    broker_->Admin("portfolio", "{}", &failure);
+    ASSERT_EQ(failure, "");
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    CMainFrame* main = app.GetMainFrame();
+    platform::ui::MdiClient* client = main->GetMdiClient();
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        const std::string label = "reach_settle_font" + std::to_string(font);
+        SCOPED_TRACE(label);
+        ApplyDisplay(*main, 0, font);
+        CKXMDIChildWnd* list = OpenLoaded("3004");
+        ASSERT_NE(nullptr, list);
+        CKXMDIChildWnd* order = nullptr;
+        ASSERT_NO_FATAL_FAILURE(SettleFirstPosition(*list->GetForm(), order));
+        kxtest::KeepPicture(order->grab().toImage(), label);
+        CKXFormView* host = order->GetForm();
+        const std::vector<std::string> faults = kxtest::LayoutFaults(*host, host->rect());
+        EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+        ExpectInReach(*order, *client);
+        CloseScreen(order);
+        CloseScreen(list);
+    }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();
     EXPECT_TRUE(ended);

@@ -274,6 +274,8 @@ std::unique_ptr<SettlementPanel> COrderFormBase::MakeSettlementPanel(
     auto* list = new CKXGrid(this);
     list->setObjectName(QString::number(gridId));
     Place2001(list, grid);
+    // Follows the user's font size with the other controls.
+    m_controls.emplace_back(gridId, list);
     return std::make_unique<SettlementPanel>(*this, label, list, m_design.cy, share);
 }
 

@@ -61,7 +61,10 @@ void CloseConditionsFromLookedUp(const std::vector<CPositionData*>& positions, i
 }
 
 void InitSettlementGrid(CKXGrid& grid) {
-    static constexpr std::array<int32_t, 4> kWidths = {138, 90, 90, 90};
+    // The columns leave room for the vertical scroll bar the list takes past three positions:
+    // under it the execution price read cut (149.966 as "149.96"). The date and time fit whole
+    // in the substituted UI face.
+    static constexpr std::array<int32_t, 4> kWidths = {140, 80, 80, 90};
     SetGridBizType(grid, kBizGridSettlePositions, kWidths,
                    static_cast<int32_t>(kSettlementMinRows));
 }

@@ -15,6 +15,7 @@
 #include "CIFDoneOrderDlg.h"
 #include "KXBizManager/submit/SplitOrderParts.h"
 #include "OrderEntryFixture.h"
+#include "kxtest/LayoutChecks.h"
 #include "varenda-tradeagent/CommonGwVodavoZever.h"
 
 namespace ordertest {
@@ -332,6 +333,32 @@ TEST_F(SingleOrderTest, HandedOverPositionsAreCheckedRowByRow) {
     EXPECT_EQ(rows[0].toObject()["orderAmount"].toString(), "10000");
     EXPECT_EQ(rows[0].toObject()["contractId"].toString().toStdString(),
               PositionManager()->Positions()[0]->cContractId);
+}
+
+// Guards the settlement list's figures: past three positions the list takes its vertical scroll
+// bar, and its columns ran under it, so that the last one's execution price read cut (149.966 as
+// "149.96").
+TEST_F(OrderEntryTest, TheSettlementListShowsItsFiguresWholeBesideItsScrollBar) {
+    handed_.ClearAll();
+    for (int i = 0; i < 5; ++i) {
+        auto position = std::make_unique<CPositionData>();
+        position->cContractId = "C000000" + std::to_string(i + 1);
+        position->currencyPair = "USD/JPY";
+        position->buySellType = "3";
+        position->possibleOrderAmount = 2;
+        position->executionDateTime = "2026/12/18 09:1" + std::to_string(i) + ":59";
+        position->executionPrice = "149.966";
+        handed_.positions.push_back(std::move(position));
+    }
+    DataLinkManager()->SetLinkDataItemPtr(0, "LINK_POSITION_INFO", &handed_, 1, 0);
+    OpenScreen();
+    frame_.show();
+    ASSERT_TRUE(Single().SettlementShown());
+    CKXGrid& list = *Single().SettlementGrid();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return list.verticalScrollBar()->isVisible(); }, 2000));
+    std::vector<std::string> faults;
+    kxtest::CheckGridFits(list, 0, faults);
+    EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
 }
 
 // Guards the positions a refused settlement left in the link store: the check stored the

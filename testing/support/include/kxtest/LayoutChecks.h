@@ -4,8 +4,9 @@
 // sibling (a group box, a grid or a form holding a control is its container, not an overlap),
 // each text fits its control measured with that control's own font, and each grid shows all of
 // its columns and rows or offers the scroll bar that reaches them, with its header row kept in
-// view. The program's owner-drawn controls (labels, buttons, radio and check boxes, tab strips)
-// are measured where and as they draw their texts. Also the geometry and the look of a window's
+// view and its columns clear of its vertical scroll bar. The program's owner-drawn controls
+// (labels, buttons, radio and check boxes, tab strips) are measured where and as they draw their
+// texts. Also the geometry and the look of a window's
 // controls, to compare a window that followed a change with one opened after it. Header only; GUI
 // test programs that link the grid wrapper.
 
@@ -152,6 +153,12 @@ inline void CheckGridFits(CKXGrid& grid, int32_t headerRows, std::vector<std::st
     else if (width > room.width() && !grid.horizontalScrollBar()->isVisible())
         faults.push_back(name + ": columns " + std::to_string(width) + " px wide in " +
                          std::to_string(room.width()) + " px without a scroll bar");
+    // Columns that would fit but for the vertical scroll bar run under it: the last column's
+    // figures read cut, whatever a sideways scroll bar offers.
+    if (grid.verticalScrollBar()->isVisible() && width > room.width() &&
+        width <= room.width() + grid.verticalScrollBar()->width())
+        faults.push_back(name + ": columns " + std::to_string(width) + " px wide run under the " +
+                         "vertical scroll bar in " + std::to_string(room.width()) + " px");
     if (height > room.height() && !grid.verticalScrollBar()->isVisible())
         faults.push_back(name + ": rows " + std::to_string(height) + " px high in " +
                          std::to_string(room.height()) + " px without a scroll bar");
