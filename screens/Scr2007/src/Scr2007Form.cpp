@@ -185,14 +185,16 @@ void Scr2007Form::BuildControls() {
         {12014, 12015, 12016, 12020},
         {R(220, 190, 48, 17), R(270, 190, 58, 17), R(330, 190, 58, 17), R(220, 213, 70, 17)},
         [this](int32_t choice) { OnExpiryClicked(choice); });
-    m_pDateLabel = MakeStatic(15192, "日付", R(220, 238, 34, 17));
+    // The time sits beside 日時指定, so that the date field has the room for a whole date beside
+    // its drop button in the substituted UI face.
+    m_pDateLabel = MakeStatic(15192, "日付", R(220, 238, 36, 17));
     m_pDate = new QDateTimeEdit(this);
     m_pDate->setDisplayFormat("yyyy/MM/dd");
     m_pDate->setCalendarPopup(true);
-    Place2007(m_pDate, R(251, 236, 90, 19));
+    Place2007(m_pDate, R(257, 236, 112, 19));
     Register(15276, m_pDate);
-    m_pTimeLabel = MakeStatic(15194, "時刻", R(344, 238, 34, 17));
-    m_pTime = MakeEdit(15195, R(377, 236, 44, 19), "1234567890", 4);
+    m_pTimeLabel = MakeStatic(15194, "時刻", R(340, 215, 36, 17));
+    m_pTime = MakeEdit(15195, R(377, 213, 44, 19), "1234567890", 4);
     m_pTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_pPartnerCaption = MakeStatic(12051, "■決済相手情報", R(3, 261, 200, 20));

@@ -3,8 +3,10 @@
 // and the broker's record of each order checked afterwards.
 
 #include "KXBizManager/forms/OrderFormHelpers.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OrderChangeFixture.h"
+#include "kxtest/LayoutChecks.h"
 #include "kxtest/WindowInput.h"
 
 namespace changetest {
@@ -295,6 +297,37 @@ TEST_F(OrderChangeTest, OrderOfAPairTheMasterLacksSkipsTheQuantityLimit) {
     form_->OnConfirmClicked();
     EXPECT_FALSE(form_->Labels().IsMarked(Scr2007Form::kRowQuantity, 0));
     EXPECT_EQ(std::vector<std::string>{"2018"}, frame_.dialogs);
+}
+
+// Guards the expiry date: its field showed "2026/12/1" at the design font, the day's last digit
+// under the drop button. At every font size the date shows whole and the expiry's date and time
+// controls lie clear of each other.
+TEST_F(OrderChangeTest, TheFormFitsAndShowsTheWholeDateAtEveryFontSize) {
+    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                 {"orderType", "0"},
+                                 {"orderPrice", "149.000"},
+                                 {"orderAmount", "10000"}}));
+    HandOver(*NewestOrder());
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    Click(*form_->Expiry().Button(ExpiryRadioGroup::kDated));
+    ASSERT_EQ(FontManager()->GetCount(), 4);
+    for (int font = 0; font < FontManager()->GetCount(); ++font) {
+        SCOPED_TRACE("font " + std::to_string(font));
+        FontManager()->ChangeFont(font);
+        form_->ChangeFont(font, false);
+        kxtest::PumpUntil([] { return false; }, 50);
+        std::vector<QWidget*> expiry;
+        for (const int32_t id : {15192, 15276, 15194, 15195})
+            expiry.push_back(platform::ui::ChildWindowById(form_, id));
+        ASSERT_EQ(std::count(expiry.begin(), expiry.end(), nullptr), 0);
+        std::vector<std::string> faults;
+        for (QWidget* control : expiry)
+            kxtest::CheckTextFits(*control, faults);
+        kxtest::CheckOverlaps(expiry, faults);
+        EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+    }
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
+    form_->ChangeFont(CKXFormView::kDesignFontEntry, false);
 }
 
 }  // namespace changetest
