@@ -1,7 +1,7 @@
 // Orders from spreadsheet cells: 100 single-order cells triggered one after another in a headless
 // Calc, timed from setting the input cell until the program's request reached the simulated
-// broker, against kx-addin-client sending the same 100 new-order blocks (built by the add-in
-// core's FillOneOrder from the cells' arguments) to the same program in the same run.
+// broker, against a plain client of the add-in channel sending the same 100 new orders from the
+// cells' argument texts to the same program in the same run.
 //
 // Ours: the program logged in against the simulated broker in this process serves the add-in
 // channel; bench/addin_orders/calc_orders.py runs Calc with the extension and the add-in process,
@@ -9,19 +9,21 @@
 // Calc that stamps CLOCK_MONOTONIC before the set: the driver's own request to Calc over the UNO
 // bridge is no part of an entry, and the reference has no such hop), and asks nothing more of
 // Calc until it is told "sent-<i>" (the request reached the broker).
-// Reference: kx-addin-client, registered on the same channel while the add-in process stays
-// connected, stamps CLOCK_MONOTONIC at each "client-go-<i>" and sends request kind 2 with the
-// block.
+// Reference: bench-addin-orders-reference (OrdersReference.cpp: the channel's record layouts and
+// the platform's transport, none of the add-in's code), registered on the same channel while the
+// add-in process stays connected, stamps CLOCK_MONOTONIC at each "client-go-<i>", turns the
+// order's argument texts into the order block and sends request kind 2 with it.
 // Both sides end at the same point: a thread of this process watching the broker's request
 // record (gateway.jsonl) stamps each new-order request as it appears. The program sends one
 // request of a path per 600 ms: both sides are given their next go only 650 ms after the last
 // request was recorded, so no request waits for the pacing. Both sides' requests must reach the
-// broker with the same order fields (checked), every one of them.
+// broker with the same order fields (checked), every one of them. Every process runs on one
+// processor.
 //
-// Prints the medians of both sides, their ratio and the load average. The ratio is printed for
-// information only, not against a goal: kx-addin-client is the project's own test client, not
-// the least a client of the channel has to do (it is slower than the Calc path), so the ratio says
-// nothing about the Calc path's own cost.
+// Prints the medians of both sides, their ratio against the goal and the load average. Goal: the
+// Calc cell at most 2x the plain client. The Calc side also does what the client has no part
+// in (Calc's calculation of the cell, the extension's call to the add-in process, the add-in's
+// order checks); the share of Calc's set, calculation and read is printed beside it.
 
 #include "AddinCalcDriver.h"
 #include "ProgramBrokerFixture.h"
@@ -47,8 +49,7 @@
 #include <vector>
 
 #include "KXBizManager/addin/CCommManager.h"
-#include "RSSZentiq/core/CMasterManager.h"
-#include "RSSZentiq/core/OrderBlocks.h"
+#include "SameCpu.h"
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TestApp.h"
@@ -63,6 +64,8 @@ constexpr int kOrders = 100;
 constexpr const char* kNewOrderPath = "order/neworder/NewOrderSingle";
 // Past the program's pacing of one request of a path per 600 ms.
 constexpr auto kPacingGap = std::chrono::milliseconds(650);
+// Ours at most this many times the plain client.
+constexpr double kGoal = 2.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -147,19 +150,18 @@ private:
     std::thread thread_;
 };
 
-// kx-addin-client run on a script file, its output in a file; killed if still running at the end.
+// The reference client run on the orders file, its output in a file; killed if still running at
+// the end.
 class Client {
 public:
-    Client(const std::string& script, const std::string& folder) : output_(folder + "/client.txt") {
-        const std::string scriptFile = folder + "/script.txt";
-        std::ofstream(scriptFile) << script;
+    Client(const std::string& orders, const std::string& talk, const std::string& folder)
+        : output_(folder + "/client.txt") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, scriptFile.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::string program = KX_ADDIN_CLIENT, flag = "--out", out = folder;
-        char* argv[] = {program.data(), flag.data(), out.data(), nullptr};
+        std::string program = KX_ORDERS_REFERENCE, ordersFile = orders, talkFolder = talk;
+        char* argv[] = {program.data(), ordersFile.data(), talkFolder.data(), nullptr};
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) {
             pid_ = -1;
         }
@@ -180,16 +182,6 @@ private:
     bool ended_ = false;
 };
 
-std::string Hex(std::span<const unsigned char> bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
 // The order a request line carries: its body (the head holds the request's own serial number
 // and time).
 std::string OrderFields(const std::string& line) {
@@ -203,9 +195,16 @@ double MedianMs(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-using AddinOrdersBench = programtest::ProgramBrokerTest;
+class AddinOrdersBench : public programtest::ProgramBrokerTest {
+protected:
+    // Before the fixture starts the program's threads and the simulated broker: every thread and
+    // process started from here on shares the one processor.
+    static void SetUpTestSuite() { cpu_ = kxbench::KeepOnCurrentCpu(); }
+    static inline int cpu_ = -1;
+};
 
 TEST_F(AddinOrdersBench, CellsAgainstClient) {
+    const int cpu = cpu_;
     InitProgress progress;
     CKXMainApp app({"/OK"});
     bool loaded = false;
@@ -266,25 +265,15 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(watch.count(), calcFirst + kOrders) << "more orders than the cells sent";
 
-    // The reference's blocks, built from the cells' arguments.
-    rss::CMasterManager master;
-    master.SetProgramFolder(KX_RESOURCES_DIR);
-    master.ReloadMasterFiles();
-    std::string script = "register\n";
-    for (int i = 1; i <= kOrders; ++i) {
-        const std::string price = Price(i);
-        const rss::OrderRequest request = rss::FillOneOrder(
-            master, {}, {"TRY/JPY", "買", "新規", "指値", price, "", "", "", "当日", "", "1"},
-            false);
-        std::vector<unsigned char> payload(request.blockBytes().begin(),
-                                           request.blockBytes().end());
-        payload.insert(payload.end(), request.rowBytes().begin(), request.rowBytes().end());
-        script += "waitfile " + driver.talk().file("client-go-" + std::to_string(i)) +
-                  " ms=120000\nstamp\nreq 2 hex=" + Hex(payload) + "\n";
-    }
-    script += "pump 500\nquit\n";
+    // The reference's orders: the cells' arguments as texts, one order a line.
     kxtest::TempDir clientFolder;
-    Client client(script, clientFolder.path());
+    {
+        std::ofstream orders(clientFolder.file("orders.txt"));
+        for (int i = 1; i <= kOrders; ++i) {
+            orders << "TRY/JPY\t買\t新規\t指値\t" << Price(i) << "\t当日\t1\n";
+        }
+    }
+    Client client(clientFolder.file("orders.txt"), driver.talk().path(), clientFolder.path());
     ASSERT_TRUE(kxtest::PumpUntil(
         [&] { return client.output().find("READY") != std::string::npos; }, 30000))
         << client.output();
@@ -326,21 +315,23 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
     const double calcMedian = MedianMs(calcMs);
     const double clientMedian = MedianMs(clientMs);
     std::printf(
-        "add-in orders: %d single-order cells in Calc against kx-addin-client's %d kind-2 "
-        "requests, to the request at the broker\n",
+        "add-in orders: %d single-order cells in Calc against a plain channel client's %d "
+        "kind-2 requests, to the request at the broker\n",
         kOrders, kOrders);
     std::printf("  Calc cell, median:        %8.2f ms (min %.2f, max %.2f)\n", calcMedian,
                 *std::min_element(calcMs.begin(), calcMs.end()),
                 *std::max_element(calcMs.begin(), calcMs.end()));
-    std::printf("  kx-addin-client, median:  %8.2f ms (min %.2f, max %.2f)\n", clientMedian,
+    std::printf("  plain client, median:     %8.2f ms (min %.2f, max %.2f)\n", clientMedian,
                 *std::min_element(clientMs.begin(), clientMs.end()),
                 *std::max_element(clientMs.begin(), clientMs.end()));
     std::printf("  of which Calc's cell set, calculated and read back, median: %8.2f ms\n",
                 MedianMs(readMs));
-    std::printf(
-        "  ratio %.2f (for information, no goal: the reference is the project's own test "
-        "client); load average %s",
-        calcMedian / clientMedian, addintest::ReadAll("/proc/loadavg").c_str());
+    const double ratio = calcMedian / clientMedian;
+    std::printf("  ratio of medians Calc cell/plain client: %.2f  goal <= %.1f: %s\n", ratio, kGoal,
+                ratio <= kGoal ? "met" : "NOT met");
+    std::printf("  every process on %s; load average %s",
+                cpu >= 0 ? ("processor " + std::to_string(cpu)).c_str() : "any processor",
+                addintest::ReadAll("/proc/loadavg").c_str());
     const auto boxes = driver.lines("boxes ");
     std::printf("  add-in process's %s\n  program's dialogs: %s\n",
                 boxes.empty() ? "boxes: ?" : boxes.front().c_str(),
