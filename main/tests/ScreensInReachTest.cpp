@@ -306,6 +306,12 @@ TEST_F(ScreensInReachTest, AMaximisedChartStaysMaximisedOnTopThroughAFontChange)
     // 大 for every screen from the settings.
     ApplyDisplay(*main, 0, 0);
     expectMaximisedOnTop("program_font_large");
+    // The main window's screen tabs show their titles whole.
+    CKXTabCtrl* tabs = ScreenManager()->GetScreenTabCtrl();
+    ASSERT_NE(nullptr, tabs);
+    std::vector<std::string> cut;
+    kxtest::CheckTextFits(*tabs, cut);
+    EXPECT_TRUE(cut.empty()) << kxtest::JoinedFaults(cut);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
     main->ExitProgram();
     EXPECT_TRUE(ended);

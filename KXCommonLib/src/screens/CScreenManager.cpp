@@ -195,6 +195,10 @@ void CScreenManager::ChangeScreenNo(CKXMDIChildWnd* frame, const std::string& ne
 void CScreenManager::ChangeFont(int fontEntry) {
     FontManager()->ChangeFont(fontEntry);
     ForEachFrame([fontEntry](CKXMDIChildWnd* frame) { frame->ChangeFont(fontEntry); });
+    // The screen tabs draw their titles in the program's font: their strip takes its height (at
+    // the larger fonts the titles were cut at the bottom).
+    if (m_pScreenTabCtrl)
+        m_pScreenTabCtrl->SetTabsHeight(0);
 }
 
 void CScreenManager::ChangeTheme(int theme) {
