@@ -177,8 +177,9 @@ void Scr3011Form::SetUpGrid() {
     static const char* const kTitles[kColumns3011] = {
         "日付",    "商品", "", "始値", "高値", "安値", "直近約定値", "清算価格", "スワップポイント",
         "取引数量"};
-    // The swap header needs 95 pixels in the user font; the volume gives up the difference.
-    static const int kWidths[kColumns3011] = {80, 25, 60, 70, 70, 70, 70, 70, 95, 70};
+    // The swap header needs 95 pixels in the user font, and the pair "AUD/USD" 66; the volume
+    // gives up the difference.
+    static const int kWidths[kColumns3011] = {80, 25, 66, 70, 70, 70, 70, 70, 95, 64};
     tagGridHeaderInfo& header = m_pGrid->SetGridHeaderInfo(1, kColumns3011);
     header.nRowHeight = 20;
     for (int c = 0; c < kColumns3011; ++c) {
