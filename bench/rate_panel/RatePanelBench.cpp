@@ -1,31 +1,38 @@
 // One price notice on the quick-order rate panel with 1,000 open positions of the pair in its
 // position panel, as the UI thread handles it: the notice read and formatted, the four rate
 // buttons given their prices, the positions revalued, the valuation row of the grid written, and
-// the one paint the event loop then makes of what the notice invalidated.
+// the paint of what the notice invalidated, which the panel holds for its next frame.
 //
 // Against the floor: the same 64-bit valuation of the same 1,000 positions in a bare loop over
 // integers parsed once, and a hand-written widget that repaints the same kind of content the
 // notice changes on the panel: on each side the price button's picture under the price text and
 // the price in the same three fonts (head, big digits, tail) where the old or the new text lies,
 // and the two valuation cells (background and right-aligned figure). It invalidates only those
-// areas and is painted by the same one pass of the event loop.
+// areas.
 //
-// Both sides run in one process, in windows of the same size on the offscreen platform, each
-// warmed up first; every run handles the same 1,000 notices, and the two sides take turns run by
-// run so that both meet the same machine load. Prints the medians of 9 runs per notice and their
-// ratio.
+// Notices come one per 20 ms, past the panel's frame interval, so every notice's frame opens and
+// paints; after each notice both sides run the same event loop for the same time. The time
+// counted is the UI thread's processor time over the whole run (its waits cost nothing), and the
+// paint events of each side's widgets are counted and printed per notice beside it: a side that
+// held its paints back would show fewer, not a lower cost. Both sides run in one process on one
+// processor, in windows of the same size on the offscreen platform, each warmed up first; the two
+// take turns run by run so that both meet the same machine load, which is printed. Prints the
+// medians per notice, the paints per notice and the ratio (goal: at most 1.5).
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +44,10 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "QuickOrderMath.h"
 #include "QuickRateButton.h"
+#include "SameCpu.h"
 #include "Scr2006Form.h"
 #include "platform/core/AppPath.h"
+#include "platform/core/QtMessagePump.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontCache.h"
@@ -48,7 +57,9 @@
 
 namespace {
 
-constexpr int kNotices = 1000;
+constexpr int kNotices = 200;
+// Past the panel's frame interval (16 ms), so each notice's frame is painted before the next.
+constexpr int kNoticeSpacingMs = 20;
 constexpr int kPositions = 1000;
 constexpr int kRuns = 9;
 
@@ -102,11 +113,43 @@ std::vector<MessagePtr> Notices() {
     return notices;
 }
 
-// The pass the event loop makes after a notice: the events posted meanwhile, among them the
-// update requests of the windows, each painting what was invalidated.
-void PaintPending() {
-    QCoreApplication::sendPostedEvents();
+// The event loop after a notice, the same time for both sides: the posted events, the frame's
+// timer and the paints it makes.
+void RunLoopUntilNextNotice() {
+    QEventLoop loop;
+    QTimer::singleShot(kNoticeSpacingMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
+
+double ThreadCpuMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Counts the paint events of the widgets of each side's window.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* ours, QWidget* floor) : ours_(ours), floor_(floor) {}
+    long ours = 0, floor = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                if (widget == ours_ || ours_->isAncestorOf(widget))
+                    ++ours;
+                else if (widget == floor_ || floor_->isAncestorOf(widget))
+                    ++floor;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* ours_;
+    QWidget* floor_;
+};
 
 // The floor's widget: the panel's two price buttons and two valuation cells, drawn directly.
 class FloorPanel : public QWidget {
@@ -221,6 +264,8 @@ private:
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    platform::QtMessagePump pump;
+    const int cpu = kxbench::KeepOnCurrentCpu();
     std::setlocale(LC_NUMERIC, "C");
     platform::SetAppPathForTesting(KX_RESOURCES_DIR);
     ThemeManager()->ChangeTheme(0);
@@ -299,7 +344,7 @@ int main(int argc, char** argv) {
     const auto ours = [&] {
         for (const MessagePtr& notice : notices) {
             PriceFeed().Publish(notice);
-            PaintPending();
+            RunLoopUntilNextNotice();
         }
     };
     volatile int64_t sink = 0;
@@ -318,34 +363,45 @@ int main(int argc, char** argv) {
             floor.SetPrice(1, texts[n].second);
             floor.SetCell(0, std::to_string(sells));
             floor.SetCell(1, std::to_string(buys));
-            PaintPending();
+            RunLoopUntilNextNotice();
         }
     };
 
     // Warm-up, then the two sides by turns.
+    PaintCounter paints(&host, &floorHost);
+    app.installEventFilter(&paints);
     ours();
     reference();
     std::vector<double> oursMs, referenceMs;
-    const auto time = [](const auto& run) {
-        const auto start = std::chrono::steady_clock::now();
+    long oursPaints = 0, floorPaints = 0;
+    const auto time = [](const auto& run, long& counter, long& total) {
+        const long before = counter;
+        const double start = ThreadCpuMs();
         run();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        const double used = ThreadCpuMs() - start;
+        total += counter - before;
+        return used;
     };
     for (int run = 0; run < kRuns; ++run) {
-        oursMs.push_back(time(ours));
-        referenceMs.push_back(time(reference));
+        oursMs.push_back(time(ours, paints.ours, oursPaints));
+        referenceMs.push_back(time(reference, paints.floor, floorPaints));
     }
+    app.removeEventFilter(&paints);
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
     const double oursMedian = median(oursMs);
     const double referenceMedian = median(referenceMs);
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
+    const double timedNotices = static_cast<double>(kNotices) * kRuns;
     std::printf(
-        "rate panel: %d price notices with %d positions; per notice ours %.1f us, floor %.1f us, "
-        "ratio %.2f\n",
-        kNotices, kPositions, oursMedian * 1000.0 / kNotices, referenceMedian * 1000.0 / kNotices,
+        "rate panel: %d price notices %d ms apart with %d positions, on cpu %d, load %.2f; "
+        "per notice (processor time of the UI thread) ours %.1f us with %.2f paint events, "
+        "floor %.1f us with %.2f paint events; ratio %.2f (goal: at most 1.5)\n",
+        kNotices, kNoticeSpacingMs, kPositions, cpu, load[0], oursMedian * 1000.0 / kNotices,
+        oursPaints / timedNotices, referenceMedian * 1000.0 / kNotices, floorPaints / timedNotices,
         oursMedian / referenceMedian);
     panel->OnDestroy();
     panel.reset();

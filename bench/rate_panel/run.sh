@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The rate panel benchmark: one price notice on a quick-order rate panel with 1,000 positions
-# (its handling and the paint of what it changed) against the floor of the same arithmetic and a
-# hand-written repaint of the same content, taking turns run by run. Prints both medians per
-# notice and their ratio. It builds its program first and installs nothing; Qt's runtime folder goes to a
-# temporary folder that is removed at the end.
+# The rate panel benchmark: price notices 20 ms apart (past the panel's frame interval, so each
+# notice's held paint is made) on a quick-order rate panel with 1,000 positions (its handling and
+# the paint of what it changed) against the floor: the same arithmetic in a bare loop and a
+# hand-written widget repainting the same content, both followed by the same 20 ms of event loop.
+# Counts the UI thread's processor time and each side's paint events, taking turns run by run on
+# one processor; prints both per notice, the machine's load and the ratio (goal: at most 1.5). It
+# builds its program first and installs nothing; Qt's runtime folder goes to a temporary folder
+# that is removed at the end.
 #   bench/rate_panel/run.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
