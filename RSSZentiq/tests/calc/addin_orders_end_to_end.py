@@ -55,6 +55,13 @@ def state_of(addin, command):
     return dict(zip(words[1::2], words[2::2])).get(command)
 
 
+def calls_with_input(addin, function, input_cell, value):
+    """The process's calls of function whose input cell (the last argument) held value."""
+    return [c for c in addin.calls(function)
+            if c["args"] and c["args"][-1].get("address") == input_cell
+            and c["args"][-1].get("value", {}).get("value") == value]
+
+
 def column(doc, name, rows=500):
     """The texts of a column's first rows, as shown."""
     area = doc.Sheets.getByIndex(0).getCellRangeByName("%s1:%s%d" % (name, name, rows))
@@ -238,11 +245,16 @@ def run(args, folder):
         cell(doc, "A8").setFormula('=FXONEORDER("USD/JPY";"買";"新規";"指値";"147";"";"";"";'
                                    '"当日";"";"1";"0";"0";"";B8)')
         shown(cell(doc, "A8"))
-        calls = len(addin.calls("FXONEORDER"))
+        # Calc sends an order cell's call without waiting for it: a call arrives at the process
+        # some time after the calculation that made it has returned.
+        calls = wait_for("Calc's call of A8 with B8 at 0",
+                         lambda: len(calls_with_input(addin, "FXONEORDER", "$B$8", 0)))
         cell(doc, "B8").setValue(1)
         doc.calculateAll()
         doc.calculateAll()
-        check(len(addin.calls("FXONEORDER")) >= calls + 2, "Calc did not calculate A8 twice")
+        wait_for("Calc's two calls of A8 since B8 was set",
+                 lambda: len(calls_with_input(addin, "FXONEORDER", "$B$8", 1))
+                 + len(calls_with_input(addin, "FXONEORDER", "$B$8", 0)) >= calls + 2)
         wait_for("B8 set back to 0", lambda: shown(cell(doc, "A8")) is not None
                  and cell(doc, "B8").getValue() == 0, poll=SHEET_POLL)
         wait_for("the order at the broker", lambda: len(broker.orders()) > count, PROGRAM_TIMEOUT)
