@@ -4,7 +4,7 @@
 // orders from cells. The broker's record of what reached it is handed to the driver on its asking
 // ("ask-state <n>" -> the file state-<n>, then state-<n>.done). "stall <n> <ms>" holds the
 // program's UI thread for ms milliseconds, as a program busy with something else does, once the
-// file stall-<n>.begun is written.
+// file stall-<n>.begun is written; stall-<n>.ended is written when the UI thread runs again.
 
 #include "AddinCalcDriver.h"
 #include "ProgramBrokerFixture.h"
@@ -66,6 +66,7 @@ TEST_F(AddinCalcEndToEnd, Orders) {
                 }
                 std::ofstream(driver.talk().file("stall-" + number + ".begun")) << "\n";
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0, 10000)));
+                std::ofstream(driver.talk().file("stall-" + number + ".ended")) << "\n";
             }
             for (const std::string& line : driver.lines("ask-state ")) {
                 const std::string number = line.substr(10);

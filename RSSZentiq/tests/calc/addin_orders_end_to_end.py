@@ -285,17 +285,31 @@ def run(args, folder):
             addin.control("answer 1")
         wait_for("B9 set back to 0", lambda: shown(cell(doc, "A9")) is not None
                  and cell(doc, "B9").getValue() == 0, poll=SHEET_POLL)
-        time.sleep(3.0)  # the program has served what waited for it
+        # The program has served what waited for it once its UI thread ran again and answered
+        # an ask after that; an order the add-in reported as sent reaches the broker.
+        wait_for("the program's stall to end",
+                 lambda: os.path.exists(os.path.join(args.talk, "stall-1.ended")),
+                 PROGRAM_TIMEOUT)
+        broker.state()
+        say("the stall's boxes: %r" % addin.seen("message ")[boxes:])
+        if not not_sent:
+            wait_for("the stalled order at the broker", lambda: len(broker.orders()) > count,
+                     PROGRAM_TIMEOUT)
         placed = len(broker.orders()) - count
-        say("after the stall: %d placed, boxes %r" % (placed, addin.seen("message ")[boxes:]))
+        say("after the stall: %d placed" % placed)
         check(placed <= 1, "one TRUE placed %d orders through the stall" % placed)
         check(not (not_sent and placed), "told \"not sent\" of an order that was placed")
-        # The program answers again: the next TRUE orders once.
+        # The program answers again: the next TRUE orders once (an order it placed late from
+        # the stall would reach the broker before this one).
         cell(doc, "B9").setValue(1)
         wait_for("B9 set back to 0", lambda: shown(cell(doc, "A9")) is not None
                  and cell(doc, "B9").getValue() == 0, poll=SHEET_POLL)
-        wait_for("the order after the stall", lambda: len(broker.orders()) == count + placed + 1,
+        wait_for("the order after the stall", lambda: len(broker.orders()) > count + placed,
                  PROGRAM_TIMEOUT)
+        placed = len(broker.orders()) - count
+        check(placed == (1 if not_sent else 2),
+              "two TRUEs, the first told %s, placed %d orders"
+              % ("\"not sent\"" if not_sent else "nothing", placed))
         if args.pictures:
             export_png(doc, os.path.join(args.pictures, "addin-orders-end-to-end.png"))
     except AssertionError:
