@@ -437,10 +437,14 @@ Percentile PercentileOf(std::vector<double> us) {
 struct NoticeTimes {
     Percentile wall;
     Percentile cpu;
+    // With a paint count given: the paints made inside the timed samples, and those held for a
+    // later frame and made outside them (between the samples and after the last), not timed.
+    long timedPaints = 0;
+    long heldPaints = 0;
 };
 
 template <class Step>
-NoticeTimes Percentiles(Step step) {
+NoticeTimes Percentiles(Step step, const long* paints = nullptr) {
     for (std::size_t i = 0; i < 1000; ++i) {
         step(i);
     }
@@ -448,17 +452,30 @@ NoticeTimes Percentiles(Step step) {
     std::vector<double> cpu;
     wall.reserve(kNotices * 2);
     cpu.reserve(kNotices * 2);
+    long timedPaints = 0;
+    const long before = paints ? *paints : 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kNotices) * 2; ++i) {
+        const long paintsBefore = paints ? *paints : 0;
         const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
         step(i);
         wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         cpu.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1e6);
+        timedPaints += paints ? *paints - paintsBefore : 0;
         if (i % 200 == 199) {
             QCoreApplication::processEvents();  // outside the timed notice
         }
     }
-    return {PercentileOf(std::move(wall)), PercentileOf(std::move(cpu))};
+    NoticeTimes times{PercentileOf(std::move(wall)), PercentileOf(std::move(cpu))};
+    if (paints != nullptr) {
+        // The frames still held back when the last sample ended.
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        times.timedPaints = timedPaints;
+        times.heldPaints = *paints - before - timedPaints;
+    }
+    return times;
 }
 
 // The application, timing every event it delivers from the event loop (not those delivered
@@ -657,10 +674,12 @@ void ShownPass() {
         f.Ours((n % kDemoPairs) + kPairs * (n / kDemoPairs));
         ++n;
     });
-    const NoticeTimes painted = Percentiles([](std::size_t i) {
-        g_fixture->Ours(i);
-        QCoreApplication::processEvents();  // the repaint of its frame, when one is due
-    });
+    const NoticeTimes painted = Percentiles(
+        [](std::size_t i) {
+            g_fixture->Ours(i);
+            QCoreApplication::processEvents();  // the repaint of its frame, when one is due
+        },
+        &counter.paints);
     // The demo's pace over all 40 pairs: each row ticks every 1.4 s, after its tick arrow's 1 s
     // timer has fired. Each sample is the UI thread's busy time from one notice's delivery to the
     // next's: that notice, its paints and whatever timers fall in between. The first 2 s, before
@@ -729,6 +748,11 @@ void ShownPass() {
         "  each notice with its paint: p50 %.1f us, p99 %.1f us (UI thread CPU time: p50 %.1f "
         "us, p99 %.1f us)\n",
         painted.wall.p50, painted.wall.p99, painted.cpu.p50, painted.cpu.p99);
+    std::printf(
+        "    its %d notices made %ld paints inside the timed samples; %ld paints held for a later "
+        "frame were made outside them and are not in these figures (the busy time per notice "
+        "below counts them)\n",
+        kNotices * 2, painted.timedPaints, painted.heldPaints);
     std::printf(
         "  %d notices/s over all %d pairs: UI thread %.1f%% of a core (process %.1f%%), %ld "
         "paints in 12 s\n",
