@@ -43,12 +43,7 @@ bool ReadsNonZero(const std::string& text) {
 }  // namespace
 
 void CAccountSummary::SetMarginProducts(const CPositionMargin::MarginProductList& products) {
-    std::vector<CMarginProductData> copies;
-    copies.reserve(products.size());
-    for (const auto& product : products)
-        if (product)
-            copies.push_back(*product);
-    m_valuation.SetProducts(std::move(copies));
+    m_valuation.CopyProducts(products);
 }
 
 void CAccountSummary::SetLossCut(double rate, bool known, std::string line) {

@@ -382,13 +382,7 @@ void Scr3007Form::TakeProducts() {
 }
 
 void Scr3007Form::TakeProducts(const CPositionMargin::MarginProductList& products) {
-    // Every product counts in the account's valuation; the list leaves some pairs out.
-    std::vector<CMarginProductData> copies;
-    copies.reserve(products.size());
-    for (const auto& product : products)
-        if (product)
-            copies.push_back(*product);
-    m_valuation.SetProducts(std::move(copies));
+    m_valuation.CopyProducts(products);
 }
 
 void Scr3007Form::OnLossCutReply(const MessagePtr3007& reply) {

@@ -27,6 +27,7 @@
 // includes no Qt header and no header of the Qt layer.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     // The gateway's product records (copies); each one's valuation (unsettledPLValue) is the
     // gateway's until a summary of its pair is valued.
     void SetProducts(std::vector<CMarginProductData> products) { m_products = std::move(products); }
+    // The same from the position manager's list: a copy of every record it holds (every product
+    // counts in the account's valuation, also those a product list leaves out).
+    void CopyProducts(const std::vector<std::unique_ptr<CMarginProductData>>& products);
     const std::vector<CMarginProductData>& Products() const { return m_products; }
     // Takes over the positions (copies of the position manager's) and makes the valuation not
     // ready. An empty set clears them.

@@ -23,6 +23,16 @@ std::string LatestPriceMid(const CPriceInfo& price) {
     return price.settlementPrice;
 }
 
+void MarginValuation::CopyProducts(
+    const std::vector<std::unique_ptr<CMarginProductData>>& products) {
+    std::vector<CMarginProductData> copies;
+    copies.reserve(products.size());
+    for (const auto& product : products)
+        if (product)
+            copies.push_back(*product);
+    m_products = std::move(copies);
+}
+
 void MarginValuation::SetPositions(PositionSet positions) {
     m_positions = std::move(positions);
     m_ready = false;
