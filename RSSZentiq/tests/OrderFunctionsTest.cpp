@@ -31,6 +31,74 @@ using platform::sheet::Argument;
 using platform::sheet::CellRef;
 using platform::sheet::CellValue;
 
+// The engine as the add-in process's link to Calc presents it: a call Calc made while a read of
+// ours waited is held, and released to the event loop when the read has its answer, before the
+// read returns. Only the reads and writes the order bodies use reach the engine.
+class HoldingHost final : public platform::sheet::SheetHost {
+public:
+    explicit HoldingHost(platform::sheet::HeadlessEngine& engine) : engine_(engine) {}
+    // Held during the next read.
+    mutable std::function<void()> held;
+
+    void deferWrite(platform::sheet::CellWrite write) override {
+        engine_.deferWrite(std::move(write));
+    }
+    std::optional<platform::sheet::CellContents> readCell(const CellRef& cell) const override {
+        if (held) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(held),
+                                      Qt::QueuedConnection);
+            held = nullptr;
+        }
+        return engine_.readCell(cell);
+    }
+
+    bool registerFunction(platform::sheet::FunctionSpec, platform::sheet::FunctionBody) override {
+        return false;
+    }
+    bool registerCommand(std::string, std::function<void()>) override { return false; }
+    void setCommandBar(std::vector<platform::sheet::CommandButton>) override {}
+    void setCommandState(const std::string&, bool) override {}
+    std::optional<std::vector<std::vector<CellValue>>> readBlock(const CellRef&, int32_t,
+                                                                 int32_t) const override {
+        return std::nullopt;
+    }
+    std::vector<CellRef> findFormulas(std::string_view) const override { return {}; }
+    std::optional<CellRef> findCall(std::string_view, const std::vector<Argument>&) const override {
+        return std::nullopt;
+    }
+    size_t reenterFormulas(const std::vector<std::string>&, std::vector<CellRef>*) override {
+        return 0;
+    }
+    std::string activeSheet() const override { return "Sheet1"; }
+    std::string activeDocument() const override { return {}; }
+    std::vector<std::string> visibleSheets() const override { return {"Sheet1"}; }
+    std::optional<std::string> shownSheet(std::string_view) const override { return "Sheet1"; }
+    void setCalculationMode(platform::sheet::CalculationMode) override {}
+    platform::sheet::CalculationMode calculationMode() const override {
+        return platform::sheet::CalculationMode::Automatic;
+    }
+    void setScreenUpdating(platform::sheet::ScreenUpdating) override {}
+    void setEventHandler(std::function<void(const platform::sheet::SheetEvent&)>) override {}
+    CellValue listenTopic(const std::string&) override { return CellValue::Empty(); }
+    void publishTopic(const std::string&, CellValue) override {}
+    void setTopicHandlers(platform::sheet::TopicHandlers) override {}
+    std::optional<CellRef> activeCell(std::string_view) const override { return std::nullopt; }
+    std::optional<platform::sheet::RangeRef> selection(std::string_view) const override {
+        return std::nullopt;
+    }
+    bool selectRange(const platform::sheet::RangeRef&) override { return false; }
+    void watchSelection(std::function<void(const platform::sheet::RangeRef&)>) override {}
+    bool writeFormulaNow(const CellRef&, const platform::sheet::FunctionCall&) override {
+        return false;
+    }
+    bool writeFormulasNow(const std::vector<platform::sheet::FormulaEntry>&) override {
+        return false;
+    }
+
+private:
+    platform::sheet::HeadlessEngine& engine_;
+};
+
 class OrderFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -278,6 +346,35 @@ TEST_F(OrderFunctionsTest, ACellOrdersOncePerChangeOfItsInputToTrue) {
     }
     bodies.Call("FXONEORDER", OneOrderCall("5", "", 2, 1, "Elsewhere"));
     EXPECT_EQ(orders(), 5u);
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+}
+
+// Calc calculates the cell again with its input still TRUE while the read-back's read waits (a
+// slow calculateAll), then sets the input back and answers the read with 0. The held call is
+// served after that answer: it is the same order, not a second one.
+TEST_F(OrderFunctionsTest, ACallHeldWhileTheResetIsReadBackIsTheSameOrder) {
+    HoldingHost host(engine);
+    OrderBodies bodies(*app, host, *program, Port());
+    const auto orders = [&] { return broker->received.size(); };
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    ASSERT_EQ(orders(), 1u);
+    ASSERT_EQ(engine.value(At("B1")), CellValue::Number(0));
+    bool served = false;
+    host.held = [&] {
+        bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+        served = true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 5 * kResetReadBackEvery;
+    while ((!served || bodies.awaitingReset() != 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(served);
+    EXPECT_EQ(orders(), 1u);
+    // The reset was seen: the user's next TRUE orders.
+    ASSERT_EQ(bodies.awaitingReset(), 0u);
+    bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
+    EXPECT_EQ(orders(), 2u);
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
 }
 

@@ -70,8 +70,10 @@ struct OrderBodies::State {
     using OrderedCell = std::pair<platform::sheet::CellRef, platform::sheet::CellRef>;
     struct AwaitingReset {
         // Until when the input cell is read back; unset while its reset is not queued yet (the
-        // call waits or runs).
+        // call waits or runs) and once the read-back has seen it.
         std::optional<std::chrono::steady_clock::time_point> readBackUntil;
+        // Tells this record from a later one of the same cell.
+        uint64_t serial = 0;
     };
 
     State(CVOSRSSApp& app, platform::sheet::SheetHost& host, ProgramChannel& program,
@@ -98,7 +100,9 @@ struct OrderBodies::State {
         if (order.caller) {
             // Calculated again before its input cell was seen set back: the same order, waiting,
             // running or done.
-            if (!awaiting_.emplace(OrderedCell{*order.caller, order.input}, AwaitingReset{})
+            if (!awaiting_
+                     .emplace(OrderedCell{*order.caller, order.input},
+                              AwaitingReset{std::nullopt, ++serials_})
                      .second) {
                 return shown;
             }
@@ -127,25 +131,51 @@ struct OrderBodies::State {
     // back. A read that gets no answer (Calc busy, or the sheet gone) is tried again until the
     // read-back time has passed; the cell is never taken as set back without seeing it so. Runs
     // from the event loop, never inside a call.
+    //
+    // A cell seen set back keeps its record until the calls that reached the host before the
+    // read's answer have been served: Calc may have calculated the cell with its input still
+    // TRUE while our read waited, and the host holds such a call until the read has ended. That
+    // call is the same order; the record is dropped by a step queued after the host's release of
+    // the held calls.
     void ReadBackResets() {
         const auto now = std::chrono::steady_clock::now();
         bool more = false;
-        for (auto it = awaiting_.begin(); it != awaiting_.end();) {
-            if (!it->second.readBackUntil || *it->second.readBackUntil < now) {
-                ++it;
-                continue;
+        std::vector<std::pair<OrderedCell, uint64_t>> seen;
+        // Each read may wait for the host and run the event loop: the records are walked by key.
+        std::vector<OrderedCell> due;
+        for (const auto& [cell, record] : awaiting_) {
+            if (record.readBackUntil && *record.readBackUntil >= now) {
+                due.push_back(cell);
             }
-            const std::optional<platform::sheet::CellContents> input =
-                host_.readCell(it->first.second);
+        }
+        for (const OrderedCell& cell : due) {
+            const std::optional<platform::sheet::CellContents> input = host_.readCell(cell.second);
+            const auto found = awaiting_.find(cell);
+            if (found == awaiting_.end() || !found->second.readBackUntil) {
+                continue;  // seen set back by a call meanwhile
+            }
             if (input && !InputValuePasses(input->value)) {
-                it = awaiting_.erase(it);
+                found->second.readBackUntil.reset();
+                seen.emplace_back(cell, found->second.serial);
                 continue;
             }
             more = true;
-            ++it;
         }
         if (!more) {
             readBack_.stop();
+        }
+        if (!seen.empty()) {
+            QMetaObject::invokeMethod(
+                &readBack_,
+                [this, seen = std::move(seen)] {
+                    for (const auto& [cell, serial] : seen) {
+                        const auto found = awaiting_.find(cell);
+                        if (found != awaiting_.end() && found->second.serial == serial) {
+                            awaiting_.erase(found);
+                        }
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -250,6 +280,7 @@ struct OrderBodies::State {
     bool running_ = false;
     std::deque<OrderCall> waiting_;
     std::map<OrderedCell, AwaitingReset> awaiting_;
+    uint64_t serials_ = 0;
     QTimer readBack_;
 };
 

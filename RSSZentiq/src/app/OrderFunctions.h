@@ -22,8 +22,9 @@
 //   recalculation, a macro's calculateAll) is the same order and does nothing. The reset is seen
 //   when the cell is called with its input not passing, or when the input cell, read back after
 //   the reset was queued (every kResetReadBackEvery, for kResetReadBackFor, never inside a
-//   call), reads as not passing. Past that read-back time the cell waits for a call with its
-//   input not passing.
+//   call), reads as not passing; a call that reached the host before that read's answer (Calc
+//   calculated it with the input still TRUE while the read waited) is still the same order.
+//   Past that read-back time the cell waits for a call with its input not passing.
 // - FXGETOPENCLOSEINFO asks the program for the account record (request kind 20) and answers its
 //   close-designation setting; without an answer it keeps the last known setting. Its calling
 //   cell is kept in the cell list once (task kind kOpenCloseInfoTaskKind).
