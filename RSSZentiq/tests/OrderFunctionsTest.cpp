@@ -45,8 +45,9 @@ public:
     }
     std::optional<platform::sheet::CellContents> readCell(const CellRef& cell) const override {
         if (held) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(held),
-                                      Qt::QueuedConnection);
+            // Posted to the host's own object: a call not served by the end of the test is
+            // dropped with the host.
+            QMetaObject::invokeMethod(&releases_, std::move(held), Qt::QueuedConnection);
             held = nullptr;
         }
         return engine_.readCell(cell);
@@ -97,6 +98,7 @@ public:
 
 private:
     platform::sheet::HeadlessEngine& engine_;
+    mutable QObject releases_;
 };
 
 class OrderFunctionsTest : public ::testing::Test {
