@@ -17,6 +17,9 @@
 #   result subscribes again, so the cells follow the process that serves them next.
 # - Order functions do nothing until the calling document's load event has passed: a document saved
 #   with its input-complete cells set must not trade when it is opened and recalculated.
+# - An order call whose input cell plainly does not pass is answered here, with nothing looked up
+#   or sent, unless the process may be remembering its cell as having ordered (OrderTriggers):
+#   a sheet of thousands of order cells recalculates without a message per cell.
 # - One reader thread reads the socket. It answers waiting calls and queues what the process pushes
 #   (live values, deferred cell writes, the end of the connection); the queue is drained on Calc's
 #   main thread through an asynchronous callback, outside the calculation. The reader never calls
@@ -612,6 +615,79 @@ def written_calls(formula, function, sheet):
 # component to call the functions, besides the one that serves the process's requests, and the
 # cell a formula write calculates must be seen by the call it makes.
 CALLERS = CallerLocator()
+
+
+class OrderTriggers:
+    """The order cells the process may hold as having ordered: it remembers a cell that passed
+    its input-complete gate until that cell is calculated with its input set back (a call whose
+    input does not pass), and a cell it remembers does nothing when it passes again.
+
+    A call whose input cell plainly does not pass (empty, 0 or FALSE, an empty text, an error)
+    changes nothing in the process unless the process remembers its cell: such a call is
+    answered here with the order function's call text, which is what the cell shows in any case,
+    and nothing is looked up or sent. Every cell whose call was sent with an input that may pass
+    is kept here, by its input cell, until a call of that cell with its input not passing has
+    been sent; while any cell of an input cell is kept, every call naming that input cell goes to
+    the process as before. What is kept is always at least what the process remembers, so a
+    recalculation neither orders again nor loses the next order. Calc's main thread only."""
+
+    def __init__(self):
+        # uid -> {(sheet, first cell of the input reference): {(sheet, address) of the caller}}
+        self.kept = {}
+
+    @staticmethod
+    def unset(cell_range):
+        """Whether the input reference's first cell plainly does not pass, read with as few
+        calls into Calc as can be (an order sheet has thousands of these): a single cell is read
+        with getDataArray, which gives a number as a float, a text or an empty cell as its text
+        and an error as None. A larger range is not judged here."""
+        address = cell_range.getRangeAddress()
+        if address.StartRow != address.EndRow or address.StartColumn != address.EndColumn:
+            return False
+        value = cell_range.getDataArray()[0][0]
+        return value is None or value == "" or (isinstance(value, float) and value == 0)
+
+    @staticmethod
+    def input_key(reference):
+        """The input cell of an encoded reference, as the process keys it: its first cell."""
+        return (reference["sheet"], reference["address"].split(":")[0])
+
+    def may_be_held(self, document, cell_range):
+        """Whether a call of an order cell with this input reference may matter to the process.
+        Nothing kept (the usual case), no call into Calc is made."""
+        if not self.kept:
+            return False
+        inputs = self.kept.get(runtime_uid(document))
+        if not inputs:
+            return False
+        address = cell_range.getRangeAddress()
+        return (cell_range.getSpreadsheet().getName(),
+                absolute_address(address.StartColumn, address.StartRow)) in inputs
+
+    def sending(self, uid, reference, caller, unset):
+        """Before a call of caller with this input reference is sent: one whose input may pass
+        is kept from now on (the process may remember it whether or not the send goes
+        through)."""
+        if not unset:
+            self.kept.setdefault(uid, {}).setdefault(self.input_key(reference), set()).add(caller)
+
+    def sent(self, uid, reference, caller):
+        """After a call of caller with its input not passing reached the link: the process
+        forgets the cell when it reads it, and so does this."""
+        inputs = self.kept.get(uid)
+        key = self.input_key(reference)
+        if not inputs or key not in inputs:
+            return
+        inputs[key].discard(caller)
+        if not inputs[key]:
+            del inputs[key]
+        if not inputs:
+            del self.kept[uid]
+
+
+# Kept for the whole Calc process, as CALLERS: Calc calls the functions through its own
+# instance of the functions component.
+ORDER_TRIGGERS = OrderTriggers()
 
 
 # --- document load state --------------------------------------------------------------------
@@ -1370,10 +1446,23 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         call text at once and send their call, after their date arguments passed the check, only
         for the cell that makes it: the Function Wizard's preview and calls through the API make
         none, so nothing is ordered or asked while a user fills in a formula."""
-        uid = runtime_uid(document)
         call_text = spec["name"] + "()"
         deferred = spec["kind"] in ("order", "table")
-        if spec["kind"] == "order" and uid not in self.documents.loaded:
+        order = spec["kind"] == "order"
+        # An order function's input-complete reference is its last argument, as the process
+        # reads it. Before anything else: a call answered here is answered the same whether or
+        # not the document's load event has passed.
+        trigger, unset = None, None
+        if order and spec["args"] and spec["args"][-1]["type"] == "reference" and \
+                len(args) == len(spec["args"]):
+            if args[-1] is None:
+                return call_text  # no input cell: the process does nothing with the call
+            trigger = args[-1]
+            unset = ORDER_TRIGGERS.unset(trigger)
+            if unset and not ORDER_TRIGGERS.may_be_held(document, trigger):
+                return call_text
+        uid = runtime_uid(document)
+        if order and uid not in self.documents.loaded:
             return call_text
         encoded, passed = [], []
         for arg, value in zip(spec["args"], args):
@@ -1396,7 +1485,10 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         message = {"op": "call", "function": spec["name"], "args": encoded, "document": uid,
                    "caller": {"sheet": caller[0], "address": caller[1]} if caller else None}
         if deferred:
-            LINK.send(message)
+            if trigger is not None:
+                ORDER_TRIGGERS.sending(uid, encoded[-1], caller, unset)
+            if LINK.send(message) and unset:
+                ORDER_TRIGGERS.sent(uid, encoded[-1], caller)
             return call_text
         answer = LINK.request(message)
         return decode_value(answer.get("value")) if answer else None

@@ -201,9 +201,14 @@ def run_profile(args, folder, separator, broker, first):
                  PROGRAM_TIMEOUT, SHEET_POLL)
         wait_for("the order at the broker", lambda: len(broker.orders()) > len(before),
                  PROGRAM_TIMEOUT)
+        # Calculated again with B1 set back (D2 read once more: the reset may have landed after
+        # the last read), D2's calls stay in Calc: nothing reaches the process.
+        shown(target)
         calls = len(addin.calls("FXONEORDER"))
         doc.calculateAll()
-        wait_for("Calc's call again", lambda: len(addin.calls("FXONEORDER")) > calls)
+        addin.control("state")
+        check(len(addin.calls("FXONEORDER")) == calls, "calculated again with B1 set back, D2 "
+              "sent %r" % addin.calls("FXONEORDER")[calls:])
         now = broker.orders()
         new = [now[k] for k in now.keys() - before.keys()]
         check(len(new) == 1, "the broker holds %d new orders: %r" % (len(new), new))

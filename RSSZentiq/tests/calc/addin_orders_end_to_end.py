@@ -156,10 +156,15 @@ def run(args, folder):
         wait_for("the order's number in the column", lambda: first["orderId"] in order_column(),
                  PROGRAM_TIMEOUT, SHEET_POLL)
 
-        # Calculated again, the sheet orders nothing more.
+        # Calculated again, the sheet orders nothing more. Once A1 has been calculated with B1
+        # set back (read once more: the reset may have landed after the last read), its calls
+        # stay in Calc: nothing reaches the process.
+        shown(cell(doc, "A1"))
         calls = len(addin.calls("FXONEORDER"))
         doc.calculateAll()
-        wait_for("Calc's call again", lambda: len(addin.calls("FXONEORDER")) > calls)
+        addin.control("state")
+        check(len(addin.calls("FXONEORDER")) == calls, "calculated again with B1 set back, A1 "
+              "sent %r" % addin.calls("FXONEORDER")[calls:])
 
         # An amount of 0: the box names the amount, nothing is sent, the cell is set back.
         cell(doc, "A2").setFormula('=FXONEORDER("USD/JPY";"買";"新規";"指値";"148";"";"";"";'

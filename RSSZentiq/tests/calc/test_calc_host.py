@@ -137,11 +137,12 @@ def check_order_cells_scale(office):
     """A hard recalculation of order cells whose inputs are not set costs each cell the same
     however many cells there are (finding each call's cell searched through every calling cell,
     so 10,000 cells took a minute): each cell's share of Calc's processor time, 250 cells against
-    5,000."""
+    5,000. Their inputs hold a text, which Calc leaves to the process to read, so every call is
+    located and sent."""
     per_cell = {}
     for count in (250, 5000):
         doc = office.new_sheet()
-        rows = tuple(('=RSSORDERPROBE("USD/JPY";B%d)' % (r + 1), "0") for r in range(count))
+        rows = tuple(('=RSSORDERPROBE("USD/JPY";B%d)' % (r + 1), "no") for r in range(count))
         doc.Sheets.getByIndex(0).getCellRangeByPosition(0, 0, 1, count - 1).setFormulaArray(rows)
         check_shows(doc, "A%d" % count, "RSSORDERPROBE()")
         took = []
@@ -153,6 +154,57 @@ def check_order_cells_scale(office):
         doc.close(True)
     check(per_cell[5000] < 2 * per_cell[250], "a recalculation took Calc %.0f us a cell with 250 "
           "order cells, %.0f us with 5,000" % (per_cell[250] * 1e6, per_cell[5000] * 1e6))
+
+
+def check_unset_order_cells(office, addin):
+    """10,000 order cells whose inputs are FALSE, 0 or empty recalculate within 2.5 s of Calc's
+    processor time (each call located and sent, they took 3 s and more), and none of their calls
+    reaches the process. A cell sent with its input set is still sent once more with its input
+    set back, which the process waits for before that cell orders again; after that its calls
+    stay in Calc too."""
+    count = 10000
+    doc = office.new_sheet()
+    inputs = ("=FALSE()", "0", "")
+    rows = tuple(('=RSSORDERPROBE("USD/JPY";B%d)' % (r + 1), inputs[r % 3]) for r in range(count))
+    doc.Sheets.getByIndex(0).getCellRangeByPosition(0, 0, 1, count - 1).setFormulaArray(rows)
+    check_shows(doc, "A%d" % count, "RSSORDERPROBE()")
+    sent = len(addin.calls("RSSORDERPROBE"))
+    took = []
+    for _ in range(3):
+        started = office.cpu_seconds()
+        doc.calculateAll()
+        took.append(office.cpu_seconds() - started)
+    print("10,000 unset order cells: a hard recalculation took Calc %s s of processor time "
+          "(load average %.1f)" % (" and ".join("%.2f" % t for t in took), os.getloadavg()[0]))
+    check(shown(cell(doc, "A%d" % count)) == "RSSORDERPROBE()",
+          "an unset order cell shows %r" % shown(cell(doc, "A%d" % count)))
+    addin.control("state")
+    check(len(addin.calls("RSSORDERPROBE")) == sent, "%d calls of unset order cells reached "
+          "the process" % (len(addin.calls("RSSORDERPROBE")) - sent))
+    check(min(took) < 2.5, "a recalculation of 10,000 unset order cells took Calc %.2f s of "
+          "processor time" % min(took))
+
+    # A cell sent with its input set: the probe orders and sets its input back, and the cell's
+    # call with its input 0 goes to the process.
+    orders = len(addin.seen("order USD/JPY"))
+    cell(doc, "B5").setValue(1)
+    check(shown(cell(doc, "A5")) == "RSSORDERPROBE()", "A5 shows %r" % shown(cell(doc, "A5")))
+    wait_for("the probe's order", lambda: len(addin.seen("order USD/JPY")) == orders + 1)
+    wait_for("B5 set back to 0", lambda: shown(cell(doc, "A5")) is not None
+             and cell(doc, "B5").getValue() == 0)
+
+    def a5_calls():
+        return [c["args"][1]["value"] for c in addin.calls("RSSORDERPROBE")[sent:]
+                if c["caller"] == {"sheet": "Sheet1", "address": "$A$5"}]
+    wait_for("A5's call with its input set back",
+             lambda: a5_calls()[-1:] == [{"kind": "number", "value": 0.0}])
+    check(a5_calls() == [{"kind": "number", "value": 1.0}, {"kind": "number", "value": 0.0}],
+          "A5 sent %r" % a5_calls())
+    doc.calculateAll()
+    addin.control("state")
+    check(len(addin.calls("RSSORDERPROBE")) == sent + 2, "after the reset, %d calls reached the "
+          "process" % (len(addin.calls("RSSORDERPROBE")) - sent))
+    doc.close(True)
 
 
 def run(args, folder):
@@ -292,6 +344,7 @@ def run(args, folder):
         doc.enableAutomaticCalculation(True)
 
         export_png(doc, os.path.join(args.pictures, "calc-functions.png"))
+        check_unset_order_cells(office, addin)
         check_order_cells_scale(office)
 
         # Killing the add-in process leaves Calc running; the cells show an error value.
