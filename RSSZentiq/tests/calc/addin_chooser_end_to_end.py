@@ -34,6 +34,7 @@ import json
 import os
 
 from addin_end_to_end import picture
+from addin_orders_end_to_end import set_back_after_order
 from calc_office import (STEP_TIMEOUT, AddInProcess, Office, cell, check, prop, shown, wait_for,
                          driver_arguments, driver_main, in_throwaway_folder, say,
                          say_addin_lines)
@@ -201,9 +202,12 @@ def run_profile(args, folder, separator, broker, first):
                  PROGRAM_TIMEOUT, SHEET_POLL)
         wait_for("the order at the broker", lambda: len(broker.orders()) > len(before),
                  PROGRAM_TIMEOUT)
-        # Calculated again with B1 set back (D2 read once more: the reset may have landed after
-        # the last read), D2's calls stay in Calc: nothing reaches the process.
-        shown(target)
+        # Calculated again with B1 set back: D2's call reaches the process once (it holds D2 as
+        # having ordered until it sees that call), whether Calc made it when the reset landed or
+        # makes it now; after it, D2's calls stay in Calc.
+        doc.calculateAll()
+        wait_for("D2's call with B1 set back",
+                 lambda: set_back_after_order(addin, "FXONEORDER", "$D$2"))
         calls = len(addin.calls("FXONEORDER"))
         doc.calculateAll()
         addin.control("state")

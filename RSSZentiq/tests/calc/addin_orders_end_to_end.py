@@ -62,6 +62,15 @@ def calls_with_input(addin, function, input_cell, value):
             and c["args"][-1].get("value", {}).get("value") == value]
 
 
+def set_back_after_order(addin, function, address):
+    """The calls of the order cell at address (Sheet1) the process got with its input set back
+    after its last call with its input set."""
+    calls = [c["args"][-1].get("value") for c in addin.calls(function)
+             if c["caller"] == {"sheet": "Sheet1", "address": address}]
+    set_at = [i for i, value in enumerate(calls) if value != {"kind": "number", "value": 0}]
+    return calls[set_at[-1] + 1:] if set_at else []
+
+
 def column(doc, name, rows=500):
     """The texts of a column's first rows, as shown."""
     area = doc.Sheets.getByIndex(0).getCellRangeByName("%s1:%s%d" % (name, name, rows))
@@ -156,10 +165,12 @@ def run(args, folder):
         wait_for("the order's number in the column", lambda: first["orderId"] in order_column(),
                  PROGRAM_TIMEOUT, SHEET_POLL)
 
-        # Calculated again, the sheet orders nothing more. Once A1 has been calculated with B1
-        # set back (read once more: the reset may have landed after the last read), its calls
-        # stay in Calc: nothing reaches the process.
-        shown(cell(doc, "A1"))
+        # Calculated again, the sheet orders nothing more. A1's call with B1 set back reaches
+        # the process once (it holds A1 as having ordered until it sees that call), whether
+        # Calc made it when the reset landed or makes it now; after it, A1's calls stay in Calc.
+        doc.calculateAll()
+        wait_for("A1's call with B1 set back", lambda: set_back_after_order(addin, "FXONEORDER",
+                                                                            "$A$1"))
         calls = len(addin.calls("FXONEORDER"))
         doc.calculateAll()
         addin.control("state")
@@ -250,16 +261,15 @@ def run(args, folder):
         cell(doc, "A8").setFormula('=FXONEORDER("USD/JPY";"買";"新規";"指値";"147";"";"";"";'
                                    '"当日";"";"1";"0";"0";"";B8)')
         shown(cell(doc, "A8"))
-        # Calc sends an order cell's call without waiting for it: a call arrives at the process
-        # some time after the calculation that made it has returned.
-        calls = wait_for("Calc's call of A8 with B8 at 0",
-                         lambda: len(calls_with_input(addin, "FXONEORDER", "$B$8", 0)))
+        # With B8 at 0 and A8 never ordered, A8's call is answered in Calc and nothing reaches
+        # the process: every call of A8 it gets is one Calc made since B8 was set. Calc sends
+        # them without waiting: a call arrives some time after the calculation that made it.
         cell(doc, "B8").setValue(1)
         doc.calculateAll()
         doc.calculateAll()
         wait_for("Calc's two calls of A8 since B8 was set",
                  lambda: len(calls_with_input(addin, "FXONEORDER", "$B$8", 1))
-                 + len(calls_with_input(addin, "FXONEORDER", "$B$8", 0)) >= calls + 2)
+                 + len(calls_with_input(addin, "FXONEORDER", "$B$8", 0)) >= 2)
         wait_for("B8 set back to 0", lambda: shown(cell(doc, "A8")) is not None
                  and cell(doc, "B8").getValue() == 0, poll=SHEET_POLL)
         wait_for("the order at the broker", lambda: len(broker.orders()) > count, PROGRAM_TIMEOUT)
