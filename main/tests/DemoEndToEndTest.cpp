@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -488,4 +489,51 @@ TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// The demo layout opened at start-up: the board, the panel and the order entry all ask for their
+// latest prices at once. The board's request leaves; the other two ask for prices its reply holds
+// and take that reply instead of waiting a pacing turn each behind it, so the broker sees one
+// request and every screen shows a price well within a second of the layout's start.
+TEST_F(DemoEndToEndTest, ScreensOpenedTogetherShareOneLatestPriceReply) {
+    InitProgress progress;
+    CKXMainApp app({"/OK"});
+    bool loaded = false;
+    bool ended = false;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    ASSERT_TRUE(broker_->Requests("price/GetLatestPrice").empty());
+
+    const auto start = std::chrono::steady_clock::now();
+    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    CKXFormView* board = Form("3001");
+    CKXFormView* panel = Form("2006");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(Form("2001"), nullptr);
+    auto* grid = dynamic_cast<CKXGrid*>(Control(board, 8005));
+    auto* bid = dynamic_cast<CKXButton*>(Control(panel, 15014));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(bid, nullptr);
+    const auto boardPriced = [&] {
+        for (int row = 0; row < grid->GetBodyRows(); ++row) {
+            if (grid->GetCellValue(row, 2) == "USD/JPY") {
+                return !grid->GetCellValue(row, 4).empty();
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(
+        kxtest::PumpUntil([&] { return boardPriced() && !bid->GetBidAsk().empty(); }, 20000));
+    // Measured from the layout's start, on a machine that may be busy: a request waiting a pacing
+    // turn of 600 ms behind another shows as well past half a second more.
+    const double pricedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(pricedMs, 1000.0);
+    // Two pacing turns and more: a request that waited for its turn has left by now.
+    kxtest::PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(broker_->Requests("price/GetLatestPrice").size(), 1u);
+
+    app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
 }  // namespace

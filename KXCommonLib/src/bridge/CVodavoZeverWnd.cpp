@@ -110,8 +110,8 @@ CVodavoZeverWnd* CVodavoZeverWnd::VodavoZeverWnd() {
         KX_CHECK_UI_THREAD();
         auto instance = std::make_unique<CVodavoZeverWnd>();
         instance->m_pComm = std::make_unique<bridge::CommStack>();
-        instance->m_pPacer =
-            std::make_unique<bridge::RequestPacer>(&CVodavoZeverWnd::SendQueuedUnit);
+        instance->m_pPacer = std::make_unique<bridge::RequestPacer>(
+            &CVodavoZeverWnd::SendQueuedUnit, &CVodavoZeverWnd::AnswerQueuedUnit);
         m_pVodavoZeverWnd = instance.release();
     }
     return m_pVodavoZeverWnd;
@@ -321,6 +321,16 @@ void CVodavoZeverWnd::SendQueuedUnit(const CRequestUnitInfo& unit) {
     bridge::CommStack::Send(unit.message, unit.handler, unit.user);
 }
 
+void CVodavoZeverWnd::AnswerQueuedUnit(const CRequestUnitInfo& unit,
+                                       const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    if (unit.handler == nullptr)
+        return;
+    // As a request that left: its reply ends the wait state it raised.
+    if (unit.waitCursor)
+        unit.owner->RaiseWaitState(unit.waitCursor);
+    unit.handler->onReply(reply, unit.message, unit.user);
+}
+
 void CVodavoZeverWnd::FailUnit(const CRequestUnitInfo& unit) {
     const std::string path = RequestPath(unit.message);
     std::cerr << "[bridge] the " << path << " request cannot be sent: no client agent runs\n";
@@ -460,9 +470,12 @@ bool CVodavoZeverWnd::IsMaintenancePage(const std::string& url) {
 
 // --- reply handler ---
 
-void CVodavoZeverWnd::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&,
-                              const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
+void CVodavoZeverWnd::onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
+                              const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void*) {
     EndWaitState(ClearBusy::AtZero);
+    // Requests of the same prices waiting for their turn may take this reply.
+    if (m_pVodavoZeverWnd != nullptr && m_pVodavoZeverWnd->m_pPacer)
+        m_pVodavoZeverWnd->m_pPacer->TakeReply(request, reply);
 }
 void CVodavoZeverWnd::onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>&, void*) {
     EndWaitState();

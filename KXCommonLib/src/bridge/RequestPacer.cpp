@@ -11,12 +11,23 @@
 #include "platform/core/UiThread.h"
 #include "tradeagent-api/VodavoZeverListener.h"
 #include "tradeagent-api/VodavoZeverMessage.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace bridge {
 
 namespace {
 
 constexpr const char* kUnpacedLoginPath = "login/Login";
+
+// The tick that answers queued requests from the shared reply; the paths' ids are four-digit.
+constexpr int32_t kAnswerTimerId = 1;
+
+bool IsGoodReply(const kxl::VodavoZeverMessage& reply) {
+    const kxl::RefCountedPtr<kxl::FieldValue> status =
+        reply.header().getFieldValue(kxl::VarendaVuzadiFxConstants::HEADER_FLDNAME_STATUS);
+    return status && status->getFieldType() == kxl::FIELD_STRING &&
+           status->asString() == kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
+}
 
 // How long a synchronous request waits, beyond one period per queued request, for its path's
 // queue to drain before it leaves anyway.
@@ -56,8 +67,9 @@ bool IsUnsentRequestOutcome(const kxl::VodavoZeverMessage* request) {
     return g_unsentOutcomeActive && request == g_unsentOutcomeRequest;
 }
 
-RequestPacer::RequestPacer(SendUnit send)
+RequestPacer::RequestPacer(SendUnit send, AnswerUnit answer)
     : send_(std::move(send)),
+      answer_(std::move(answer)),
       timerWindow_(
           std::make_unique<CRequestTimerEventWnd>([this](int32_t timerId) { OnTick(timerId); })) {}
 
@@ -115,8 +127,14 @@ RequestPacer::Admission RequestPacer::Admit(const std::string& path, CRequestUni
         return Admission::SendNow;
     bool created = false;
     CAPIRequestDataInfo& record = Record(path, &created);
-    if (!created && !record.isIdle())
-        return Queue(record, std::move(unit)) ? Admission::Queued : Admission::Refused;
+    if (!created && !record.isIdle()) {
+        const bool covered = SharedCovers(unit);
+        if (!Queue(record, std::move(unit)))
+            return Admission::Refused;
+        if (covered)
+            ArmAnswers();
+        return Admission::Queued;
+    }
     StartPeriod(record);
     return Admission::SendNow;
 }
@@ -145,8 +163,82 @@ void RequestPacer::WaitForTurn(const std::string& path) {
     StartPeriod(record);
 }
 
+const RequestPacer::SharedReply* RequestPacer::FreshShared() const {
+    if (!shared_ || std::chrono::steady_clock::now() - shared_->at >= kRequestPacingInterval)
+        return nullptr;
+    return &*shared_;
+}
+
+bool RequestPacer::SharedCovers(const CRequestUnitInfo& unit) const {
+    if (unit.forPeer || !unit.message || !answer_)
+        return false;
+    const SharedReply* shared = FreshShared();
+    if (shared == nullptr)
+        return false;
+    const std::optional<LatestPriceCover> wanted = LatestPriceCoverOf(*unit.message);
+    return wanted && CoversPrices(shared->cover, *wanted);
+}
+
+void RequestPacer::TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                             const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply) {
+    KX_CHECK_UI_THREAD();
+    // A request answered from the shared reply hands it back here: it stays as it came.
+    if (!request || !reply || (shared_ && shared_->reply.get() == reply.get()))
+        return;
+    std::optional<LatestPriceCover> cover = LatestPriceCoverOf(*request);
+    if (!cover || !IsGoodReply(*reply))
+        return;
+    shared_ = SharedReply{reply, std::move(*cover), std::chrono::steady_clock::now()};
+    const CAPIRequestDataInfo* record = Find(kLatestPricePath);
+    if (record == nullptr)
+        return;
+    for (const CRequestUnitInfo& unit : record->queue) {
+        if (SharedCovers(unit)) {
+            ArmAnswers();
+            return;
+        }
+    }
+}
+
+void RequestPacer::ArmAnswers() {
+    if (timerWindow_)
+        timerWindow_->SetTimer(kAnswerTimerId, std::chrono::milliseconds(0));
+}
+
+void RequestPacer::AnswerCovered() {
+    if (timerWindow_)
+        timerWindow_->KillTimer(kAnswerTimerId);
+    const SharedReply* shared = FreshShared();
+    const auto it = records_.find(kLatestPricePath);
+    if (shared == nullptr || it == records_.end())
+        return;
+    // Off the queue before the first answer, so a handler that asks again finds it tidy.
+    const kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply = shared->reply;
+    std::vector<CRequestUnitInfo> covered;
+    auto& queue = it->second->queue;
+    for (auto unit = queue.begin(); unit != queue.end();) {
+        if (SharedCovers(*unit)) {
+            covered.push_back(std::move(*unit));
+            unit = queue.erase(unit);
+        } else {
+            ++unit;
+        }
+    }
+    for (const CRequestUnitInfo& unit : covered) {
+        if (RequesterWindowGone(unit)) {
+            LogReleased(unit, "its window is gone");
+            continue;
+        }
+        answer_(unit, reply);
+    }
+}
+
 void RequestPacer::OnTick(int32_t timerId) {
     KX_CHECK_UI_THREAD();
+    if (timerId == kAnswerTimerId) {
+        AnswerCovered();
+        return;
+    }
     CAPIRequestDataInfo* record = nullptr;
     for (auto& [path, info] : records_) {
         if (info->timerId == timerId) {

@@ -13,17 +13,28 @@
 // its requests leave at once rather than wait for a tick that never comes. Requests made for
 // another process queue behind the program's own, at most kMaxPeerRequestsQueuedPerPath per path.
 //
+// A good reply to a latest-price request (TakeReply) is shared for one pacing interval: the
+// program's own queued requests of that path whose prices it holds (LatestPriceCover.h) take it
+// as their own reply instead of waiting for their turn, those queued when it arrived and those
+// admitted while it is that fresh alike. They are answered from a tick of their own on the next
+// pass of the loop, never inside the call that queued them or inside the reply's own handler.
+// A request that would leave at once leaves; a reply that failed is not shared, and the requests
+// waiting for it keep their turns.
+//
 // Destroying the pacer kills its timers; requests still queued are dropped without a callback
 // (CancelAll first to report them). UI thread only.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "KXCommonLib/bridge/CAPIRequestDataInfo.h"
 #include "KXCommonLib/bridge/CRequestTimerEventWnd.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 
 namespace kxl {
 class AsyncReplyHandler;
@@ -34,11 +45,20 @@ class CVodavoZeverWnd;
 namespace bridge {
 
 class RequestPacer {
+    struct SharedReply {
+        kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply;
+        LatestPriceCover cover;
+        std::chrono::steady_clock::time_point at;
+    };
+
 public:
     // Sends a queued request whose turn has come.
     using SendUnit = std::function<void(const CRequestUnitInfo& unit)>;
+    // Hands a queued request a shared reply as its own.
+    using AnswerUnit = std::function<void(
+        const CRequestUnitInfo& unit, const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply)>;
 
-    explicit RequestPacer(SendUnit send);
+    explicit RequestPacer(SendUnit send, AnswerUnit answer = {});
     ~RequestPacer();
     RequestPacer(const RequestPacer&) = delete;
     RequestPacer& operator=(const RequestPacer&) = delete;
@@ -67,6 +87,10 @@ public:
     // per path.
     void ReleaseAll();
 
+    // A reply that came back: shared when it is a good reply to a latest-price request.
+    void TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
+                   const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+
     // A pacing tick: the next queued request of the path leaves, or the timer stops.
     void OnTick(int32_t timerId);
 
@@ -79,8 +103,16 @@ private:
     void StartPeriod(CAPIRequestDataInfo& record);
     static bool Queue(CAPIRequestDataInfo& record, CRequestUnitInfo unit);
     static void ReportCanceled(std::vector<CRequestUnitInfo> units);
+    // The shared reply while it is fresh; null otherwise.
+    const SharedReply* FreshShared() const;
+    bool SharedCovers(const CRequestUnitInfo& unit) const;
+    // Arms the tick that answers the queued requests the shared reply covers.
+    void ArmAnswers();
+    void AnswerCovered();
 
     SendUnit send_;
+    AnswerUnit answer_;
+    std::optional<SharedReply> shared_;
     std::map<std::string, std::unique_ptr<CAPIRequestDataInfo>> records_;
     std::unique_ptr<CRequestTimerEventWnd> timerWindow_;
 };

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 #include "bridge/RequestPacer.h"
 #include "kxtest/Messages.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/QtMessagePump.h"
+#include "tradeagent-api/ListDataImpl.h"
+#include "tradeagent-api/MappedMessage.h"
+#include "tradeagent-api/MappedRecordData.h"
 #include "tradeagent-api/VodavoZeverListener.h"
+#include "varenda-tradeagent/VarendaVuzadiFxConstants.h"
 
 namespace requestpacertest {
 
@@ -136,6 +141,122 @@ TEST_F(RequestPacerTest, CancelledQueuedRequestsAreReportedAsNeverSent) {
     EXPECT_STREQ("again", UserText(record->queue[1].user));
     EXPECT_FALSE(bridge::IsUnsentRequestOutcome(record->queue[1].message.get()))
         << "the mark ends with the callback";
+}
+
+}  // namespace requestpacertest
+
+namespace requestpacertest {
+
+// A latest-price request for the products (SPOT_ALL for every product).
+MessagePtr PriceRequest(std::initializer_list<const char*> products) {
+    kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+    message->header().setMessageTypeId(kLatestPricePath);
+    message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+    kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("productIdList"));
+    for (const char* product : products) {
+        kxl::RefCountedPtr<kxl::MappedRecordData> record(new kxl::MappedRecordData());
+        record->setFieldValue("productId", std::string(product));
+        list->addElement(record.get());
+    }
+    message->setFieldValue("productIdList", list);
+    return MessagePtr(message.get());
+}
+
+MessagePtr PriceReply(const std::string& status) {
+    kxl::RefCountedPtr<kxl::MappedMessage> reply(new kxl::MappedMessage());
+    reply->header().setMessageTypeId(kLatestPricePath);
+    reply->header().setMessageKind(kxl::MESSAGE_REPLY);
+    reply->header().setFieldValue(kxl::VarendaVuzadiFxConstants::HEADER_FLDNAME_STATUS, status);
+    return MessagePtr(reply.get());
+}
+
+// Guards the start of the screens: a request that waits for its turn while a good reply holding
+// its prices is at most one pacing interval old takes that reply at once, whether it was queued
+// before the reply came or after; any other request keeps its turn.
+TEST_F(RequestPacerTest, AGoodLatestPriceReplyAnswersTheQueuedRequestsWhosePricesItHolds) {
+    const std::string ok = kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> leader;  // the request that left
+        std::string status;                         // its reply's
+        std::initializer_list<const char*> waiting;
+        bool forPeer;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"every product holds one", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, false, true},
+        {"a list holds part of it",
+         {"SPOT_EUR/JPY", "SPOT_USD/JPY"},
+         ok,
+         {"SPOT_USD/JPY"},
+         false,
+         true},
+        {"a list lacks a product",
+         {"SPOT_USD/JPY"},
+         ok,
+         {"SPOT_USD/JPY", "SPOT_EUR/JPY"},
+         false,
+         false},
+        {"a list lacks every product", {"SPOT_USD/JPY"}, ok, {"SPOT_ALL"}, false, false},
+        {"a failed reply", {"SPOT_ALL"}, "NG", {"SPOT_USD/JPY"}, false, false},
+        {"another process's request", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, true, false},
+    };
+    for (const bool queuedFirst : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (queuedFirst ? ", queued first" : ", queued after"));
+            std::vector<std::string> answered;
+            sent.clear();
+            auto pacer = std::make_unique<RequestPacer>(
+                [this](const CRequestUnitInfo& unit) { sent.push_back(UserText(unit.user)); },
+                [&](const CRequestUnitInfo& unit, const MessagePtr& reply) {
+                    EXPECT_EQ(reply->header().getMessageKind(), kxl::MESSAGE_REPLY);
+                    answered.push_back(UserText(unit.user));
+                });
+            CRequestUnitInfo leader = Unit(kLatestPricePath, "leader");
+            leader.message = PriceRequest(c.leader);
+            CRequestUnitInfo waiting = Unit(kLatestPricePath, "waiting", nullptr, c.forPeer);
+            waiting.message = PriceRequest(c.waiting);
+            ASSERT_EQ(Admission::SendNow, pacer->Admit(kLatestPricePath, leader));
+            if (queuedFirst)
+                ASSERT_EQ(Admission::Queued, pacer->Admit(kLatestPricePath, waiting));
+            pacer->TakeReply(leader.message, PriceReply(c.status));
+            if (!queuedFirst)
+                ASSERT_EQ(Admission::Queued, pacer->Admit(kLatestPricePath, waiting));
+            EXPECT_TRUE(answered.empty()) << "answered from the loop, never inside the call";
+            kxtest::PumpUntil([&] { return !answered.empty() || !sent.empty(); }, 2000);
+            EXPECT_EQ(c.answered ? std::vector<std::string>{"waiting"} : std::vector<std::string>{},
+                      answered);
+            EXPECT_EQ(c.answered ? std::vector<std::string>{} : std::vector<std::string>{"waiting"},
+                      sent);
+        }
+    }
+}
+
+// A reply older than one pacing interval answers nothing: the request waits for its turn and
+// asks the gateway.
+TEST_F(RequestPacerTest, AStaleLatestPriceReplyAnswersNothing) {
+    std::vector<std::string> answered;
+    auto pacer = std::make_unique<RequestPacer>(
+        [this](const CRequestUnitInfo& unit) { sent.push_back(UserText(unit.user)); },
+        [&](const CRequestUnitInfo& unit, const MessagePtr&) {
+            answered.push_back(UserText(unit.user));
+        });
+    CRequestUnitInfo leader = Unit(kLatestPricePath, "leader");
+    leader.message = PriceRequest({"SPOT_USD/JPY"});
+    ASSERT_EQ(Admission::SendNow, pacer->Admit(kLatestPricePath, leader));
+    pacer->TakeReply(leader.message, PriceReply(kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK));
+    // A request of other prices keeps the path's timer going past the reply's freshness.
+    CRequestUnitInfo second = Unit(kLatestPricePath, "second");
+    second.message = PriceRequest({"SPOT_EUR/JPY"});
+    ASSERT_EQ(Admission::Queued, pacer->Admit(kLatestPricePath, second));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !sent.empty(); }, 5000));
+    kxtest::PumpUntil([] { return false; }, 50);
+    CRequestUnitInfo late = Unit(kLatestPricePath, "late");
+    late.message = PriceRequest({"SPOT_USD/JPY"});
+    ASSERT_EQ(Admission::Queued, pacer->Admit(kLatestPricePath, late));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return sent.size() == 2 || !answered.empty(); }, 5000));
+    EXPECT_EQ((std::vector<std::string>{"second", "late"}), sent);
+    EXPECT_TRUE(answered.empty());
 }
 
 }  // namespace requestpacertest

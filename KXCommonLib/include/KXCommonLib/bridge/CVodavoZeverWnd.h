@@ -241,6 +241,8 @@ public:
     virtual void onLoginCompleted(kxl::VodavoZever* agent, bool success);
 
     // --- reply handler ---
+    // Ends the wait state and offers the reply to the pacer: a good latest-price reply answers
+    // the queued requests whose prices it holds (RequestPacer.h).
     void onReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply,
                  const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
     void onTimeout(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request, void* user) override;
@@ -278,6 +280,10 @@ private:
     static bridge::RequestPacer& Pacer();
     // A queued request whose turn has come: sent, raising its owner's wait state.
     static void SendQueuedUnit(const CRequestUnitInfo& unit);
+    // A queued request answered with a reply that holds its prices: its handler's onReply, as if
+    // it had left.
+    static void AnswerQueuedUnit(const CRequestUnitInfo& unit,
+                                 const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
     // A unit that cannot be sent (no agent) gets onError.
     static void FailUnit(const CRequestUnitInfo& unit);
     platform::WindowHandle RequesterWindowOf(kxl::AsyncReplyHandler* handler) const;
