@@ -10,6 +10,8 @@ class PriceNoticeFeeder : public kxl::VodavoZeverNoticeMessageHandler {
 public:
     explicit PriceNoticeFeeder(CPriceFeed& feed) : m_feed(feed) {}
     void onNoticeMessage(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& notice) override {
+        if (notice)
+            CVodavoZeverWnd::NotePriceNotice(*notice);
         m_feed.Publish(notice);
     }
 

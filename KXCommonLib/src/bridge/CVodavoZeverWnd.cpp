@@ -16,6 +16,7 @@
 #include "platform/core/UiThread.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
+#include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/StringData.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -211,6 +212,14 @@ void CVodavoZeverWnd::cleanupComm() {
 
 void CVodavoZeverWnd::SetPriceNoticeAttach(PriceNoticeAttach attach) {
     PriceNoticeAttachment() = std::move(attach);
+}
+
+void CVodavoZeverWnd::NotePriceNotice(const kxl::VodavoZeverMessage& notice) {
+    if (m_pVodavoZeverWnd == nullptr || !m_pVodavoZeverWnd->m_pPacer)
+        return;
+    const kxl::RefCountedPtr<kxl::FieldValue> pair = notice.getFieldValue("symbolCode");
+    if (pair && pair->getFieldType() == kxl::FIELD_STRING)
+        m_pVodavoZeverWnd->m_pPacer->NotePriceNotice(pair->asString());
 }
 
 int CVodavoZeverWnd::subscribe(const std::string& topic, const std::string& key) {

@@ -176,7 +176,8 @@ bool RequestPacer::SharedCovers(const CRequestUnitInfo& unit) const {
     if (shared == nullptr)
         return false;
     const std::optional<LatestPriceCover> wanted = LatestPriceCoverOf(*unit.message);
-    return wanted && CoversPrices(shared->cover, *wanted);
+    return wanted && CoversPrices(shared->cover, *wanted) &&
+           !NoticedSince(*wanted, shared->noticed);
 }
 
 void RequestPacer::TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
@@ -188,7 +189,7 @@ void RequestPacer::TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& 
     std::optional<LatestPriceCover> cover = LatestPriceCoverOf(*request);
     if (!cover || !IsGoodReply(*reply))
         return;
-    shared_ = SharedReply{reply, std::move(*cover), std::chrono::steady_clock::now()};
+    shared_ = SharedReply{reply, std::move(*cover), std::chrono::steady_clock::now(), {}};
     const CAPIRequestDataInfo* record = Find(kLatestPricePath);
     if (record == nullptr)
         return;
@@ -198,6 +199,12 @@ void RequestPacer::TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& 
             return;
         }
     }
+}
+
+void RequestPacer::NotePriceNotice(const std::string& pair) {
+    if (shared_ &&
+        std::find(shared_->noticed.begin(), shared_->noticed.end(), pair) == shared_->noticed.end())
+        shared_->noticed.push_back(pair);
 }
 
 void RequestPacer::ArmAnswers() {
@@ -286,6 +293,7 @@ void RequestPacer::CancelQueued(const kxl::AsyncReplyHandler* handler, const std
 }
 
 void RequestPacer::CancelAll() {
+    shared_.reset();  // the session's prices end with its requests
     std::vector<CRequestUnitInfo> removed;
     for (auto& [path, record] : records_) {
         for (CRequestUnitInfo& unit : record->queue)
@@ -311,6 +319,7 @@ void RequestPacer::DropQueuedOf(const CVodavoZeverWnd* owner,
 }
 
 void RequestPacer::ReleaseAll() {
+    shared_.reset();
     for (auto& [path, record] : records_) {
         if (!record->queue.empty())
             std::cerr << "[bridge] " << record->queue.size() << " queued " << path

@@ -15,11 +15,12 @@
 //
 // A good reply to a latest-price request (TakeReply) is shared for one pacing interval: the
 // program's own queued requests of that path whose prices it holds (LatestPriceCover.h) take it
-// as their own reply instead of waiting for their turn, those queued when it arrived and those
-// admitted while it is that fresh alike. They are answered from a tick of their own on the next
-// pass of the loop, never inside the call that queued them or inside the reply's own handler.
-// A request that would leave at once leaves; a reply that failed is not shared, and the requests
-// waiting for it keep their turns.
+// as their own reply instead of waiting for their turn, those queued when it came and those
+// admitted while it is that fresh alike, unless a price notice of one of their pairs came after
+// it (NotePriceNotice): then it is older than what they would be told, and they keep their
+// turns. They are answered from a tick of their own on the next pass of the loop, never inside
+// the call that queued them or inside the reply's own handler. A request that would leave at
+// once leaves; a failed reply is not shared; requests of another process keep their turns.
 //
 // Destroying the pacer kills its timers; requests still queued are dropped without a callback
 // (CancelAll first to report them). UI thread only.
@@ -49,6 +50,8 @@ class RequestPacer {
         kxl::RefCountedPtr<kxl::VodavoZeverMessage> reply;
         LatestPriceCover cover;
         std::chrono::steady_clock::time_point at;
+        // The pairs whose price notices came after it: it is older than their prices.
+        std::vector<std::string> noticed;
     };
 
 public:
@@ -90,6 +93,9 @@ public:
     // A reply that came back: shared when it is a good reply to a latest-price request.
     void TakeReply(const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& request,
                    const kxl::RefCountedPtr<kxl::VodavoZeverMessage>& reply);
+
+    // A price notice of the pair came: the shared reply no longer answers for its prices.
+    void NotePriceNotice(const std::string& pair);
 
     // A pacing tick: the next queued request of the path leaves, or the timer stops.
     void OnTick(int32_t timerId);

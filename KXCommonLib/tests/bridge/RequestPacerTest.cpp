@@ -170,9 +170,10 @@ MessagePtr PriceReply(const std::string& status) {
     return MessagePtr(reply.get());
 }
 
-// Guards the start of the screens: a request that waits for its turn while a good reply holding
-// its prices is at most one pacing interval old takes that reply at once, whether it was queued
-// before the reply came or after; any other request keeps its turn.
+// Guards the start of the screens: a request waiting for its turn while a good reply holding its
+// prices is at most one pacing interval old takes that reply at once, whether it was queued before
+// the reply came or after, unless a price notice of one of its pairs came after the reply; any
+// other request keeps its turn.
 TEST_F(RequestPacerTest, AGoodLatestPriceReplyAnswersTheQueuedRequestsWhosePricesItHolds) {
     const std::string ok = kxl::VarendaVuzadiFxConstants::RESPONSE_STATUS_OK;
     struct Case {
@@ -181,25 +182,43 @@ TEST_F(RequestPacerTest, AGoodLatestPriceReplyAnswersTheQueuedRequestsWhosePrice
         std::string status;                         // its reply's
         std::initializer_list<const char*> waiting;
         bool forPeer;
+        const char* noticed;  // the pair of a price notice after the reply, if any
         bool answered;
     };
     const Case cases[] = {
-        {"every product holds one", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, false, true},
+        {"every product holds one", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, false, nullptr, true},
         {"a list holds part of it",
          {"SPOT_EUR/JPY", "SPOT_USD/JPY"},
          ok,
          {"SPOT_USD/JPY"},
          false,
+         nullptr,
          true},
         {"a list lacks a product",
          {"SPOT_USD/JPY"},
          ok,
          {"SPOT_USD/JPY", "SPOT_EUR/JPY"},
          false,
+         nullptr,
          false},
-        {"a list lacks every product", {"SPOT_USD/JPY"}, ok, {"SPOT_ALL"}, false, false},
-        {"a failed reply", {"SPOT_ALL"}, "NG", {"SPOT_USD/JPY"}, false, false},
-        {"another process's request", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, true, false},
+        {"a list lacks every product", {"SPOT_USD/JPY"}, ok, {"SPOT_ALL"}, false, nullptr, false},
+        {"a failed reply", {"SPOT_ALL"}, "NG", {"SPOT_USD/JPY"}, false, nullptr, false},
+        {"another process's request", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, true, nullptr, false},
+        {"a newer price of the pair", {"SPOT_ALL"}, ok, {"SPOT_USD/JPY"}, false, "USD/JPY", false},
+        {"a newer price of another pair",
+         {"SPOT_ALL"},
+         ok,
+         {"SPOT_USD/JPY"},
+         false,
+         "EUR/JPY",
+         true},
+        {"a newer price of any pair for every product",
+         {"SPOT_ALL"},
+         ok,
+         {"SPOT_ALL"},
+         false,
+         "EUR/JPY",
+         false},
     };
     for (const bool queuedFirst : {true, false}) {
         for (const Case& c : cases) {
@@ -222,6 +241,9 @@ TEST_F(RequestPacerTest, AGoodLatestPriceReplyAnswersTheQueuedRequestsWhosePrice
             pacer->TakeReply(leader.message, PriceReply(c.status));
             if (!queuedFirst)
                 ASSERT_EQ(Admission::Queued, pacer->Admit(kLatestPricePath, waiting));
+            // The notice comes before the loop's next pass, as one read with the reply does.
+            if (c.noticed != nullptr)
+                pacer->NotePriceNotice(c.noticed);
             EXPECT_TRUE(answered.empty()) << "answered from the loop, never inside the call";
             kxtest::PumpUntil([&] { return !answered.empty() || !sent.empty(); }, 2000);
             EXPECT_EQ(c.answered ? std::vector<std::string>{"waiting"} : std::vector<std::string>{},

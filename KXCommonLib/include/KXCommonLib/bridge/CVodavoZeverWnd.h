@@ -150,6 +150,9 @@ public:
     // Empty: none.
     using PriceNoticeAttach = std::function<void(kxl::VodavoZever& agent)>;
     static void SetPriceNoticeAttach(PriceNoticeAttach attach);
+    // That handler tells the bridge of each price notice it takes, before it passes it on: a
+    // latest-price reply that came earlier no longer answers for the pair ("symbolCode").
+    static void NotePriceNotice(const kxl::VodavoZeverMessage& notice);
 
     // Subscribes the topic for the pair with this object as notice handler; "*" subscribes
     // "tradeprice" and "price". The first subscription of a pair adds an empty record to the

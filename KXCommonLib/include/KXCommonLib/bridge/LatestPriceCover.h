@@ -28,4 +28,9 @@ std::optional<LatestPriceCover> LatestPriceCoverOf(const kxl::VodavoZeverMessage
 // Whether a reply to a request for `answered` holds every price a request for `wanted` asks for.
 bool CoversPrices(const LatestPriceCover& answered, const LatestPriceCover& wanted);
 
+// Whether a price notice of one of the pairs came for a product the request asks for (the
+// product "SPOT_" followed by its pair); true for every product, or for a product named
+// otherwise, when any pair is listed.
+bool NoticedSince(const LatestPriceCover& wanted, const std::vector<std::string>& noticedPairs);
+
 #pragma GCC visibility pop

@@ -1,6 +1,7 @@
 #include "KXCommonLib/bridge/LatestPriceCover.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tradeagent-api/FieldValue.h"
 #include "tradeagent-api/ListData.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr const char* kAllProducts = "SPOT_ALL";
+constexpr std::string_view kSpotPrefix = "SPOT_";
 
 }  // namespace
 
@@ -47,4 +49,19 @@ bool CoversPrices(const LatestPriceCover& answered, const LatestPriceCover& want
         return false;
     return std::includes(answered.ids.begin(), answered.ids.end(), wanted.ids.begin(),
                          wanted.ids.end());
+}
+
+bool NoticedSince(const LatestPriceCover& wanted, const std::vector<std::string>& noticedPairs) {
+    if (noticedPairs.empty())
+        return false;
+    if (wanted.all)
+        return true;
+    for (const std::string& id : wanted.ids) {
+        if (id.rfind(kSpotPrefix, 0) != 0)
+            return true;
+        const std::string_view pair = std::string_view(id).substr(kSpotPrefix.size());
+        if (std::find(noticedPairs.begin(), noticedPairs.end(), pair) != noticedPairs.end())
+            return true;
+    }
+    return false;
 }
