@@ -101,6 +101,7 @@ protected:
     // A request through the program's own gateway agent, as its screens send it; the order's
     // notices then reach the program through the push channel.
     void Send(const kxl::RefCountedPtr<kxl::MappedMessage>& message) {
+        NoteToolbarHeld();
         kxl::ErrorInfo error;
         const MessagePtr reply =
             VodavoZeverWnd()->request(MessagePtr(message.get()), &error, false, false);
@@ -357,16 +358,34 @@ protected:
                std::to_string(Yen(s.marginBuyingPower));
     }
 
+    // The open positions as one line (contract, sub-number, unsettled lots each), as the
+    // toolbar holds them and as the position manager does.
+    static std::string HeldLine(const PositionSet& set) {
+        std::string line;
+        for (const auto& p : set.positions)
+            line +=
+                p->cContractId + "-" + p->cSubNo + ":" + std::to_string(p->noSettledAmount) + " ";
+        return line;
+    }
+    std::string ToolbarHeld() {
+        return Toolbar() ? HeldLine(Toolbar()->Account().Positions()) : "";
+    }
+    // Taken before each order: an order's step ends only once the toolbar holds other positions.
+    void NoteToolbarHeld() { toolbarHeldBefore_ = ToolbarHeld(); }
+
     // Pumps until the figures agree with `positions` held.
     // How a step is watched: after a price move the figures are checked once they have settled;
     // after an order, whose notices only reload what the same prices value, at every moment too:
     // the rows of the list, and the toolbar's money figures at every price notice and every pass
-    // of the loop. While the toolbar waits for the latest prices of positions it has just
-    // taken, the broker sends a price of USD/JPY (held throughout, and the conversion pair of
-    // EUR/USD) as it stands, as the demo's prices stream on by themselves: a figure it moves
-    // then is wrong. The toolbar shows no figure the margin status does not show too during the
-    // step (the two screens take their latest prices one after the other, so one may show the
-    // new figures a moment before the other).
+    // of the loop. When the toolbar is seen waiting for the latest prices of positions it has
+    // just taken, the broker sends a price of USD/JPY (held throughout, and the conversion pair
+    // of EUR/USD) as it stands, as the demo's prices stream on by themselves: a figure it moves
+    // then is wrong. (The toolbar may not wait at all: its request takes the margin status's
+    // reply when that is fresh and holds its prices.) The toolbar shows no figure the margin
+    // status does not show too during the step (the two screens take their latest prices one
+    // after the other, so one may show the new figures a moment before the other). The step
+    // ends once the toolbar holds the position manager's positions, other than those it held
+    // before the order, has valued them at the latest prices and agrees with the margin status.
     enum class Watch { Settled, EveryMoment };
     void ExpectFigures(const std::string& step, std::size_t positions, Watch watch) {
         std::string faults;
@@ -405,8 +424,13 @@ protected:
                                   .empty();
                 }
                 // An order's step ends once the toolbar has valued the positions it took.
-                return faults.empty() &&
-                       (watch == Watch::Settled || (pushed && Toolbar()->IsFirstValuationDone()));
+                const auto revalued = [&] {
+                    const std::string held = ToolbarHeld();
+                    return Toolbar() && Toolbar()->IsFirstValuationDone() &&
+                           held != toolbarHeldBefore_ &&
+                           held == HeldLine(PositionManager()->GetAllPositionData());
+                };
+                return faults.empty() && (watch == Watch::Settled || revalued());
             },
             30000);
         notices.reset();
@@ -414,7 +438,6 @@ protected:
         EXPECT_EQ("", wrongRow) << step;
         if (watch == Watch::Settled)
             return;
-        EXPECT_TRUE(pushed) << step << ": the toolbar never waited for its latest prices";
         for (const std::string& figures : toolbarShown)
             EXPECT_NE(marginShown.end(), std::find(marginShown.begin(), marginShown.end(), figures))
                 << step << ": the toolbar showed 損益合計 / 有効証拠金額 / 発注可能額 " << figures
@@ -428,6 +451,7 @@ protected:
     CKXFormView* margin_ = nullptr;
     std::vector<std::pair<CKXFormView*, CKXGrid*>> panels_;
     std::map<std::string, Quote> quotes_;
+    std::string toolbarHeldBefore_;
 };
 
 TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsClosesAndNettings) {
@@ -496,6 +520,7 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
         kxtest::MouseClick(positionBar, positionBar->rect().center());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isVisible(); }, 5000));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isEnabled(); }, 20000));
+    NoteToolbarHeld();
     kxtest::MouseClick(netting, netting->rect().center());
     ExpectFigures("EUR/USD netted from its panel", 3, Watch::EveryMoment);
     ASSERT_EQ(1u, broker_->Requests("order/close/ContractNettingOrder").size())

@@ -81,6 +81,7 @@ public:
     void SetPositionSums(PositionSet copies) { m_valuation.SetPositions(std::move(copies)); }
     void ClearPositionSums() { m_valuation.SetPositions({}); }
     bool HoldsPositions() const { return !m_valuation.Positions().sums.empty(); }
+    const PositionSet& Positions() const { return m_valuation.Positions(); }
     // The pairs whose prices move the summaries (PriceSubscriptionPairs): each summary's pair,
     // and its conversion pair unless that is a summary's pair itself, each once.
     std::vector<std::string> PricePairs() const;
