@@ -237,6 +237,12 @@ protected:
         ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
             << ::testing::PrintToString(user_.seen);
     }
+    // The program ended as its user ends it: its quit reached, its instance ended cleanly.
+    static void EndProgram(CKXMainApp& app, const bool& ended) {
+        app.GetMainFrame()->ExitProgram();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
     // The program's order and execution notices reach the push channel's subscriptions.
     void WaitForOrderNotices() {
         ASSERT_TRUE(kxtest::PumpUntil(

@@ -119,9 +119,7 @@ TEST_F(ScreensInReachTest, TheOrderEntryScreenShowsEachFormWholeThroughEveryTabS
         }
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 // Guards the windows that a screen opens beside itself: the place was chosen for the window's
@@ -177,9 +175,7 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     CloseScreen(chart);
 
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 // Guards the settle window, the order window opened with the positions ticked in the position
@@ -213,9 +209,7 @@ TEST_F(ScreensInReachTest, TheSettleWindowShowsItsFormAndFiguresWholeAtEveryFont
         CloseScreen(list);
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 // Guards a saved layout applied to a maximised main window: the window was taken out of its
@@ -265,9 +259,7 @@ TEST_F(ScreensInReachTest, AMaximisedLayoutLeavesAMaximisedMainWindowAsItIs) {
     EXPECT_EQ(area, main->GetMdiClient()->geometry());
     EXPECT_EQ(3u, ScreenManager()->GetOpenFrames().size());
 
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 // Guards a chart maximised in the screen area through a font change: its frame shrank to the
@@ -313,9 +305,7 @@ TEST_F(ScreensInReachTest, AMaximisedChartStaysMaximisedOnTopThroughAFontChange)
     kxtest::CheckTextFits(*tabs, cut);
     EXPECT_TRUE(cut.empty()) << kxtest::JoinedFaults(cut);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 // Guards the layout dialog as the program opens it from its toolbar: its label took the black
@@ -354,9 +344,7 @@ TEST_F(ScreensInReachTest, TheLayoutDialogsLabelReadsInBothThemes) {
         EXPECT_GE(contrast, 4.5) << "レイアウト名 against the dialog's ground";
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(app, ended);
 }
 
 }  // namespace
