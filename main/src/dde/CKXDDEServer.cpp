@@ -9,6 +9,7 @@
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "platform/core/Text.h"
 #include "platform/dde/DdeProtocol.h"
@@ -18,8 +19,6 @@
 namespace {
 
 CKXDDEServer* g_instance = nullptr;
-
-constexpr const char* kLatestPricePath = "price/GetLatestPrice";
 
 std::string ItemName(std::string_view pair, std::string_view item) {
     std::string name;

@@ -9,6 +9,7 @@
 #include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/records/CAccountInfo.h"
 #include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
 #include "KXCommonLib/kit/ScopedLinkHandOver.h"
@@ -34,7 +35,6 @@ namespace {
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 
-constexpr const char* kLatestPricePath = "price/GetLatestPrice";
 // Screen-data values are read into a buffer of this size.
 constexpr std::size_t kScreenDataBuffer3001 = 128;
 

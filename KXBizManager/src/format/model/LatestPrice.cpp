@@ -3,13 +3,14 @@
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/reply/ReplyStatus.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 #include "platform/core/Text.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedRecordData.h"
 
 namespace {
 
-constexpr const char* kPath = "price/GetLatestPrice";
+constexpr const char* kPath = kLatestPricePath;
 
 // The text from the character after the first `count` characters on (whole characters).
 std::string FromCharacter(const std::string& text, int count) {
