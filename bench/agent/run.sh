@@ -6,4 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 reply='responseParameter=status%09OK%09responseDateTime%0920261214093000000%09iteratorBase%09errorInfoList%2C3%2C0%09errorLevelType%09errorCode%09errorMessage%09result%09accepted%09orderNo%0912345'
+export KX_BENCH_REPLY=$reply
 exec bench/common/with_nginx.sh agent "$reply" "${1:-build}"

@@ -8,8 +8,15 @@
 //   run <in flight> <count> <fresh>  POST BODY to the first <count> URLs of the list (repeating
 //                                    it when <count> is longer), <in flight> at a time; with
 //                                    <fresh> 1 every transfer opens a new connection and closes it
-// and answers every run with one line: "done <failed> <median transfer seconds> <CPU seconds>",
-// the CPU time being that of the whole process (getrusage) during the run.
+// and answers every run with one line:
+//   "done <failed> <median transfer seconds> <CPU seconds> <connections opened> <context switches>"
+// the CPU time and the context switches (voluntary and involuntary) being those of the whole
+// process (getrusage) during the run.
+//
+// Its transfers use the transfer layer's TLS settings (at least TLS 1.2, the same cipher list,
+// the peer and its host name verified against CA_FILE), and the connection cache never shrinks
+// between runs: a run with one transfer in flight keeps the connections of a wider run open for
+// the next, as the transfer layer's pooled handles keep theirs.
 
 #include <curl/curl.h>
 #include <sys/resource.h>
@@ -29,6 +36,12 @@ double ProcessCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+long ProcessContextSwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -40,11 +53,16 @@ struct Peer {
     std::vector<std::string> urls;
     CURLM* multi = curl_multi_init();
     std::vector<CURL*> easies;  // kept: each holds its TLS state between rounds
+    long maxConnects = 0;       // the widest run so far: its connections stay cached
 
     CURL* Easy(std::size_t slot) {
         while (easies.size() <= slot) {
             CURL* easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+            curl_easy_setopt(easy, CURLOPT_SSL_CIPHER_LIST, "TLSv1.2");
             curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
@@ -58,9 +76,12 @@ struct Peer {
 
     void Run(int inFlight, int count, bool fresh) {
         const double cpu = ProcessCpuSeconds();
-        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(inFlight));
+        const long switches = ProcessContextSwitches();
+        maxConnects = std::max(maxConnects, static_cast<long>(inFlight));
+        curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, maxConnects);
         std::vector<double> times;
         int failed = 0;
+        long connects = 0;
         int next = 0;
         int running = 0;
         const auto start = [&](std::size_t slot) {
@@ -90,6 +111,9 @@ struct Peer {
                 double total = 0;
                 curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &total);
                 times.push_back(total);
+                long opened = 0;
+                curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &opened);
+                connects += opened;
                 void* slot = nullptr;
                 curl_easy_getinfo(easy, CURLINFO_PRIVATE, &slot);
                 curl_multi_remove_handle(multi, easy);
@@ -101,8 +125,9 @@ struct Peer {
                 curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         std::sort(times.begin(), times.end());
-        std::printf("done %d %.9f %.6f\n", failed, times.empty() ? 0.0 : times[times.size() / 2],
-                    ProcessCpuSeconds() - cpu);
+        std::printf("done %d %.9f %.6f %ld %ld\n", failed,
+                    times.empty() ? 0.0 : times[times.size() / 2], ProcessCpuSeconds() - cpu,
+                    connects, ProcessContextSwitches() - switches);
         std::fflush(stdout);
     }
 };
@@ -130,7 +155,7 @@ int main(int argc, char** argv) {
             int inFlight = 0, count = 0, fresh = 0;
             std::cin >> inFlight >> count >> fresh;
             if (peer.urls.empty() || inFlight < 1) {
-                std::printf("done %d 0 0\n", count);
+                std::printf("done %d 0 0 0 0\n", count);
                 std::fflush(stdout);
                 continue;
             }

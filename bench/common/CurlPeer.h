@@ -18,6 +18,8 @@ public:
         double cpuSeconds = 0;      // the peer process's CPU time in the round
         double medianTransfer = 0;  // its median transfer time
         int failed = 0;
+        long connects = 0;         // connections it opened (each with a TLS handshake)
+        long contextSwitches = 0;  // the peer process's, voluntary and involuntary
     };
 
     CurlPeer(const std::string& program, const std::string& ca, const std::string& body,
@@ -39,8 +41,10 @@ public:
         peer_.send("run " + std::to_string(inFlight) + " " + std::to_string(count) +
                    (fresh ? " 1" : " 0"));
         std::string answer;
-        if (!peer_.readLine(answer) || std::sscanf(answer.c_str(), "done %d %lf %lf", &round.failed,
-                                                   &round.medianTransfer, &round.cpuSeconds) != 3) {
+        if (!peer_.readLine(answer) ||
+            std::sscanf(answer.c_str(), "done %d %lf %lf %ld %ld", &round.failed,
+                        &round.medianTransfer, &round.cpuSeconds, &round.connects,
+                        &round.contextSwitches) != 5) {
             round.failed = count;
         }
         round.seconds =
