@@ -273,6 +273,10 @@ public:
     // and sums the volume of each. Refuses (writes nothing) with bands < 1 or a range narrower
     // than the band count; marker prices and marker volumes count nowhere; a band volume beyond
     // 32 bits is held at 2147483646.
+    // Callers size the four output arrays by the band count; a count beyond kMaxPriceBands (a
+    // settings file may hold any int32) is held to it, since more bands could not be told apart
+    // on a pane and 2^31 of them asked for tens of gigabytes.
+    static constexpr int32_t kMaxPriceBands = 1000;
     void GetMaemul(const int32_t* price, const int32_t* volume, int32_t count, int32_t bands,
                    int32_t start, int32_t* upper, int32_t* lower, int32_t* share,
                    int32_t* bandVolume);

@@ -133,6 +133,8 @@ public:
 
     // The band label: "30.00% (1,234)" with the volume text cut before the unit "株".
     std::string BandLabel(int32_t share, int32_t volume) const;
+    // The bands the series holds: P1, held to the most the band calculation makes.
+    int32_t BandCount() const;
     // The 3D side of a volume bar: each of red, green and blue halved; 0x7F7F7F for a
     // near-black colour.
     static COLORREF SideColour(COLORREF colour);

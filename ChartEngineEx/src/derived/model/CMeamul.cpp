@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ChartEngineEx/calc/CCalculater.h"
 #include "ChartEngineEx/derived/DerivedCharts.h"
 #include "ChartEngineEx/derived/DerivedFrame.h"
 #include "ChartEngineEx/derived/DerivedWalks.h"
@@ -206,8 +207,12 @@ int32_t CMeamul::DrawChart(Rect rc, platform::ui::DrawingContext* dc) {
     return 1;
 }
 
+int32_t CMeamul::BandCount() const {
+    return std::min(m_pDataCell->m_Param.m_nValue[0], CCalculater::kMaxPriceBands);
+}
+
 void CMeamul::DrawBandScale(platform::ui::DrawingContext& dc) {
-    const int32_t bands = m_pDataCell->m_Param.m_nValue[0];
+    const int32_t bands = BandCount();
     if (bands < 1 || m_pDataCell->GetDataCnt() < bands) {
         return;
     }
@@ -276,7 +281,7 @@ void CMeamul::DrawBandScale(platform::ui::DrawingContext& dc) {
 }
 
 void CMeamul::DrawBandBars(platform::ui::DrawingContext& dc) {
-    const int32_t bands = m_pDataCell->m_Param.m_nValue[0];
+    const int32_t bands = BandCount();
     if (bands < kMeamulMinBars || m_pDataCell->GetDataCnt() < bands) {
         return;
     }
@@ -615,7 +620,7 @@ int32_t CMeamul::GetSearchInfo(CSearchDataList* rows, Point pt, Rect /*rc*/) {
     if (rows == nullptr || m_pDataCell == nullptr || m_lRange == 0) {
         return 0;
     }
-    const int32_t bands = m_pDataCell->m_Param.m_nValue[0];
+    const int32_t bands = BandCount();
     if (bands < 1 || m_pDataCell->GetDataCnt() < bands) {
         return 0;
     }

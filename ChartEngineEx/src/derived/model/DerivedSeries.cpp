@@ -254,7 +254,9 @@ int32_t CDataCell::ChangeDataMeamul(CDataCell* volume) {
     if (volume == nullptr) {
         volume = m_pSrcCell2;
     }
-    const int32_t bands = m_Param.m_nValue[0];
+    // The band count sizes the four arrays: held to the most a pane can show, as the
+    // volume-by-price indicator holds it.
+    const int32_t bands = std::min(m_Param.m_nValue[0], CCalculater::kMaxPriceBands);
     // Fewer than one band has no bounds to compute: the series is refused, not filled.
     if (close == nullptr || volume == nullptr || bands < 1) {
         return 0;

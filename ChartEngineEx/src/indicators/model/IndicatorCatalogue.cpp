@@ -164,11 +164,10 @@ bool Accepted(Accepts accepts, int32_t arrays) {
 // period and the bar count, a first period plus a step per average) in int32. Held within a
 // million either way, a parameter still means what it says (no chart holds a million bars), and
 // the sums stay far inside int32. The counts that size arrays are held tighter: a weave of more
-// than kMaxAverages averages or more than kMaxBands price bands could not be told apart on a
-// pane, and each costs a slot array (2^31 of them asked for tens of gigabytes).
+// than kMaxAverages averages or more than CCalculater::kMaxPriceBands price bands could not be
+// told apart on a pane, and each costs a slot array (2^31 of them asked for tens of gigabytes).
 constexpr int32_t kParamLimit = 1000000;
 constexpr int32_t kMaxAverages = 256;
-constexpr int32_t kMaxBands = 1000;
 
 std::array<int32_t, 4> Params(const DJIPYOPARAM& param) {
     std::array<int32_t, 4> p{};
@@ -507,7 +506,7 @@ bool IndicatorBuilder::Build() {
             return true;
         }
         case 21: {
-            const int32_t bands = std::min(p[0], indicator_catalogue::kMaxBands);
+            const int32_t bands = std::min(p[0], CCalculater::kMaxPriceBands);
             Prepare(4, std::max(count, bands));
             int32_t from = start;
             int32_t n = count - start;
@@ -841,9 +840,9 @@ int32_t CDataCell::MakeJipyo(int32_t kind, int32_t srcKey1, CDataCell* src1, int
             }
         }
     }
-    SetMinMax(m_nDataKind == kVolumeByPrice ? std::min(indicator_catalogue::Params(m_Param)[0],
-                                                       indicator_catalogue::kMaxBands)
-                                            : m_nDataCnt);
+    SetMinMax(m_nDataKind == kVolumeByPrice
+                  ? std::min(indicator_catalogue::Params(m_Param)[0], CCalculater::kMaxPriceBands)
+                  : m_nDataCnt);
     return built;
 }
 

@@ -96,6 +96,20 @@ TEST(CMeamulTest, BandsCutTheCloseRangeAndShareTheVolume) {
     EXPECT_EQ(none.chart, nullptr);
 }
 
+TEST(CMeamulTest, ABandCountFromASettingsFileIsHeldToWhatAPaneCanShow) {
+    // A stored P1 may hold any int32; each band costs four slots, and 2^31 of them asked for
+    // tens of gigabytes. The chart computes, draws and lists the bands it holds.
+    MeamulChart c({1000, 501000, 1001000}, {10, 20, 30}, 2147483647);
+    ASSERT_NE(c.chart, nullptr);
+    ASSERT_EQ(c.chart->m_pDataCell->GetDataCnt(), CCalculater::kMaxPriceBands);
+    EXPECT_EQ(c.chart->BandCount(), CCalculater::kMaxPriceBands);
+    const auto share = c.Array(2);
+    EXPECT_EQ(share.back(), 5000);  // the top close, 30 of 60
+    RecordingContext dc(kPane, Measure());
+    ASSERT_EQ(c.chart->DrawChart(kPane, &dc), 1);
+    EXPECT_FALSE(dc.callsOf<FillRectCall>().empty());
+}
+
 TEST(CMeamulTest, BandLabelsGiveTheShareAndTheVolumeWithoutItsUnit) {
     MeamulChart c({1000, 1500, 2000, 1200, 1700}, {30, 60, 10, 0, 0}, 5);
     ASSERT_NE(c.chart, nullptr);
