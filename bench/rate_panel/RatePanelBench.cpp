@@ -8,16 +8,22 @@
 // notice changes on the panel: on each side the price button's picture under the price text and
 // the price in the same three fonts (head, big digits, tail) where the old or the new text lies,
 // and the two valuation cells (background and right-aligned figure). It invalidates only those
-// areas.
+// areas, except when a side's price turns (a rise after a fall, or the other way): then, as on
+// the panel, the side's price button and amount label show the other direction's picture and
+// are painted whole, the label with its amount.
 //
 // Notices come one per 20 ms, past the panel's frame interval, so every notice's frame opens and
 // paints; after each notice both sides run the same event loop for the same time. The time
 // counted is the UI thread's processor time over the whole run (its waits cost nothing), and the
-// paint events of each side's widgets are counted and printed per notice beside it: a side that
-// held its paints back would show fewer, not a lower cost. Both sides run in one process on one
+// paint events of each side's widgets (each event once, as its widget gets it) and the area they
+// cover are counted and printed per notice beside it: a side that held its paints back would show
+// fewer, not a lower cost. The panel paints each widget the notice changed (the two price
+// buttons, the grid's valuation cells and, when a price turns, its amount label): three or more
+// paint events where the floor's one widget takes one. Both sides run in one process on one
 // processor, in windows of the same size on the offscreen platform, each warmed up first; the two
 // take turns run by run so that both meet the same machine load, which is printed. Prints the
-// medians per notice, the paints per notice and the ratio (goal: at most 1.5).
+// medians per notice, the paints and painted pixels per notice and the ratio (goal: at most
+// 1.5).
 
 #include <QApplication>
 #include <QEventLoop>
@@ -51,6 +57,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontCache.h"
+#include "platform/ui/PaintTracking.h"
 #include "tradeagent-api/ListDataImpl.h"
 #include "tradeagent-api/MappedMessage.h"
 #include "tradeagent-api/MappedRecordData.h"
@@ -127,22 +134,35 @@ double ThreadCpuMs() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// Counts the paint events of the widgets of each side's window.
+// Counts the paint events of the widgets of each side's window, and the area they paint. The
+// program's paint tracker hands every paint event on again inside its paint scope; only that
+// delivery, which paints, is counted (the first one never reaches the widget).
 class PaintCounter : public QObject {
 public:
     PaintCounter(QWidget* ours, QWidget* floor) : ours_(ours), floor_(floor) {}
-    long ours = 0, floor = 0;
+    struct Tally {
+        long paints = 0;
+        int64_t pixels = 0;
+    };
+    Tally ours, floor;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            if (auto* widget = qobject_cast<QWidget*>(watched)) {
-                if (widget == ours_ || ours_->isAncestorOf(widget))
-                    ++ours;
-                else if (widget == floor_ || floor_->isAncestorOf(widget))
-                    ++floor;
-            }
-        }
+        if (event->type() != QEvent::Paint || !platform::ui::IsPainting())
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr)
+            return false;
+        Tally* tally = nullptr;
+        if (widget == ours_ || ours_->isAncestorOf(widget))
+            tally = &ours;
+        else if (widget == floor_ || floor_->isAncestorOf(widget))
+            tally = &floor;
+        if (tally == nullptr)
+            return false;
+        ++tally->paints;
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+            tally->pixels += static_cast<int64_t>(r.width()) * r.height();
         return false;
     }
 
@@ -154,9 +174,16 @@ private:
 // The floor's widget: the panel's two price buttons and two valuation cells, drawn directly.
 class FloorPanel : public QWidget {
 public:
+    // The direction a price shows, as the index of its picture: rise, unchanged, fall.
+    enum Direction { kRise, kUnchanged, kFall };
     struct Side {
-        QRect button;    // in this widget
-        QImage picture;  // the button's picture, its size
+        QRect button;        // in this widget
+        QImage pictures[3];  // the button's pictures by direction, its size
+        QRect label;         // the amount label, in this widget
+        QImage labels[3];    // the label's pictures by direction, its size
+        QString labelText;   // the label's caption and amount
+        int direction = kUnchanged;
+        int64_t last = 0;  // the last price, scaled
         QString head, big, tail;
         QRect ink;  // where the last text lies
     };
@@ -176,6 +203,7 @@ public:
         platform::ui::LogicalFont big = small;
         big.weight = 800;
         big.height = static_cast<int32_t>(big.height * 2.4);
+        label_ = platform::ui::ResolveFont(buttonFont).font;
         small_ = platform::ui::ResolveFont(small).font;
         big_ = platform::ui::ResolveFont(big).font;
         cell_ = platform::ui::ResolveFont(cellFont).font;
@@ -184,15 +212,27 @@ public:
     Side sides[2];
     Cell cells[2];
 
-    // A side's new price ("150.123": head "150.", big "12", tail "3").
-    void SetPrice(int i, const std::string& price) {
+    // A side's new price ("150.123": head "150.", big "12", tail "3"), scaled the price as an
+    // integer.
+    void SetPrice(int i, const std::string& price, int64_t scaled) {
         Side& s = sides[i];
         const QString text = QString::fromStdString(price);
         s.head = text.left(text.size() - 3);
         s.big = text.mid(text.size() - 3, 2);
         s.tail = text.right(1);
+        const int direction = s.last == 0       ? kUnchanged
+                              : scaled > s.last ? kRise
+                              : scaled < s.last ? kFall
+                                                : kUnchanged;
+        s.last = scaled;
         const QRect ink = Ink(s);
-        update(s.ink.united(ink));
+        if (direction != s.direction) {
+            s.direction = direction;
+            update(s.button);
+            update(s.label);
+        } else {
+            update(s.ink.united(ink));
+        }
         s.ink = ink;
     }
     void SetCell(int i, const std::string& text) {
@@ -204,10 +244,16 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         for (const Side& s : sides) {
+            if (event->rect().intersects(s.label)) {
+                painter.drawImage(s.label, s.labels[s.direction]);
+                painter.setPen(Qt::white);
+                painter.setFont(label_);
+                painter.drawText(s.label.adjusted(4, 0, -4, 0), Qt::AlignCenter, s.labelText);
+            }
             const QRect area = event->rect().intersected(s.button);
             if (area.isEmpty())
                 continue;
-            painter.drawImage(area, s.picture, area.translated(-s.button.topLeft()));
+            painter.drawImage(area, s.pictures[s.direction], area.translated(-s.button.topLeft()));
             const Layout l = LayOut(s);
             painter.setPen(Qt::white);
             painter.setFont(small_);
@@ -256,7 +302,7 @@ private:
             .intersected(s.button);
     }
 
-    QFont small_, big_, cell_;
+    QFont label_, small_, big_, cell_;
 };
 
 }  // namespace
@@ -315,13 +361,25 @@ int main(int argc, char** argv) {
     FloorPanel floor(&floorHost, buttonFont->logical(),
                      platform::ui::LogicalFont::fromPoints("MS UI Gothic", 9));
     floor.setGeometry(panel->geometry());
-    const int32_t pictures[2] = {342, 348};  // rise pictures of the bid and ask price buttons
+    // The pictures of the panel's font size: rise, unchanged and fall of the bid side's price
+    // button and amount label, then the ask side's.
+    const int32_t buttonPictures[2][3] = {{342, 344, 346}, {348, 350, 352}};
+    const int32_t labelPictures[2][3] = {{341, 343, 345}, {347, 349, 351}};
     QuickRateButton* buttons[2] = {bid, ask};
+    QuickRateButton* labels[2] = {panel->RateButton(Scr2006Form::IDC_BID_AMOUNT),
+                                  panel->RateButton(Scr2006Form::IDC_ASK_AMOUNT)};
+    const auto picture = [](int32_t index, QSize size) {
+        const ThemeImage image = ThemeManager()->GetImageHandle(index);
+        return image ? image->image().scaled(size) : QImage(size, QImage::Format_RGB32);
+    };
     for (int i = 0; i < 2; ++i) {
-        floor.sides[i].button = buttons[i]->geometry();
-        const ThemeImage picture = ThemeManager()->GetImageHandle(pictures[i]);
-        floor.sides[i].picture = picture ? picture->image().scaled(buttons[i]->size())
-                                         : QImage(buttons[i]->size(), QImage::Format_RGB32);
+        FloorPanel::Side& side = floor.sides[i];
+        side.button = buttons[i]->geometry();
+        side.label = labels[i]->geometry();
+        for (int d = 0; d < 3; ++d) {
+            side.pictures[d] = picture(buttonPictures[i][d], buttons[i]->size());
+            side.labels[d] = picture(labelPictures[i][d], labels[i]->size());
+        }
     }
     for (int i = 0; i < 2; ++i) {
         const platform::ui::Rect r = grid->cellRect(4, i == 0 ? 1 : 3);
@@ -359,8 +417,8 @@ int main(int argc, char** argv) {
                     buys += (bidScaled - executions[i]) * lots[i] * 10000 / 1000;
             }
             sink = sink + buys + sells;
-            floor.SetPrice(0, texts[n].first);
-            floor.SetPrice(1, texts[n].second);
+            floor.SetPrice(0, texts[n].first, bidScaled);
+            floor.SetPrice(1, texts[n].second, askScaled);
             floor.SetCell(0, std::to_string(sells));
             floor.SetCell(1, std::to_string(buys));
             RunLoopUntilNextNotice();
@@ -371,15 +429,23 @@ int main(int argc, char** argv) {
     PaintCounter paints(&host, &floorHost);
     app.installEventFilter(&paints);
     ours();
+    // The labels' texts as the panel shows them once the notices gave them their amounts.
+    for (int i = 0; i < 2; ++i) {
+        floor.sides[i].labelText =
+            QString::fromStdString(i == 0 ? labels[i]->GetWindowText() + labels[i]->GetSize()
+                                          : labels[i]->GetSize() + labels[i]->GetWindowText());
+    }
     reference();
     std::vector<double> oursMs, referenceMs;
-    long oursPaints = 0, floorPaints = 0;
-    const auto time = [](const auto& run, long& counter, long& total) {
-        const long before = counter;
+    PaintCounter::Tally oursPaints, floorPaints;
+    const auto time = [](const auto& run, const PaintCounter::Tally& counter,
+                         PaintCounter::Tally& total) {
+        const PaintCounter::Tally before = counter;
         const double start = ThreadCpuMs();
         run();
         const double used = ThreadCpuMs() - start;
-        total += counter - before;
+        total.paints += counter.paints - before.paints;
+        total.pixels += counter.pixels - before.pixels;
         return used;
     };
     for (int run = 0; run < kRuns; ++run) {
@@ -398,11 +464,13 @@ int main(int argc, char** argv) {
     const double timedNotices = static_cast<double>(kNotices) * kRuns;
     std::printf(
         "rate panel: %d price notices %d ms apart with %d positions, on cpu %d, load %.2f; "
-        "per notice (processor time of the UI thread) ours %.1f us with %.2f paint events, "
-        "floor %.1f us with %.2f paint events; ratio %.2f (goal: at most 1.5)\n",
+        "per notice (processor time of the UI thread) ours %.1f us with %.2f paint events "
+        "(%.0f pixels), floor %.1f us with %.2f paint events (%.0f pixels); ratio %.2f (goal: at "
+        "most 1.5)\n",
         kNotices, kNoticeSpacingMs, kPositions, cpu, load[0], oursMedian * 1000.0 / kNotices,
-        oursPaints / timedNotices, referenceMedian * 1000.0 / kNotices, floorPaints / timedNotices,
-        oursMedian / referenceMedian);
+        oursPaints.paints / timedNotices, oursPaints.pixels / timedNotices,
+        referenceMedian * 1000.0 / kNotices, floorPaints.paints / timedNotices,
+        floorPaints.pixels / timedNotices, oursMedian / referenceMedian);
     panel->OnDestroy();
     panel.reset();
     return 0;
