@@ -10,6 +10,8 @@ Prints "PORT <n>". Paths (any method; a POST body is read and recorded):
                           body (text)
   /hang                   reads the request and never answers (until the client goes away or
                           the server stops)
+  /drop                   reads the request and closes the connection without an answer, as a
+                          server does that goes down after taking a request
   /slow?chunks=N&delay=MS&size=B    200 with N chunks of B bytes, MS milliseconds apart
   /big?size=N             200 with N bytes of a repeating pattern
 Hostile replies (the size is a path segment, so a client may append its own path, as the
@@ -96,6 +98,8 @@ class Handler(peerlib.QuietHandler):
                                "headers": [[k, v] for k, v in self.headers.items()],
                                "body": body.decode("utf-8", "replace")})
             self.reply(200, text.encode(), [("Content-Type", "application/json")])
+        elif parts[0] == "drop":
+            self.close_connection = True
         elif parts[0] == "hang":
             while not STOPPING.wait(0.1):
                 pass

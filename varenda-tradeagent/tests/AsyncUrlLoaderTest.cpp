@@ -222,6 +222,49 @@ TEST_F(AsyncUrlLoaderTest, PostSendsSortedHeadersContentLengthAndTheBody) {
     }
 }
 
+// A server may take a POST on a kept connection and go down before it answers. The request
+// may have been carried out (an order placed), so the body is never sent a second time on a new
+// connection: the transfer fails, and only the user of the loader can decide to ask again.
+TEST_F(AsyncUrlLoaderTest, APostWhoseKeptConnectionDiesUnansweredIsNotSentAgain) {
+    kxtest::TempDir dir;
+    kxtest::PeerProcess recorded(
+        "https_server.py",
+        {"--cert", certs->file("localhost.pem"), "--key", certs->file("localhost.key"), "--record",
+         dir.file("requests.jsonl"), "--lifetime", "30"});
+    ASSERT_NE(recorded.port(), 0);
+    const std::string base = "https://localhost:" + std::to_string(recorded.port());
+    const std::string body = "requestParameter=orderNo%0912345";
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "on a kept connection" : "on a new connection");
+        if (kept) {
+            // Opens the connection that the POST then takes over on the same pooled handle.
+            const Trace& first = load(newLoader(), base + "/status/200");
+            ASSERT_EQ(first.events.front(), "data") << Dump(first);
+        }
+        auto* post = newLoader();
+        post->setMethod("POST");
+        post->setPostData(body.data(), body.size());
+        const Trace& t = load(post, base + (kept ? "/drop/kept" : "/drop/new"));
+        EXPECT_EQ(t.events, (std::vector<std::string>{"failed", "destroyed"})) << Dump(t);
+        ASSERT_TRUE(t.error);
+        EXPECT_EQ(t.error->getDomain(), "curl") << t.error->toString();
+        // Not sent again (CURLE_SEND_FAIL_REWIND); no answer at all (CURLE_GOT_NOTHING).
+        EXPECT_EQ(t.error->getErrorCode(), kept ? 65 : 52) << t.error->toString();
+        const auto hint = t.error->getUserInfo(kxl::ErrorInfo::KxKey_ErrorTypeHint);
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(static_cast<kxl::StringData*>(hint.get())->asString(), "0");
+    }
+    const std::string record = kxtest::ReadFile(dir.file("requests.jsonl"));
+    const auto count = [&](const std::string& path) {
+        std::size_t n = 0;
+        for (auto at = record.find(path); at != std::string::npos; at = record.find(path, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"/drop/kept\""), 1u) << record;
+    EXPECT_EQ(count("\"/drop/new\""), 1u) << record;
+}
+
 TEST_F(AsyncUrlLoaderTest, NetworkFailuresAreCurlErrorsHintedAsNetworkFailure) {
     kxtest::TempDir otherCa;
     ASSERT_TRUE(kxtest::MakeTestCertificates(otherCa.path()));

@@ -99,10 +99,11 @@ const std::string AsyncUrlLoaderImpl::KEY_REDIRECT_LOCATION = "redirect-location
 struct AsyncUrlLoaderImpl::TransferContext {
     AsyncUrlLoaderImpl* loader = nullptr;
     CURL* handle = nullptr;
-    std::size_t sent = 0;
     uint64_t received = 0;  // body bytes accepted by the write callback
     int64_t declared = -1;  // the reply's Content-Length, when it has one
-    // Set by a callback that stopped the transfer because of the reply itself.
+    int requests = 0;       // requests libcurl has begun to send, retries included
+    // Set by a callback that stopped the transfer: because of the reply itself, or because
+    // libcurl was about to send a POST a second time.
     std::unique_ptr<ErrorInfo> refusal;
 };
 
@@ -268,8 +269,6 @@ void AsyncUrlLoaderImpl::perform() {
     curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AsyncUrlLoaderImpl::writeCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &AsyncUrlLoaderImpl::readCallback);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &context);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &AsyncUrlLoaderImpl::headerCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
     // TLS version, peer verification (always), CA file, proxy and user agent: from the
@@ -284,11 +283,22 @@ void AsyncUrlLoaderImpl::perform() {
         headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     }
     if (method_ == "POST") {
+        // The body is given as one block of memory (the loader's own copy, which outlives the
+        // transfer): libcurl then writes a small request, head and body, with one send, where a
+        // body from the read callback takes a send of its own. libcurl may also send that block
+        // again on a new connection when a kept one dies before the answer; the pre-request
+        // callback refuses that second send.
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        // Without the size libcurl frames a read-callback body as chunked, which together with
-        // the Content-Length line below makes a request servers read wrongly.
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(postData_.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postData_.data());
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &AsyncUrlLoaderImpl::prerequestCallback);
+        curl_easy_setopt(handle, CURLOPT_PREREQDATA, &context);
+        if (logs(5)) {
+            const std::string shown = loggableOutgoing(postData_);
+            logger_->log("%s[%s][sendingraw %u B][%s]\r\n", logLinePrefix().c_str(),
+                         logTag_.c_str(), static_cast<unsigned>(postData_.size()), shown.c_str());
+        }
         headerList = curl_slist_append(
             headerList, ("Content-Length: " + std::to_string(postData_.size())).c_str());
     }
@@ -411,30 +421,6 @@ std::size_t AsyncUrlLoaderImpl::writeCallback(char* bytes, std::size_t size, std
     return total;
 }
 
-std::size_t AsyncUrlLoaderImpl::readCallback(char* buffer, std::size_t size, std::size_t count,
-                                             void* context) {
-    auto* transfer = static_cast<TransferContext*>(context);
-    auto* loader = transfer->loader;
-    if (loader->canceled_ || !loader->loading_) {
-        return CURL_READFUNC_ABORT;
-    }
-    const std::size_t room = size * count;
-    const std::size_t left = loader->postData_.size() - transfer->sent;
-    const std::size_t copied = std::min(room, left);
-    if (copied > 0) {
-        std::memcpy(buffer, loader->postData_.data() + transfer->sent, copied);
-        if (loader->logs(5)) {
-            const std::string shown = loader->loggableOutgoing(
-                std::string_view(loader->postData_.data() + transfer->sent, copied));
-            loader->logger_->log("%s[%s][sendingraw %u B][%s]\r\n", logLinePrefix().c_str(),
-                                 loader->logTag_.c_str(), static_cast<unsigned>(copied),
-                                 shown.c_str());
-        }
-        transfer->sent += copied;
-    }
-    return copied;
-}
-
 std::size_t AsyncUrlLoaderImpl::headerCallback(char* line, std::size_t size, std::size_t count,
                                                void* context) {
     auto* transfer = static_cast<TransferContext*>(context);
@@ -473,6 +459,20 @@ std::size_t AsyncUrlLoaderImpl::headerCallback(char* line, std::size_t size, std
         }
     }
     return total;
+}
+
+int AsyncUrlLoaderImpl::prerequestCallback(void* context, char*, char*, int, int) {
+    auto* transfer = static_cast<TransferContext*>(context);
+    if (transfer->requests++ == 0) {
+        return CURL_PREREQFUNC_OK;
+    }
+    // libcurl retries a request whose kept connection died before any answer came. For a POST
+    // the server may have taken it already: it is not sent again.
+    transfer->refusal = std::make_unique<ErrorInfo>(ErrorInfo::make(
+        0, ErrorInfo::ErrorDomain_CURL, CURLE_SEND_FAIL_REWIND,
+        "the connection closed before the server answered; the request is not sent again",
+        ErrorTypeHint::NetworkFailure));
+    return CURL_PREREQFUNC_ABORT;
 }
 
 int AsyncUrlLoaderImpl::debugCallback(void*, int kind, char* bytes, std::size_t size,

@@ -17,6 +17,9 @@
 // (for 3xx the user info "redirect-location" holds the Location target). No HTTP answer → failed,
 // domain of the agent, ERR_UnexpectedError, "no http response from server". A libcurl error →
 // failed, domain "curl", code = the libcurl result, message = libcurl's text, hinted as a network
+// failure. A POST is sent once: when its kept connection dies before any answer, libcurl would
+// send it again on a new connection, which the worker refuses, since the server may have carried
+// it out; the transfer fails, domain "curl", code 65 (CURLE_SEND_FAIL_REWIND), hinted as a network
 // failure. Refusals of the reply itself are failed, domain "curl", hinted as a system error:
 // a body beyond the size limit → code 63 (CURLE_FILESIZE_EXCEEDED), "reply too large: ..." with
 // the size and the limit, checked by the worker as the bytes arrive (isReplyTooLarge); a
@@ -154,11 +157,11 @@ private:
 
     static std::size_t writeCallback(char* bytes, std::size_t size, std::size_t count,
                                      void* context);
-    static std::size_t readCallback(char* buffer, std::size_t size, std::size_t count,
-                                    void* context);
     static std::size_t headerCallback(char* line, std::size_t size, std::size_t count,
                                       void* context);
     static int debugCallback(void* handle, int kind, char* bytes, std::size_t size, void* context);
+    static int prerequestCallback(void* context, char* peerAddress, char* localAddress,
+                                  int peerPort, int localPort);
 
     const uint64_t serial_;
 
