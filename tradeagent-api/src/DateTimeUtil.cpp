@@ -1,6 +1,7 @@
 #include "tradeagent-api/DateTimeUtil.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <string_view>
 
@@ -76,14 +77,30 @@ timeval FieldsToTime(int year, int month, int day, int hour, int minute, int sec
     return MakeTime(Add(seconds, microseconds / 1000000), microseconds % 1000000);
 }
 
+// The local clock to the millisecond, as seconds and milliseconds. Its calendar fields name
+// these very seconds, so they are taken as they are rather than turned back from the fields with
+// mktime, which reads the time-zone file's status on every call (a gateway request reads the
+// clock each time). The zone is looked up again once a second, so that a changed zone shows in
+// the local fields of later readings, as it did when mktime looked it up.
+timeval LocalClockNow() {
+    static std::atomic<int64_t> zoneSecond{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t second = static_cast<int64_t>(now.tv_sec);
+    if (zoneSecond.exchange(second, std::memory_order_relaxed) != second) {
+        ::tzset();
+    }
+    return MakeTime(second, static_cast<int64_t>(now.tv_nsec / 1000000) * 1000);
+}
+
 }  // namespace
 
 timeval DateTimeUtil::currentTime() {
-    return win32SystemTimeToTimeval(platform::CurrentLocalTime());
+    return LocalClockNow();
 }
 
 int64_t DateTimeUtil::currentTimeMilliSec() {
-    return win32SystemTimeToMilliSec(platform::CurrentLocalTime());
+    return timeToMilliSec(LocalClockNow());
 }
 
 timeval DateTimeUtil::win32SystemTimeToTimeval(const platform::LocalTime& f) {

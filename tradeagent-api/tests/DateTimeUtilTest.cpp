@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -209,6 +210,28 @@ TEST(DateTimeUtil, Arithmetic) {
     EXPECT_EQ(DateTimeUtil::relativeTime(huge, 1).tv_sec, INT64_MIN);
     (void)DateTimeUtil::timeToMilliSec(huge);
     (void)DateTimeUtil::formatDateTime(huge);  // localtime cannot convert it: defined text
+}
+
+// The time zone changed while the program runs (here behind the library's back, as when the
+// system's zone is switched): the clock's local fields follow within a second.
+TEST(DateTimeUtil, AZoneChangedWhileRunningShowsInTheClockWithinASecond) {
+    ZoneGuard zone("UTC");
+    (void)DateTimeUtil::currentTime();
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::string shown;
+    std::string tokyo;
+    do {
+        const timeval now = DateTimeUtil::currentTime();
+        shown = DateTimeUtil::formatDateTime(now).substr(8, 4);
+        const time_t seconds = now.tv_sec + 9 * 3600;
+        tm fields{};
+        ::gmtime_r(&seconds, &fields);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d%02d", fields.tm_hour, fields.tm_min);
+        tokyo = text;
+    } while (shown != tokyo && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(shown, tokyo);
 }
 
 TEST(DateTimeUtil, ClockReadingsAgree) {
