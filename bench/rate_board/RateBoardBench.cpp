@@ -20,10 +20,13 @@
 // timer work it causes. The percentiles are also given in the UI thread's CPU time, which the
 // waits of a loaded machine (the goal holds at load average 2 or less) do not lengthen, and the
 // slowest 1% of those samples are set beside the middle ones with the paints, repaints, timers
-// and wakes of the thread they held. Beside them, one row of the board repainted alone, straight
-// after the last and after 35 ms asleep, shows what cold caches cost this machine on the same
-// paint.
+// and wakes of the thread they held, and their busy time split into the notice's own handling,
+// the window repaints and the rest (timers, posted calls); the pass's CPU time is split into
+// the program's and the kernel's, with the context switches and page faults per notice. Beside
+// them, one row of the board repainted alone, straight after the last and after 35 ms asleep, shows
+// what cold caches cost this machine on the same paint.
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -501,15 +504,19 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         lastEnd_ = Clock::now();
         busy += lastEnd_ - start;
+        if (event->type() == QEvent::UpdateRequest) {
+            repaintBusy += lastEnd_ - start;
+        }
         --depth_;
         return handled;
     }
     // Events further apart than this were delivered in separate wakes of the thread.
     static constexpr auto kWakeGap = std::chrono::milliseconds(1);
     Clock::duration busy{};
-    long wakes = 0;           // times the thread woke for an event after a wait
-    long timerEvents = 0;     // timer events delivered from the loop (timers that fired)
-    long updateRequests = 0;  // window repaints the loop delivered
+    Clock::duration repaintBusy{};  // the part of busy spent in window repaints
+    long wakes = 0;                 // times the thread woke for an event after a wait
+    long timerEvents = 0;           // timer events delivered from the loop (timers that fired)
+    long updateRequests = 0;        // window repaints the loop delivered
 
 private:
     int depth_ = 0;
@@ -551,6 +558,8 @@ struct NoticeSpan {
     long updates = 0;
     long timers = 0;
     long wakes = 0;
+    double noticeUs = 0;   // the notice's own handling
+    double repaintUs = 0;  // the window repaints
 };
 
 // The slowest 1% of the samples by CPU time beside the median ones (the middle 10%), on average:
@@ -572,9 +581,12 @@ void PrintTail(std::vector<NoticeSpan> spans) {
             sum.updates += it->updates;
             sum.timers += it->timers;
             sum.wakes += it->wakes;
+            sum.noticeUs += it->noticeUs;
+            sum.repaintUs += it->repaintUs;
         }
-        return std::array<double, 6>{sum.cpuUs / n,   sum.busyUs / n, sum.paints / n,
-                                     sum.updates / n, sum.timers / n, sum.wakes / n};
+        return std::array<double, 8>{sum.cpuUs / n,    sum.busyUs / n,   sum.paints / n,
+                                     sum.updates / n,  sum.timers / n,   sum.wakes / n,
+                                     sum.noticeUs / n, sum.repaintUs / n};
     };
     const std::size_t n = spans.size();
     const auto tail = mean(spans.begin() + static_cast<std::ptrdiff_t>(n * 99 / 100), spans.end());
@@ -582,9 +594,10 @@ void PrintTail(std::vector<NoticeSpan> spans) {
                              spans.begin() + static_cast<std::ptrdiff_t>(n * 55 / 100));
     for (const auto& [name, m] : {std::pair{"slowest 1%", tail}, std::pair{"middle 10%", middle}}) {
         std::printf(
-            "    %-10s by CPU time: CPU %.1f us, busy %.1f us, %.1f paints in %.1f window "
-            "repaints, %.1f timers, %.1f wakes\n",
-            name, m[0], m[1], m[2], m[3], m[4], m[5]);
+            "    %-10s by CPU time: CPU %.1f us, busy %.1f us (the notice %.1f us, window repaints "
+            "%.1f us, the rest %.1f us), %.1f paints in %.1f window repaints, %.1f timers, %.1f "
+            "wakes\n",
+            name, m[0], m[1], m[6], m[7], m[1] - m[6] - m[7], m[2], m[3], m[4], m[5]);
     }
 }
 
@@ -698,8 +711,12 @@ void ShownPass() {
     long lastUpdates = 0;
     long lastTimers = 0;
     long lastWakes = 0;
+    Clock::duration lastRepaint{};
+    double lastNoticeUs = 0;
     std::size_t m = 0;
     constexpr std::size_t kUncounted = 2 * kDemoPairs * 2;
+    rusage usageBefore{};
+    ::getrusage(RUSAGE_THREAD, &usageBefore);
     const CpuShare allPairs = RunAndMeasure(12000ms, counter, kDemoInterval, [&] {
         const Clock::duration now = g_app->busy;
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -711,20 +728,35 @@ void ShownPass() {
             const double busy = std::chrono::duration<double, std::micro>(now - lastBusy).count();
             busyUs.push_back(busy);
             cpuUs.push_back((cpu - lastCpu) * 1e6);
-            spans.push_back({cpuUs.back(), busy, counter.paints - lastPaints,
-                             g_app->updateRequests - lastUpdates, g_app->timerEvents - lastTimers,
-                             g_app->wakes - lastWakes});
+            spans.push_back(
+                {cpuUs.back(), busy, counter.paints - lastPaints,
+                 g_app->updateRequests - lastUpdates, g_app->timerEvents - lastTimers,
+                 g_app->wakes - lastWakes, lastNoticeUs,
+                 std::chrono::duration<double, std::micro>(g_app->repaintBusy - lastRepaint)
+                     .count()});
         }
+        lastRepaint = g_app->repaintBusy;
         lastBusy = now;
         lastCpu = cpu;
         lastPaints = counter.paints;
         lastUpdates = g_app->updateRequests;
         lastTimers = g_app->timerEvents;
         lastWakes = g_app->wakes;
+        const auto noticeStart = Clock::now();
         f.Ours(m++);
+        lastNoticeUs =
+            std::chrono::duration<double, std::micro>(Clock::now() - noticeStart).count();
     });
     CALLGRIND_STOP_INSTRUMENTATION;
     CALLGRIND_DUMP_STATS_AT("paced pass over all pairs");
+    rusage usageAfter{};
+    ::getrusage(RUSAGE_THREAD, &usageAfter);
+    const auto micros = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    const double userUs = micros(usageAfter.ru_utime) - micros(usageBefore.ru_utime);
+    const double kernelUs = micros(usageAfter.ru_stime) - micros(usageBefore.ru_stime);
+    const long switches = (usageAfter.ru_nvcsw - usageBefore.ru_nvcsw) +
+                          (usageAfter.ru_nivcsw - usageBefore.ru_nivcsw);
+    const long faults = (usageAfter.ru_minflt - usageBefore.ru_minflt);
     const Percentile cpuPerNotice = PercentileOf(cpuUs);
     const kxbench::Spread busySpread = kxbench::SpreadOf(busyUs);
     std::sort(busyUs.begin(), busyUs.end());
@@ -762,6 +794,13 @@ void ShownPass() {
         "%.1f us, p99 %.1f us, max %.1f us; UI thread CPU time p50 %.1f us, p99 %.1f us\n",
         busyUs.size(), busySpread.min, busySpread.median, busyP99, busySpread.max, cpuPerNotice.p50,
         cpuPerNotice.p99);
+    if (m > 0) {
+        std::printf(
+            "    the UI thread's CPU time over the pass per notice: %.1f us in the program, "
+            "%.1f us in the kernel; %.2f context switches and %.2f page faults a notice\n",
+            userUs / m, kernelUs / m, static_cast<double>(switches) / m,
+            static_cast<double>(faults) / m);
+    }
     PrintTail(spans);
     std::printf(
         "  one board row repainted alone: p50 %.1f us right after the last, %.1f us after 35 ms "
