@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QTimer>
 
 #include <chrono>
 #include <deque>
@@ -20,6 +24,7 @@
 #include "app/CVOSRSSApp.h"
 #include "app/OrderFunctions.h"
 #include "app/ProgramChannel.h"
+#include "calc/CalcSheetHost.h"
 #include "kxtest/TempDir.h"
 #include "platform/sheet/HeadlessEngine.h"
 #include "platform/ui/MessageBox.h"
@@ -51,6 +56,11 @@ public:
             held = nullptr;
         }
         return engine_.readCell(cell);
+    }
+
+    // Behind the held call, as the link runs it.
+    void afterEarlierCalls(std::function<void()> step) override {
+        QMetaObject::invokeMethod(&releases_, std::move(step), Qt::QueuedConnection);
     }
 
     bool registerFunction(platform::sheet::FunctionSpec, platform::sheet::FunctionBody) override {
@@ -377,6 +387,117 @@ TEST_F(OrderFunctionsTest, ACallHeldWhileTheResetIsReadBackIsTheSameOrder) {
     ASSERT_EQ(bodies.awaitingReset(), 0u);
     bodies.Call("FXONEORDER", OneOrderCall("3", "", 0, 1));
     EXPECT_EQ(orders(), 2u);
+    EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+}
+
+// The same over the real link to Calc, where a message held ahead of the stale call asks Calc
+// in turn: while the read-back's read waits, Calc sends a table call (whose body asks Calc for
+// its sheets), calculates the order cell again with its input still TRUE, and then answers the
+// read with the reset. The table call's question runs the event loop before the stale call is
+// served; the stale call is still the same order.
+TEST_F(OrderFunctionsTest, ACallHeldBehindOneThatAsksCalcIsTheSameOrder) {
+    kxtest::TempDir sockets;
+    calc::CalcSheetHost host;
+    std::string error;
+    ASSERT_TRUE(host.listen(sockets.file("RSSZentiq.sock"), &error)) << error;
+    OrderBodies bodies(*app, host, *program, Port());
+    using platform::sheet::ArgumentKind;
+    std::vector<ArgumentKind> kinds(13, ArgumentKind::Text);
+    kinds.push_back(ArgumentKind::Table);
+    kinds.push_back(ArgumentKind::Reference);
+    ASSERT_TRUE(host.registerFunction(
+        {"FXONEORDER", kinds}, [&](const auto& call) { return bodies.Call("FXONEORDER", call); }));
+    int asked = 0;
+    ASSERT_TRUE(host.registerFunction({"FXPOSITIONINFO", {}}, [&](const auto&) {
+        host.activeSheet();
+        ++asked;
+        return CellValue::Text("FXPOSITIONINFO()");
+    }));
+    int orderCalls = 0;
+    host.setTrace([&](const std::string& line) {
+        orderCalls += line.find("\"function\":\"FXONEORDER\"") != std::string::npos ? 1 : 0;
+    });
+
+    // FXONEORDER in A1 with its input cell B1, as the extension sends the call.
+    const auto orderCall = [](double input) {
+        QJsonArray args;
+        for (const char* text :
+             {"USD/JPY", "買", "新規", "指値", "150.123", "", "", "", "当日", "", "3", "", "0"}) {
+            args.append(QJsonObject{{"kind", "text"}, {"value", text}});
+        }
+        args.append(QJsonObject{{"kind", "missing"}});
+        args.append(QJsonObject{{"kind", "reference"},
+                                {"sheet", "Sheet1"},
+                                {"address", "$B$1"},
+                                {"value", QJsonObject{{"kind", "number"}, {"value", input}}}});
+        const QJsonObject message{
+            {"op", "call"},
+            {"function", "FXONEORDER"},
+            {"args", args},
+            {"document", "5"},
+            {"caller", QJsonObject{{"sheet", "Sheet1"}, {"address", "$A$1"}}}};
+        return QJsonDocument(message).toJson(QJsonDocument::Compact) + "\n";
+    };
+    QLocalSocket calc;
+    bool burstSent = false;
+    QObject::connect(&calc, &QLocalSocket::readyRead, [&] {
+        while (calc.canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(calc.readLine()).object();
+            const QString op = request.value("op").toString();
+            QJsonObject answer{{"reply", request.value("id")}};
+            if (op == "read") {
+                if (!burstSent) {
+                    burstSent = true;
+                    calc.write(R"({"op":"call","function":"FXPOSITIONINFO","args":[],)"
+                               R"("document":"5"})"
+                               "\n");
+                    calc.write(orderCall(1));
+                }
+                answer.insert("found", true);
+                answer.insert("value", QJsonObject{{"kind", "number"}, {"value", 0}});
+            } else if (op == "sheets") {
+                // The user makes another sheet active, and Calc answers a moment later.
+                calc.write(R"({"op":"event","name":"SheetActivate","document":"5",)"
+                           R"("sheet":"Sheet2"})"
+                           "\n");
+                calc.flush();
+                answer.insert("active", "Sheet1");
+                QTimer::singleShot(50, &calc, [&calc, answer] {
+                    calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+                    calc.flush();
+                });
+                continue;
+            } else {
+                continue;
+            }
+            calc.write(QJsonDocument(answer).toJson(QJsonDocument::Compact) + "\n");
+            calc.flush();
+        }
+    });
+    calc.connectToServer(QString::fromStdString(sockets.file("RSSZentiq.sock")));
+    const auto runUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 10 * kResetReadBackEvery;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([&] { return host.link().connectionCount() == 1; }));
+    const auto orders = [&] { return broker->received.size(); };
+
+    calc.write(orderCall(1));
+    calc.flush();
+    ASSERT_TRUE(runUntil([&] { return orders() == 1 && bodies.awaitingReset() == 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        return asked == 1 && orderCalls == 2 && bodies.awaitingReset() == 0;
+    })) << "asked "
+        << asked << ", order calls " << orderCalls << ", awaiting " << bodies.awaitingReset();
+    EXPECT_EQ(orders(), 1u);
+
+    // The reset was seen: the user's next TRUE orders.
+    calc.write(orderCall(1));
+    calc.flush();
+    EXPECT_TRUE(runUntil([&] { return orders() == 2; }));
     EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "RSSZentiq/core/CCommWnd.h"
@@ -135,8 +136,9 @@ struct OrderBodies::State {
     // A cell seen set back keeps its record until the calls that reached the host before the
     // read's answer have been served: Calc may have calculated the cell with its input still
     // TRUE while our read waited, and the host holds such a call until the read has ended. That
-    // call is the same order; the record is dropped by a step queued after the host's release of
-    // the held calls.
+    // call is the same order; the record is dropped by a step the host runs after every call it
+    // received before (afterEarlierCalls), even when a call served ahead of it asks Calc in turn
+    // and the event loop runs meanwhile.
     void ReadBackResets() {
         const auto now = std::chrono::steady_clock::now();
         bool more = false;
@@ -165,17 +167,18 @@ struct OrderBodies::State {
             readBack_.stop();
         }
         if (!seen.empty()) {
-            QMetaObject::invokeMethod(
-                &readBack_,
-                [this, seen = std::move(seen)] {
+            host_.afterEarlierCalls(
+                [this, alive = QPointer<QTimer>(&readBack_), seen = std::move(seen)] {
+                    if (!alive) {
+                        return;  // the bodies have ended
+                    }
                     for (const auto& [cell, serial] : seen) {
                         const auto found = awaiting_.find(cell);
                         if (found != awaiting_.end() && found->second.serial == serial) {
                             awaiting_.erase(found);
                         }
                     }
-                },
-                Qt::QueuedConnection);
+                });
         }
     }
 

@@ -138,7 +138,8 @@ void CalcLink::handleNext() {
     // While a request of ours waits, only what Calc itself waits for is served (its body may not
     // ask, and Calc may need its answer before it can answer ours); a message Calc does not wait
     // for may ask Calc, which could not be asked now (one request at a time), so it waits in
-    // order until the request has ended.
+    // order until the request has ended. A step of afterPending waits in order as such a message
+    // does.
     auto next = pending_.begin();
     if (!waits_.empty()) {
         next = std::find_if(pending_.begin(), pending_.end(),
@@ -147,8 +148,12 @@ void CalcLink::handleNext() {
     if (next == pending_.end()) {
         return;
     }
-    auto [message, socket, size] = std::move(*next);
+    auto [message, socket, size, step] = std::move(*next);
     pending_.erase(next);
+    if (step) {
+        step();
+        return;
+    }
     if (!socket) {
         return;  // its connection has ended
     }
@@ -261,6 +266,11 @@ std::optional<QJsonObject> CalcLink::request(QJsonObject message, int timeoutMs)
         }
     }
     return std::move(wait.answer);
+}
+
+void CalcLink::afterPending(std::function<void()> step) {
+    pending_.push_back({QJsonObject(), QPointer<QLocalSocket>(), 0, std::move(step)});
+    QMetaObject::invokeMethod(this, &CalcLink::handleNext, Qt::QueuedConnection);
 }
 
 int CalcLink::connectionCount() const {

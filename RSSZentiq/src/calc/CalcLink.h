@@ -84,6 +84,10 @@ public:
     // time-out or without a connection. Calc answers on its main thread: never ask while Calc
     // waits for an answer of ours, it could not reply.
     std::optional<QJsonObject> request(QJsonObject message, int timeoutMs);
+    // Runs step from the event loop once every message read before now has been handed to the
+    // handler: it waits in order behind them, as a message Calc does not wait for does, held
+    // while any request waits.
+    void afterPending(std::function<void()> step);
     int connectionCount() const;
     // Called after a connection has ended (closed by Calc, dropped for breaking the rules).
     void setDropped(std::function<void()> dropped) { dropped_ = std::move(dropped); }
@@ -114,7 +118,8 @@ private:
     struct Pending {
         QJsonObject message;
         QPointer<QLocalSocket> socket;
-        qint64 size;  // of its line
+        qint64 size;                      // of its line
+        std::function<void()> step = {};  // set for a step of afterPending, which has no message
     };
     std::deque<Pending> pending_;
     std::map<QLocalSocket*, qint64> pendingBytes_;  // by connection, while it lasts

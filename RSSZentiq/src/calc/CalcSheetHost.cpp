@@ -282,6 +282,10 @@ void CalcSheetHost::deferWrite(platform::sheet::CellWrite write) {
     flush(0);
 }
 
+void CalcSheetHost::afterEarlierCalls(std::function<void()> step) {
+    link_->afterPending(std::move(step));
+}
+
 std::optional<QJsonObject> CalcSheetHost::ask(QJsonObject message) const {
     if (calcWaits_) {
         return std::nullopt;

@@ -79,6 +79,8 @@ public:
     // The document of the message being handled, or of the last one (for the test control).
     std::string currentDocument() const { return document_.toStdString(); }
     void deferWrite(platform::sheet::CellWrite write) override;
+    // In order behind the messages the link holds (CalcLink::afterPending).
+    void afterEarlierCalls(std::function<void()> step) override;
     std::optional<platform::sheet::CellContents> readCell(
         const platform::sheet::CellRef& cell) const override;
     std::optional<std::vector<std::vector<platform::sheet::CellValue>>> readBlock(

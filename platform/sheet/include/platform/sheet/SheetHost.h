@@ -166,6 +166,11 @@ public:
     // host of one workbook takes an empty document as its own); a write into a document or sheet
     // that no longer exists is dropped.
     virtual void deferWrite(CellWrite write) = 0;
+    // Runs step once every call, command and event the host received before now has been
+    // handed to its body, and never before: a host that holds messages while it waits for an
+    // answer of its own (Calc's link) runs step in their order, after them, from its event loop.
+    // A host that runs each call as it comes runs step at once.
+    virtual void afterEarlierCalls(std::function<void()> step) { step(); }
     // What a cell holds; nullopt when its sheet does not exist.
     virtual std::optional<CellContents> readCell(const CellRef& cell) const = 0;
     // The values of a rectangle of cells, rows of columns from first rightwards and downwards, in
