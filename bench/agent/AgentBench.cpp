@@ -17,9 +17,11 @@
 // on (see SameCpu.h): the agent's 40 workers then cannot buy throughput with processors the peer
 // does not use, and both sides' processor time is counted at the same speed. The figure that
 // compares the work is the processor time per request (goal: the agent at most 1.1 times curl's);
-// throughput is printed beside it. curl discards each reply where the agent decodes it (percent
-// decoding, parsing into a message): that decode is timed on its own, with the same reply, and the
-// ratio is printed with it and without it; the goal is judged without it, the like-for-like work.
+// throughput is printed beside it. curl is handed the POST body and discards each reply, where the
+// agent makes the body from the request message and decodes each reply (percent decoding, parsing
+// into a message): both are timed on their own, with the same messages and reply, and the ratio is
+// printed with and without them; the goal is judged without them, the like-for-like work. The UI
+// thread's share is printed too, and the workers' alone against curl.
 //
 // Environment: KX_BENCH_BASE_URL (https://localhost:<port>), KX_BENCH_CA (the CA file),
 // KX_BENCH_REPLY (the body the server answers every request with).
@@ -112,6 +114,7 @@ kxl::RefCountedPtr<kxl::VodavoZeverMessage> Request(int i) {
 struct Batch {
     double seconds = 0;
     double cpuSeconds = 0;     // the whole process's
+    double uiCpuSeconds = 0;   // this (the UI) thread's
     long contextSwitches = 0;  // the whole process's
     int failed = 0;
 };
@@ -168,6 +171,7 @@ struct Stack {
         std::vector<Clock::time_point> sent(kRequests);
         LatencyHandler handler(sent);
         const double cpu = kxbench::ProcessCpuSeconds();
+        const double uiCpu = ThreadCpuSeconds();
         const long switches = ProcessContextSwitches();
         const auto start = Clock::now();
         for (int i = 0; i < kRequests; ++i) {
@@ -179,6 +183,7 @@ struct Stack {
         Batch batch;
         batch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         batch.cpuSeconds = kxbench::ProcessCpuSeconds() - cpu;
+        batch.uiCpuSeconds = ThreadCpuSeconds() - uiCpu;
         batch.contextSwitches = ProcessContextSwitches() - switches;
         // Let the loaders' last events arrive before the next batch.
         loop.runUntil([&] { return agent->getPendingRequestCount() == 0; },
@@ -225,6 +230,24 @@ struct Stack {
         return parsed == kRequests ? seconds / kRequests : 0;
     }
 
+    // The UI thread's processor time per request of making the POST body from the request
+    // message as asyncRequest does (the common head stamped on, the message converted), which
+    // curl is handed ready-made.
+    double encodeSeconds() {
+        std::size_t bytes = 0;
+        const double start = ThreadCpuSeconds();
+        for (int i = 0; i < kRequests; ++i) {
+            auto message = Request(i);
+            agent->preprocessOutgoingMessage(*message);
+            kxl::ErrorInfo error;
+            bytes += agent->getMessageConverter()
+                         ->messageToCommonGwRawRequestData(*message, &error)
+                         .size();
+        }
+        const double seconds = ThreadCpuSeconds() - start;
+        return bytes != 0 ? seconds / kRequests : 0;
+    }
+
     // The POST body the agent sends for each path.
     std::string body(int i) {
         auto message = Request(i);
@@ -244,15 +267,17 @@ Stack& TheStack() {
 
 struct Tally {
     std::vector<double> cpuPerRequest;
+    std::vector<double> uiCpuPerRequest;
     std::vector<double> switchesPerRequest;
     long connects = 0;  // in the timed rounds
     int rounds = 0;     // the first is the untimed warm-up
     int failed = 0;
     // Keeps a round's figures, except the warm-up's.
-    void keep(double cpu, double switches) {
+    void keep(double cpu, double switches, double uiCpu = 0) {
         if (rounds++ == 0)
             return;
         cpuPerRequest.push_back(cpu);
+        uiCpuPerRequest.push_back(uiCpu);
         switchesPerRequest.push_back(switches);
     }
 };
@@ -285,7 +310,8 @@ int main(int argc, char** argv) {
         "us", 1e6);
     rounds.add("agent", [&] {
         const Batch b = TheStack().run();
-        agent.keep(b.cpuSeconds / kRequests, static_cast<double>(b.contextSwitches) / kRequests);
+        agent.keep(b.cpuSeconds / kRequests, static_cast<double>(b.contextSwitches) / kRequests,
+                   b.uiCpuSeconds / kRequests);
         agent.failed += b.failed;
         return b.seconds / kRequests;
     });
@@ -305,8 +331,11 @@ int main(int argc, char** argv) {
     });
     rounds.run(7);
     std::vector<double> decode;
-    for (int i = 0; i < 7; ++i)
+    std::vector<double> encode;
+    for (int i = 0; i < 7; ++i) {
         decode.push_back(TheStack().decodeSeconds(Env("KX_BENCH_REPLY")));
+        encode.push_back(TheStack().encodeSeconds());
+    }
 
     std::printf(
         "curl: libcurl's multi interface (as curl --parallel) in one process kept for the run,\n"
@@ -328,18 +357,29 @@ int main(int argc, char** argv) {
     kxbench::Rounds::PrintSpread("agent", kxbench::SpreadOf(agent.cpuPerRequest), 1e6, "us", 5);
     kxbench::Rounds::PrintSpread("curl", kxbench::SpreadOf(curl.cpuPerRequest), 1e6, "us", 5);
     const double curlCpu = kxbench::SpreadOf(curl.cpuPerRequest).median;
-    const double cpuRatio =
-        curlCpu > 0 ? kxbench::SpreadOf(agent.cpuPerRequest).median / curlCpu : 0;
+    const double agentCpu = kxbench::SpreadOf(agent.cpuPerRequest).median;
+    const double uiCpu = kxbench::SpreadOf(agent.uiCpuPerRequest).median;
     const double decodeCpu = Median(decode);
-    const double likeCpuRatio =
-        curlCpu > 0 ? (kxbench::SpreadOf(agent.cpuPerRequest).median - decodeCpu) / curlCpu : 0;
-    std::printf("  the agent's decode of each reply, which curl does not do: %.3f us\n",
-                decodeCpu * 1e6);
-    std::printf("  ratio of medians agent/curl, decode included: %.3f\n", cpuRatio);
+    const double encodeCpu = Median(encode);
+    const auto ratio = [&](double ours) { return curlCpu > 0 ? ours / curlCpu : 0; };
+    const double likeRatio = ratio(agentCpu - encodeCpu - decodeCpu);
     std::printf(
-        "  ratio of medians agent/curl, decode taken out (like for like): %.3f "
-        "(goal: at most 1.1) -> %s\n",
-        likeCpuRatio, likeCpuRatio > 0 && likeCpuRatio <= 1.1 ? "met" : "NOT met");
+        "  of the agent's: UI thread %.3f us (submitting, time-out timers, delivery, the\n"
+        "  message work below), workers %.3f us\n",
+        uiCpu * 1e6, (agentCpu - uiCpu) * 1e6);
+    std::printf(
+        "  the agent's message work, which curl does not do: the POST body made from the\n"
+        "  request message %.3f us, the reply decoded into a message %.3f us\n",
+        encodeCpu * 1e6, decodeCpu * 1e6);
+    std::printf("  ratio of medians agent/curl, everything: %.3f\n", ratio(agentCpu));
+    std::printf("  ratio of medians agent/curl, the reply's decode taken out: %.3f\n",
+                ratio(agentCpu - decodeCpu));
+    std::printf(
+        "  ratio of medians agent/curl, like for like (body given, reply not decoded): "
+        "%.3f (goal: at most 1.1) -> %s\n",
+        likeRatio, likeRatio > 0 && likeRatio <= 1.1 ? "met" : "NOT met");
+    std::printf("  ratio of medians agent's workers/curl (the transfers alone): %.3f\n",
+                ratio(agentCpu - uiCpu));
     std::printf(
         "context switches per request (throughput rounds, whole process): agent %.2f, "
         "curl %.2f\n",
