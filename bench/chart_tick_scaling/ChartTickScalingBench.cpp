@@ -248,19 +248,22 @@ std::function<double()> TickRound(int32_t bars, const std::vector<Indicator>& se
 // process) happens as in the other runs. The worst tick is the largest least time; the worst
 // single time seen is printed beside it.
 struct TickSpread {
-    double worst = 0;       // the largest over the ticks of a tick's least time
-    int32_t worstAt = 0;    // which tick that was
-    double worstSeen = 0;   // the largest time of any tick in any run
-    double median = 0;      // the median of the least times
-    int32_t grownFrom = 0;  // slots of the history when the ticks began
-    int32_t grownTo = 0;    // and when they ended
+    double worst = 0;         // the largest over the ticks of a tick's least time
+    int32_t worstAt = 0;      // which tick that was
+    double worstGrowing = 0;  // the largest least time of a tick that grew the history
+    int32_t growing = 0;      // how many ticks grew it
+    double worstSeen = 0;     // the largest time of any tick in any run
+    double median = 0;        // the median of the least times
+    int32_t grownFrom = 0;    // slots of the history when the ticks began
+    int32_t grownTo = 0;      // and when they ended
 };
 
 TickSpread EveryTickOf(int32_t bars, const std::vector<Indicator>& set, int32_t ticks,
                        int32_t runs) {
-    // One row of tick times per run, then the slot counts before and after, shared with the
-    // children.
-    const size_t row = static_cast<size_t>(ticks) + 2;
+    // One row per run: the tick times, whether each tick grew the history (1) or not (0), then
+    // the slot counts before and after; shared with the children.
+    const size_t row = 2 * static_cast<size_t>(ticks) + 2;
+    const size_t counts = 2 * static_cast<size_t>(ticks);
     const size_t bytes = row * static_cast<size_t>(runs) * sizeof(double);
     void* shared =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -279,13 +282,15 @@ TickSpread EveryTickOf(int32_t bars, const std::vector<Indicator>& set, int32_t 
         if (child == 0) {
             double* mine = times + row * static_cast<size_t>(run);
             auto chart = std::make_unique<Chart>(bars, set);
-            mine[ticks] = chart->axis.GetDataCnt();
+            mine[counts] = chart->axis.GetDataCnt();
             for (int32_t i = 0; i < ticks; ++i) {
+                const int32_t slots = chart->axis.GetDataCnt();
                 const double before = ThreadCpuSeconds();
                 chart->Tick();
                 mine[i] = ThreadCpuSeconds() - before;
+                mine[ticks + i] = chart->axis.GetDataCnt() > slots ? 1 : 0;
             }
-            mine[ticks + 1] = chart->axis.GetDataCnt();
+            mine[counts + 1] = chart->axis.GetDataCnt();
             std::_Exit(0);
         }
         int status = 0;
@@ -303,8 +308,14 @@ TickSpread EveryTickOf(int32_t bars, const std::vector<Indicator>& set, int32_t 
             least[static_cast<size_t>(i)] = std::min(least[static_cast<size_t>(i)], each[i]);
             spread.worstSeen = std::max(spread.worstSeen, each[i]);
         }
-        spread.grownFrom = static_cast<int32_t>(each[ticks]);
-        spread.grownTo = static_cast<int32_t>(each[ticks + 1]);
+        spread.grownFrom = static_cast<int32_t>(each[counts]);
+        spread.grownTo = static_cast<int32_t>(each[counts + 1]);
+    }
+    for (int32_t i = 0; i < ticks; ++i) {
+        if (times[ticks + i] != 0) {
+            ++spread.growing;
+            spread.worstGrowing = std::max(spread.worstGrowing, least[static_cast<size_t>(i)]);
+        }
     }
     ::munmap(shared, bytes);
     const auto worst = std::max_element(least.begin(), least.end());
@@ -334,10 +345,10 @@ double PrintWorstTick(const std::vector<Indicator>& every) {
     std::printf(
         "every kind (%zu indicators) at %d bars, each of %d ticks from the load (history %d -> "
         "%d slots), its least processor time over 3 runs:\n"
-        "  worst tick %.3f ms (tick %d), median %.4f ms (goal: worst at most 2); the worst single "
-        "time seen %.3f ms\n",
+        "  worst tick %.3f ms (tick %d), median %.4f ms (goal: worst at most 2); the worst of the "
+        "%d ticks that grew the history %.3f ms; the worst single time seen %.3f ms\n",
         every.size(), bars, ticks, worst.grownFrom, worst.grownTo, worst.worst * 1e3, worst.worstAt,
-        worst.median * 1e3, worst.worstSeen * 1e3);
+        worst.median * 1e3, worst.growing, worst.worstGrowing * 1e3, worst.worstSeen * 1e3);
     PrintLoad();
     return worst.worst * 1e3;
 }

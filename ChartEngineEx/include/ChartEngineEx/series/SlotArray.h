@@ -15,10 +15,10 @@
 // size differs from array to array: between half and one and a half times the slots held, the
 // share taken from a low-discrepancy sequence over the process's allocations. The arrays of a
 // chart then outgrow their room at ticks spread over the growth of half the history, so a tick
-// regrows at most an array or two. A long array (SlotStorage) regrows without a copy: its pages
-// move behind the new room, and the values and the memory they are in stay as they were; a
-// regrown array of 200,000 slots then costs a fraction of a millisecond where a copy into fresh
-// memory cost several.
+// regrows at most an array or two. A long array (SlotStorage) regrows without a copy: it makes
+// address space reserved in front of it accessible, and its values stay where they are; a
+// regrown array of 200,000 slots then costs some microseconds where a copy into fresh memory
+// cost several milliseconds.
 //
 // Layer: model. Qt-free, built into ChartEngineEx-base and tested under the sanitizer build.
 
@@ -33,12 +33,19 @@
 #pragma GCC visibility push(default)
 
 // The memory of a slot array: heap memory for fewer than kMappedSlots slots, an anonymous
-// mapping of whole pages for more. A mapping grows in front without a copy: its pages are moved
-// behind new pages (the kernel moves their page-table entries), so a grown array of a long
-// history neither copies its values nor touches fresh memory beyond the pages it grows into.
+// mapping of whole pages for more. A mapping is made with address space reserved in front of it
+// (kReservedTimes its size, inaccessible and uncommitted), and grows in front by making reserved
+// pages accessible: the slots held stay where they are, no page-table entry of theirs changes,
+// and no other processor's address cache has to be flushed (moving a long array's pages did,
+// and on a loaded machine that flush waited milliseconds for the other processors). Growing past
+// its reservation, a mapping moves its pages behind a new one (the kernel moves their page-table
+// entries), so a grown array of a long history still neither copies its values nor touches fresh
+// memory beyond the pages it grows into.
 class SlotStorage {
 public:
     static constexpr size_t kMappedSlots = 16384;
+    // The address space a mapping reserves in front of the slots it makes, in times those slots.
+    static constexpr size_t kReservedTimes = 15;
 
     SlotStorage() = default;
     // Unwritten storage for at least `capacity` slots (a mapping rounds up to whole pages).
@@ -48,12 +55,14 @@ public:
     SlotStorage(SlotStorage&& other) noexcept
         : slots_(std::exchange(other.slots_, nullptr)),
           capacity_(std::exchange(other.capacity_, 0)),
+          reserved_(std::exchange(other.reserved_, 0)),
           segments_(std::move(other.segments_)) {}
     SlotStorage& operator=(SlotStorage&& other) noexcept {
         if (this != &other) {
             SlotStorage gone(std::move(*this));
             slots_ = std::exchange(other.slots_, nullptr);
             capacity_ = std::exchange(other.capacity_, 0);
+            reserved_ = std::exchange(other.reserved_, 0);
             segments_ = std::move(other.segments_);
         }
         return *this;
@@ -62,17 +71,21 @@ public:
 
     int32_t* get() const { return slots_; }
     size_t capacity() const { return capacity_; }
-    // A mapping: adds at least `slots` slots in front of the ones held, unwritten, and answers
-    // how many (whole pages); the slots held keep their values at their new addresses. Answers 0
-    // for heap memory and when the mapping cannot be made, and the caller copies instead.
+    // A mapping: adds at least `count` slots in front of the ones held, unwritten, and answers
+    // how many (whole pages). Within the reservation the slots held stay where they are; past it
+    // they keep their values at new addresses. Answers 0 for heap memory and when the mapping
+    // cannot grow, and the caller copies instead.
     size_t GrowFrontInPlace(size_t count);
 
 private:
+    size_t HeldBytes() const;
+
     int32_t* slots_ = nullptr;
     size_t capacity_ = 0;
-    // A mapping's parts from the front, in bytes: the first mapping, and a part in front of it for
-    // every growth (each moved on as one piece, as the kernel may keep them apart). Empty for
-    // heap memory.
+    size_t reserved_ = 0;  // bytes of reserved address space in front of slots_
+    // A mapping's accessible parts from the front, in bytes: the first part, and a part in front
+    // of it for every growth (each moved on as one piece, as the kernel may keep them apart).
+    // Empty for heap memory.
     std::vector<size_t> segments_;
 };
 
@@ -119,6 +132,8 @@ public:
     }
 
     size_t size() const { return size_; }
+    // Slots free in front of slot 0, which growing in front takes before the array regrows.
+    size_t room() const { return front_; }
     bool empty() const { return size_ == 0; }
     int32_t* data() { return empty() ? nullptr : begin(); }
     const int32_t* data() const { return empty() ? nullptr : begin(); }
