@@ -1,8 +1,10 @@
 // A price notice, as the push channel delivers it, repaints on the shown panel only what it
 // changed: the price text of each price button (the whole button only when its direction, and
 // with it its picture, changes), an amount label only when its amount or direction changes, and
-// in the position panel only the valuation row. Guards the panel that repainted its whole themed
-// buttons, the form under them and its grid on every notice.
+// in the position panel only the valuation row; over a run of rising and falling notices each of
+// them is painted in one frame, each changed widget once and no other widget at all. Guards the
+// panel that repainted its whole themed buttons, the form under them and its grid on every
+// notice.
 
 #include <QRegion>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "QuickOrderMath.h"
 #include "RatePanelFixture.h"
 #include "kxtest/PaintCounter.h"
 
@@ -166,6 +169,77 @@ TEST_F(RatePanelTest, APriceNoticeRepaintsOnlyWhatItChanged) {
                       << ", " << where.x() << "," << where.y() << " " << where.width() << "x"
                       << where.height();
     }
+
+    // Then a run of notices a little more than a frame interval apart, the prices rising and
+    // falling, as the push channel hands them on. Each notice is painted in one frame: the two
+    // price buttons once each, the grid's valuation cells once (both values move with every
+    // step), an amount label once when its price turned (the rise or fall picture changes, and
+    // its price button is then painted whole), and nothing else of the window.
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return bid->direction() == 0 && ask->direction() == 0 && !grid->HighlightCount(); },
+        5000));
+    Settle(50);
+    const auto milli = [](const std::string& price) { return QuickPriceToScaled(price, 3); };
+    const auto text = [](int64_t milli) {
+        char price[24];
+        std::snprintf(price, sizeof price, "%lld.%03lld", static_cast<long long>(milli / 1000),
+                      static_cast<long long>(milli % 1000));
+        return std::string(price);
+    };
+    const int64_t spreadMilli = milli(panel.GetAsk()) - milli(panel.GetBid());
+    int64_t bidMilli = milli(panel.GetBid());
+    const std::string bidSize = bidLabel->GetSize();
+    const std::string askSize = askLabel->GetSize();
+    QuickRateButton* spreadButton = panel.RateButton(Scr2006Form::IDC_SPREAD);
+    counters[&host_] = std::make_unique<kxtest::PaintCounter>(&host_);
+    int turns = 0;
+    for (const int step : {1, 1, -1, 1, -2, -1, 3}) {
+        bidMilli += step;
+        SCOPED_TRACE(text(bidMilli));
+        for (auto& [widget, counter] : counters) {
+            counter->paints = 0;
+            counter->painted = QRegion();
+        }
+        std::map<QuickRateButton*, int32_t> directions;
+        for (QuickRateButton* button : {bidLabel, bid, askLabel, ask})
+            directions[button] = button->direction();
+        const std::string sellValue = panel.GetPositionForm()->CellText(4, 1);
+        const std::string buyValue = panel.GetPositionForm()->CellText(4, 3);
+        PriceFeed().Publish(
+            kxtest::NoticeMessage("price", {{"symbolCode", "USD/JPY"},
+                                            {"bidPrice", text(bidMilli)},
+                                            {"askPrice", text(bidMilli + spreadMilli)},
+                                            {"bidAmount", bidSize},
+                                            {"askAmount", askSize}}));
+        Settle(30);
+        ASSERT_EQ(text(bidMilli), panel.GetBid());
+        EXPECT_NE(sellValue, panel.GetPositionForm()->CellText(4, 1));
+        EXPECT_NE(buyValue, panel.GetPositionForm()->CellText(4, 3));
+        for (const auto& [widget, counter] : counters) {
+            int expected = 0;
+            if (widget == bid || widget == ask || widget == grid->viewport()) {
+                expected = 1;
+            } else if (widget == bidLabel || widget == askLabel) {
+                auto* label = static_cast<QuickRateButton*>(widget);
+                expected = label->direction() != directions[label] ? 1 : 0;
+            }
+            EXPECT_EQ(expected, counter->paints)
+                << widget->metaObject()->className() << " id " << platform::ui::ControlIdOf(widget);
+        }
+        for (QuickRateButton* button : {bidLabel, bid, askLabel, ask}) {
+            if (button->direction() == directions[button])
+                continue;
+            ++turns;
+            // Whole, but for the corner under the spread, which lies over the price buttons.
+            const QRegion whole =
+                QRegion(button->rect())
+                    .subtracted(spreadButton->geometry().translated(-button->pos()));
+            EXPECT_EQ(whole, counters[button]->painted) << button->GetSide();
+        }
+    }
+    EXPECT_EQ(5 * 4, turns);  // up from unchanged, down, up, down, up: all four buttons
+    EXPECT_EQ(bidSize, bidLabel->GetSize());
+    EXPECT_EQ(askSize, askLabel->GetSize());
 }
 
 }  // namespace
