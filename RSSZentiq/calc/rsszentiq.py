@@ -14,7 +14,9 @@
 #   wait for the other.
 # - A link that drops (the process ended or did not answer in time) shows every live cell #N/A;
 #   while live cells remain, the link is made again every CONNECT_RETRY seconds and each live
-#   result subscribes again, so the cells follow the process that serves them next.
+#   result subscribes again, so the cells follow the process that serves them next. So it is for
+#   live cells calculated before any link was made (a workbook open before the process starts):
+#   every new link, the first one too, subscribes each live result not yet subscribed on it.
 # - Order functions do nothing until the calling document's load event has passed: a document saved
 #   with its input-complete cells set must not trade when it is opened and recalculated.
 # - An order call whose input cell plainly does not pass is answered here, with nothing looked up
@@ -109,6 +111,7 @@ class Link:
         self.next_id = 1
         self.waiting = {}  # id -> [threading.Event, reply]
         self.retry_after = 0.0
+        self.retry = None  # the timer that makes the link again, while one is pending
         self.pushed = []  # (op, message) for the main thread
         self.drain = None  # set by the component that owns the main-thread callback
         self.epoch = 0
@@ -148,9 +151,8 @@ class Link:
             return False
         self.sock = sock
         self.epoch += 1
-        if self.epoch > 1:
-            self.pushed.append(("up", {}))
-            self._wake()
+        self.pushed.append(("up", {}))
+        self._wake()
         threading.Thread(target=self._read, args=(sock, self.epoch), daemon=True).start()
         return True
 
@@ -193,23 +195,39 @@ class Link:
 
     def ask(self, message, answered):
         """Sends a request without waiting for its answer: answered(answer) is called on the
-        reader thread when it comes; never when the link drops first. False without a
-        connection."""
+        reader thread when it comes; never when the link drops first. Returns the epoch of the
+        link it went on (a positive number); 0 without a connection."""
         with self.lock:
             if not self._connect_locked():
-                return False
+                return 0
             ident = self.next_id
             self.next_id += 1
             self.asked[ident] = answered
             if not self._send_locked(dict(message, id=ident)):
                 self.asked.pop(ident, None)
-                return False
-            return True
+                return 0
+            return self.epoch
+
+    def current_epoch(self):
+        """The epoch of the link that is up; 0 while none is."""
+        with self.lock:
+            return self.epoch if self.sock is not None else 0
+
+    def reconnect_later(self):
+        """Tries the link again after CONNECT_RETRY seconds, off Calc's main thread; one try is
+        pending at a time, however many ask for one."""
+        with self.lock:
+            if self.retry is not None:
+                return
+            self.retry = threading.Timer(CONNECT_RETRY, self.reconnect)
+            self.retry.daemon = True
+            self.retry.start()
 
     def reconnect(self):
         """Makes the link again if it is down (from a timer thread); the main thread hears
         "retry" when it could not."""
         with self.lock:
+            self.retry = None
             connected = self._connect_locked()
             if not connected:
                 self.pushed.append(("retry", {}))
@@ -1037,6 +1055,7 @@ class LiveResult(unohelper.Base, XVolatileResult):
         self.topic = topic
         self.listeners = []
         self.value = None
+        self.epoch = 0  # of the link the last subscription went on; 0: none went
 
     def addResultListener(self, listener):
         self.listeners.append(listener)
@@ -1046,10 +1065,14 @@ class LiveResult(unohelper.Base, XVolatileResult):
 
     def subscribe(self):
         """Asks the process for the topic's value without waiting: the answer is published on
-        Calc's main thread as an update."""
+        Calc's main thread as an update. Without a link, the link is tried again later and the
+        result subscribes on the link that is made."""
         topic = self.topic
-        LINK.ask({"op": "subscribe", "topic": topic},
-                 lambda answer: LINK.push("update", {"topic": topic, "value": answer.get("value")}))
+        self.epoch = LINK.ask(
+            {"op": "subscribe", "topic": topic},
+            lambda answer: LINK.push("update", {"topic": topic, "value": answer.get("value")}))
+        if not self.epoch:
+            self.owner.reconnect_later()
 
     def removeResultListener(self, listener):
         self.listeners = [l for l in self.listeners if l != listener]
@@ -1253,9 +1276,11 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         elif op == "retry":
             self.reconnect_later()
         elif op == "up":
-            # A new link: each live cell subscribes again, and the toolbar asks for its states.
+            # A new link (the first one too): each live cell not yet subscribed on it subscribes,
+            # and the toolbar asks for its states.
+            epoch = LINK.current_epoch()
             for live in list(self.live.values()):
-                if live.listeners:
+                if live.listeners and live.epoch != epoch:
                     live.subscribe()
             if COMMAND_STATES.listeners:
                 LINK.send({"op": "states"})
@@ -1264,9 +1289,7 @@ class Functions(unohelper.Base, XZentiqFunctions, XServiceName, XServiceInfo):
         """While live cells remain, the link is tried again after CONNECT_RETRY seconds, off
         Calc's main thread."""
         if any(live.listeners for live in self.live.values()):
-            retry = threading.Timer(CONNECT_RETRY, LINK.reconnect)
-            retry.daemon = True
-            retry.start()
+            LINK.reconnect_later()
 
     def document(self, uid):
         # The document of the last call is asked first: a run of writes goes to one document,

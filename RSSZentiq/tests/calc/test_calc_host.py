@@ -7,6 +7,8 @@ Installs the extension with unopkg into a throw-away user profile under a tempor
 root unopkg refuses a user profile, so it runs as "nobody" and the profile is taken over
 afterwards), starts headless soffice on it and drives it over UNO from this process, an outside
 program as a user's script would be. Checks, in order:
+  - a workbook with a live cell, open before the add-in process runs, links to the process once
+    it starts: the cell subscribes and follows it with no one entering it again;
   - a function returns the value the add-in process computed, with its calling cell;
   - formula text and function names read back as typed (FormulaLocal) and in the API's form;
   - a live function follows three values the process publishes;
@@ -212,10 +214,29 @@ def run(args, folder):
     socket_path = os.path.join(sockets, "RSSZentiq.sock")
     office = Office(args.soffice, folder, args.oxt)
     data_home = os.path.join(folder, "data")
-    addin = AddInProcess(args.addin, socket_path, data_home)
-    addins = [addin]
+    addins = []
     try:
         office.start(socket_path)
+        # Calc started before the program (which starts the add-in process) with a saved
+        # workbook of live cells: once the process listens, the cells subscribe by themselves and
+        # follow it (they linked only when entered again).
+        early = office.new_sheet()
+        cell(early, "A1").setFormula('=RSSLIVE("GBPJPY")')
+        saved_live = os.path.join(folder, "live.ods")
+        early.storeToURL(uno.systemPathToFileUrl(saved_live), ())
+        early.close(True)
+        early = office.open(saved_live)
+        check(cell(early, "A1").getError() != 0, "a live cell without a process shows %r"
+              % shown(cell(early, "A1")))
+        addin = AddInProcess(args.addin, socket_path, data_home)
+        addins.append(addin)
+        wait_for("the live cell open before the process to subscribe",
+                 lambda: addin.seen("calc ", "GBPJPY"))
+        addin.control("publish GBPJPY 190.25")
+        wait_for("the live cell open before the process to follow it",
+                 lambda: cell(early, "A1").getError() == 0 and cell(early, "A1").getValue() == 190.25)
+        early.close(True)
+
         doc = office.new_sheet()
 
         # A value computed in the add-in process, with its calling cell.
