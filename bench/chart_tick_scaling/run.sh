@@ -6,7 +6,8 @@
 # indicator of every kind at 20,000 bars (goal: at most 2 ms a tick), and the worst single tick of
 # one indicator of every kind at 200,000 bars while the history grows by as many bars again, the
 # ticks that grow it included (goal: at most 2 ms; each tick's least processor time over three
-# identical runs, the worst time seen printed beside it). Prints the load average it ran under.
+# identical runs, the worst of the ticks that grew the history and the worst time seen printed
+# beside it). Prints the load average it ran under.
 # Builds its program first, installs nothing.
 #   bench/chart_tick_scaling/run.sh [build-dir] [--per-kind | --worst]     (default: build)
 # --per-kind times each kind alone at 20,000 bars instead, slowest first; --worst runs the worst
