@@ -9,8 +9,11 @@
 //   main-paint <ns>                the main window's first paint event after the login
 //   screen-paint <screen> <ns>     the first paint event of a widget of a screen's frame
 //   price <screen> <what> <ns>     the first paint event of a widget of that screen that draws a
-//                                  price: a price button holding its price, or the cells of a
-//                                  grid whose painted area holds a cell with a price in it
+//                                  latest price: a price button holding its price (the rate
+//                                  panel's, the order entry's streaming buttons), or, on the rate
+//                                  board, the cells of its grid whose painted area holds a cell
+//                                  with a price in it (other screens' grids show prices of
+//                                  positions and orders, which come with the start-up data)
 // A paint event is the widget drawing itself into the window's back buffer; the same paint pass
 // then hands the window's pixels to the X server, before the program sees any other event. The
 // price is what the widget holds as it is about to draw, so the line says the price was drawn,
@@ -35,6 +38,9 @@
 namespace {
 
 int g_log = -1;
+
+// The screen whose grid shows the latest prices.
+constexpr const char* kRateBoard = "3001";
 
 long long MonotonicNs() {
     timespec now{};
@@ -150,8 +156,9 @@ private:
         if (const auto* button = dynamic_cast<const CKXButton*>(&widget)) {
             if (!button->GetBidAsk().empty())
                 what = "button=" + button->GetBidAsk();
-        } else if (platform::grid::GridView* grid = GridPaintedOn(&widget)) {
-            const std::string cell = PricedCellIn(*grid, paint.rect());
+        } else if (screen == kRateBoard) {
+            platform::grid::GridView* grid = GridPaintedOn(&widget);
+            const std::string cell = grid ? PricedCellIn(*grid, paint.rect()) : std::string();
             if (!cell.empty())
                 what = "cell:" + cell;
         }
