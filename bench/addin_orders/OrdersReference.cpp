@@ -24,24 +24,17 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "AddinChannelPeer.h"
 #include "KXBizManager/addin/AddinChannelLayout.h"
-#include "platform/core/IpcWindowChannel.h"
-#include "platform/core/MessageWindow.h"
-#include "platform/core/ProcessMutex.h"
 #include "platform/core/QtMessagePump.h"
-#include "platform/core/SharedMemory.h"
 
 namespace {
 
-constexpr auto kSendLimit = std::chrono::milliseconds(10000);
-constexpr auto kMutexLimit = std::chrono::milliseconds(10000);
 constexpr auto kGoLimit = std::chrono::minutes(2);
 
 // The codes of the argument texts an order of this benchmark uses.
@@ -72,52 +65,11 @@ struct Order {
 class Reference {
 public:
     bool open(std::string* why) {
-        platform::IpcError error;
-        channel_ = platform::IpcWindowChannel::Open(&error);
-        if (!channel_) {
-            *why = "channel: " + error.text;
-            return false;
-        }
-        request_ = platform::SharedMemory::Open(KX_RSS_AREA_REQUEST, KX_RSS_AREA_SIZE, &error);
-        if (!request_) {
-            *why = "request area: " + error.text;
-            return false;
-        }
-        reply_ = platform::SharedMemory::Open(KX_RSS_AREA_REPLY, KX_RSS_AREA_SIZE, &error);
-        if (!reply_) {
-            *why = "reply area: " + error.text;
-            return false;
-        }
-        mutex_ = platform::ProcessMutex::Open(KX_RSS_MUTEX, &error);
-        if (!mutex_) {
-            *why = "request mutex: " + error.text;
-            return false;
-        }
-        RssChannelHeader header;
-        std::memcpy(&header, request_->data(), sizeof header);
-        broker_ = static_cast<platform::ProcessWindowHandle>(header.brokerWindow);
         // The program's replies and notices need nothing from this client.
-        window_ = std::make_unique<platform::MessageWindow>(
-            [](platform::Message&) -> platform::MessageResult { return 0; });
-        self_ = channel_->handleOf(window_->handle());
-        if (broker_ == 0) {
-            *why = "the channel header names no program window";
-            return false;
-        }
-        return true;
+        return channel_.open([](platform::Message&) -> platform::MessageResult { return 0; }, why);
     }
 
-    bool registerWindow(std::string* why) {
-        if (!ask(RSS_REQ_REGISTER, 1, static_cast<platform::LParam>(self_), {}, why))
-            return false;
-        _tag_Response_Data_Info head;
-        std::memcpy(&head, reply_->data(), sizeof head);
-        if (std::string_view(head.status, ::strnlen(head.status, sizeof head.status)) != "OK") {
-            *why = "the registration was not answered OK";
-            return false;
-        }
-        return true;
-    }
+    bool registerWindow(std::string* why) { return channel_.registerWindow(why); }
 
     // The order's block from its texts, sent as a new order.
     bool sendOrder(const Order& order, std::string* why) {
@@ -134,48 +86,12 @@ public:
         if (execution != "2")
             Put(block.expirationType, CodeOf(kExpiries, order.expiry));
         block.closeConditionCount = 0;
-        return ask(RSS_REQ_NEW_ORDER, 0, 0,
-                   {reinterpret_cast<const unsigned char*>(&block), sizeof block}, why);
+        return channel_.ask(RSS_REQ_NEW_ORDER, 0, 0,
+                            {reinterpret_cast<const unsigned char*>(&block), sizeof block}, why);
     }
 
 private:
-    // Writes the request record and its payload, sends WM_RSS_REQUEST and waits until the
-    // program's handler has taken it.
-    bool ask(uint32_t kind, platform::WParam wParam, platform::LParam lParam,
-             std::span<const unsigned char> payload, std::string* why) {
-        const platform::LockResult locked = mutex_->lock(kMutexLimit);
-        if (locked != platform::LockResult::Acquired &&
-            locked != platform::LockResult::AcquiredOwnerDied) {
-            *why = "the request mutex was not taken";
-            return false;
-        }
-        _tag_Shared_Data_Info record{};
-        record.kind = kind;
-        record.dataLength = static_cast<uint32_t>(payload.size());
-        record.hWnd = static_cast<int64_t>(self_);
-        record.seqNo = sequence_;
-        sequence_ = (sequence_ + 1) % (KX_RSS_MAX_ROWS + 1);
-        std::memcpy(request_->data() + KX_RSS_PAYLOAD_OFFSET, payload.data(), payload.size());
-        std::memcpy(request_->data() + KX_RSS_RECORD_OFFSET, &record, sizeof record);
-        const platform::IpcSendResult sent =
-            channel_->send(broker_, WM_RSS_REQUEST, wParam, lParam, kSendLimit);
-        mutex_->unlock();
-        if (sent.status != platform::IpcSendStatus::Answered) {
-            *why = "WM_RSS_REQUEST not answered (" + std::to_string(static_cast<int>(sent.status)) +
-                   ")";
-            return false;
-        }
-        return true;
-    }
-
-    std::unique_ptr<platform::IpcWindowChannel> channel_;
-    std::unique_ptr<platform::SharedMemory> request_;
-    std::unique_ptr<platform::SharedMemory> reply_;
-    std::unique_ptr<platform::ProcessMutex> mutex_;
-    std::unique_ptr<platform::MessageWindow> window_;
-    platform::ProcessWindowHandle broker_ = 0;
-    platform::ProcessWindowHandle self_ = 0;
-    uint32_t sequence_ = 0;
+    kxbench::AddinChannelPeer channel_;
 };
 
 std::vector<Order> ReadOrders(const std::string& path) {

@@ -20,24 +20,17 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "AddinChannelPeer.h"
 #include "KXBizManager/addin/AddinChannelLayout.h"
-#include "platform/core/IpcWindowChannel.h"
-#include "platform/core/MessageWindow.h"
-#include "platform/core/ProcessMutex.h"
 #include "platform/core/QtMessagePump.h"
-#include "platform/core/SharedMemory.h"
 
 namespace {
 
-constexpr auto kSendLimit = std::chrono::milliseconds(10000);
-constexpr auto kMutexLimit = std::chrono::milliseconds(10000);
 constexpr const char* kEndMark = "***END***";
 
 // A text field of a reply row: up to its terminator or its end.
@@ -60,90 +53,29 @@ std::string_view SideText(std::string_view code) {
 class Reference {
 public:
     bool open(std::string* why) {
-        platform::IpcError error;
-        channel_ = platform::IpcWindowChannel::Open(&error);
-        if (!channel_) {
-            *why = "channel: " + error.text;
-            return false;
-        }
-        request_ = platform::SharedMemory::Open(KX_RSS_AREA_REQUEST, KX_RSS_AREA_SIZE, &error);
-        if (!request_) {
-            *why = "request area: " + error.text;
-            return false;
-        }
-        reply_ = platform::SharedMemory::Open(KX_RSS_AREA_REPLY, KX_RSS_AREA_SIZE, &error);
-        if (!reply_) {
-            *why = "reply area: " + error.text;
-            return false;
-        }
-        mutex_ = platform::ProcessMutex::Open(KX_RSS_MUTEX, &error);
-        if (!mutex_) {
-            *why = "request mutex: " + error.text;
-            return false;
-        }
-        RssChannelHeader header;
-        std::memcpy(&header, request_->data(), sizeof header);
-        broker_ = static_cast<platform::ProcessWindowHandle>(header.brokerWindow);
-        window_ = std::make_unique<platform::MessageWindow>(
+        return channel_.open(
             [this](platform::Message& m) -> platform::MessageResult {
                 if (m.message == WM_RSS_NOTICE && m.wParam == RSS_NOTICE_DATA_CHANGED &&
                     m.lParam == 0) {
                     printOrders();
                 }
                 return 0;  // WM_RSS_REPLY of a synchronous kind: its answer was read already
-            });
-        self_ = channel_->handleOf(window_->handle());
-        return broker_ != 0;
+            },
+            why);
     }
 
     // Registers the window for notices; false when the program did not answer "OK".
-    bool registerWindow(std::string* why) {
-        if (!ask(RSS_REQ_REGISTER, 1, static_cast<platform::LParam>(self_), why))
-            return false;
-        _tag_Response_Data_Info head;
-        std::memcpy(&head, reply_->data(), sizeof head);
-        if (Field(head.status) != "OK") {
-            *why = "registration answered " + std::string(Field(head.status));
-            return false;
-        }
-        return true;
-    }
+    bool registerWindow(std::string* why) { return channel_.registerWindow(why); }
 
 private:
-    // Writes the request record (no payload), sends WM_RSS_REQUEST and waits for the program's
-    // handler: the answer of a synchronous kind is in the reply area when this returns true.
-    bool ask(uint32_t kind, platform::WParam wParam, platform::LParam lParam, std::string* why) {
-        const platform::LockResult locked = mutex_->lock(kMutexLimit);
-        if (locked != platform::LockResult::Acquired &&
-            locked != platform::LockResult::AcquiredOwnerDied) {
-            *why = "the request mutex was not taken";
-            return false;
-        }
-        _tag_Shared_Data_Info record{};
-        record.kind = kind;
-        record.hWnd = static_cast<int64_t>(self_);
-        record.seqNo = sequence_;
-        sequence_ = (sequence_ + 1) % (KX_RSS_MAX_ROWS + 1);
-        std::memcpy(request_->data() + KX_RSS_RECORD_OFFSET, &record, sizeof record);
-        const platform::IpcSendResult sent =
-            channel_->send(broker_, WM_RSS_REQUEST, wParam, lParam, kSendLimit);
-        mutex_->unlock();
-        if (sent.status != platform::IpcSendStatus::Answered) {
-            *why = "WM_RSS_REQUEST not answered (" + std::to_string(static_cast<int>(sent.status)) +
-                   ")";
-            return false;
-        }
-        return true;
-    }
-
     void printOrders() {
         std::string why;
-        if (!ask(RSS_REQ_WORKING_ORDERS, 0, 0, &why)) {
+        if (!channel_.ask(RSS_REQ_WORKING_ORDERS, 0, 0, {}, &why)) {
             std::printf("failed %s\n", why.c_str());
             std::fflush(stdout);
             return;
         }
-        const unsigned char* area = reply_->data();
+        const unsigned char* area = channel_.reply().data();
         std::size_t rows = 0;
         for (std::size_t i = 0; i < KX_RSS_COUNT_DIGITS; ++i) {
             const unsigned char digit = area[i];
@@ -155,7 +87,7 @@ private:
             rows = rows * 10 + (digit - '0');
         }
         if (rows > KX_RSS_MAX_ROWS ||
-            KX_RSS_SYNC_ROWS_OFFSET + rows * sizeof(_tag_OrderInfo) > reply_->size()) {
+            KX_RSS_SYNC_ROWS_OFFSET + rows * sizeof(_tag_OrderInfo) > channel_.reply().size()) {
             std::printf("failed %zu rows do not fit the reply area\n", rows);
             std::fflush(stdout);
             return;
@@ -178,14 +110,7 @@ private:
         std::fflush(stdout);
     }
 
-    std::unique_ptr<platform::IpcWindowChannel> channel_;
-    std::unique_ptr<platform::SharedMemory> request_;
-    std::unique_ptr<platform::SharedMemory> reply_;
-    std::unique_ptr<platform::ProcessMutex> mutex_;
-    std::unique_ptr<platform::MessageWindow> window_;
-    platform::ProcessWindowHandle broker_ = 0;
-    platform::ProcessWindowHandle self_ = 0;
-    uint32_t sequence_ = 0;
+    kxbench::AddinChannelPeer channel_;
 };
 
 }  // namespace
