@@ -12,8 +12,6 @@
 #include "AesWords.h"
 #include "tradeagent-api/Aes.h"
 
-using namespace kxl::aes;
-
 namespace {
 
 using Block = unsigned char[16];
@@ -40,11 +38,13 @@ void decryptInPlace(unsigned char* block, const aes_ctx* ctx) {
 }
 
 bool canEncrypt(int len, const aes_ctx* ctx) {
+    using namespace kxl::aes;
     return len >= 0 && (ctx->dir_flags & kEncryptFlag) != 0;
 }
 
 // A ciphertext holds at least the 16 bytes of the IV block; anything shorter is refused.
 bool canDecrypt(int len, const aes_ctx* ctx) {
+    using namespace kxl::aes;
     return len >= 16 && (ctx->dir_flags & kDecryptFlag) != 0 && ctx->round_count < 16;
 }
 
@@ -67,6 +67,7 @@ void keyFromText(const unsigned char* key, int keyLen, unsigned char out[16]) {
 
 extern "C" int aes_encbuf(const unsigned char* in, int len, unsigned char* out, const aes_ctx* ctx,
                           int* out_len) {
+    using namespace kxl::aes;
     if (!canEncrypt(len, ctx)) {
         storeLength(out_len, 0);
         return -1;
@@ -202,6 +203,7 @@ extern "C" unsigned char* aes_dec(const unsigned char* in, int len, const unsign
 
 extern "C" int aes_encrypt_buf(const unsigned char* in, int len, unsigned char* out,
                                const aes_ctx* ctx) {
+    using namespace kxl::aes;
     if (!canEncrypt(len, ctx)) {
         return -1;
     }

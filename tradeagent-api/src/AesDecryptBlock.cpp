@@ -6,8 +6,6 @@
 #include "AesWords.h"
 #include "tradeagent-api/Aes.h"
 
-using namespace kxl::aes;
-
 // One inverse round from (a0..a3) into (b0..b3): row r of column c comes from column c - r
 // (InvShiftRows); the four entries together are InvSubBytes and InvMixColumns.
 #define KX_AES_DEC_ROUND(b, a, rk)                                                  \
@@ -23,6 +21,7 @@ using namespace kxl::aes;
     } while (0)
 
 extern "C" int aes_dec_blk(const unsigned char* in, unsigned char* out, const aes_ctx* ctx) {
+    using namespace kxl::aes;
     const uint32_t rounds = ctx->round_count;
     // The whitening key is round key n; a count of 16 or more would read it from beyond the
     // 64-word schedule, so such a context is refused like one of the wrong direction.

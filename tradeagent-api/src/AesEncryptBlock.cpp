@@ -4,8 +4,6 @@
 #include "AesWords.h"
 #include "tradeagent-api/Aes.h"
 
-using namespace kxl::aes;
-
 // One full round from state (a0..a3) into (b0..b3) with the round key at rk: every output
 // column is four table entries, one per input column, chosen by the byte that ShiftRows brings
 // into that row (row r of column c comes from column c + r).
@@ -22,6 +20,7 @@ using namespace kxl::aes;
     } while (0)
 
 extern "C" int aes_enc_blk(const unsigned char* in, unsigned char* out, const aes_ctx* ctx) {
+    using namespace kxl::aes;
     if ((ctx->dir_flags & kEncryptFlag) == 0) {
         return 0;
     }

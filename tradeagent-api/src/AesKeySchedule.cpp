@@ -75,13 +75,13 @@ uint32_t invMixColumns(uint32_t w) {
 }  // namespace
 }  // namespace kxl::aes
 
-using namespace kxl::aes;
-
 extern "C" int aes_enc_key(const unsigned char* key, int key_len, aes_ctx* ctx) {
+    using namespace kxl::aes;
     return expandKey(key, key_len, ctx, kBlockSize + kEncryptFlag) != 0 ? 1 : 0;
 }
 
 extern "C" int aes_dec_key(const unsigned char* key, int key_len, aes_ctx* ctx) {
+    using namespace kxl::aes;
     const uint32_t rounds = expandKey(key, key_len, ctx, kBlockSize + kDecryptFlag);
     if (rounds == 0) {
         return 0;

@@ -8,8 +8,6 @@
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
-using namespace positionreply;
-
 CPositionExecutions::MessagePtr CPositionExecutions::BuildListRequest(
     const std::string& pageNo, const std::string& frontDate) {
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
@@ -30,6 +28,7 @@ std::string CPositionExecutions::onReplyExecutionHistoryData(const MessagePtr& r
 
 std::string CPositionExecutions::onReplyExecutionHistoryData(const MessagePtr& reply,
                                                              const std::string& requestedPage) {
+    using namespace positionreply;
     if (!reply)
         return std::string();
     // The page asked for decides, not the number the reply carries: a peer that sends no page

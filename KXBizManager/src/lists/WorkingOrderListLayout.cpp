@@ -3,8 +3,6 @@
 #include "KXGridEx/grid/CKXGrid.h"
 #include "KXGridEx/grid/ScopedGridUpdateLock.h"
 
-using namespace workingorder;
-
 namespace {
 
 constexpr int kAlignLeft = 0;
@@ -25,7 +23,7 @@ struct Column {
 };
 
 // clang-format off
-const Column kColumnsTable[kColumns] = {
+const Column kColumnsTable[workingorder::kColumns] = {
     {"階層", "", 20, false, true, kAlignCenter, kAlignCenter, true},
     {"", "", 20, false, false, kAlignCenter, kAlignCenter, true},
     {"連続\n注文", "", 40, false, true, kAlignCenter, kAlignCenter, true},
@@ -64,17 +62,18 @@ struct ButtonCell {
     const char* condition;
 };
 const ButtonCell kButtons[] = {
-    {kColChange, "変更", kColState, 1, "単一"},
-    {kColCancel, "取消", kColCancelFlag, 0, "1"},
-    {kColCounterpart, "表示", kColCounterpartFlag, 0, "決済"},
-    {kColHistory, "表示", kColHistoryFlag, 0, "1"},
-    {kColRelay, "表示", kColRelayFlag, 0, "1"},
+    {workingorder::kColChange, "変更", workingorder::kColState, 1, "単一"},
+    {workingorder::kColCancel, "取消", workingorder::kColCancelFlag, 0, "1"},
+    {workingorder::kColCounterpart, "表示", workingorder::kColCounterpartFlag, 0, "決済"},
+    {workingorder::kColHistory, "表示", workingorder::kColHistoryFlag, 0, "1"},
+    {workingorder::kColRelay, "表示", workingorder::kColRelayFlag, 0, "1"},
 };
 
 }  // namespace
 
 // The sort key of a header cell (header row, column after its covered range is resolved).
 bool WorkingOrderSortKey(int32_t headerRow, int32_t col, OrderSortKey& key) {
+    using namespace workingorder;
     switch (col) {
         case kColFlag:
             key = OrderSortKey::CurrencyPair;
@@ -110,6 +109,7 @@ bool WorkingOrderSortKey(int32_t headerRow, int32_t col, OrderSortKey& key) {
 
 // The header cell a click lands on: the first row and column of its covered range.
 void ResolveWorkingOrderHeaderCell(int32_t& headerRow, int32_t& col) {
+    using namespace workingorder;
     if (col == kColPair || col == 1)
         --col;
     if (col >= 0 && col < kColumns && kColumnsTable[col].headerJoined)
@@ -117,12 +117,14 @@ void ResolveWorkingOrderHeaderCell(int32_t& headerRow, int32_t& col) {
 }
 
 std::string WorkingOrderHeaderText(int32_t headerRow, int32_t col) {
+    using namespace workingorder;
     if (col < 0 || col >= kColumns)
         return {};
     return headerRow == 0 ? kColumnsTable[col].title1 : kColumnsTable[col].title2;
 }
 
 void SetWorkingOrderListLayout(CKXGrid& grid, int32_t initRows) {
+    using namespace workingorder;
     ScopedGridUpdateLock lock(grid);
     tagGridHeaderInfo& header = grid.SetGridHeaderInfo(2, kColumns);
     for (int32_t c = 0; c < kColumns; ++c) {

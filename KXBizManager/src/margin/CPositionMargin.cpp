@@ -9,8 +9,6 @@
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "tradeagent-api/MappedMessage.h"
 
-using namespace positionreply;
-
 namespace {
 
 std::string DropOneMinus(std::string text) {
@@ -45,6 +43,7 @@ void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyo
 }
 
 void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyoData& s) {
+    using namespace positionreply;
     const auto text = [&](const char* key) { return GetStringValue(reply, key, true); };
     const std::string ratio = text("netAssetRatio");
     s.netAssetRatio = ratio == "-" ? ratio : FormatFixed(std::atof(ratio.c_str()) * 100, 2);
@@ -66,6 +65,7 @@ void CPositionMargin::onReplyMarginInfo(const MessagePtr& reply, CShokokinJyokyo
 
 void CPositionMargin::ProcessMarginProductList(const MessagePtr& reply,
                                                MarginProductList& products) {
+    using namespace positionreply;
     products.clear();
     if (!reply)
         return;
@@ -97,6 +97,7 @@ void CPositionMargin::GetMarginProductData(MarginProductList& out) const {
 }
 
 bool CPositionMargin::IsExistPositionDataInMarginProduct() const {
+    using namespace positionreply;
     for (const auto& product : m_arrMarginProductData)
         if (ToInt64(product->positionRequriedMargin) != 0)
             return true;

@@ -30,7 +30,6 @@ CPositionManager* CPositionManager::m_pPositionManager = nullptr;
 namespace {
 
 using MessagePtr = CPositionManager::MessagePtr;
-using namespace positionreply;
 using kxbiz::detail::IsOneOf;
 
 bool IsHandledNotice(const std::string& type) {
@@ -40,6 +39,7 @@ bool IsHandledNotice(const std::string& type) {
 }
 
 int32_t ReadPositionInfoDelay() {
+    using namespace positionreply;
     const platform::IniFile ini(platform::JoinPath(platform::GetAppPath(), "Config", "System.ini"));
     return ToInt32(ini.GetString("REQUEST_DELAY", "POSITIONINFO_DELAY", "2000", 128));
 }
@@ -99,6 +99,7 @@ std::string DisplayDateTime(const std::string& compact) {
 
 // The price of a formatted price text in units of its last decimal ("110.123" is 110123).
 int64_t PriceDigits(const std::string& formattedPrice) {
+    using namespace positionreply;
     std::string digits;
     digits.reserve(formattedPrice.size());
     for (char c : formattedPrice)
@@ -108,6 +109,7 @@ int64_t PriceDigits(const std::string& formattedPrice) {
 }
 
 void AddToSide(CPositionSumData& sum, CPositionData* position) {
+    using namespace positionreply;
     const int64_t priceSum =
         MulHeld(position->noSettledAmount, PriceDigits(position->executionPrice));
     sum.totalAmount = AddHeld(sum.totalAmount, position->noSettledAmount);
@@ -325,6 +327,7 @@ void CPositionManager::RefreshViews() {
 std::string CPositionManager::onReplyPositionInfo(const MessagePtr& reply,
                                                   const std::string& requestedPage,
                                                   PositionSet& into) {
+    using namespace positionreply;
     if (!reply)
         return std::string();
     // The page asked for decides, not the number the reply carries: a peer that echoes "0" on

@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace workingorder;
 using platform::ui::ControlKind;
 using platform::ui::DialogItem;
 
@@ -28,20 +27,20 @@ struct SampleCell {
 };
 // clang-format off
 const SampleCell kSampleOrder[] = {
-    {kColState, "有効", "単一"},
-    {kColPair, "USD/JPY", ""},
-    {kColSide, "買", ""},
-    {kColNewSettle, "新規", ""},
-    {kColCondition, "指値", ""},
-    {kColPrice, "110.035", "1"},
-    {kColTrail, "-", "-"},
-    {kColTrigger, "-", ""},
-    {kColExpiry, "無期限", ""},
-    {kColExecuted, "-", ""},
-    {kColOrderTime, "2016/11/21/16:06:46", ""},
-    {kColOrderNo, "1000006508", ""},
-    {kColCancelFlag, "1", ""},
-    {kColHistoryFlag, "1", ""},
+    {workingorder::kColState, "有効", "単一"},
+    {workingorder::kColPair, "USD/JPY", ""},
+    {workingorder::kColSide, "買", ""},
+    {workingorder::kColNewSettle, "新規", ""},
+    {workingorder::kColCondition, "指値", ""},
+    {workingorder::kColPrice, "110.035", "1"},
+    {workingorder::kColTrail, "-", "-"},
+    {workingorder::kColTrigger, "-", ""},
+    {workingorder::kColExpiry, "無期限", ""},
+    {workingorder::kColExecuted, "-", ""},
+    {workingorder::kColOrderTime, "2016/11/21/16:06:46", ""},
+    {workingorder::kColOrderNo, "1000006508", ""},
+    {workingorder::kColCancelFlag, "1", ""},
+    {workingorder::kColHistoryFlag, "1", ""},
 };
 // clang-format on
 
@@ -140,6 +139,7 @@ void ColorForm::SetUpControls() {
 }
 
 void ColorForm::SetUpGrid() {
+    using namespace workingorder;
     m_pGrid->Initialize(0, false, "");
     SetWorkingOrderListLayout(*m_pGrid, kPreviewRecords);
     ScopedGridUpdateLock lock(*m_pGrid);

@@ -33,14 +33,13 @@ const CProperties* OptionsOf(const CDrawObject& owner) {
 
 }  // namespace baseline
 
-using namespace baseline;
-
 bool CBaseLine::RangeValid() const {
+    using namespace baseline;
     return m_pOwner != nullptr && !LineUnset(m_pOwner->GetMinDraw()) &&
            !LineUnset(m_pOwner->GetMaxDraw());
 }
 
-int32_t CBaseLine::LevelRow(const Rect& pane, float level) const {
+int32_t CBaseLine::LevelRow(const platform::ui::Rect& pane, float level) const {
     const bool upsideDown = m_pOwner->GetUpsideDown() != 0;
     const float base = static_cast<float>(upsideDown ? pane.top : pane.bottom);
     const float s = upsideDown ? -m_pOwner->GetYScale() : m_pOwner->GetYScale();
@@ -49,7 +48,9 @@ int32_t CBaseLine::LevelRow(const Rect& pane, float level) const {
     return chartpx::ToPixel(base - value * s);
 }
 
-void CBaseLine::DrawBaseLine(const Rect& pane, DrawingContext* dc, int32_t /*log*/) {
+void CBaseLine::DrawBaseLine(const platform::ui::Rect& pane, platform::ui::DrawingContext* dc,
+                             int32_t /*log*/) {
+    using namespace baseline;
     if (dc == nullptr || !RangeValid()) {
         return;
     }
@@ -71,7 +72,9 @@ void CBaseLine::DrawBaseLine(const Rect& pane, DrawingContext* dc, int32_t /*log
     }
 }
 
-void CBaseLine::DrawBaseLineLabels(const Rect& pane, DrawingContext* dc, uint32_t ground) {
+void CBaseLine::DrawBaseLineLabels(const platform::ui::Rect& pane, platform::ui::DrawingContext* dc,
+                                   uint32_t ground) {
+    using namespace baseline;
     if (dc == nullptr || !RangeValid()) {
         return;
     }
@@ -106,7 +109,9 @@ void CBaseLine::DrawBaseLineLabels(const Rect& pane, DrawingContext* dc, uint32_
     }
 }
 
-void CBaseLine::ActivateBaseLine(DrawingContext* dc, const Rect& pane, int32_t /*log*/) {
+void CBaseLine::ActivateBaseLine(platform::ui::DrawingContext* dc, const platform::ui::Rect& pane,
+                                 int32_t /*log*/) {
+    using namespace baseline;
     if (dc == nullptr || !RangeValid() || m_pOwner->GetDataCnt() <= 0) {
         return;
     }
@@ -137,7 +142,8 @@ void CBaseLine::ActivateBaseLine(DrawingContext* dc, const Rect& pane, int32_t /
     }
 }
 
-int32_t CBaseLine::IsSelectedBaseLine(const Rect& pane, Point pt, int32_t /*log*/) {
+int32_t CBaseLine::IsSelectedBaseLine(const platform::ui::Rect& pane, platform::ui::Point pt,
+                                      int32_t /*log*/) {
     if (!RangeValid()) {
         return 0;
     }
@@ -151,7 +157,8 @@ int32_t CBaseLine::IsSelectedBaseLine(const Rect& pane, Point pt, int32_t /*log*
     return 0;
 }
 
-int32_t CBaseLine::DrawBullBear(const Rect& pane, DrawingContext* dc) {
+int32_t CBaseLine::DrawBullBear(const platform::ui::Rect& pane, platform::ui::DrawingContext* dc) {
+    using namespace baseline;
     if (dc == nullptr || m_pOwner == nullptr) {
         return 1;
     }
@@ -264,7 +271,7 @@ int32_t CBaseLine::DrawBullBear(const Rect& pane, DrawingContext* dc) {
     return 1;
 }
 
-void CBaseLine::FillRect(DrawingContext* dc, std::vector<Point>& points,
+void CBaseLine::FillRect(platform::ui::DrawingContext* dc, std::vector<platform::ui::Point>& points,
                          const platform::ui::Brush& brush) {
     if (points.empty()) {
         return;
@@ -277,7 +284,8 @@ void CBaseLine::FillRect(DrawingContext* dc, std::vector<Point>& points,
     points.clear();
 }
 
-Point CBaseLine::GetCrossPoint(Point a, Point b, int32_t y) {
+platform::ui::Point CBaseLine::GetCrossPoint(platform::ui::Point a, platform::ui::Point b,
+                                             int32_t y) {
     // Two points at one height have no single crossing; the first one's x stands for it.
     if (a.y == b.y) {
         return {a.x, y};

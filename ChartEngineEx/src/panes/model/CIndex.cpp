@@ -149,9 +149,8 @@ double DecimalUnit(int32_t decimals) {
 
 }  // namespace chartindex
 
-using namespace chartindex;
-
 int32_t CIndex::GetRoundStep(int32_t rawStep, int32_t* exponent) {
+    using namespace chartindex;
     if (rawStep == 0) {
         if (exponent != nullptr) {
             *exponent = 0;
@@ -189,16 +188,18 @@ int32_t CIndex::GetRoundStep(int32_t rawStep, int32_t* exponent) {
     return static_cast<int32_t>(std::min<int64_t>(int64_t{Pow10(e)} * multiplier, 1000000000));
 }
 
-int32_t CIndex::RightWidthFor(DrawingContext& dc, const CProperties& options,
+int32_t CIndex::RightWidthFor(platform::ui::DrawingContext& dc, const CProperties& options,
                               const std::string& label) {
+    using namespace chartindex;
     platform::ui::ScopedDrawingState keep(dc);
     dc.selectFont(LabelFont(options, false));
     // The tag reaches from gap + 4 to gap + 8 + width; two more pixels keep it off the frame.
     return options.m_nRightIndexGap + 8 + dc.textExtent(label).cx + 2;
 }
 
-int32_t CIndex::LeftWidthFor(DrawingContext& dc, const CProperties& options,
+int32_t CIndex::LeftWidthFor(platform::ui::DrawingContext& dc, const CProperties& options,
                              const std::string& label) {
+    using namespace chartindex;
     platform::ui::ScopedDrawingState keep(dc);
     dc.selectFont(LabelFont(options, true));
     // Labels end 6 px left of the axis line; two more pixels keep them off the frame.
@@ -213,11 +214,13 @@ std::string CIndex::Label(int32_t value, uint32_t unit, int32_t decimals) const 
     return Gl_GetMaskedString(value, "", unit, decimals);
 }
 
-void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CProperties* options,
-                       float yScale, int32_t max, int32_t min, int32_t logScale, COLORREF gridColor,
-                       COLORREF gridColor2, uint32_t unit, std::string unitText, int32_t decimals,
-                       int32_t gridStyle, const std::vector<uint32_t>* timeGridX, int32_t drawGrid,
-                       int32_t* gridDrawn, int32_t mainScale, int32_t reverse) {
+void CIndex::DrawIndex(platform::ui::DrawingContext* dc, platform::ui::Rect scaleRect,
+                       platform::ui::Rect plotRect, CProperties* options, float yScale, int32_t max,
+                       int32_t min, int32_t logScale, COLORREF gridColor, COLORREF gridColor2,
+                       uint32_t unit, std::string unitText, int32_t decimals, int32_t gridStyle,
+                       const std::vector<uint32_t>* timeGridX, int32_t drawGrid, int32_t* gridDrawn,
+                       int32_t mainScale, int32_t reverse) {
+    using namespace chartindex;
     if (dc == nullptr || options == nullptr || Missing(max) || Missing(min)) {
         return;
     }
@@ -377,12 +380,14 @@ void CIndex::DrawIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPrope
     }
 }
 
-void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CProperties* options,
-                          float yScale, int32_t max, int32_t min, int32_t logScale,
-                          COLORREF gridColor, COLORREF /*gridColor2*/, uint32_t unit,
-                          std::string unitText, int32_t decimals, int32_t /*gridStyle*/,
+void CIndex::DrawSubIndex(platform::ui::DrawingContext* dc, platform::ui::Rect scaleRect,
+                          platform::ui::Rect plotRect, CProperties* options, float yScale,
+                          int32_t max, int32_t min, int32_t logScale, COLORREF gridColor,
+                          COLORREF /*gridColor2*/, uint32_t unit, std::string unitText,
+                          int32_t decimals, int32_t /*gridStyle*/,
                           const std::vector<uint32_t>* /*timeGridX*/, int32_t drawGrid,
                           int32_t* gridDrawn, int32_t /*mainScale*/, int32_t reverse) {
+    using namespace chartindex;
     if (dc == nullptr || options == nullptr || Missing(max) || Missing(min)) {
         return;
     }
@@ -484,11 +489,12 @@ void CIndex::DrawSubIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CPr
     }
 }
 
-void CIndex::DrawHorzIndex(DrawingContext* dc, Rect scaleRect, Rect plotRect, CProperties* options,
-                           float xScale, int32_t max, int32_t min, COLORREF axisColor,
-                           COLORREF gridColor, COLORREF gridColor2, uint32_t unit,
-                           std::string unitText, int32_t /*unused*/, int32_t gridStyle,
-                           int32_t drawGrid) {
+void CIndex::DrawHorzIndex(platform::ui::DrawingContext* dc, platform::ui::Rect scaleRect,
+                           platform::ui::Rect plotRect, CProperties* options, float xScale,
+                           int32_t max, int32_t min, COLORREF axisColor, COLORREF gridColor,
+                           COLORREF gridColor2, uint32_t unit, std::string unitText,
+                           int32_t /*unused*/, int32_t gridStyle, int32_t drawGrid) {
+    using namespace chartindex;
     if (dc == nullptr || options == nullptr) {
         return;
     }

@@ -48,8 +48,6 @@ int64_t DisplayedUnits(int32_t value, int32_t divisor, int32_t decimals) {
 
 }  // namespace regioncanvas
 
-using namespace regioncanvas;
-
 CRegionCanvas::CRegionCanvas() {
     InitMinMax('L');
     InitMinMax('R');
@@ -109,15 +107,19 @@ float CRegionCanvas::GetYScale() const {
     return m_fYScaleR != 0.0f ? m_fYScaleR : m_fYScaleL;
 }
 int32_t CRegionCanvas::GetMax() const {
+    using namespace regioncanvas;
     return m_lMaxR == kRangeUnsetMax ? m_lMaxL : m_lMaxR;
 }
 int32_t CRegionCanvas::GetMin() const {
+    using namespace regioncanvas;
     return m_lMinR == kRangeUnsetMin ? m_lMinL : m_lMinR;
 }
 int32_t CRegionCanvas::GetLMax() const {
+    using namespace regioncanvas;
     return m_lMaxL == kRangeUnsetMax ? m_lMaxR : m_lMaxL;
 }
 int32_t CRegionCanvas::GetLMin() const {
+    using namespace regioncanvas;
     return m_lMinL == kRangeUnsetMin ? m_lMinR : m_lMinL;
 }
 
@@ -515,6 +517,7 @@ int32_t CRegionCanvas::IsSeletedDrawObject(std::vector<uint32_t>& keys, platform
 }
 
 void CRegionCanvas::InitMinMax(char side) {
+    using namespace regioncanvas;
     if (side == 'R') {
         m_lMaxR = kRangeUnsetMax;
         m_lMinR = kRangeUnsetMin;
@@ -563,6 +566,7 @@ int32_t CRegionCanvas::GetIndexRoundUnit(int32_t range) {
 
 void CRegionCanvas::MergeMinMax(char side, int32_t max, int32_t min, int32_t divisor,
                                 int32_t decimals, const std::string& unit, int32_t reverse) {
+    using namespace regioncanvas;
     const bool right = side == 'R';
     int32_t& storedMax = right ? m_lMaxR : m_lMaxL;
     int32_t& storedMin = right ? m_lMinR : m_lMinL;
@@ -620,6 +624,7 @@ void CRegionCanvas::TakeRightRange(int32_t hi, int32_t lo, const CDrawObject& ob
 }
 
 void CRegionCanvas::SetIndexData(int32_t key) {
+    using namespace regioncanvas;
     CDrawObject* object = GetDrawObject(key);
     if (object == nullptr || object->m_bShow == 0) {
         return;
@@ -799,6 +804,7 @@ void CRegionCanvas::SetIndexData(int32_t key) {
 }
 
 void CRegionCanvas::RoundCandleRange(int32_t& hi, int32_t& lo) {
+    using namespace regioncanvas;
     CProperties& o = *m_pProperties;
     // In 64 bits and held short of the markers: margins on a range near the ends of int32.
     const int64_t range = int64_t{hi} - lo;

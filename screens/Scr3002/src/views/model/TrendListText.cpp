@@ -109,15 +109,15 @@ void SetFace(CHARTLOGFONT& font, std::string_view utf8) {
 
 }  // namespace trend_list_text
 
-using namespace trend_list_text;
-
 std::string_view GetTrendEnglishName(int32_t id) {
+    using namespace trend_list_text;
     if (id < 0 || id >= static_cast<int32_t>(kTrendNames.size()))
         return {};
     return kTrendNames[static_cast<size_t>(id)];
 }
 
 int32_t GetTrendID(std::string_view name) {
+    using namespace trend_list_text;
     for (size_t i = 0; i < kTrendNames.size(); ++i) {
         if (kTrendNames[i] == name)
             return static_cast<int32_t>(i);
@@ -151,6 +151,7 @@ std::string EscapeTrendText(std::string_view text) {
 }
 
 std::string UnescapeTrendText(std::string_view text) {
+    using namespace trend_list_text;
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -169,6 +170,7 @@ std::string UnescapeTrendText(std::string_view text) {
 }
 
 void SaveTrend(const CTrendInfo& tool, std::string& text) {
+    using namespace trend_list_text;
     const int32_t kind = tool.kind;
     text += "[";
     text += GetTrendEnglishName(kind);
@@ -226,6 +228,7 @@ void SaveTrend(const CTrendInfo& tool, std::string& text) {
 }
 
 void InitialTrend(CTrendInfo& tool, std::string_view section) {
+    using namespace trend_list_text;
     const size_t open = section.find('[');
     const size_t close = section.find(']', open == std::string_view::npos ? 0 : open);
     if (open == std::string_view::npos || close == std::string_view::npos)
@@ -288,6 +291,7 @@ void InitialTrend(CTrendInfo& tool, std::string_view section) {
 }
 
 TrendCheck CheckTrend(const CTrendInfo& tool, int32_t barCount) {
+    using namespace trend_list_text;
     // Kind 0 ("TREND_NONE") places nothing; 29 (the Fibonacci indicator's levels) is never
     // stored.
     if (tool.kind < trendkind::kLine || tool.kind > trendkind::kCrossMarker)

@@ -86,8 +86,6 @@ std::string Block(std::string_view name, std::string_view startTail, std::string
 
 }  // namespace view_file
 
-using namespace view_file;
-
 void SetNameList(std::string& text, std::string_view list, const std::vector<std::string>& names) {
     std::string value;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -96,15 +94,18 @@ void SetNameList(std::string& text, std::string_view list, const std::vector<std
 }
 
 bool BlockBody(std::string_view text, std::string_view name, std::string& body) {
+    using namespace view_file;
     return BodyOf(text, name, "_Start", "_End", body);
 }
 
 bool TrendListBody(std::string_view text, std::string_view name, std::string& body) {
+    using namespace view_file;
     return BodyOf(text, name, "_TrendList_Start", "_TrendList_End", body);
 }
 
 void PutBlocks(std::string& text, std::string_view name,
                const std::function<void(std::string& body)>& write, const std::string* trendList) {
+    using namespace view_file;
     // Each block is replaced in one step, so the rest of a large file moves once per block.
     Span span = FindBlock(text, name, "_Start", "_End");
     std::string body;
@@ -126,6 +127,7 @@ void PutBlocks(std::string& text, std::string_view name,
 }
 
 bool RemoveBlocks(std::string& text, std::string_view name, bool view) {
+    using namespace view_file;
     const bool found = CutBlock(text, name, "_Start", "_End");
     if (view)
         CutBlock(text, name, "_TrendList_Start", "_TrendList_End");
@@ -134,6 +136,7 @@ bool RemoveBlocks(std::string& text, std::string_view name, bool view) {
 
 void RenameBlocks(std::string& text, std::string_view list, std::string_view oldName,
                   std::string_view newName, bool view) {
+    using namespace view_file;
     std::string value;
     if (GetValueString(list, list, text, value)) {
         std::vector<std::string> names;
@@ -161,6 +164,7 @@ void RenameBlocks(std::string& text, std::string_view list, std::string_view old
 }
 
 NameCheck CheckName(std::string_view typed, std::string& name) {
+    using namespace view_file;
     const std::size_t first = typed.find_first_not_of(" \t\r\n");
     const std::size_t last = typed.find_last_not_of(" \t\r\n");
     name = first == std::string_view::npos ? std::string()
