@@ -11,6 +11,7 @@
 #include "ChartEngineEx/series/CTimeDataCell.h"
 #include "ChartEngineEx/text/ChartTexts.h"
 #include "StyleCommon.h"
+#include "platform/ui/LogicalFont.h"
 #include "platform/ui/MulDiv.h"
 
 using chart_styles::kBaseLineColour;
@@ -23,7 +24,6 @@ using platform::ui::Rect;
 namespace {
 
 constexpr int32_t kNoMark = 2147483647;
-constexpr uint8_t kFamilySwiss = 0x20;
 
 // A rectangle with its edges put in order; a flat one grows to 1 pixel high.
 Rect Normalised(Rect r) {
@@ -459,7 +459,7 @@ void CJapan::DisplayMinMax(DrawingContext* dc, const Rect& plot, int32_t x, int3
     font.height = -platform::ui::MulDiv(9, kPixelsPerInch, 72);
     font.weight = 400;
     font.charSet = platform::ui::kCharSetDefault;
-    font.pitchAndFamily = kFamilySwiss;
+    font.pitchAndFamily = platform::ui::kFamilySwiss;
     font.face = "VIVadi";
     platform::ui::ScopedFont scopedFont(*dc, font);
     const auto oldMode = dc->setBackgroundMode(platform::ui::BackgroundMode::Transparent);
