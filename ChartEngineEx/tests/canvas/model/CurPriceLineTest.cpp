@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CanvasTestSupport.h"
 #include "ChartEngineEx/canvas/RegionDrawing.h"
@@ -16,6 +17,40 @@ namespace {
 const platform::ui::FixedPitchMeasurer& CurLineMeasure() {
     static const platform::ui::FixedPitchMeasurer measure(6, 12);
     return measure;
+}
+
+const platform::ui::FixedPitchMeasurer& Pitch7() {
+    static const platform::ui::FixedPitchMeasurer pitch(7, 12);
+    return pitch;
+}
+
+// What one paint of the pane draws in its right scale strip, measured in the 7-pixel pitch: the
+// label texts there, each checked to end inside the strip, and the number of red current-price
+// tags (price state 1), each checked likewise.
+struct ScaleStrip {
+    std::vector<std::string> labels;
+    int32_t tags = 0;
+};
+ScaleStrip DrawnScaleStrip(CRegionCanvas& pane, COLORREF back, int32_t bars) {
+    platform::ui::RecordingContext dc({0, 0, 800, 600}, Pitch7());
+    std::vector<uint32_t> grid;
+    regiondraw::DrawCharts(pane, &dc, &dc, nullptr, back, grid, nullptr, bars);
+    const platform::ui::Rect strip = pane.GetDrawRIndexRect();
+    ScaleStrip drawn;
+    for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
+        if (text.origin.x < strip.left)
+            continue;  // the pane's title
+        drawn.labels.push_back(text.text);
+        EXPECT_LE(text.origin.x + 7 * static_cast<int32_t>(text.text.size()), strip.right)
+            << text.text;
+    }
+    for (const auto& fill : dc.callsOf<platform::ui::FillRectCall>()) {
+        if (fill.color == platform::ui::Rgb(255, 0, 0)) {
+            ++drawn.tags;
+            EXPECT_LE(fill.rect.right, strip.right);
+        }
+    }
+    return drawn;
 }
 
 // The horizontal lines across the price pane at the tag's row, as one paint of the pane draws
@@ -59,52 +94,29 @@ TEST(CurPriceLineTest, TheLineTakesTheChartWindowsSwitchAndColour) {
 // shows twice. In the fixed 60-px strip "150.000" lost its last decimal, so neighbouring labels
 // read alike.
 TEST(CurPriceLineTest, FittedScaleShowsEveryLabelAndTheTagWhole) {
-    static const platform::ui::FixedPitchMeasurer wide(7, 12);
     canvas_test::HeadlessCanvas canvas({800, 600});
     int32_t price = -1;
     int32_t volume = -1;
     canvas_test::CanvasLoadDaily(canvas, 60, price, volume);
     canvas.SetCurrentValue(15000000, 100000, 0, 1, 0, 0, 0, "", 3, 0, 0, 99999999);
-    platform::ui::RecordingContext measuring({0, 0, 10, 10}, wide);
+    platform::ui::RecordingContext measuring({0, 0, 10, 10}, Pitch7());
     canvas.FitIndexWidthsOn(measuring, 15200000, 100000, 3);
     EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, 10 + 8 + 7 * 7 + 2);
     EXPECT_EQ(canvas.m_Properties.m_nLeftIndexWidth, 80);  // the default is wide enough
     canvas.SetAutoScale();
-    CRegionCanvas& pane = *canvas.GetRegion(0);
-    platform::ui::RecordingContext dc({0, 0, 800, 600}, wide);
-    std::vector<uint32_t> grid;
-    regiondraw::DrawCharts(pane, &dc, &dc, nullptr, canvas.m_crBack, grid, nullptr, 60);
-    const platform::ui::Rect strip = pane.GetDrawRIndexRect();
+    const ScaleStrip drawn = DrawnScaleStrip(*canvas.GetRegion(0), canvas.m_crBack, 60);
     std::set<std::string> labels;
-    int32_t onScale = 0;
-    for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
-        if (text.origin.x < strip.left)
-            continue;  // the pane's title
-        ++onScale;
-        EXPECT_LE(text.origin.x + 7 * static_cast<int32_t>(text.text.size()), strip.right)
-            << text.text;
-        EXPECT_EQ(text.text.size(), 7u) << text.text;  // "150.000": three decimals
-        EXPECT_TRUE(labels.insert(text.text).second || text.text == "150.000") << text.text;
+    for (const std::string& text : drawn.labels) {
+        EXPECT_EQ(text.size(), 7u) << text;  // "150.000": three decimals
+        EXPECT_TRUE(labels.insert(text).second || text == "150.000") << text;
     }
-    EXPECT_GE(onScale, 4);
-    int32_t tags = 0;
-    for (const auto& fill : dc.callsOf<platform::ui::FillRectCall>()) {
-        if (fill.color == platform::ui::Rgb(255, 0, 0)) {  // price state 1: the red tag
-            ++tags;
-            EXPECT_LE(fill.rect.right, strip.right);
-        }
-    }
-    EXPECT_EQ(tags, 1);
+    EXPECT_GE(drawn.labels.size(), 4u);
+    EXPECT_EQ(drawn.tags, 1);
 }
 
 }  // namespace
 
 namespace {
-
-const platform::ui::FixedPitchMeasurer& Pitch7() {
-    static const platform::ui::FixedPitchMeasurer pitch(7, 12);
-    return pitch;
-}
 
 // A chart window whose labels are measured in a 7-pixel fixed pitch, as its front image would
 // measure them.
@@ -158,23 +170,7 @@ TEST(CurPriceLineTest, TheScalesRefitWhenAPriceGainsOrLosesADigit) {
     EXPECT_EQ(canvas.m_Properties.m_nRightIndexWidth, fiveDigits + 7);
     EXPECT_EQ(canvas.GetRegion(0)->m_rcRegion.right, narrowPane - 7);  // laid out again
     // Every label and the tag lie whole inside the right strip.
-    CRegionCanvas& region = *canvas.GetRegion(0);
-    platform::ui::RecordingContext dc({0, 0, 800, 600}, Pitch7());
-    std::vector<uint32_t> grid;
-    regiondraw::DrawCharts(region, &dc, &dc, nullptr, canvas.m_crBack, grid, nullptr, kBars + 1);
-    const platform::ui::Rect strip = region.GetDrawRIndexRect();
-    int32_t onScale = 0;
-    for (const auto& text : dc.callsOf<platform::ui::TextOutCall>()) {
-        if (text.origin.x < strip.left)
-            continue;  // the pane's title
-        ++onScale;
-        EXPECT_LE(text.origin.x + 7 * static_cast<int32_t>(text.text.size()), strip.right)
-            << text.text;
-    }
-    EXPECT_GE(onScale, 3);
-    for (const auto& fill : dc.callsOf<platform::ui::FillRectCall>())
-        if (fill.color == platform::ui::Rgb(255, 0, 0))  // price state 1: the red tag
-            EXPECT_LE(fill.rect.right, strip.right);
+    EXPECT_GE(DrawnScaleStrip(*canvas.GetRegion(0), canvas.m_crBack, kBars + 1).labels.size(), 3u);
 
     // The live bar is corrected below 100 (the feed replaces it): the scales narrow again.
     const int32_t down[4] = {9959000, 9959000, 9959000, 9959000};
