@@ -16,8 +16,13 @@
 #include <optional>
 #include <thread>
 
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
 #include "app/AddinProcessStart.h"
 #include "kxtest/TempDir.h"
+#include "kxtest/TestApp.h"
 #include "platform/core/AppPath.h"
 
 namespace {
@@ -101,6 +106,34 @@ TEST_F(AddinProcessStartTest, StartsNoSecondProcess) {
 TEST_F(AddinProcessStartTest, StartsNothingWithoutTheAddin) {
     EXPECT_EQ(StartAddinProcessUnlessRunning(), AddinStart::NotInstalled);
     EXPECT_FALSE(fs::exists(marker_));
+}
+
+// The layout's screens open one per pass of the event loop, as the screen manager opens them;
+// the process starts once the last is open, never inside the call that asks for it, and not at
+// all when its context (the main frame) is gone first.
+TEST(AddinProcessStartOrderTest, StartsOnceTheLayoutsScreensAreOpen) {
+    kxtest::TestApp();
+    for (const bool contextGoes : {false, true}) {
+        SCOPED_TRACE(contextGoes ? "the context goes first" : "the layout opens");
+        auto context = std::make_unique<QObject>();
+        constexpr int kScreens = 3;
+        int opened = 0;
+        std::function<void()> openNext = [&] {
+            if (++opened < kScreens)
+                QTimer::singleShot(0, context.get(), openNext);
+        };
+        QTimer::singleShot(0, context.get(), openNext);
+        std::vector<int> startedAt;
+        RunWhenLayoutOpen(
+            context.get(), [&] { return opened < kScreens; }, [&] { startedAt.push_back(opened); });
+        EXPECT_TRUE(startedAt.empty()) << "started inside the call";
+        if (contextGoes)
+            context.reset();
+        // Then a few more checks' time: it starts once.
+        kxtest::PumpUntil([&] { return !startedAt.empty(); }, contextGoes ? 100 : 2000);
+        kxtest::PumpUntil([] { return false; }, 5 * kLayoutOpenCheck.count());
+        EXPECT_EQ(startedAt, contextGoes ? std::vector<int>{} : std::vector<int>{kScreens});
+    }
 }
 
 }  // namespace

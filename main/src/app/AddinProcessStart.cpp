@@ -6,8 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "KXBizManager/addin/AddinChannel.h"
 #include "platform/core/AppPath.h"
@@ -50,4 +52,19 @@ AddinStart StartAddinProcessUnlessRunning() {
     }
     return platform::StartDetachedProgram(program, {}, platform::GetAppPath()) ? AddinStart::Started
                                                                                : AddinStart::Failed;
+}
+
+void RunWhenLayoutOpen(QObject* context, std::function<bool()> opening,
+                       std::function<void()> start) {
+    auto* timer = new QTimer(context);
+    const auto limit = std::chrono::steady_clock::now() + kLayoutOpenWaitLimit;
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, limit, opening = std::move(opening), start = std::move(start)] {
+                         if (opening() && std::chrono::steady_clock::now() < limit)
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         start();
+                     });
+    timer->start(kLayoutOpenCheck);
 }

@@ -53,10 +53,13 @@ int RunQuorvexZentiq(int argc, char** argv) {
             // The user's last arrangement places and shows the frame (maximised without one).
             steps.restoreLayout = [] { ScreenManager()->CreateScreenLayout({}, false); };
             // The spreadsheet add-in's request broker serves from here on, and the add-in's
-            // process is started when none of the user's runs.
-            steps.createAddinBroker = [] {
+            // process is started when none of the user's runs, once the layout's screens are
+            // open.
+            steps.createAddinBroker = [&frame] {
                 CommManager();
-                StartAddinProcessUnlessRunning();
+                RunWhenLayoutOpen(
+                    &frame, [] { return ScreenManager()->IsRestoringLayout(); },
+                    [] { StartAddinProcessUnlessRunning(); });
             };
             RunStartupLoad(steps);
         };
