@@ -5,18 +5,6 @@
 
 namespace platform {
 
-namespace {
-
-// The callback entry of the id, or where it would go.
-auto CallbackAt(std::vector<std::pair<WindowTimers::TimerId, std::function<void()>>>& callbacks,
-                WindowTimers::TimerId id) {
-    return std::lower_bound(
-        callbacks.begin(), callbacks.end(), id,
-        [](const auto& entry, WindowTimers::TimerId key) { return entry.first < key; });
-}
-
-}  // namespace
-
 WindowTimers::WindowTimers(WindowHandle window, TimerId firstAllocatedId, TimerId lastAllocatedId,
                            MessageQueue& queue)
     : queue_(queue),
@@ -60,49 +48,70 @@ WindowTimers::TimerId WindowTimers::startNew(std::chrono::milliseconds interval)
     return 0;
 }
 
+std::vector<WindowTimers::Entry>::iterator WindowTimers::entryAt(TimerId id) {
+    return std::lower_bound(entries_.begin(), entries_.end(), id,
+                            [](const Entry& entry, TimerId key) { return entry.id < key; });
+}
+
+std::vector<WindowTimers::Entry>::const_iterator WindowTimers::entryAt(TimerId id) const {
+    return std::lower_bound(entries_.begin(), entries_.end(), id,
+                            [](const Entry& entry, TimerId key) { return entry.id < key; });
+}
+
 bool WindowTimers::isRunning(TimerId id) const {
-    return std::binary_search(running_.begin(), running_.end(), id);
+    const auto at = entryAt(id);
+    return at != entries_.end() && at->id == id && at->running;
 }
 
 void WindowTimers::noteRunning(TimerId id) {
-    const auto at = std::lower_bound(running_.begin(), running_.end(), id);
-    if (at == running_.end() || *at != id)
-        running_.insert(at, id);
+    const auto at = entryAt(id);
+    if (at == entries_.end() || at->id != id) {
+        entries_.insert(at, Entry{id, true, {}});
+    } else if (!at->running) {
+        at->running = true;
+        --stopped_;
+    }
 }
 
 void WindowTimers::setCallback(TimerId id, const std::function<void()>& callback) {
-    const auto at = CallbackAt(callbacks_, id);
-    if (at != callbacks_.end() && at->first == id)
-        at->second = callback;
-    else
-        callbacks_.insert(at, {id, callback});
+    // Set right after the timer started, so its entry is there.
+    const auto at = entryAt(id);
+    if (at != entries_.end() && at->id == id && at->running)
+        at->callback = callback;
 }
 
 bool WindowTimers::kill(TimerId id) {
-    if (const auto callback = CallbackAt(callbacks_, id);
-        callback != callbacks_.end() && callback->first == id)
-        callbacks_.erase(callback);
-    const auto at = std::lower_bound(running_.begin(), running_.end(), id);
-    if (at == running_.end() || *at != id)
+    const auto at = entryAt(id);
+    if (at == entries_.end() || at->id != id || !at->running)
         return false;
-    running_.erase(at);
+    // Marked, not erased: allocated ids count up, so the timers killed first sit at the front,
+    // and erasing each there would move every later entry. The stopped entries go in one pass
+    // once they are the majority.
+    at->running = false;
+    at->callback = nullptr;
     queue_.killTimer(window_, id);
+    if (++stopped_ * 2 > entries_.size()) {
+        std::erase_if(entries_, [](const Entry& entry) { return !entry.running; });
+        stopped_ = 0;
+    }
     return true;
 }
 
 void WindowTimers::killAll() {
-    for (TimerId id : running_)
-        queue_.killTimer(window_, id);
-    running_.clear();
-    callbacks_.clear();
+    for (const Entry& entry : entries_) {
+        if (entry.running)
+            queue_.killTimer(window_, entry.id);
+    }
+    entries_.clear();
+    stopped_ = 0;
 }
 
 bool WindowTimers::dispatch(std::uintptr_t timerId) {
-    const auto it = CallbackAt(callbacks_, timerId);
-    if (it == callbacks_.end() || it->first != timerId)
+    const auto at = entryAt(timerId);
+    if (at == entries_.end() || at->id != timerId || !at->callback)
         return false;
     // A copy: the callback may stop or destroy its own timer, or this object's other timers.
-    const std::function<void()> callback = it->second;
+    const std::function<void()> callback = at->callback;
     callback();
     return true;
 }

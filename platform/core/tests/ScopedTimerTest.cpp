@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "kxtest/CpuTime.h"
 #include "platform/core/WindowTimers.h"
 
 using namespace std::chrono_literals;
@@ -192,6 +193,70 @@ TEST_F(ScopedTimerTest, CallbackTimersRunTheirOwnCallbackThroughDispatch) {
     moved.stop();
     EXPECT_FALSE(timers->dispatch(stoppedId)) << "a stopped timer's id runs nothing";
     EXPECT_EQ(2, repeating);
+}
+
+// One timer per request, many requests at once, each answered in turn: the oldest timers are
+// stopped first. That costs no more than stopping the newest first (it once moved every later
+// callback at each stop), every timer left still runs its own callback, no stopped one runs, and
+// an id handed out again runs its new timer's callback.
+TEST_F(ScopedTimerTest, ManyCallbackTimersStoppedOldestFirstKeepTheirOwnCallbacks) {
+    constexpr int kTimers = 20000;
+    const platform::WindowHandle owner =
+        queue.createWindow([](Message&) { return platform::MessageResult{0}; });
+    std::vector<int> runs(kTimers, 0);
+    // Starts kTimers timers (room for one id more, so that the count can wrap), then stops all
+    // but one, oldest or newest first, looking now and then at the one left and the one just
+    // stopped; returns the processor time of the stops.
+    const auto stopAll = [&](WindowTimers& timers, std::vector<ScopedTimer>& scoped,
+                             bool oldestFirst) {
+        std::fill(runs.begin(), runs.end(), 0);
+        for (int i = 0; i < kTimers; ++i) {
+            scoped.emplace_back(timers, [&runs, i] { ++runs[i]; });
+            EXPECT_TRUE(scoped.back().start(1h));
+        }
+        std::vector<ScopedTimer::TimerId> ids;
+        for (const ScopedTimer& timer : scoped)
+            ids.push_back(timer.id());
+        const int kept = oldestFirst ? kTimers - 1 : 0;
+        return kxtest::ThreadCpuTimeOf([&] {
+            for (int n = 0; n < kTimers - 1; ++n) {
+                const int i = oldestFirst ? n : kTimers - 1 - n;
+                scoped[i].stop();
+                if (n % 97 == 0) {
+                    EXPECT_TRUE(timers.dispatch(ids[kept]));
+                    EXPECT_FALSE(timers.dispatch(ids[i]));
+                }
+            }
+        });
+    };
+
+    std::vector<ScopedTimer> newest;
+    WindowTimers newestTimers(owner, 100, 100 + kTimers, queue);
+    const auto newestFirst = stopAll(newestTimers, newest, false);
+
+    WindowTimers timers(owner, 100, 100 + kTimers, queue);
+    std::vector<ScopedTimer> scoped;
+    const auto oldestFirst = stopAll(timers, scoped, true);
+    EXPECT_LT(oldestFirst, 4 * newestFirst + 20ms)
+        << "stopping " << kTimers - 1 << " timers oldest first against newest first";
+    for (int i = 0; i < kTimers - 1; ++i)
+        ASSERT_EQ(0, runs[i]) << "stopped timer " << i << " ran";
+    EXPECT_EQ((kTimers - 2) / 97 + 1, runs[kTimers - 1]);
+    EXPECT_EQ(1u, timers.runningCount());
+
+    int freshRuns = 0;
+    int wrappedRuns = 0;
+    ScopedTimer fresh(timers, [&] { ++freshRuns; });
+    ASSERT_TRUE(fresh.start(1h));
+    ScopedTimer wrapped(timers, [&] { ++wrappedRuns; });
+    ASSERT_TRUE(wrapped.start(1h));
+    ASSERT_EQ(100u, wrapped.id()) << "the count wraps to the first stopped timer's id";
+    ASSERT_TRUE(timers.dispatch(wrapped.id()));
+    EXPECT_EQ(1, wrappedRuns);
+    EXPECT_EQ(0, runs[0]);
+    EXPECT_EQ(0, freshRuns);
+    scoped.clear();
+    newest.clear();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ public:
     bool kill(TimerId id);
     void killAll();
     bool isRunning(TimerId id) const;
-    std::size_t runningCount() const { return running_.size(); }
+    std::size_t runningCount() const { return entries_.size() - stopped_; }
     // Runs the callback of the running callback ScopedTimer with this id (a kTimerMessage's
     // wParam). False, running nothing, when no such timer runs: the id is someone else's.
     bool dispatch(std::uintptr_t timerId);
@@ -68,6 +68,15 @@ public:
 
 private:
     friend class ScopedTimer;
+    // A timer this object started: running until killed, with the callback of a callback
+    // ScopedTimer (empty for the others).
+    struct Entry {
+        TimerId id = 0;
+        bool running = false;
+        std::function<void()> callback;
+    };
+    std::vector<Entry>::iterator entryAt(TimerId id);
+    std::vector<Entry>::const_iterator entryAt(TimerId id) const;
     bool inAllocatedRange(TimerId id) const { return id >= first_ && id <= last_; }
     // Notes a timer as running (once).
     void noteRunning(TimerId id);
@@ -78,11 +87,12 @@ private:
     TimerId first_;
     TimerId last_;
     TimerId next_;
-    // The running timers' ids, and the callbacks of running callback ScopedTimers, both sorted
-    // by id. Flat, so that a timer started and killed again and again (a button's one-second
-    // display) allocates nothing once they have grown to the running count.
-    std::vector<TimerId> running_;
-    std::vector<std::pair<TimerId, std::function<void()>>> callbacks_;
+    // The timers, sorted by id. Flat, so that a timer started and killed again and again (a
+    // button's one-second display) allocates nothing once the list has grown to the running
+    // count. A killed timer's entry stays, marked stopped, until stopped entries are the majority
+    // and go in one pass: killing the oldest of many timers moves no other entry.
+    std::vector<Entry> entries_;
+    std::size_t stopped_ = 0;  // entries marked stopped
     // Expires with this object, so a ScopedTimer never reaches a destroyed owner.
     std::shared_ptr<WindowTimers*> self_ = std::make_shared<WindowTimers*>(this);
 };
