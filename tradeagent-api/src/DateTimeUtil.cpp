@@ -1,5 +1,6 @@
 #include "tradeagent-api/DateTimeUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -51,16 +52,12 @@ tm LocalFields(const timeval& time) {
 // The fixed layouts were written into a 32-byte buffer: at most 31 characters.
 template <typename... Args>
 std::string Format32(const char* format, Args... args) {
-    const int length = std::snprintf(nullptr, 0, format, args...);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, format, args...);
     if (length <= 0) {
         return {};
     }
-    std::string text(static_cast<size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
-    if (text.size() > 31) {
-        text.resize(31);
-    }
-    return text;
+    return std::string(text, std::min<std::size_t>(static_cast<std::size_t>(length), 31));
 }
 
 int Millis(const timeval& time) {

@@ -212,6 +212,16 @@ TEST(DateTimeUtil, Arithmetic) {
     (void)DateTimeUtil::formatDateTime(huge);  // localtime cannot convert it: defined text
 }
 
+// The layouts were written into a 32-byte buffer: a text that would be longer (a ten-digit
+// year) is cut to 31 characters.
+TEST(DateTimeUtil, LayoutsAreCutAt31Characters) {
+    ZoneGuard zone("UTC");
+    const timeval far = Tv(int64_t(1000000000) * 31556952, 123456);
+    const std::string millis = DateTimeUtil::formatDisplayDateTime(far, '/');
+    ASSERT_EQ(millis.size(), 29u) << millis;
+    EXPECT_EQ(DateTimeUtil::formatDisplayDateTime2(far, '/'), millis + "45");
+}
+
 // The time zone changed while the program runs (here behind the library's back, as when the
 // system's zone is switched): the clock's local fields follow within a second.
 TEST(DateTimeUtil, AZoneChangedWhileRunningShowsInTheClockWithinASecond) {
