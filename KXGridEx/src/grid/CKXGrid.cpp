@@ -1364,9 +1364,12 @@ void CKXGrid::OnChangeTheme(int theme) {
 platform::MessageResult CKXGrid::HandleMessage(uint32_t message, platform::WParam wParam,
                                                platform::LParam lParam) {
     switch (message) {
-        case platform::kTimerMessage:
+        case platform::kTimerMessage: {
+            // The highlights that end together are repainted a row at a time.
+            RedrawBatch batch(*this);
             m_highlights->onTimer(wParam);
             return 0;
+        }
         case kSetFontMessage:
             OnSetFont(lParam);
             return 0;

@@ -463,9 +463,12 @@ void RateBoardGrids::Unsubscribe() {
 // --- notices -------------------------------------------------------------------------------------
 
 void RateBoardGrids::OnPriceTick(const PriceTick& tick) {
-    if (Current() == nullptr) {
+    CKXGrid* grid = Current();
+    if (grid == nullptr) {
         return;
     }
+    // The notice's cells are repainted together: one rectangle per row they lie in.
+    platform::grid::GridView::RedrawBatch batch(*grid);
     if (tick.topic == PriceTopic::Quote) {
         OnQuoteTick(tick);
     } else {
@@ -565,10 +568,12 @@ void RateBoardGrids::EndTickArrows(int32_t timerDisplay, int32_t row) {
     }
     if (display == kDisplayOneRow && row < m_pOneRowGrid->GetBodyRows()) {
         // An arrow cell is repainted when it showed an arrow.
+        platform::grid::GridView::RedrawBatch batch(*m_pOneRowGrid);
         for (int32_t col : {5, 7}) {
             m_pOneRowGrid->SetCellValue(row, col, "");
         }
     } else if (display == kDisplayTwoRow && row + 1 < m_pTwoRowGrid->GetBodyRows()) {
+        platform::grid::GridView::RedrawBatch batch(*m_pTwoRowGrid);
         for (int32_t col : {4, 6}) {
             m_pTwoRowGrid->SetCellValue(row + 1, col, "");
         }
@@ -609,6 +614,7 @@ void RateBoardGrids::ClearAllArrows() {
         return;
     }
     const int32_t rows = grid->GetBodyRows();
+    platform::grid::GridView::RedrawBatch batch(*grid);
     if (grid == m_pOneRowGrid) {
         for (int32_t row = 0; row < rows; ++row) {
             grid->SetCellValue(row, 5, "");

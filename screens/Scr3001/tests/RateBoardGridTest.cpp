@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWindow>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "RateBoardTestSupport.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageWindow.h"
+#include "platform/ui/PaintTracking.h"
 
 namespace {
 
@@ -276,6 +280,105 @@ TEST(RateBoardGrid, ManyChangedCellsRunOneHighlightTimer) {
     EXPECT_EQ(platform::MessageQueue::ui().timerCount(grid->handle()), 1u);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return grid->HighlightCount() == 0; }, 10000));
     EXPECT_EQ(platform::MessageQueue::ui().timerCount(grid->handle()), 0u);
+}
+
+// The areas a widget is painted in, as its paint events give them.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintedAreas() override { widget_->removeEventFilter(this); }
+    std::vector<QRegion> areas;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The program's paint tracker hands each paint event on again inside its paint scope;
+        // that delivery paints.
+        if (watched == widget_ && event->type() == QEvent::Paint && platform::ui::IsPainting()) {
+            areas.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// The cells 3 to 8 of a body row of the one-row grid (amounts, prices and tick arrows), in its
+// cell area.
+QRegion QuoteCells(CKXGrid& grid, int32_t row) {
+    QRegion cells;
+    for (int32_t col = 3; col <= 8; ++col) {
+        const platform::ui::Rect r = grid.cellRect(row + 1, col + 1);
+        cells += QRect(r.left, r.top, r.width(), r.height());
+    }
+    return cells;
+}
+
+// On a shown board a price notice repaints its row's changed cells and nothing else, and the
+// highlights and tick arrows of two rows that end together repaint those rows' cells, never the
+// rows between them.
+TEST(RateBoardGrid, ANoticeAndTheEndsItCausesRepaintOnlyTheChangedCells) {
+    kxtest::FakeMasterData master;
+    AddProducts(master, {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY"});
+    BoardFixture f;
+    f.Load();
+    TestBoard& board = *f.board;
+    CKXGrid& grid = *board.OneRowGrid();
+    board.onReply(LatestPriceReply({{"USD/JPY", "150.123", "150.127"},
+                                    {"EUR/JPY", "160.500", "160.600"},
+                                    {"GBP/JPY", "190.100", "190.200"},
+                                    {"AUD/JPY", "95.100", "95.200"}}),
+                  board.requests.at(0), nullptr);
+    f.host.show();
+    PaintedAreas painted(grid.viewport());
+    const auto settled = [&] {
+        return f.host.windowHandle() && f.host.windowHandle()->isExposed() &&
+               !painted.areas.empty() && grid.HighlightCount() == 0 && board.TickTimers().empty();
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(settled, 10000));
+    const auto quiet = [&] {
+        painted.areas.clear();
+        kxtest::PumpUntil([] { return false; }, 50);
+        return painted.areas.empty();
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(quiet, 5000));
+
+    // Amounts, prices and tick arrows change on both sides.
+    PriceFeed().Publish(PriceNotice("GBP/JPY", "190.105", "190.195"));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !painted.areas.empty(); }));
+    kxtest::PumpUntil([] { return false; }, 50);
+    ASSERT_EQ(painted.areas.size(), 1u);
+    EXPECT_EQ(painted.areas[0], QuoteCells(grid, 2));
+    ASSERT_TRUE(kxtest::PumpUntil(settled, 10000));
+    ASSERT_TRUE(kxtest::PumpUntil(quiet, 5000));
+
+    PriceFeed().Publish(PriceNotice("USD/JPY", "150.130", "150.120"));
+    PriceFeed().Publish(PriceNotice("AUD/JPY", "95.105", "95.195"));
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return !painted.areas.empty(); }));
+    kxtest::PumpUntil([] { return false; }, 50);
+    QRegion notices;
+    for (const QRegion& area : painted.areas) {
+        notices += area;
+    }
+    const QRegion twoRows = QuoteCells(grid, 0) + QuoteCells(grid, 3);
+    EXPECT_EQ(notices, twoRows);
+    painted.areas.clear();
+    ASSERT_TRUE(kxtest::PumpUntil(settled, 10000));
+    kxtest::PumpUntil([] { return false; }, 50);
+    QRegion ends;
+    for (const QRegion& area : painted.areas) {
+        ends += area;
+    }
+    EXPECT_EQ(ends - twoRows, QRegion()) << "painted outside the two rows";
+    for (int32_t row : {0, 3}) {
+        for (int32_t col = 4; col <= 7; ++col) {
+            const platform::ui::Rect r = grid.cellRect(row + 1, col + 1);
+            EXPECT_TRUE(ends.contains(QRect(r.left, r.top, r.width(), r.height())))
+                << "the end of row " << row << " column " << col << " was not repainted";
+        }
+    }
+    EXPECT_EQ(grid.GetCellValue(0, 5), "");
+    EXPECT_EQ(grid.GetCellValue(3, 4), "95.105");
 }
 
 // Records the screens the board opens and the link data handed over with them.

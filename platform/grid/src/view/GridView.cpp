@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <exception>
 
 #include "platform/ui/Cursors.h"
@@ -198,11 +199,44 @@ void GridView::redrawRange(const GridRange& range) {
     if (r.isEmpty()) {
         return;
     }
-    if (redrawByFrame_) {
-        platform::ui::InvalidateWindowRectForFrame(viewport(), r);
-    } else {
-        viewport()->update(ToQRect(r));
+    if (batchDepth_ == 0) {
+        markRect(r);
+        return;
     }
+    for (Rect& gathered : batched_) {
+        if (gathered.containsRect(r)) {
+            return;
+        }
+        if (gathered.top == r.top && gathered.bottom == r.bottom && r.left <= gathered.right &&
+            gathered.left <= r.right) {
+            gathered.left = std::min(gathered.left, r.left);
+            gathered.right = std::max(gathered.right, r.right);
+            return;
+        }
+    }
+    batched_.push_back(r);
+}
+
+void GridView::markRect(const Rect& rect) {
+    if (redrawByFrame_) {
+        platform::ui::InvalidateWindowRectForFrame(viewport(), rect);
+    } else {
+        viewport()->update(ToQRect(rect));
+    }
+}
+
+void GridView::endRedrawBatch() {
+    if (--batchDepth_ > 0) {
+        return;
+    }
+    std::vector<Rect> gathered;
+    gathered.swap(batched_);
+    for (const Rect& rect : gathered) {
+        markRect(rect);
+    }
+    // The vector's storage serves the next batch.
+    gathered.clear();
+    batched_.swap(gathered);
 }
 
 void GridView::redraw() {

@@ -23,6 +23,11 @@
 //   (platform/ui/Repaint.h): it paints at most once per frame interval however many cells change.
 // - While updates are locked (lockUpdate(true)) redraw requests are noted, not sent; unlocking
 //   repaints once when any was noted.
+// - While a redraw batch is open (RedrawBatch) range redraws are gathered and marked when the
+//   outermost batch ends: ranges in the same rows that meet or overlap are marked as one
+//   rectangle (the changed cells of a row written by one price notice) and a range inside one
+//   gathered already adds nothing, so a write of many cells marks its window a few times
+//   instead of once per cell. Rows apart stay apart: nothing between them is marked.
 // - No exception leaves a paint event: a failing paint fills the area with the outside colour,
 //   keeps the message of the failure (lastPaintError) and leaves the grid usable.
 // - Vertical scrolling is by whole rows (topRow), horizontal by whole columns.
@@ -41,6 +46,7 @@
 #include <QFrame>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/grid/GridCore.h"
 #include "platform/grid/GridGeometry.h"
@@ -106,6 +112,17 @@ public:
     // Range redraws wait for the next frame (see Rules); off by default.
     void setRedrawByFrame(bool byFrame) { redrawByFrame_ = byFrame; }
     bool redrawByFrame() const { return redrawByFrame_; }
+    // Gathers the view's range redraws while it lives (see Rules). Batches nest.
+    class RedrawBatch {
+    public:
+        explicit RedrawBatch(GridView& view) : view_(view) { ++view_.batchDepth_; }
+        ~RedrawBatch() { view_.endRedrawBatch(); }
+        RedrawBatch(const RedrawBatch&) = delete;
+        RedrawBatch& operator=(const RedrawBatch&) = delete;
+
+    private:
+        GridView& view_;
+    };
     // Returns the previous lock state.
     bool lockUpdate(bool lock);
     bool isUpdateLocked() const { return locked_; }
@@ -159,6 +176,9 @@ private:
     void updateScrollBars();
     QScrollBar* fixedScrollBar(Qt::Orientation orientation) const;
     void paintArea(QPainter& painter, const QRegion& region);
+    // Marks a rectangle of the viewport for repaint, by frame when the view redraws by frame.
+    void markRect(const Rect& rect);
+    void endRedrawBatch();
 
     // The scroll area of a scrolling view (a child that fills it); null when fixed.
     GridScrollArea* area_ = nullptr;
@@ -174,6 +194,8 @@ private:
     bool redrawPending_ = false;
     bool redrawByFrame_ = false;
     bool syncingScrollBars_ = false;
+    int32_t batchDepth_ = 0;
+    std::vector<Rect> batched_;  // the rectangles an open batch gathered
     CellHit pressed_;
     int32_t resizingCol_ = -1;
     int32_t resizeStartX_ = 0;
