@@ -27,6 +27,7 @@
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXBizManager/startup/InitRetry.h"
 #include "KXBizManager/submit/OrderSubmit.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXMaskedEdit.h"
 #include "KXCommonLib/controls/CKXStatic.h"
@@ -55,7 +56,6 @@
 
 namespace {
 
-constexpr const char* kPathGetLatestPrice = "price/GetLatestPrice";
 constexpr const char* kSideSell2006 = "1";
 constexpr const char* kSideBuy2006 = "3";
 constexpr const char* kCaptionBid = "買気配";
@@ -533,7 +533,7 @@ void Scr2006Form::RequestLatestPrice() {
             products.push_back(other->productId);
     }
     kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-    message->header().setMessageTypeId(kPathGetLatestPrice);
+    message->header().setMessageTypeId(kLatestPricePath);
     message->header().setMessageKind(kxl::MESSAGE_REQUEST);
     kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("productIdList"));
     for (const std::string& product : products) {

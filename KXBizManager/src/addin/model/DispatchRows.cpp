@@ -8,6 +8,7 @@
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/master/MasterDataLookup.h"
 #include "KXBizManager/positions/PositionValuation.h"
+#include "KXCommonLib/bridge/LatestPriceCover.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ RssReplyRoute RouteRssReply(std::string_view path) {
         {"order/close/CloseOrderStreaming", RssReplyRoute::NewOrder},
         {"order/close/CloseOrderOco", RssReplyRoute::NewOrder},
         {"market/GetFxEMarginProductMasterList", RssReplyRoute::MasterList},
-        {"price/GetLatestPrice", RssReplyRoute::LatestPrice},
+        {kLatestPricePath, RssReplyRoute::LatestPrice},
         {"market/GetDailyBarDataList", RssReplyRoute::DailyBars},
         {"reference/GetAccountMargin", RssReplyRoute::Margin},
         {"account/GetLosscutAlertBaseList", RssReplyRoute::LosscutAlert},
