@@ -13,22 +13,15 @@
 
 namespace {
 
-using orderform::kGridLeft;
-using orderform::kGridTop;
-using orderform::kHeadingHeight;
-using orderform::kIfLimit;
-using orderform::kIfTrigger;
-using orderform::kIfTriggerLimit;
-using orderform::kRowHeight;
-using orderform::R;
-
 // Label grid geometry: two heading rows, then the rows of the legs.
 constexpr int32_t kWidths[4] = {76, 197, 160, 160};
-constexpr int32_t kColLeft[4] = {kGridLeft, kGridLeft + 76, kGridLeft + 76 + 197,
-                                 kGridLeft + 76 + 197 + 160};
+constexpr int32_t kColLeft[4] = {orderform::kGridLeft, orderform::kGridLeft + 76,
+                                 orderform::kGridLeft + 76 + 197,
+                                 orderform::kGridLeft + 76 + 197 + 160};
 constexpr int32_t IfdOcoRowTop(int32_t row) {
-    return row < 2 ? kGridTop + row * kHeadingHeight
-                   : kGridTop + 2 * kHeadingHeight + (row - 2) * kRowHeight;
+    return row < 2 ? orderform::kGridTop + row * orderform::kHeadingHeight
+                   : orderform::kGridTop + 2 * orderform::kHeadingHeight +
+                         (row - 2) * orderform::kRowHeight;
 }
 constexpr int32_t kIfdOcoGridBottom = IfdOcoRowTop(CIFDOCOOrderDlg::kRowCount);
 
@@ -42,6 +35,12 @@ CIFDOCOOrderDlg::~CIFDOCOOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void CIFDOCOOrderDlg::BuildControls() {
+    using orderform::kGridLeft;
+    using orderform::kGridTop;
+    using orderform::kIfLimit;
+    using orderform::kIfTrigger;
+    using orderform::kIfTriggerLimit;
+    using orderform::R;
     MakeLabelGrid(
         8021, R(kGridLeft, kGridTop, 76 + 197 + 160 + 160 + 1, kIfdOcoGridBottom - kGridTop + 1));
     const auto y = [](int32_t row) { return IfdOcoRowTop(row) + 3; };
@@ -163,6 +162,8 @@ void CIFDOCOOrderDlg::BuildControls() {
 }
 
 void CIFDOCOOrderDlg::InitLabelGrid() {
+    using orderform::kHeadingHeight;
+    using orderform::kRowHeight;
     using Cell = OrderLabelGrid::Cell;
     std::vector<Cell> cells = {{kRowHeading, 0, "", true},
                                {kRowHeading2, 0, "", true},
@@ -258,8 +259,8 @@ void CIFDOCOOrderDlg::TakeLinkData() {
                 CheckOnly(m_side[kLegIf], side);
                 CheckOnly(m_side[kLegOco1], 1 - side);
                 CheckOnly(m_side[kLegOco2], 1 - side);
-                CheckOnly(m_ifCondition, kIfLimit);
-                ApplyIfCondition(kIfLimit);
+                CheckOnly(m_ifCondition, orderform::kIfLimit);
+                ApplyIfCondition(orderform::kIfLimit);
             }
         }
     }
@@ -294,6 +295,9 @@ void CIFDOCOOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
 }
 
 void CIFDOCOOrderDlg::ApplyIfCondition(int32_t condition) {
+    using orderform::kIfLimit;
+    using orderform::kIfTrigger;
+    using orderform::kIfTriggerLimit;
     const bool limitOn = condition == kIfLimit || condition == kIfTriggerLimit;
     const bool triggerOn = condition == kIfTrigger || condition == kIfTriggerLimit;
     if (!limitOn)
@@ -362,7 +366,7 @@ void CIFDOCOOrderDlg::RefreshConditionLabel() {
 void CIFDOCOOrderDlg::RefreshTriggerLabel() {
     const int32_t condition = CheckedIndex(m_ifCondition);
     int32_t stars = 0;
-    if (Trimmed(m_pIfTrigger->GetWindowText()).empty() && condition != kIfLimit)
+    if (Trimmed(m_pIfTrigger->GetWindowText()).empty() && condition != orderform::kIfLimit)
         ++stars;
     if (Trimmed(m_pOco2Price->GetWindowText()).empty())
         ++stars;
@@ -372,7 +376,7 @@ void CIFDOCOOrderDlg::RefreshTriggerLabel() {
 void CIFDOCOOrderDlg::RefreshPriceLabel() {
     const int32_t condition = CheckedIndex(m_ifCondition);
     int32_t stars = 0;
-    if (Trimmed(m_pIfLimit->GetWindowText()).empty() && condition != kIfTrigger)
+    if (Trimmed(m_pIfLimit->GetWindowText()).empty() && condition != orderform::kIfTrigger)
         ++stars;
     if (Trimmed(m_pOco1Price->GetWindowText()).empty())
         ++stars;

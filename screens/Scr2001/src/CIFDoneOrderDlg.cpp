@@ -11,25 +11,14 @@
 
 namespace {
 
-using orderform::kGridLeft;
-using orderform::kGridTop;
-using orderform::kHeadingHeight;
-using orderform::kIfLimit;
-using orderform::kIfTrigger;
-using orderform::kIfTriggerLimit;
-using orderform::kLabelWidth;
-using orderform::kRowHeight;
-using orderform::OneHeadingRowTop;
-using orderform::R;
-
 // Label grid geometry: one heading row, then the rows of the legs. A leg is wide enough for a
 // whole date in its date field (the substituted UI face runs wider than the one the form was
 // first laid out for) beside the time.
 constexpr int32_t kLegWidths[2] = {215, 222};
 constexpr int32_t LegLeft(int32_t leg) {
-    return kGridLeft + kLabelWidth + (leg == 0 ? 0 : kLegWidths[0]);
+    return orderform::kGridLeft + orderform::kLabelWidth + (leg == 0 ? 0 : kLegWidths[0]);
 }
-constexpr int32_t kIfDoneGridBottom = OneHeadingRowTop(CIFDoneOrderDlg::kRowCount);
+constexpr int32_t kIfDoneGridBottom = orderform::OneHeadingRowTop(CIFDoneOrderDlg::kRowCount);
 
 }  // namespace
 
@@ -41,6 +30,14 @@ CIFDoneOrderDlg::~CIFDoneOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void CIFDoneOrderDlg::BuildControls() {
+    using orderform::kGridLeft;
+    using orderform::kGridTop;
+    using orderform::kIfLimit;
+    using orderform::kIfTrigger;
+    using orderform::kIfTriggerLimit;
+    using orderform::kLabelWidth;
+    using orderform::OneHeadingRowTop;
+    using orderform::R;
     MakeLabelGrid(15186, R(kGridLeft, kGridTop, kLabelWidth + kLegWidths[0] + kLegWidths[1] + 1,
                            kIfDoneGridBottom - kGridTop + 1));
     const int32_t sideIds[2][2] = {{15218, 15219}, {15220, 15221}};
@@ -141,6 +138,9 @@ void CIFDoneOrderDlg::BuildControls() {
 }
 
 void CIFDoneOrderDlg::InitLabelGrid() {
+    using orderform::kHeadingHeight;
+    using orderform::kLabelWidth;
+    using orderform::kRowHeight;
     using Cell = OrderLabelGrid::Cell;
     std::vector<Cell> cells = {{kRowHeading, 1, "－　If注文　－", false},
                                {kRowHeading, 2, "－　Done注文　－", false},
@@ -224,8 +224,8 @@ void CIFDoneOrderDlg::TakeLinkData() {
             CheckOnly(m_side[kLegIf], side);
             CheckOnly(m_side[kLegDone], 1 - side);
             for (int32_t leg = 0; leg < 2; ++leg) {
-                CheckOnly(m_condition[leg], kIfLimit);
-                ApplyCondition(leg, kIfLimit);
+                CheckOnly(m_condition[leg], orderform::kIfLimit);
+                ApplyCondition(leg, orderform::kIfLimit);
             }
         }
         ApplySideColour();
@@ -280,6 +280,9 @@ void CIFDoneOrderDlg::OnSideClicked(int32_t leg, int32_t side) {
 }
 
 void CIFDoneOrderDlg::ApplyCondition(int32_t leg, int32_t condition) {
+    using orderform::kIfLimit;
+    using orderform::kIfTrigger;
+    using orderform::kIfTriggerLimit;
     const bool limitOn = condition == kIfLimit || condition == kIfTriggerLimit;
     const bool triggerOn = condition == kIfTrigger || condition == kIfTriggerLimit;
     if (!limitOn)
@@ -351,7 +354,7 @@ void CIFDoneOrderDlg::RefreshConditionLabel() {
 void CIFDoneOrderDlg::RefreshTriggerLabel() {
     int32_t missing = 0;
     for (int32_t leg = 0; leg < 2; ++leg) {
-        if (CheckedIndex(m_condition[leg]) != kIfLimit &&
+        if (CheckedIndex(m_condition[leg]) != orderform::kIfLimit &&
             Trimmed(m_pTrigger[leg]->GetWindowText()).empty())
             ++missing;
     }
@@ -361,7 +364,7 @@ void CIFDoneOrderDlg::RefreshTriggerLabel() {
 void CIFDoneOrderDlg::RefreshPriceLabel() {
     int32_t missing = 0;
     for (int32_t leg = 0; leg < 2; ++leg) {
-        if (CheckedIndex(m_condition[leg]) != kIfTrigger &&
+        if (CheckedIndex(m_condition[leg]) != orderform::kIfTrigger &&
             Trimmed(m_pPrice[leg]->GetWindowText()).empty())
             ++missing;
     }

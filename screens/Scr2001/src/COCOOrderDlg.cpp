@@ -14,18 +14,11 @@
 
 namespace {
 
-using orderform::kGridLeft;
-using orderform::kGridTop;
-using orderform::kHeadingHeight;
-using orderform::kLabelWidth;
-using orderform::kRowHeight;
-using orderform::OneHeadingRowTop;
-using orderform::R;
-
 // Label grid geometry: one heading row, then the rows of the legs; the settlement list below.
 constexpr int32_t kLegWidth = 175;
-constexpr int32_t kLegLeft[2] = {kGridLeft + kLabelWidth, kGridLeft + kLabelWidth + kLegWidth};
-constexpr int32_t kOcoGridBottom = OneHeadingRowTop(COCOOrderDlg::kRowCount);
+constexpr int32_t kLegLeft[2] = {orderform::kGridLeft + orderform::kLabelWidth,
+                                 orderform::kGridLeft + orderform::kLabelWidth + kLegWidth};
+constexpr int32_t kOcoGridBottom = orderform::OneHeadingRowTop(COCOOrderDlg::kRowCount);
 constexpr int32_t kOcoSettleTop = kOcoGridBottom + 7;
 constexpr int32_t kOcoSettleGridTop = kOcoSettleTop + 18;
 constexpr int32_t kOcoSettleGridHeight = 80;
@@ -42,6 +35,11 @@ COCOOrderDlg::~COCOOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void COCOOrderDlg::BuildControls() {
+    using orderform::kGridLeft;
+    using orderform::kGridTop;
+    using orderform::kLabelWidth;
+    using orderform::OneHeadingRowTop;
+    using orderform::R;
     MakeLabelGrid(15186, R(kGridLeft, kGridTop, kLabelWidth + 2 * kLegWidth + 1,
                            kOcoGridBottom - kGridTop + 1));
     const auto y = [](int32_t row) { return OneHeadingRowTop(row) + 3; };
@@ -119,6 +117,9 @@ void COCOOrderDlg::BuildControls() {
 }
 
 void COCOOrderDlg::InitLabelGrid() {
+    using orderform::kHeadingHeight;
+    using orderform::kLabelWidth;
+    using orderform::kRowHeight;
     using Cell = OrderLabelGrid::Cell;
     std::vector<Cell> cells = {{kRowHeading, 0, "", true},
                                {kRowHeading, 1, "－　OCO1　－", false},
@@ -379,7 +380,7 @@ void COCOOrderDlg::ApplySideColour() {
 
 void COCOOrderDlg::LayoutBottomControls(bool underSettlement) {
     const int32_t top = underSettlement ? kOcoSettleBottom + 8 : kOcoGridBottom + 8;
-    MoveConfirmControls({kGridLeft, top}, {kWidth - 206, top + 22});
+    MoveConfirmControls({orderform::kGridLeft, top}, {kWidth - 206, top + 22});
 }
 
 void COCOOrderDlg::HideSettlementList() {

@@ -16,16 +16,11 @@
 
 namespace {
 
-using orderform::kGridLeft;
-using orderform::kGridTop;
-using orderform::kRowHeight;
-using orderform::R;
-
 // Label grid geometry: rows of the one leg, no heading; the settlement list below.
-constexpr int32_t kCol1 = kGridLeft + 68;
-constexpr int32_t kCol3 = kGridLeft + 68 + 125 + 88;
+constexpr int32_t kCol1 = orderform::kGridLeft + 68;
+constexpr int32_t kCol3 = orderform::kGridLeft + 68 + 125 + 88;
 constexpr int32_t OneOrderRowTop(int32_t row) {
-    return kGridTop + row * kRowHeight;
+    return orderform::kGridTop + row * orderform::kRowHeight;
 }
 constexpr int32_t kOneOrderGridBottom = OneOrderRowTop(COneOrderDlg::kRowCount);
 constexpr int32_t kOneOrderSettleTop = kOneOrderGridBottom + 7;
@@ -54,6 +49,9 @@ COneOrderDlg::~COneOrderDlg() = default;
 // --- controls -----------------------------------------------------------------------------------
 
 void COneOrderDlg::BuildControls() {
+    using orderform::kGridLeft;
+    using orderform::kGridTop;
+    using orderform::R;
     MakeLabelGrid(15186, R(kGridLeft, kGridTop, 524, kOneOrderGridBottom - kGridTop + 1));
     const auto y = [](int32_t row) { return OneOrderRowTop(row) + 3; };
     m_side = {MakeRadio(12002, "買", R(kCol1 + 4, y(kRowSide), 40, 17), true,
@@ -167,7 +165,8 @@ void COneOrderDlg::InitLabelGrid() {
     std::vector<OrderLabelGrid::Span> spans;
     for (int32_t row : {kRowCondition, kRowTrigger, kRowPrice, kRowQuantity, kRowExpiry})
         spans.push_back({row, 1, 1, 3});
-    Labels().Build({68, 125, 88, 242}, std::vector<int32_t>(kRowCount, kRowHeight), cells, spans);
+    Labels().Build({68, 125, 88, 242}, std::vector<int32_t>(kRowCount, orderform::kRowHeight),
+                   cells, spans);
 }
 
 // --- initialisation -----------------------------------------------------------------------------
@@ -412,7 +411,7 @@ void COneOrderDlg::ApplySideColour() {
 
 void COneOrderDlg::LayoutBottomControls(bool underSettlement) {
     const int32_t top = underSettlement ? kOneOrderSettleBottom + 8 : kOneOrderGridBottom + 8;
-    MoveConfirmControls({kGridLeft, top}, {kWidth - 210, top + 22});
+    MoveConfirmControls({orderform::kGridLeft, top}, {kWidth - 210, top + 22});
 }
 
 void COneOrderDlg::HideSettlementList() {

@@ -54,10 +54,6 @@ private:
     std::function<void()> handler_;
 };
 
-platform::ui::Rect R(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return {x, y, x + w, y + h};
-}
-
 void Place2007(QWidget* widget, const platform::ui::Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
 }
@@ -139,6 +135,10 @@ CKXStatic* Scr2007Form::MakeStatic(int32_t id, const char* text, platform::ui::R
 }
 
 void Scr2007Form::BuildControls() {
+    // The rectangle at (x, y), w wide and h high.
+    const auto R = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        return platform::ui::Rect{x, y, x + w, y + h};
+    };
     m_pLabels = std::make_unique<OrderLabelGrid>(
         this, 8021,
         R(kTableLeft, kTableTop, 4 * kColumnWidth2007 + 1, kTableRows2007 * kRowHeight2007 + 1));
