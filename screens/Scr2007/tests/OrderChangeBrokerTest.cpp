@@ -107,12 +107,8 @@ TEST_F(OrderChangeTest, PriceTriggerQuantityAndExpiryChangesAreAcceptedByTheBrok
 // this screen had gone), nor are its modes (the next screen reading ORDER_CONFIRM_ACCEPT took
 // the change confirmation's "1": the mass-cancel confirmation's executions buttons went dead).
 TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScreenCloses) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     EXPECT_EQ("確認", form_->ConfirmButton().GetWindowText());
     Type(form_->PriceEdit(), "148.000");
     Click(form_->ConfirmButton());
@@ -146,12 +142,8 @@ TEST_F(OrderChangeTest, ConfirmationThenRequestThenReceiptThenTheListAndTheScree
 // Ticking "確認画面を表示しない。" turns the button into "変更" at once, and the change goes
 // without 2018.
 TEST_F(OrderChangeTest, SkipConfirmationTickSendsWithoutTheConfirmation) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     Click(form_->SkipConfirmCheck());
     EXPECT_EQ("変更", form_->ConfirmButton().GetWindowText());
     Type(form_->PriceEdit(), "148.000");
@@ -164,12 +156,8 @@ TEST_F(OrderChangeTest, SkipConfirmationTickSendsWithoutTheConfirmation) {
 // An emptied price edit sends the current price with the other changes.
 TEST_F(OrderChangeTest, EmptiedPriceEditSendsTheCurrentPrice) {
     LoginInfoManager()->SetOrderConfirmNotUse(true);
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     Type(form_->PriceEdit(), "");
     Type(form_->QuantityEdit(), "2");
     Click(form_->ConfirmButton());
@@ -186,8 +174,7 @@ TEST_F(OrderChangeTest, StopLimitOrderOpensTheTriggerRowAndTwoExpiries) {
                                  {"triggerPrice", "149.000"},
                                  {"orderPrice", "148.900"},
                                  {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     EXPECT_FALSE(form_->PriceEdit().isEnabled());
     EXPECT_TRUE(form_->TriggerEdit().isEnabled());
     const std::vector<bool> expected = {true, true, false, false};
@@ -198,12 +185,8 @@ TEST_F(OrderChangeTest, StopLimitOrderOpensTheTriggerRowAndTwoExpiries) {
 // The expiry time: empty gives 7001, "2460" 7018, "2400" passes; the label takes its mark.
 TEST_F(OrderChangeTest, ExpiryTimeIsCheckedBeforeAnythingIsSent) {
     LoginInfoManager()->SetOrderConfirmNotUse(true);
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     Click(*form_->Expiry().Button(ExpiryRadioGroup::kDated));
     struct Case {
         const char* time;
@@ -266,8 +249,7 @@ TEST_F(OrderChangeTest, PriceNoticeIsReadAsANumberBeforeItIsShown) {
                                  {"orderType", "1"},
                                  {"triggerPrice", "149.000"},
                                  {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     ASSERT_TRUE(kxtest::PumpUntil([&] { return !form_->Bid().empty(); }, 10000));
     ASSERT_NE("", broker_->Admin("price", R"({"product":"USD/JPY","bid":"150.2"})"));
     ASSERT_TRUE(kxtest::PumpUntil([&] { return form_->Bid() == "150.200"; }, 10000))
@@ -303,12 +285,8 @@ TEST_F(OrderChangeTest, OrderOfAPairTheMasterLacksSkipsTheQuantityLimit) {
 // under the drop button. At every font size the date shows whole and the expiry's date and time
 // controls lie clear of each other.
 TEST_F(OrderChangeTest, TheFormFitsAndShowsTheWholeDateAtEveryFontSize) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     Click(*form_->Expiry().Button(ExpiryRadioGroup::kDated));
     ASSERT_EQ(FontManager()->GetCount(), 4);
     for (int font = 0; font < FontManager()->GetCount(); ++font) {

@@ -46,10 +46,7 @@ protected:
 };
 
 TEST_F(OrderChangeDialogsTest, ConfirmationSendsTheChangeAndTheReceiptClosesTheScreen) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
+    ASSERT_EQ("OK", PlaceBuyLimit());
     ASSERT_NO_FATAL_FAILURE(OpenInDialogFrame());
 
     std::string confirmTitle;
@@ -98,10 +95,7 @@ TEST_F(OrderChangeDialogsTest, TheReceiptIsTheSameWithAndWithoutTheConfirmation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoginInfoManager()->SetOrderConfirmNotUse(!c.confirm);
-        ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                     {"orderType", "0"},
-                                     {"orderPrice", "149.000"},
-                                     {"orderAmount", "10000"}}));
+        ASSERT_EQ("OK", PlaceBuyLimit());
         ASSERT_NO_FATAL_FAILURE(OpenInDialogFrame());
         if (c.confirm) {
             dialogs_.Then([&](CKXDialogWnd& dialog) {

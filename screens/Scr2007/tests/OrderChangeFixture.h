@@ -124,6 +124,14 @@ protected:
         return Send("order/neworder/NewOrderSingle", all);
     }
 
+    // The order most cases change: a buy limit order of USD/JPY, 10,000 at 149.000.
+    std::string PlaceBuyLimit() {
+        return PlaceSingle({{"buySellType", "3"},
+                            {"orderType", "0"},
+                            {"orderPrice", "149.000"},
+                            {"orderAmount", "10000"}});
+    }
+
     // The newest order of the order manager after a reload.
     const COrderInfo* NewestOrder() {
         OrderInfoManager()->RequestOrderInfo(false, "0");
@@ -163,6 +171,13 @@ protected:
         DataLinkManager()->SetLinkDataItemPtr(0, "LINK_ORDER_INFO", &link_, 1, 0);
     }
 
+    // The newest order handed over as the working-order list hands it, and the screen opened on it.
+    void OpenOnNewestOrder() {
+        const COrderInfo* order = NewestOrder();
+        ASSERT_NE(nullptr, order);
+        HandOver(*order);
+        ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    }
     void OpenScreen() {
         form_ = new Scr2007Form();
         ASSERT_TRUE(form_->CreateForm(&frame_));

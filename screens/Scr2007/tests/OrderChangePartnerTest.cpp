@@ -128,13 +128,9 @@ TEST_F(OrderChangePartnerTest, DummyPartnerGivesThePlainLayout) {
 // Reopening the open screen with a closing order after a new one brings the partner section
 // back and makes the frame taller; back to a new order, it goes again.
 TEST_F(OrderChangePartnerTest, ReopenSwitchesThePartnerSectionAndResizesTheFrame) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
+    ASSERT_EQ("OK", PlaceBuyLimit());
     const std::string newOrder = NewestOrder()->cOrderId;
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     EXPECT_FALSE(form_->ShowsPartnerSection());
     const int plainHeight = frame_.height();
 
@@ -161,12 +157,8 @@ namespace changetest {
 // value button is chosen and the spin steps by it; the mode button swaps add and multiply. With
 // KX_RENDER_DIR set the pictures are kept there.
 TEST_F(OrderChangePartnerTest, DrawsInBothThemesWithItsQuantityButtons) {
-    ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
-                                 {"orderType", "0"},
-                                 {"orderPrice", "149.000"},
-                                 {"orderAmount", "10000"}}));
-    HandOver(*NewestOrder());
-    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ("OK", PlaceBuyLimit());
+    ASSERT_NO_FATAL_FAILURE(OpenOnNewestOrder());
     OrderQtyButtonGroup& buttons = form_->QtyButtons();
     ASSERT_TRUE(buttons.IsMade());
     const std::string mode = buttons.ModeButton()->GetWindowText();
