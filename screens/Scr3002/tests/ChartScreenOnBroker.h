@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@
 #include "kxtest/TestApp.h"
 #include "kxtest/WindowInput.h"
 #include "platform/core/AppPath.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
+#include "settings/CTecSetupDlg.h"
 #include "tradeagent-api/SimplePropertySet.h"
 #include "tradeagent-api/VodavoZeverConfig.h"
 #include "tradeagent-api/VodavoZeverContainer.h"
@@ -133,6 +136,27 @@ protected:
     }
     void Settle(std::chrono::milliseconds time) {
         loop_.runUntil([] { return false; }, time);
+    }
+    // Opens the technical settings dialog from the form's button; `step` works the shown dialog
+    // and returns after pressing a button that ends it (or ends it itself; a dialog still open is
+    // cancelled). The dialog's end code; fails unless the button opened one dialog.
+    int32_t RunTecDialog(const std::function<void(CTecSetupDlg&)>& step) {
+        platform::ui::ScriptedModalRunner runner;
+        platform::ui::ScopedModalRunner scoped(runner);
+        int32_t code = -1;
+        runner.then([&](QDialog& dialog) {
+            auto& tec = static_cast<CTecSetupDlg&>(dialog);
+            tec.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&tec));
+            step(tec);
+            if (tec.isVisible())
+                tec.endDialog(platform::ui::kIdCancelButton);
+            code = tec.endCode();
+            return code;
+        });
+        kxtest::MouseClick(form_->TecButton(), form_->TecButton()->rect().center());
+        EXPECT_EQ(1u, runner.titles().size());
+        return code;
     }
 
     // Seconds the chart service gives a history request.

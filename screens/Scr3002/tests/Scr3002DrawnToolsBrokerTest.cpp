@@ -134,21 +134,6 @@ protected:
         QApplication::processEvents();
         return Tools();
     }
-    // Runs the technical settings dialog from its button; `step` ends it.
-    void RunTecDialog(const std::function<void(CTecSetupDlg&)>& step) {
-        platform::ui::ScriptedModalRunner runner;
-        platform::ui::ScopedModalRunner scoped(runner);
-        runner.then([&](QDialog& dialog) {
-            auto& tec = static_cast<CTecSetupDlg&>(dialog);
-            tec.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&tec));
-            step(tec);
-            if (tec.isVisible())
-                tec.endDialog(platform::ui::kIdCancelButton);
-            return tec.endCode();
-        });
-        kxtest::MouseClick(form_->TecButton(), form_->TecButton()->rect().center());
-    }
     static void ClickControl(CTecSetupDlg& dialog, int32_t id) {
         QWidget* button = dialog.control(id);
         ASSERT_NE(nullptr, button);

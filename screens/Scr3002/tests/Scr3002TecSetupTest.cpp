@@ -41,27 +41,6 @@ protected:
         ASSERT_GT(form_->HeldBars(), 0);
     }
 
-    // Opens the dialog from the form's button; `step` works the shown dialog and returns after
-    // pressing a button that ends it (or ends it itself). The dialog's end code.
-    int32_t RunDialog(const std::function<void(CTecSetupDlg&)>& step) {
-        platform::ui::ScriptedModalRunner runner;
-        platform::ui::ScopedModalRunner scoped(runner);
-        int32_t code = -1;
-        runner.then([&](QDialog& dialog) {
-            auto& tec = static_cast<CTecSetupDlg&>(dialog);
-            tec.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&tec));
-            step(tec);
-            if (tec.isVisible())
-                tec.endDialog(platform::ui::kIdCancelButton);
-            code = tec.endCode();
-            return code;
-        });
-        kxtest::MouseClick(form_->TecButton(), form_->TecButton()->rect().center());
-        EXPECT_EQ(1u, runner.titles().size());
-        return code;
-    }
-
     static void Click(QWidget* widget) {
         ASSERT_NE(nullptr, widget);
         kxtest::MouseClick(widget, widget->rect().center());
@@ -188,7 +167,7 @@ TEST_F(TecSetupOnBroker, OpensOnTheFocusedSeries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.focus();
-        RunDialog([&](CTecSetupDlg& dialog) {
+        RunTecDialog([&](CTecSetupDlg& dialog) {
             EXPECT_EQ(c.kind, dialog.m_nCurrentKind);
             EXPECT_EQ(c.page, dialog.SelectorSheet()->activeIndex());
             platform::ui::CheckListBox* list = dialog.IndicatorList(c.page);
@@ -206,7 +185,7 @@ TEST_F(TecSetupOnBroker, MarksBecomeTheShownList) {
     ShowSeries({0, 2, 28, 1, 33});
     const size_t loads = form_->SentPages().size();
     FocusPrice();
-    const int32_t code = RunDialog([&](CTecSetupDlg& dialog) {
+    const int32_t code = RunTecDialog([&](CTecSetupDlg& dialog) {
         platform::ui::CheckListBox* first = dialog.IndicatorList(0);
         ASSERT_NE(nullptr, first);
         EXPECT_EQ(2, first->check(0));
@@ -235,7 +214,7 @@ TEST_F(TecSetupOnBroker, MarksBecomeTheShownList) {
 TEST_F(TecSetupOnBroker, UnopenedSecondPageKeepsThePaneIndicators) {
     ShowSeries({0, 2, 28, 1, 21});
     FocusPrice();
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         ToggleMark(dialog, 0, 2);  // the moving average off
         EXPECT_EQ(nullptr, dialog.IndicatorList(1));
         ClickButton(dialog, platform::ui::kIdOkButton);
@@ -252,7 +231,7 @@ TEST_F(TecSetupOnBroker, EditsSurviveSwitchingAndCancelDropsThem) {
     for (int32_t end : {platform::ui::kIdCancelButton, platform::ui::kIdOkButton}) {
         SCOPED_TRACE(end);
         FocusPane(28);
-        RunDialog([&](CTecSetupDlg& dialog) {
+        RunTecDialog([&](CTecSetupDlg& dialog) {
             Type(Field(dialog, jg::kEdit[0]), "21");
             ClickLine(dialog, 1, 36);
             EXPECT_EQ(36, dialog.m_nCurrentKind);
@@ -279,7 +258,7 @@ TEST_F(TecSetupOnBroker, LinePageWidthReachesTheRecord) {
     ShowSeries({0, 2, 28});
     ASSERT_EQ(1, Item(28).m_LineProps.m_Line[0].m_nThickness);
     FocusPane(28);
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         QTabBar* bar = dialog.SettingsSheet()->tabs()->tabBar();
         kxtest::MouseClick(bar, bar->tabRect(1).center());
         QWidget* width = nullptr;
@@ -299,7 +278,7 @@ TEST_F(TecSetupOnBroker, LinePageWidthReachesTheRecord) {
 // and labels.
 TEST_F(TecSetupOnBroker, MovingAverageRowsBecomeTheLines) {
     form_->Chart().SetActiveObjectInTopRegion(2, 0);
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         EXPECT_EQ(2, dialog.m_nCurrentKind);
         Type(Field(dialog, jg::kEdit[1]), "33");
         ClickLine(dialog, 0, 13);
@@ -316,7 +295,7 @@ TEST_F(TecSetupOnBroker, MovingAverageRowsBecomeTheLines) {
 TEST_F(TecSetupOnBroker, ApplyRebuildsTheChartAtOnce) {
     ShowSeries({0, 2, 1});
     FocusPrice();
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         OpenSelectorTab(dialog, 1);
         ToggleMark(dialog, 1, 33);  // MACD on
         const size_t loads = form_->SentPages().size();
@@ -341,7 +320,7 @@ TEST_F(TecSetupOnBroker, DefaultFillsTheReserveValuesAndSendsNothing) {
             reserveRsi = r.m_Param.m_nValue[0];
     // The form holds another period than the reserve.
     FocusPane(28);
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         Type(Field(dialog, jg::kEdit[0]), "40");
         ClickButton(dialog, platform::ui::kIdOkButton);
     });
@@ -350,7 +329,7 @@ TEST_F(TecSetupOnBroker, DefaultFillsTheReserveValuesAndSendsNothing) {
     const std::string before = SavedText();
     const size_t loads = form_->SentPages().size();
     FocusPane(28);
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         EXPECT_EQ("40", Field(dialog, jg::kEdit[0])->text().toStdString());
         ClickButton(dialog, CTecSetupDlg::kIdDefault);
         EXPECT_EQ(std::to_string(reserveRsi), Field(dialog, jg::kEdit[0])->text().toStdString());
@@ -361,7 +340,7 @@ TEST_F(TecSetupOnBroker, DefaultFillsTheReserveValuesAndSendsNothing) {
     EXPECT_EQ(before, SavedText());
     // Nothing focused: no line is selected and 初期値 changes nothing.
     form_->Chart().SetActiveRegion(-1, 0);
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         EXPECT_EQ(-1, dialog.IndicatorList(0)->currentSelection());
         ClickButton(dialog, CTecSetupDlg::kIdDefault);
         ClickButton(dialog, platform::ui::kIdOkButton);
@@ -379,7 +358,7 @@ TEST_F(TecSetupOnBroker, OkWithoutEditsKeepsEverySetting) {
     std::vector<int32_t> kinds(scr3002::kIndicator1Kinds.begin(), scr3002::kIndicator1Kinds.end());
     kinds.insert(kinds.end(), scr3002::kIndicator2Kinds.begin(), scr3002::kIndicator2Kinds.end());
     FocusPrice();
-    RunDialog([&](CTecSetupDlg& dialog) {
+    RunTecDialog([&](CTecSetupDlg& dialog) {
         OpenSelectorTab(dialog, 1);
         OpenSelectorTab(dialog, 0);
         for (int32_t kind : kinds) {
@@ -448,7 +427,7 @@ TEST_F(TecSetupOnBroker, DialogInBothThemes) {
                 form_->Chart().SetActiveObjectInTopRegion(2, 0);
             else
                 form_->Chart().SetActiveRegion(-1, 0);
-            RunDialog([&](CTecSetupDlg& dialog) {
+            RunTecDialog([&](CTecSetupDlg& dialog) {
                 if (kind == 28) {
                     OpenSelectorTab(dialog, 1);
                     ClickLine(dialog, 1, 28);
