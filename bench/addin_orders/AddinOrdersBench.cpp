@@ -54,7 +54,6 @@
 #include "frame/MainFrame.h"
 #include "kxtest/TestApp.h"
 #include "platform/core/QtMessagePump.h"
-#include "startup/CInitProgressDialog.h"
 
 extern char** environ;
 
@@ -205,11 +204,8 @@ protected:
 
 TEST_F(AddinOrdersBench, CellsAgainstClient) {
     const int cpu = cpu_;
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(
         KX_BENCH_DIR "/calc_orders.py", KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE,
@@ -337,9 +333,7 @@ TEST_F(AddinOrdersBench, CellsAgainstClient) {
                 boxes.empty() ? "boxes: ?" : boxes.front().c_str(),
                 ::testing::PrintToString(user_.seen).c_str());
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 }  // namespace

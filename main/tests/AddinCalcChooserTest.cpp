@@ -21,7 +21,6 @@
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TestApp.h"
-#include "startup/CInitProgressDialog.h"
 
 namespace {
 
@@ -48,11 +47,8 @@ TEST_F(AddinCalcEndToEnd, Chooser) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
 #else
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_chooser_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
     ASSERT_NO_FATAL_FAILURE(
@@ -62,9 +58,7 @@ TEST_F(AddinCalcEndToEnd, Chooser) {
     // One order per profile, each once.
     EXPECT_EQ(driver.lines("ordered ").size(), 2u) << driver.output();
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 
@@ -83,11 +77,8 @@ TEST_F(AddinCalcEndToEnd, Expand) {
         {"simulate": true, "delay_ms": 1500}]}})",
                    &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_chooser_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE, {"--scenario", "expand"});
     ASSERT_NO_FATAL_FAILURE(
@@ -96,9 +87,7 @@ TEST_F(AddinCalcEndToEnd, Expand) {
         }));
     EXPECT_EQ(driver.lines("orders ").size(), 1u) << driver.output();
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 

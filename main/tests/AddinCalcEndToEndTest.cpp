@@ -35,7 +35,6 @@
 #include "frame/MainFrame.h"
 #include "kxtest/TempDir.h"
 #include "kxtest/TestApp.h"
-#include "startup/CInitProgressDialog.h"
 
 extern char** environ;
 
@@ -93,11 +92,8 @@ TEST_F(AddinCalcEndToEnd, Connect) {
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE);
     auto output = [&] { return driver.output(); };
@@ -136,11 +132,11 @@ TEST_F(AddinCalcEndToEnd, Connect) {
 
     // The program's end sends its closing notice: the process shows 未接続.
     ASSERT_TRUE(kxtest::PumpUntil([&] { return said("await-end"); }, 120000)) << output();
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
+    program.app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(program.ended);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << output();
     EXPECT_TRUE(driver.passed()) << output();
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(program.app.ExitInstance(), 0);
 #endif
 }
 
@@ -209,11 +205,8 @@ TEST_F(AddinCalcEndToEnd, WithoutCalcTheProcessEndsWithTheProgram) {
 #if !defined(KX_RSS_PROCESS)
     GTEST_SKIP() << "no add-in process in this build";
 #else
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CommManager();
 
     kxtest::TempDir folder;
@@ -228,12 +221,12 @@ TEST_F(AddinCalcEndToEnd, WithoutCalcTheProcessEndsWithTheProgram) {
     EXPECT_EQ(LineStarting(addin.output(), "state "),
               "state ConnectionStatus 1 SetOrderEnable 0 MessageShowOnOff 1");
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
+    program.app.GetMainFrame()->ExitProgram();
+    EXPECT_TRUE(program.ended);
     ASSERT_TRUE(kxtest::PumpUntil([&] { return addin.ended(); }, 60000)) << addin.output();
     EXPECT_TRUE(WIFEXITED(addin.status()) && WEXITSTATUS(addin.status()) == 0) << addin.output();
     EXPECT_TRUE(addin.said("ending")) << addin.output();
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(program.app.ExitInstance(), 0);
 
     // The program is gone: a process that cannot connect and sees no Calc waits its idle limit.
     kxtest::TempDir later;
@@ -259,11 +252,8 @@ TEST_F(AddinCalcEndToEnd, Tables) {
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(KX_RSS_E2E_DRIVER, KX_RSS_OXT, KX_RSS_PROCESS, KX_SOFFICE,
                                  {"--scenario", "tables"});
@@ -384,9 +374,7 @@ TEST_F(AddinCalcEndToEnd, Tables) {
 
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << output();
     EXPECT_TRUE(driver.passed()) << output();
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 

@@ -54,11 +54,8 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
 #else
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/ratesheet_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
@@ -74,7 +71,7 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
     struct ResetOpener {
         ~ResetOpener() { CRateSheet::SetOpener({}); }
     } resetOpener;
-    platform::SendWindowMessage(app.GetMainFrame()->handle(), kDdeLinkRequestMessage, 0, 0);
+    platform::SendWindowMessage(program.app.GetMainFrame()->handle(), kDdeLinkRequestMessage, 0, 0);
     ASSERT_EQ(written.size(), 1u);
     std::ofstream(driver.talk().file("sheet.part")) << written[0] << "\n";
     std::filesystem::rename(driver.talk().file("sheet.part"), driver.talk().file("sheet"));
@@ -108,9 +105,7 @@ TEST_F(AddinCalcEndToEnd, RateSheet) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return driver.ended(); }, 120000)) << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output();
     std::filesystem::remove(written[0]);
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 
@@ -171,11 +166,8 @@ TEST_F(AddinCalcEndToEnd, Market) {
 #if !defined(KX_SOFFICE) || !defined(KX_RSS_CALC_DRIVERS)
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
 #else
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_market_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
@@ -242,7 +234,7 @@ TEST_F(AddinCalcEndToEnd, Market) {
     auto* marginTable = dynamic_cast<CKXGrid*>(Control(marginFrame->GetForm(), 8022));
     ASSERT_NE(marginTable, nullptr);
     const auto* toolbarMargin = dynamic_cast<const CKXStatic*>(platform::ui::ChildWindowById(
-        app.GetMainFrame()->ToolbarForm(), CMainDlg::kIdEffectiveMargin));
+        program.app.GetMainFrame()->ToolbarForm(), CMainDlg::kIdEffectiveMargin));
     ASSERT_NE(toolbarMargin, nullptr);
     // The three figures ("<add-in> <toolbar> <margin status>", as shown) once all are `wanted`.
     const auto allShow = [&](double wanted, std::string& shown) {
@@ -348,9 +340,7 @@ TEST_F(AddinCalcEndToEnd, Market) {
     if (HasFailure()) {
         ADD_FAILURE() << "the driver said at the end:\n" << driver.output();
     }
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 

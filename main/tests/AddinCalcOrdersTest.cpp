@@ -24,7 +24,6 @@
 #include "app/KXMainApp.h"
 #include "frame/MainFrame.h"
 #include "kxtest/TestApp.h"
-#include "startup/CInitProgressDialog.h"
 
 namespace {
 
@@ -41,11 +40,8 @@ TEST_F(AddinCalcEndToEnd, Orders) {
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 
     addintest::CalcDriver driver(KX_RSS_CALC_DRIVERS "/addin_orders_end_to_end.py", KX_RSS_OXT,
                                  KX_RSS_PROCESS, KX_SOFFICE);
@@ -85,9 +81,7 @@ TEST_F(AddinCalcEndToEnd, Orders) {
         << driver.output();
     EXPECT_TRUE(driver.passed()) << driver.output() << ::testing::PrintToString(user_.seen);
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 #endif
 }
 

@@ -306,12 +306,9 @@ protected:
     // The program started, the margin status and the position list opened; the amounts are
     // compared then, after a pushed price of each pair and after a fill.
     void Walk() {
-        InitProgress progress;
-        CKXMainApp app({"/OK"});
-        app_ = &app;
-        bool loaded = false;
-        bool ended = false;
-        ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+        TestProgram program;
+        app_ = &program.app;
+        ASSERT_NO_FATAL_FAILURE(StartProgram(program));
         ASSERT_NO_FATAL_FAILURE(WaitForOrderNotices());
         CKXMDIChildWnd* margin = OpenLoaded("3007");
         CKXMDIChildWnd* list = OpenLoaded("3004");
@@ -319,7 +316,7 @@ protected:
         ASSERT_NE(nullptr, list);
         margin_ = margin->GetForm();
         list_ = list->GetForm();
-        platform::SendWindowMessage(app.GetMainFrame()->handle(), kCommandMessage, 3002, 0);
+        platform::SendWindowMessage(program.app.GetMainFrame()->handle(), kCommandMessage, 3002, 0);
         ASSERT_TRUE(kxtest::PumpUntil([&] { return (chart_ = Form("3002")) != nullptr; }, 20000));
         ExpectAgreement("opened");
 
@@ -363,7 +360,7 @@ protected:
         ExpectAgreement("EUR/USD risen", Withdrawal::Skipped);
         const std::size_t margins = broker_->Requests("reference/GetAccountMargin").size();
         auto* refresh = dynamic_cast<CKXButton*>(platform::ui::ChildWindowById(
-            app.GetMainFrame()->ToolbarForm(), CMainDlg::kIdRefreshButton));
+            program.app.GetMainFrame()->ToolbarForm(), CMainDlg::kIdRefreshButton));
         ASSERT_NE(nullptr, refresh);
         kxtest::MouseClick(refresh, refresh->rect().center());
         ASSERT_TRUE(kxtest::PumpUntil(
@@ -374,8 +371,8 @@ protected:
             20000));
         ExpectAgreement("the toolbar refreshed at the risen price");
 
-        app.GetMainFrame()->ExitProgram();
-        EXPECT_EQ(0, app.ExitInstance());
+        program.app.GetMainFrame()->ExitProgram();
+        EXPECT_EQ(0, program.app.ExitInstance());
         app_ = nullptr;
     }
 

@@ -59,12 +59,9 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
     if (!fs::exists(fs::path(KX_DIST_DIR) / "Screen" / "Scr3002.so"))
         GTEST_SKIP() << "the chart screen is not built";
     const char* dir = std::getenv("KX_RENDER_DIR");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* frame = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* frame = program.app.GetMainFrame();
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
     ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
     CKXFormView* board = Form("3001");
@@ -174,9 +171,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
             }
         }
     }
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 }  // namespace

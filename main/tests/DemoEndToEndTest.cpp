@@ -61,7 +61,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StandardMessageBox.h"
 #include "platform/ui/WindowOps.h"
-#include "startup/CInitProgressDialog.h"
 #include "startup/StartupLoad.h"
 #include "toolbar/CMainDlg.h"
 
@@ -73,11 +72,8 @@ using programtest::kLoginId;
 using DemoEndToEndTest = programtest::ProgramBrokerTest;
 
 TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     EXPECT_EQ(LoginInfoManager()->GetLoginID(), kLoginId);
 
     // The demo layout: the board, the panel and the order entry screen.
@@ -110,7 +106,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
         20000))
         << grid->GetCellValue(usdRow, 4) << " / " << bid->GetBidAsk();
 
-    Picture(app, "demo-layout");
+    Picture(program.app, "demo-layout");
 
     // A one-click sell of one lot at the bid, filled by the broker.
     auto* quantity = dynamic_cast<CKXMaskedEdit*>(Control(panel, 15008));
@@ -157,13 +153,11 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
         }
     }
 
-    Picture(app, "demo-board-panels");
+    Picture(program.app, "demo-board-panels");
 
     // The end: the frame's exit, then the application's.
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
-    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    EndProgram(program);
+    EXPECT_EQ(program.app.GetMainFrame(), nullptr);
 }
 
 // The settings commands from the running program: the settings library loads at login without
@@ -171,12 +165,9 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
 // hidden on the currency-pair page leaves the rate board; a quantity button changed on the order
 // page shows on the rate panel.
 TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* frame = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* frame = program.app.GetMainFrame();
     EXPECT_TRUE(frame->HasSettingsLibrary());
     for (const std::string& text : Boxes()) {
         EXPECT_EQ(text.find("読み込みエラー"), std::string::npos) << text;
@@ -232,7 +223,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
     EXPECT_EQ(entry, "通貨ペア表示設定");
     EXPECT_TRUE(kxtest::PumpUntil([&] { return boardPairs() == expected; }, 20000))
         << ::testing::PrintToString(boardPairs());
-    Picture(app, "demo-settings-pairs");
+    Picture(program.app, "demo-settings-pairs");
 
     // The order page: the second plus button becomes 7, and the panel shows it.
     auto* secondPreset = dynamic_cast<CKXButton*>(Control(panel, 15028));
@@ -266,9 +257,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
         panel->grab().save(QString("%1/demo-settings-panel.png").arg(dir));
     }
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 // The display page from the running program: a theme and a font chosen with the keys change
@@ -276,12 +265,9 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
 // through the main window, and a picture chosen in the file dialog becomes the main window's
 // background.
 TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* frame = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* frame = program.app.GetMainFrame();
     ASSERT_TRUE(frame->HasSettingsLibrary());
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
     ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
@@ -356,11 +342,9 @@ TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
     ASSERT_GT(client.width(), 10);
     EXPECT_EQ(qRgb(0, 0, 255) & 0xFFFFFF,
               client.pixel(client.width() - 1, client.height() - 1) & 0xFFFFFF);
-    Picture(app, "demo-settings-display");
+    Picture(program.app, "demo-settings-display");
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 // Sizes and places of the demo's screens as a user meets them: the demo layout chosen from the
@@ -372,12 +356,9 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
         GTEST_SKIP() << "the chart's screen library is not built";
     const platform::ui::Rect workArea{0, 0, 1600, 1000};
     platform::ui::ScopedFakeMonitors monitors({workArea});
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame& frame = *app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame& frame = *program.app.GetMainFrame();
 
     // A board of its own first, then the demo layout from the toolbar's layout menu.
     ASSERT_NE(frame.CreateScreen("3001", "", false, nullptr), nullptr);
@@ -408,7 +389,7 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
     ASSERT_TRUE(kxtest::PumpUntil([&] { return client->width() >= 1010; }, 5000))
         << client->width() << "x" << client->height();
     EXPECT_GE(client->height(), 700) << "extra " << extraWidth << "x" << extraHeight;
-    Picture(app, "demo-layout-sizes");
+    Picture(program.app, "demo-layout-sizes");
 
     // The board's panel display and back to one row: the board keeps its size.
     CKXMDIChildWnd* board = ScreenManager()->GetChildFrm("3001", 0);
@@ -441,20 +422,17 @@ TEST_F(DemoEndToEndTest, LayoutScreensOpenWholeAndWhereTheyBelong) {
         << "chart " << chartRect.left << ".." << chartRect.right << ", order " << orderRect.left
         << ".." << orderRect.right;
     EXPECT_EQ(orderRect.top, std::min(chartRect.top, client->height() - orderRect.height()));
-    Picture(app, "demo-order-beside-chart");
+    Picture(program.app, "demo-order-beside-chart");
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_EQ(app.ExitInstance(), 0);
+    program.app.GetMainFrame()->ExitProgram();
+    EXPECT_EQ(program.app.ExitInstance(), 0);
 }
 
 // An order form's input check from the running program: "確認" pressed on the single order form
 // without a quantity tells the user in a box titled with the program's name.
 TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CKXMDIChildWnd* frame = ScreenManager()->GetHost().createScreen("2001", "", false, nullptr);
     ASSERT_NE(frame, nullptr);
     // The shown form's confirm button ("注文" when confirmations are skipped).
@@ -484,9 +462,7 @@ TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
     EXPECT_EQ(platform::ui::MessageBoxDefaultCaption(platform::ui::kMessageBoxOk),
               "Quorvex Zentiq");
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 // The demo layout opened at start-up: the board, the panel and the order entry all ask for their
@@ -494,11 +470,8 @@ TEST_F(DemoEndToEndTest, AnInputCheckBoxCarriesTheProgramsName) {
 // and take that reply instead of waiting a pacing turn each behind it, so the broker sees one
 // request and every screen shows a price well within a second of the layout's start.
 TEST_F(DemoEndToEndTest, ScreensOpenedTogetherShareOneLatestPriceReply) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     ASSERT_TRUE(broker_->Requests("price/GetLatestPrice").empty());
 
     const auto start = std::chrono::steady_clock::now();
@@ -532,8 +505,6 @@ TEST_F(DemoEndToEndTest, ScreensOpenedTogetherShareOneLatestPriceReply) {
     kxtest::PumpUntil([] { return false; }, 1500);
     EXPECT_EQ(broker_->Requests("price/GetLatestPrice").size(), 1u);
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 }  // namespace

@@ -131,12 +131,9 @@ kxtest::LayoutRules Rules() {
 
 TEST_P(EveryDialogLayoutTest, FitsAndFollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThemes) {
     const ScreenCase& screen = GetParam();
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     ASSERT_NE(nullptr, main);
     ASSERT_EQ(FontManager()->GetCount(), 4);
 
@@ -149,9 +146,7 @@ TEST_P(EveryDialogLayoutTest, FitsAndFollowsAChangeAsAFreshOpenAtEveryFontSizeIn
     check.reopen = [&] { return OpenShown(screen); };
     CheckEveryDisplay(*main, open, check);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryDialogLayoutTest, ::testing::ValuesIn(kScreens),
@@ -188,12 +183,9 @@ protected:
 };
 
 TEST_F(SettingsDialogLayoutTest, FollowsAThemeItAppliesAsAFreshOpenInEachTheme) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* frame = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* frame = program.app.GetMainFrame();
     ASSERT_TRUE(frame->HasSettingsLibrary());
 
     for (const int theme : {1, 0}) {
@@ -240,9 +232,7 @@ TEST_F(SettingsDialogLayoutTest, FollowsAThemeItAppliesAsAFreshOpenInEachTheme) 
         };
         platform::SendWindowMessage(frame->handle(), kCommandMessage, 6001, 0);
     }
-    frame->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 }  // namespace

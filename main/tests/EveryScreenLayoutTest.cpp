@@ -46,12 +46,9 @@ protected:
 
 TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThemes) {
     const ScreenCase& screen = GetParam();
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     ASSERT_NE(nullptr, main);
     ASSERT_EQ(FontManager()->GetCount(), 4);
 
@@ -70,9 +67,7 @@ TEST_P(EveryScreenLayoutTest, FollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThe
     };
     CheckEveryDisplay(*main, open, check);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    main->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, EveryScreenLayoutTest, ::testing::ValuesIn(kScreens),

@@ -455,12 +455,9 @@ protected:
 };
 
 TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsClosesAndNettings) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    app_ = &app;
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    app_ = &program.app;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     // The orders' notices go to the push channel's subscriptions.
     ASSERT_NO_FATAL_FAILURE(WaitForOrderNotices());
     for (const auto& [pair, bid] : std::vector<std::pair<std::string, std::string>>{
@@ -533,8 +530,8 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     ASSERT_NO_FATAL_FAILURE(SetBid("EUR/USD", "1.07911"));
     ExpectFigures("prices moved again", 3, Watch::Settled);
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_EQ(0, app.ExitInstance());
+    program.app.GetMainFrame()->ExitProgram();
+    EXPECT_EQ(0, program.app.ExitInstance());
 }
 
 }  // namespace

@@ -152,6 +152,16 @@ protected:
         }
     }
 
+    // One start of the program in a test: its start-up progress, its instance, whether its
+    // start-up load has ended and whether its quit was reached. A test declares it in its body,
+    // after what the program is to run with, so the program ends before that.
+    struct TestProgram {
+        InitProgress progress;
+        CKXMainApp app{std::vector<std::string>{"/OK"}};
+        bool loaded = false;
+        bool ended = false;
+    };
+
     static QWidget* Control(QWidget* form, int32_t id) {
         for (QWidget* child : form->findChildren<QWidget*>()) {
             if (platform::ui::ControlIdOf(child) == id) {
@@ -204,8 +214,8 @@ protected:
         }
     }
     // The program started and logged in through its dialogs, its start-up data loaded.
-    void StartProgram(CKXMainApp& app, InitProgress& progress, bool& loaded, bool& ended) {
-        app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
+    void StartProgram(TestProgram& program) {
+        program.app.runLogin = [](CMainFrame& frame) -> std::optional<LoginOutcome> {
             CLoginDlg login(&frame);
             if (login.DoModal() != platform::ui::kIdOkButton) {
                 return std::nullopt;
@@ -213,35 +223,35 @@ protected:
             return LoginOutcome{login.GetLoginId(), login.GetPassword(),
                                 login.GetResponseDateTime()};
         };
-        app.prepareStartupLoad = [&](CMainFrame& frame) {
-            frame.quitApplication = [&] { ended = true; };
-            frame.runInitProgress = [&progress, &frame] { progress.Run(&frame); };
-            frame.closeInitProgress = [&progress] { progress.Close(); };
-            frame.isStartupProgress = [&progress](const QDialog* dialog) {
-                return dialog == progress.Current();
+        program.app.prepareStartupLoad = [&program](CMainFrame& frame) {
+            frame.quitApplication = [&program] { program.ended = true; };
+            frame.runInitProgress = [&program, &frame] { program.progress.Run(&frame); };
+            frame.closeInitProgress = [&program] { program.progress.Close(); };
+            frame.isStartupProgress = [&program](const QDialog* dialog) {
+                return dialog == program.progress.Current();
             };
-            frame.startupLoad = [&frame, &loaded] {
+            frame.startupLoad = [&frame, &program] {
                 StartupFrame steps;
                 steps.window = frame.handle();
                 steps.hideAtPlacement = [&frame] { frame.hide(); };
                 steps.postStartupSetup = [&frame] { frame.OnPostStartupSetup(); };
                 steps.startBusinessDateTimer = [&frame] { frame.StartBusinessDateTimer(); };
-                steps.restoreLayout = [&frame, &loaded] {
+                steps.restoreLayout = [&frame, &program] {
                     frame.ShowAtNormalPlacement();
-                    loaded = true;
+                    program.loaded = true;
                 };
                 RunStartupLoad(steps);
             };
         };
-        ASSERT_TRUE(app.InitInstance()) << ::testing::PrintToString(user_.seen);
-        ASSERT_TRUE(kxtest::PumpUntil([&] { return loaded; }, 60000))
+        ASSERT_TRUE(program.app.InitInstance()) << ::testing::PrintToString(user_.seen);
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return program.loaded; }, 60000))
             << ::testing::PrintToString(user_.seen);
     }
     // The program ended as its user ends it: its quit reached, its instance ended cleanly.
-    static void EndProgram(CKXMainApp& app, const bool& ended) {
-        app.GetMainFrame()->ExitProgram();
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(app.ExitInstance(), 0);
+    static void EndProgram(TestProgram& program) {
+        program.app.GetMainFrame()->ExitProgram();
+        EXPECT_TRUE(program.ended);
+        EXPECT_EQ(program.app.ExitInstance(), 0);
     }
     // The program's order and execution notices reach the push channel's subscriptions.
     void WaitForOrderNotices() {

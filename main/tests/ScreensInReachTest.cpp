@@ -86,12 +86,9 @@ protected:
 // sized at their design size while their controls stood at the font's, so only the top-left of
 // the form showed and 確認 could not be reached.
 TEST_F(ScreensInReachTest, TheOrderEntryScreenShowsEachFormWholeThroughEveryTabSwitch) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     platform::ui::MdiClient* client = main->GetMdiClient();
     ASSERT_NE(nullptr, client);
     ASSERT_EQ(FontManager()->GetCount(), 4);
@@ -119,7 +116,7 @@ TEST_F(ScreensInReachTest, TheOrderEntryScreenShowsEachFormWholeThroughEveryTabS
         }
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 // Guards the windows that a screen opens beside itself: the place was chosen for the window's
@@ -131,12 +128,9 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     platform::ui::MdiClient* client = main->GetMdiClient();
     ASSERT_NE(nullptr, client);
     ApplyDisplay(*main, 0, 0);
@@ -175,7 +169,7 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     CloseScreen(chart);
 
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 // Guards the settle window, the order window opened with the positions ticked in the position
@@ -185,12 +179,9 @@ TEST_F(ScreensInReachTest, TheSettleWindowShowsItsFormAndFiguresWholeAtEveryFont
     std::string failure;
     broker_->Admin("portfolio", "{}", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     platform::ui::MdiClient* client = main->GetMdiClient();
     for (int font = 0; font < FontManager()->GetCount(); ++font) {
         const std::string label = "reach_settle_font" + std::to_string(font);
@@ -209,19 +200,16 @@ TEST_F(ScreensInReachTest, TheSettleWindowShowsItsFormAndFiguresWholeAtEveryFont
         CloseScreen(list);
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 // Guards a saved layout applied to a maximised main window: the window was taken out of its
 // maximise, laid out at the layout's 1280x900 and maximised again, and a window manager that kept
 // it maximised all along left its content laid out at 1280x900, the rest of the window black.
 TEST_F(ScreensInReachTest, AMaximisedLayoutLeavesAMaximisedMainWindowAsItIs) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     main->showMaximized();
     ASSERT_TRUE(kxtest::PumpUntil([&] { return main->isMaximized(); }, 5000));
     kxtest::PumpUntil([] { return false; }, 200);
@@ -259,19 +247,16 @@ TEST_F(ScreensInReachTest, AMaximisedLayoutLeavesAMaximisedMainWindowAsItIs) {
     EXPECT_EQ(area, main->GetMdiClient()->geometry());
     EXPECT_EQ(3u, ScreenManager()->GetOpenFrames().size());
 
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 // Guards a chart maximised in the screen area through a font change: its frame shrank to the
 // form's size at the new font while its button still offered 元に戻す（縮小）, and the frame,
 // hidden while its form was laid out again, gave its place on top to another window.
 TEST_F(ScreensInReachTest, AMaximisedChartStaysMaximisedOnTopThroughAFontChange) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     platform::ui::MdiClient* client = main->GetMdiClient();
     ASSERT_NE(nullptr, OpenLoaded("3004"));
     CKXMDIChildWnd* chart = OpenLoaded("3002");
@@ -305,19 +290,16 @@ TEST_F(ScreensInReachTest, AMaximisedChartStaysMaximisedOnTopThroughAFontChange)
     kxtest::CheckTextFits(*tabs, cut);
     EXPECT_TRUE(cut.empty()) << kxtest::JoinedFaults(cut);
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 // Guards the layout dialog as the program opens it from its toolbar: its label took the black
 // text of the toolbar's own style instead of the theme's label colour, black on the dark theme's
 // near-black ground.
 TEST_F(ScreensInReachTest, TheLayoutDialogsLabelReadsInBothThemes) {
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
-    CMainFrame* main = app.GetMainFrame();
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
     for (const int theme : {0, 1}) {
         SCOPED_TRACE("theme " + std::to_string(theme));
         ApplyDisplay(*main, theme, CKXFormView::kDesignFontEntry);
@@ -344,7 +326,7 @@ TEST_F(ScreensInReachTest, TheLayoutDialogsLabelReadsInBothThemes) {
         EXPECT_GE(contrast, 4.5) << "レイアウト名 against the dialog's ground";
     }
     ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
-    EndProgram(app, ended);
+    EndProgram(program);
 }
 
 }  // namespace

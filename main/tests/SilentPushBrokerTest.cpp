@@ -33,11 +33,8 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
     std::string failure;
     broker_->Admin("push-heartbeat", R"({"seconds": 0.2})", &failure);
     ASSERT_EQ(failure, "");
-    InitProgress progress;
-    CKXMainApp app({"/OK"});
-    bool loaded = false;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(StartProgram(app, progress, loaded, ended));
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     ScreenManager()->CreateScreenLayout("DemoLayout1", true);
     ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
     CKXFormView* board = Form("3001");
@@ -58,7 +55,8 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
     const auto bidText = [&] {
         return grid->composeStyle(grid->core(), usdRow + h, 5).textColor.value_or(0);
     };
-    CKXStatusBar* bar = platform::ui::FirstDescendantOfType<CKXStatusBar>(app.GetMainFrame());
+    CKXStatusBar* bar =
+        platform::ui::FirstDescendantOfType<CKXStatusBar>(program.app.GetMainFrame());
     ASSERT_NE(bar, nullptr);
     const std::string notCurrent = CMainFrame::kPricesNotCurrentText;
 
@@ -94,7 +92,7 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
             ThemeManager()->ChangeThemeImage(theme);
             ScreenManager()->ChangeTheme(theme);
             kxtest::PumpUntil([] { return false; }, 300);
-            app.GetMainFrame()->grab().save(
+            program.app.GetMainFrame()->grab().save(
                 QString("%1/prices-not-current-theme%2.png").arg(dir).arg(theme));
         }
         ThemeManager()->ChangeTheme(0);
@@ -117,9 +115,7 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
         20000))
         << grid->GetCellValue(usdRow, 4) << " / " << bid->GetBidAsk();
 
-    app.GetMainFrame()->ExitProgram();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EndProgram(program);
 }
 
 }  // namespace
