@@ -37,9 +37,7 @@ TEST_F(AddinCalcEndToEnd, Orders) {
     GTEST_SKIP() << "no LibreOffice Calc or no Calc extension in this build";
 #else
     // The demo customer's positions and working orders, played into the broker.
-    std::string failure;
-    broker_->Admin("portfolio", "{}", &failure);
-    ASSERT_EQ(failure, "");
+    ASSERT_NO_FATAL_FAILURE(PlayDemoPortfolio());
     TestProgram program;
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
 

@@ -62,8 +62,7 @@ TEST_F(ChartScreenBrokerTest, FromTheMenuAndTheRateBoardAtEveryFontSizeInBothThe
     TestProgram program;
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CMainFrame* frame = program.app.GetMainFrame();
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     ASSERT_NE(board, nullptr);
     auto* grid = dynamic_cast<CKXGrid*>(Control(board, kBoardGrid));

@@ -77,8 +77,7 @@ TEST_F(DemoEndToEndTest, LoginLayoutPricesOneClickOrderAndExit) {
     EXPECT_EQ(LoginInfoManager()->GetLoginID(), kLoginId);
 
     // The demo layout: the board, the panel and the order entry screen.
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr) << ::testing::PrintToString(user_.seen);
@@ -173,8 +172,7 @@ TEST_F(DemoEndToEndTest, SettingsCommandsChangeTheOpenScreens) {
         EXPECT_EQ(text.find("読み込みエラー"), std::string::npos) << text;
     }
 
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr);
@@ -269,8 +267,7 @@ TEST_F(DemoEndToEndTest, TheDisplayPageChangesTheRunningProgramOnApply) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CMainFrame* frame = program.app.GetMainFrame();
     ASSERT_TRUE(frame->HasSettingsLibrary());
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     ASSERT_NE(board, nullptr);
     const int32_t theme = ThemeManager()->GetCurrentTheme();
@@ -475,8 +472,7 @@ TEST_F(DemoEndToEndTest, ScreensOpenedTogetherShareOneLatestPriceReply) {
     ASSERT_TRUE(broker_->Requests("price/GetLatestPrice").empty());
 
     const auto start = std::chrono::steady_clock::now();
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr);

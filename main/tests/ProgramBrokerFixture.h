@@ -253,6 +253,17 @@ protected:
         EXPECT_TRUE(program.ended);
         EXPECT_EQ(program.app.ExitInstance(), 0);
     }
+    // The demo customer's positions, working orders and relay orders, played into the broker.
+    void PlayDemoPortfolio() {
+        std::string failure;
+        broker_->Admin("portfolio", "{}", &failure);
+        ASSERT_EQ(failure, "");
+    }
+    // The demo layout applied as the layout menu applies it, its screens restored.
+    static void OpenDemoLayout() {
+        ScreenManager()->CreateScreenLayout("DemoLayout1", true);
+        ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    }
     // The program's order and execution notices reach the push channel's subscriptions.
     void WaitForOrderNotices() {
         ASSERT_TRUE(kxtest::PumpUntil(

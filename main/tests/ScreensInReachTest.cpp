@@ -125,9 +125,7 @@ TEST_F(ScreensInReachTest, TheOrderEntryScreenShowsEachFormWholeThroughEveryTabS
 // area or from a maximised chart).
 TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
     // The demo customer's positions, played into the broker.
-    std::string failure;
-    broker_->Admin("portfolio", "{}", &failure);
-    ASSERT_EQ(failure, "");
+    ASSERT_NO_FATAL_FAILURE(PlayDemoPortfolio());
     TestProgram program;
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CMainFrame* main = program.app.GetMainFrame();
@@ -176,9 +174,7 @@ TEST_F(ScreensInReachTest, AWindowOpenedBesideAnotherOpensInsideTheScreenArea) {
 // list: at the larger fonts its settlement list lay over the rows of the form above it, and the
 // list's columns ran under its scroll bar, so that a price read cut (149.966 as "149.96").
 TEST_F(ScreensInReachTest, TheSettleWindowShowsItsFormAndFiguresWholeAtEveryFontSize) {
-    std::string failure;
-    broker_->Admin("portfolio", "{}", &failure);
-    ASSERT_EQ(failure, "");
+    ASSERT_NO_FATAL_FAILURE(PlayDemoPortfolio());
     TestProgram program;
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
     CMainFrame* main = program.app.GetMainFrame();
@@ -235,8 +231,7 @@ TEST_F(ScreensInReachTest, AMaximisedLayoutLeavesAMaximisedMainWindowAsItIs) {
     watch.main = main;
     main->installEventFilter(&watch);
     // The demo layout's main window line: "00 0000 0 0 1280 900 3 0", maximised.
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     kxtest::PumpUntil([] { return false; }, 200);
     main->removeEventFilter(&watch);
     kxtest::KeepPicture(main->grab().toImage(), "reach_layout_on_maximised_main");

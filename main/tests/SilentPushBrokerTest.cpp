@@ -35,8 +35,7 @@ TEST_F(SilentPushBrokerTest, PricesShowNotCurrentFromTheFirstMissedHeartbeatUnti
     ASSERT_EQ(failure, "");
     TestProgram program;
     ASSERT_NO_FATAL_FAILURE(StartProgram(program));
-    ScreenManager()->CreateScreenLayout("DemoLayout1", true);
-    ASSERT_TRUE(kxtest::PumpUntil([] { return !ScreenManager()->IsRestoringLayout(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenDemoLayout());
     CKXFormView* board = Form("3001");
     CKXFormView* panel = Form("2006");
     ASSERT_NE(board, nullptr) << ::testing::PrintToString(user_.seen);
