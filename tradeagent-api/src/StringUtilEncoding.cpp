@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/HexDigit.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -33,10 +34,7 @@ uint64_t ZeroBytes(uint64_t word) {
 constexpr std::array<int8_t, 256> kHexValues = [] {
     std::array<int8_t, 256> values{};
     for (int c = 0; c < 256; ++c) {
-        values[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
-                    : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
-                    : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
-                                           : int8_t{-1};
+        values[c] = static_cast<int8_t>(platform::HexDigitValue(static_cast<char>(c)));
     }
     return values;
 }();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "news/LibXmlFastParser.h"
+#include "platform/core/HexDigit.h"
 #include "tradeagent-api/StringUtil.h"
 
 namespace kxl {
@@ -15,16 +16,10 @@ namespace kxl {
 namespace {
 
 int DigitValue(char c, int base) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+    if (base == 16) {
+        return platform::HexDigitValue(c);
     }
-    if (base == 16 && c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (base == 16 && c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 // The code point of a character reference name ("#38", "#x26"), or -1 when the name is not one

@@ -1,5 +1,6 @@
 #include "transfer/ReplyTextDecoder.h"
 
+#include "platform/core/HexDigit.h"
 #include "tradeagent-api/ErrorInfo.h"
 #include "tradeagent-api/StringUtil.h"
 #include "tradeagent-api/VodavoZeverConstants.h"
@@ -11,19 +12,6 @@ namespace {
 const char* const kTooFewBytes = "invalid text for URL encoding(too few bytes), near position ";
 const char* const kNotHex = "invalid text for URL encoding, near position ";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool ReplyTextDecoder::append(const char* bytes, std::size_t size, std::size_t limit) {
@@ -33,8 +21,8 @@ bool ReplyTextDecoder::append(const char* bytes, std::size_t size, std::size_t l
         if (inEscape_) {
             escape_[escapeSize_++] = c;
             if (escapeSize_ == 2) {
-                const int high = HexValue(escape_[0]);
-                const int low = HexValue(escape_[1]);
+                const int high = platform::HexDigitValue(escape_[0]);
+                const int low = platform::HexDigitValue(escape_[1]);
                 if (high < 0 || low < 0) {
                     problem_ = kNotHex;
                     problemAt_ = escapeAt_;

@@ -10,6 +10,7 @@
 
 #include "ChartEngineEx/tools/TrendFile.h"
 #include "Scr3002/settings/ChartSettingsText.h"
+#include "platform/core/HexDigit.h"
 #include "platform/core/Text.h"
 
 namespace scr3002 {
@@ -53,16 +54,6 @@ void RealLine(std::string& text, const char* key, float value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
     Line(text, key, std::string_view(buffer));
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Reads an integer key into field when it holds a value.
@@ -156,8 +147,8 @@ std::string UnescapeTrendText(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            const int high = HexDigit(text[i + 2]);
-            const int low = HexDigit(text[i + 3]);
+            const int high = platform::HexDigitValue(text[i + 2]);
+            const int low = platform::HexDigitValue(text[i + 3]);
             if (high >= 0 && low >= 0) {
                 out += static_cast<char>(high * 16 + low);
                 i += 3;
