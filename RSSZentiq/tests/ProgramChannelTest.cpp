@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -349,6 +350,35 @@ protected:
         return taken;
     }
 
+    // One part of an answer in the reply area: size bytes from data, written at the offset.
+    struct ReplyPart {
+        std::size_t at;
+        const void* data;
+        std::size_t size;
+    };
+    // The program's answer to the newest pending request of the kind, written into the reply area
+    // as the program writes it (the two-letter status first, then each part at its offset, the
+    // rest zero) and delivered to the channel's window. The request's sequence number; 0, with a
+    // failure and nothing delivered, when no request of the kind waits.
+    uint32_t Answer(uint32_t kind, const char* status, std::initializer_list<ReplyPart> parts) {
+        uint32_t sequence = 0;
+        for (const auto& pending : channel->window().Pending()) {
+            sequence = pending->kind() == kind ? pending->sequence() : sequence;
+        }
+        if (sequence == 0) {
+            ADD_FAILURE() << "no request of kind " << kind << " waits";
+            return 0;
+        }
+        std::memset(broker->reply().data(), 0, broker->reply().size());
+        std::memcpy(broker->reply().data(), status, 2);
+        for (const ReplyPart& part : parts) {
+            if (part.size > 0)
+                std::memcpy(broker->reply().data() + part.at, part.data, part.size);
+        }
+        broker->DeliverReply(channel->window().Handle(), sequence);
+        return sequence;
+    }
+
     rsstest::ChannelTestProcess process;
     std::unique_ptr<rsstest::BrokerStandIn> broker;
     platform::ui::ScriptedMessageBoxRunner boxes;
@@ -495,15 +525,7 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowTheProgramsAnswers) {
 
     // The answers as the program writes them into the reply area.
     auto answer = [&](uint32_t kind, const void* data, std::size_t size) {
-        uint32_t sequence = 0;
-        for (const auto& pending : channel->window().Pending()) {
-            sequence = pending->kind() == kind ? pending->sequence() : sequence;
-        }
-        ASSERT_NE(sequence, 0u) << kind;
-        std::memset(broker->reply().data(), 0, broker->reply().size());
-        std::memcpy(broker->reply().data(), "OK", 2);
-        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, data, size);
-        broker->DeliverReply(channel->window().Handle(), sequence);
+        Answer(kind, "OK", {{KX_RSS_REPLY_DATA_OFFSET, data, size}});
     };
     RssRealPriceRecord price{};
     PutRssText(price.currencyPair, "USD/JPY");
@@ -592,16 +614,8 @@ TEST_F(InquiryFunctionsTest, LiveCellsFollowThePricesThroughAReconnectAndAPairUs
     // The program's answer to the latest pending request of the kind: rows at rowsAt.
     auto answer = [&](uint32_t kind, const std::string& head, const void* rows, std::size_t size,
                       std::size_t rowsAt) {
-        uint32_t sequence = 0;
-        for (const auto& pending : channel->window().Pending()) {
-            sequence = pending->kind() == kind ? pending->sequence() : sequence;
-        }
-        ASSERT_NE(sequence, 0u) << kind;
-        std::memset(broker->reply().data(), 0, broker->reply().size());
-        std::memcpy(broker->reply().data(), "OK", 2);
-        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, head.data(), head.size());
-        std::memcpy(broker->reply().data() + rowsAt, rows, size);
-        broker->DeliverReply(channel->window().Handle(), sequence);
+        Answer(kind, "OK",
+               {{KX_RSS_REPLY_DATA_OFFSET, head.data(), head.size()}, {rowsAt, rows, size}});
     };
     auto record = [](const char* bid, const char* ask, const char* pair = "USD/JPY") {
         RssRealPriceRecord price{};
@@ -702,15 +716,8 @@ TEST_F(InquiryFunctionsTest, MarginNoticesAskOnlyForAShownMarginOneRequestAtATim
     };
     // The program's answer to the newest pending request of the kind.
     const auto answer = [&](uint32_t kind, const char* status, const void* data, std::size_t size) {
-        uint32_t sequence = 0;
-        for (const auto& pending : channel->window().Pending()) {
-            sequence = pending->kind() == kind ? pending->sequence() : sequence;
-        }
-        ASSERT_NE(sequence, 0u) << kind;
-        std::memset(broker->reply().data(), 0, broker->reply().size());
-        std::memcpy(broker->reply().data(), status, 2);
-        std::memcpy(broker->reply().data() + KX_RSS_REPLY_DATA_OFFSET, data, size);
-        broker->DeliverReply(channel->window().Handle(), sequence);
+        const uint32_t sequence = Answer(kind, status, {{KX_RSS_REPLY_DATA_OFFSET, data, size}});
+        ASSERT_NE(sequence, 0u);
         ASSERT_TRUE(platform::RunEventLoopUntil(
             [&] { return channel->window().FindRequest(sequence) == nullptr; }, 10s));
     };
