@@ -180,7 +180,10 @@ PostStatus MessageQueue::post(WindowHandle window, uint32_t message, WParam wPar
             if (waker_ != nullptr) {
                 waker_->wakeUp();
             }
-            posted_.notify_all();
+            if (loopsWaiting_ > 0 && !loopsWoken_) {
+                loopsWoken_ = true;
+                posted_.notify_all();
+            }
             return PostStatus::Posted;
         }
     }
@@ -740,7 +743,10 @@ LoopEnd FilteredLoop::runUntil(const std::function<bool()>& done,
         if (!wakeAt || slice < *wakeAt) {
             wakeAt = slice;
         }
+        ++queue_.loopsWaiting_;
+        queue_.loopsWoken_ = false;
         queue_.posted_.wait_until(lock, *wakeAt);
+        --queue_.loopsWaiting_;
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -558,6 +561,57 @@ TEST_F(MessageQueueTest, FilteredLoopKeepsItsTimersAndTimeLimitDuringAFlood) {
     EXPECT_EQ(loop.runUntil([] { return false; }, 100ms), LoopEnd::TimedOut);
     const auto took = MessageQueue::Clock::now() - start;
     EXPECT_LT(took, 1s) << "the time limit was kept during the flood";
+    queue.destroyWindow(w);
+}
+
+// Another thread answers each record the loop hands it with a post of its own, several in a
+// row, as a transfer's worker posts its events: every post reaches the waiting loop at once
+// (a post that found the loop asleep and did not wake it would leave it waiting for its next
+// look, a 50 ms slice, and the 100 rounds would take 5 s).
+TEST_F(MessageQueueTest, PostsFromAnotherThreadWakeAWaitingLoopEachTime) {
+    constexpr int kRounds = 100;
+    std::mutex mutex;
+    std::condition_variable asked;
+    int questions = 0;
+    int answers = 0;
+    const WindowHandle w = queue.createWindow([&](Message& m) {
+        if (m.message == 3)
+            ++answers;
+        return platform::MessageResult{0};
+    });
+    std::thread peer([&] {
+        for (int round = 1; round <= kRounds; ++round) {
+            std::unique_lock lock(mutex);
+            if (!asked.wait_for(lock, 10s, [&] { return questions >= round; }))
+                return;
+            lock.unlock();
+            queue.post(w, 1, 0, 0);
+            queue.post(w, 2, 0, 0);
+            queue.post(w, 3, 0, 0);
+        }
+    });
+    FilteredLoop loop(queue, {w});
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 1; round <= kRounds; ++round) {
+        {
+            std::lock_guard lock(mutex);
+            questions = round;
+        }
+        asked.notify_one();
+        if (loop.runUntil([&] { return answers >= round; }, 10s) != LoopEnd::ConditionMet) {
+            ADD_FAILURE() << "round " << round << " never answered";
+            break;
+        }
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    {
+        // A peer still waiting for a question that will not come ends at once.
+        std::lock_guard lock(mutex);
+        questions = kRounds;
+    }
+    asked.notify_one();
+    peer.join();
+    EXPECT_LT(took, 2500ms) << kRounds << " rounds of posts from another thread";
     queue.destroyWindow(w);
 }
 

@@ -296,6 +296,11 @@ private:
     const std::thread::id uiThread_;
     mutable std::mutex mutex_;
     std::condition_variable posted_;
+    // Filtered loops waiting for a post, and whether a post woke them since the last of them
+    // began to wait: the posts after it need not wake them again (each wake is a system call on
+    // the posting thread, and a worker posts several events of one transfer in a row).
+    int loopsWaiting_ = 0;
+    bool loopsWoken_ = false;
     std::vector<WindowSlot> windows_;  // sorted by handle
     std::deque<Message> records_;
     std::vector<Deadline> deadlines_;     // a binary heap, earliest (due, order) first
