@@ -156,16 +156,23 @@ bool CKXFormView::Create(QWidget* parent, const platform::ui::Rect& designRect) 
     return true;
 }
 
+platform::ui::Size CKXFormView::ScaledDesignSize() const {
+    return {static_cast<int32_t>(m_rcDesign.width() * m_dSizeRatio) - m_rcDesign.left,
+            static_cast<int32_t>(m_rcDesign.height() * m_dSizeRatio) - m_rcDesign.top};
+}
+
+// A form laid out for another font size keeps its size ratio: the new design size at that ratio,
+// and the controls tied to its edges laid out against it.
 void CKXFormView::ShrinkDesignHeight(int32_t pixels) {
     m_rcDesign.bottom = std::max(m_rcDesign.top, m_rcDesign.bottom - pixels);
-    m_ctrlManager.SetReferenceRect(m_rcDesign);
-    platform::ui::ResizeWindow(this, {width(), m_rcDesign.height()});
+    m_ctrlManager.SetReferenceRect(ScaleDesignRect(m_rcDesign, m_dSizeRatio));
+    platform::ui::ResizeWindow(this, {width(), ScaledDesignSize().cy});
 }
 
 void CKXFormView::ShrinkDesignWidth(int32_t pixels) {
     m_rcDesign.right = std::max(m_rcDesign.left, m_rcDesign.right - pixels);
-    m_ctrlManager.SetReferenceRect(m_rcDesign);
-    platform::ui::ResizeWindow(this, {m_rcDesign.width(), height()});
+    m_ctrlManager.SetReferenceRect(ScaleDesignRect(m_rcDesign, m_dSizeRatio));
+    platform::ui::ResizeWindow(this, {ScaledDesignSize().cx, height()});
 }
 
 void CKXFormView::OnCreate() {
@@ -242,9 +249,7 @@ void CKXFormView::ChangeFont(int32_t entry, bool scale) {
     m_dSizeRatio = ratio;
     m_nFontEntry = entry == -1 ? fonts->GetCurFontIndex() : entry;
 
-    const platform::ui::Size size{
-        static_cast<int32_t>(m_rcDesign.width() * ratio) - m_rcDesign.left,
-        static_cast<int32_t>(m_rcDesign.height() * ratio) - m_rcDesign.top};
+    const platform::ui::Size size = ScaledDesignSize();
     m_bLayout = false;
     platform::ui::ResizeWindow(this, size);
     m_bLayout = true;

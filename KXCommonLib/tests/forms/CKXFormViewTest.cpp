@@ -284,6 +284,41 @@ TEST_F(FormViewTest, ControlsTiedToTheFormsEdgesStayInsideItAtEveryFontSize) {
     }
 }
 
+// Guards a form that changes its design size at a font size other than the design one (a screen
+// that takes a section out after a font change): it was set to the new design size unscaled, and
+// the controls tied to its edges were laid out against that.
+TEST_F(FormViewTest, DesignSizeChangeKeepsTheSizeRatioOfTheFontSize) {
+    // A list tied to the form's right and bottom edges, 30 and 40 pixels in from them.
+    auto* list = new QWidget(form);
+    list->setGeometry(3, 3, 167, 57);
+    platform::ui::SetControlId(list, 8005);
+    const CColorInfo colors[] = {{8005, 0, -1, -1, -1}};
+    const CCtrlManager::CBorderInfo rule{
+        8005, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+    ASSERT_EQ(form->SetControlInfo(colors, 1, nullptr, 0, &rule, 1, false), "");
+    host.show();
+    for (const int32_t entry : {0, 3, 2}) {
+        SCOPED_TRACE(entry);
+        form->ChangeFont(entry, true);
+        const double ratio = form->GetSizeRatio();
+        form->ShrinkDesignHeight(20);
+        form->ShrinkDesignWidth(10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->GetDesignRect().height(), 80);
+        EXPECT_EQ(form->size(), QSize(static_cast<int>(190 * ratio), static_cast<int>(80 * ratio)));
+        // Laid out against the form at its new size: the list where the font size put it.
+        const QRect scaled =
+            platform::ui::QRectOf(ScaleDesignRect(platform::ui::Rect{3, 3, 170, 60}, ratio));
+        EXPECT_EQ(list->geometry(), scaled);
+        // The frame lays the form out again at a larger size: the list grows with it.
+        form->resize(form->width() + 40, form->height() + 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->geometry(), scaled.adjusted(0, 0, 40, 20));
+        form->ShrinkDesignHeight(-20);
+        form->ShrinkDesignWidth(-10);
+    }
+}
+
 TEST_F(FormViewTest, TimeOutTellsTheUserOverTheParentOrOnTheDesktop) {
     platform::ui::ScriptedMessageBoxRunner boxes;
     platform::ui::ScopedMessageBoxRunner useBoxes(boxes);

@@ -27,13 +27,16 @@ constexpr int32_t kTableTop = 3;
 constexpr int32_t kColumnWidth2007 = 107;
 constexpr int32_t kRowHeight2007 = 23;
 constexpr int32_t kTableRows2007 = 11;
-constexpr int32_t kTableBottom = kTableTop + kTableRows2007 * kRowHeight2007;
 constexpr int32_t kPartnerTop = 286;
-constexpr int32_t kPartnerHeight = 84;
+constexpr int32_t kPartnerHeight = 83;
 constexpr int32_t kButtonHeight = 24;
-constexpr int32_t kNoteHeight = 14;
+// A note holds a line of its font and a pixel above and below it at every font size: 15 pixels
+// scaled to the smallest size leave 11 or 12 pixels for its 12-pixel line.
+constexpr int32_t kNoteHeight = 16;
 // The notes run past the table: the second one is the longest line of the form.
 constexpr int32_t kNoteWidth2007 = Scr2007Form::kDesignWidth - 6;
+// The form ends this far below the second note.
+constexpr int32_t kBottomMargin2007 = 3;
 
 constexpr int16_t kLabelText = 141;
 constexpr int16_t kBuyText2007 = 181;
@@ -212,7 +215,7 @@ void Scr2007Form::BuildControls() {
                           R(3, 400, kNoteWidth2007, kNoteHeight));
     m_pNote2 = MakeStatic(
         12053, "※期限は、他の項目と同時に変更できません。変更時は期限のみを変更してください。",
-        R(3, 415, kNoteWidth2007, kNoteHeight));
+        R(3, 400 + kNoteHeight, kNoteWidth2007, kNoteHeight));
 
     for (CKXMaskedEdit* edit : {m_pTrigger, m_pPrice, m_pQuantity, m_pTime}) {
         const int32_t row = edit == m_pTrigger    ? kRowTrigger
@@ -481,23 +484,25 @@ void Scr2007Form::OnLinkDataEvent(const std::string& key) {
 }
 
 void Scr2007Form::ApplyLayout(bool partnerMode) {
-    const double r = GetSizeRatio();
-    const auto at = [r](int32_t x, int32_t y) {
-        return QPoint(static_cast<int32_t>(x * r), static_cast<int32_t>(y * r));
-    };
-    // Design places: below the partner list, or below the order table without it.
-    const int32_t anchor = partnerMode ? kPartnerTop + kPartnerHeight : kTableBottom;
-    const int32_t skipY = anchor + 3;
-    const int32_t confirmY = anchor + 6;
-    const int32_t note1Y = confirmY + kButtonHeight + 10;
-    const int32_t note2Y = note1Y + kNoteHeight + 1;
+    // Laid out in the form's pixels at its font size, below the partner list or, without it,
+    // below the order table: the check box 3 and the confirm button 6 pixels down, the first
+    // note 10 pixels below the button and the second right below the first. The controls keep
+    // the across places and sizes the font size gave them.
     m_pPartnerCaption->setVisible(partnerMode);
     m_pPartners->setVisible(partnerMode);
-    m_pSkipConfirm->move(at(3, skipY));
-    m_pConfirm->move(at(341, confirmY));
-    m_pNote1->move(at(3, note1Y));
-    m_pNote2->move(at(3, note2Y));
-    const int32_t height = note2Y + kNoteHeight + 3;
+    const QWidget* above = partnerMode ? static_cast<QWidget*>(m_pPartners) : &m_pLabels->Grid();
+    const int32_t anchor = above->y() + above->height();
+    m_pSkipConfirm->move(m_pSkipConfirm->x(), anchor + 3);
+    m_pConfirm->move(m_pConfirm->x(), anchor + 6);
+    m_pNote1->move(m_pNote1->x(), m_pConfirm->y() + m_pConfirm->height() + 10);
+    m_pNote2->move(m_pNote2->x(), m_pNote1->y() + m_pNote1->height());
+    // The form's design height is the least whose height at the font size reaches the margin
+    // below the second note; the frame is sized to it.
+    const int32_t bottom = m_pNote2->y() + m_pNote2->height() + kBottomMargin2007;
+    const double ratio = GetSizeRatio();
+    int32_t height = static_cast<int32_t>(bottom / ratio);
+    while (static_cast<int32_t>(height * ratio) < bottom)
+        ++height;
     ShrinkDesignHeight(GetDesignRect().height() - height);
     m_bPartnerMode = partnerMode;
     m_bLaidOut = true;

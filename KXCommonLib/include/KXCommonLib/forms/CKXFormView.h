@@ -86,8 +86,8 @@ public:
     int32_t GetFontEntry() const { return m_nFontEntry; }
     const platform::ui::Rect& GetDesignRect() const { return m_rcDesign; }
     // Makes the form's design rectangle that many pixels shorter (a confirmation that took out
-    // the band of rows it hides) and the form with it; the hosting frame fits itself to the
-    // design size after OnInitialUpdate.
+    // the band of rows it hides; negative: taller) and the form with it, at the form's size
+    // ratio; the hosting frame fits itself to the design size after OnInitialUpdate.
     void ShrinkDesignHeight(int32_t pixels);
     // The same for the width (a dialog that leaves columns out of its list).
     void ShrinkDesignWidth(int32_t pixels);
@@ -246,6 +246,9 @@ protected:
     void ApplyStandardControlColors(int32_t theme = -1);
 
 private:
+    // The design size at the form's size ratio: the form's size for its font.
+    platform::ui::Size ScaledDesignSize() const;
+
     std::unique_ptr<platform::ui::MessageWindowBinding> m_binding;
     QPointer<QWidget> m_pParentWnd;
     int32_t m_nInDialog = 0;
