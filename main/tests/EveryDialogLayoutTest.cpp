@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "KXBizManager/lists/WorkingOrderListLayout.h"
+#include "KXBizManager/orders/COrderInfoManager.h"
 #include "kxtest/LayoutChecks.h"
 #include "platform/ui/WindowOps.h"
 
@@ -153,6 +155,83 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryDialogLayoutTest, ::testing::ValuesIn(kSc
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The order change screen, opened as its user opens it: the change button of a waiting limit
+// order in the working-order list. It follows every font size in both themes as a fresh one
+// opens, and fits: its notes once lacked a pixel of their line at the design size, and at the
+// other sizes the confirm button and the notes ran off the bottom of the form.
+class OrderChangeLayoutTest : public DisplayChangeTest {
+protected:
+    static constexpr int32_t kListHeaderRows = 2;
+
+    // The list's change button of its first single new limit order clicked, and the change
+    // screen it opened (null when none opened).
+    static CKXMDIChildWnd* OpenFromTheList(CKXMDIChildWnd& list) {
+        CKXGrid* grid = nullptr;
+        for (QWidget* child : list.GetForm()->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<CKXGrid*>(child); found != nullptr && found->isVisible())
+                grid = found;
+        }
+        if (grid == nullptr)
+            return nullptr;
+        // The list loads its orders after it opens.
+        kxtest::PumpUntil([&] { return !grid->GetCellValue(0, workingorder::kColOrderNo).empty(); },
+                          10000);
+        int32_t row = -1;
+        for (int32_t r = 0; r + 1 < grid->GetBodyRows() && row < 0; r += 2) {
+            const COrderInfo* order = OrderInfoManager()->FindOrderInfo(
+                grid->GetCellValue(static_cast<uint32_t>(r), workingorder::kColOrderNo));
+            if (order != nullptr && order->compositeType == "0" && order->isCloseOrder == "0" &&
+                order->orderType == "0")
+                row = r;
+        }
+        if (row < 0)
+            return nullptr;
+        const int32_t gridRow = kListHeaderRows + row;
+        const int32_t gridCol = workingorder::kColChange + 1;
+        grid->setTopRow(gridRow);
+        grid->viewport()->repaint();  // painted now: the button's picture is placed
+        kxtest::PumpUntil([] { return false; }, 100);
+        const tagGridCtrlInfo* button = grid->GetGridCellCtrlInfo(gridRow, gridCol);
+        if (button == nullptr || button->rcImage.isEmpty())
+            return nullptr;
+        const platform::grid::Rect first = grid->cellRect(gridRow, gridCol);
+        const platform::grid::Rect second = grid->cellRect(gridRow + 1, gridCol);
+        kxtest::MouseClick(grid->viewport(),
+                           QPoint((button->rcImage.left + button->rcImage.right) / 2,
+                                  (first.top + second.bottom) / 2));
+        kxtest::PumpUntil([] { return ScreenManager()->GetChildFrm("2007") != nullptr; }, 10000);
+        CKXMDIChildWnd* change = ScreenManager()->GetChildFrm("2007");
+        if (change == nullptr)
+            return nullptr;
+        // Shown with the order's latest rate.
+        kxtest::PumpUntil([&] { return change->GetForm()->GetWaitCount() == 0; }, 10000);
+        kxtest::PumpUntil([] { return false; }, 150);
+        return change;
+    }
+};
+
+TEST_F(OrderChangeLayoutTest, FitsAndFollowsAChangeAsAFreshOpenAtEveryFontSizeInBothThemes) {
+    // The demo customer's waiting orders.
+    ASSERT_NO_FATAL_FAILURE(PlayDemoPortfolio());
+    TestProgram program;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    CMainFrame* main = program.app.GetMainFrame();
+    ASSERT_NE(nullptr, main);
+    ASSERT_EQ(FontManager()->GetCount(), 4);
+
+    CKXMDIChildWnd* list = OpenLoaded("3003");
+    ASSERT_NE(nullptr, list);
+    CKXMDIChildWnd* open = OpenFromTheList(*list);
+    ASSERT_NE(nullptr, open) << ::testing::PrintToString(Boxes());
+    DisplayChangeCheck check;
+    check.picturePrefix = "dialog_";
+    check.name = "OrderChange";
+    check.reopen = [&] { return OpenFromTheList(*list); };
+    CheckEveryDisplay(*main, open, check);
+    ApplyDisplay(*main, 0, CKXFormView::kDesignFontEntry);
+    EndProgram(program);
+}
 
 // The settings dialog on its display page, switched to the other theme with 適用, against the
 // dialog opened afresh in that theme: the same controls at the same places, drawn alike, every
