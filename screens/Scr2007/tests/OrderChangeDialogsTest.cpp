@@ -6,9 +6,12 @@
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/controls/CKXStatic.h"
 #include "KXCommonLib/menus/CMenuManager.h"
+#include "KXCommonLib/theme/CThemeManager.h"
+#include "KXCommonLib/theme/FontManager.h"
 #include "KXGridEx/grid/CKXGrid.h"
 #include "OrderChangeFixture.h"
 #include "kxtest/DialogScreens.h"
+#include "kxtest/LayoutChecks.h"
 #include "kxtest/WindowInput.h"
 
 namespace changedialogstest {
@@ -139,6 +142,65 @@ TEST_F(OrderChangeDialogsTest, TheReceiptIsTheSameWithAndWithoutTheConfirmation)
         delete form_;
         form_ = nullptr;
     }
+}
+
+// The change confirmation 2018 and the receipt 2019, as a change of the price opens them, at every
+// font size in both themes: each control inside its form and the form inside its dialog, no
+// sibling overlapped, each text whole (kxtest/LayoutChecks.h). With KX_SCREEN_PICTURES set the
+// dialogs are kept there.
+TEST_F(OrderChangeDialogsTest, ConfirmationAndReceiptFitAtEveryFontSizeInBothThemes) {
+    ASSERT_EQ(4, FontManager()->GetCount());
+    size_t opened = 0;
+    for (const int theme : {0, 1}) {
+        for (int font = 0; font < FontManager()->GetCount(); ++font) {
+            const std::string label =
+                "_font" + std::to_string(font) + "_theme" + std::to_string(theme);
+            SCOPED_TRACE(label);
+            ThemeManager()->ChangeThemeImage(theme);
+            ThemeManager()->ChangeTheme(theme);
+            FontManager()->ChangeFont(font);
+            ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                         {"orderType", "0"},
+                                         {"orderPrice", "149.000"},
+                                         {"orderAmount", "10000"}}));
+            ASSERT_NO_FATAL_FAILURE(OpenInDialogFrame());
+            form_->ChangeFont(font, false);
+            form_->ChangeTheme(theme);
+            for (int shown = 0; shown < 2; ++shown) {
+                dialogs_.Then([&](CKXDialogWnd& dialog) {
+                    const std::string name = dialog.params().screenNo + label;
+                    SCOPED_TRACE(name);
+                    kxtest::KeepPicture(dialog.grab().toImage(), "dialog_" + name);
+                    CKXFormView& form = *dialog.GetForm();
+                    std::vector<std::string> faults = kxtest::LayoutFaults(form, form.rect());
+                    if (!dialog.rect().contains(form.geometry()))
+                        faults.push_back("the form leaves the dialog");
+                    EXPECT_TRUE(faults.empty()) << kxtest::JoinedFaults(faults);
+                    // 変更 in the confirmation, 閉じる in the receipt.
+                    auto* first = kxtest::DialogControl<CKXButton>(dialog, 12031);
+                    ASSERT_NE(nullptr, first);
+                    kxtest::MouseClick(first, first->rect().center());
+                });
+            }
+            kxtest::MouseClick(&form_->PriceEdit(), form_->PriceEdit().rect().center());
+            for (const char c : std::string("148.250"))
+                kxtest::KeyClick(&form_->PriceEdit(), c, Qt::NoModifier, QString(QChar(c)));
+            kxtest::MouseClick(&form_->ConfirmButton(), form_->ConfirmButton().rect().center());
+            ASSERT_TRUE(
+                kxtest::PumpUntil([&] { return dialogs_.Opened().size() >= opened + 2; }, 15000))
+                << testing::PrintToString(dialogs_.Opened()) << testing::PrintToString(Boxes());
+            EXPECT_EQ((std::vector<std::string>{"2018", "2019"}),
+                      std::vector<std::string>(dialogs_.Opened().begin() + opened,
+                                               dialogs_.Opened().end()));
+            opened = dialogs_.Opened().size();
+            form_->OnDestroy();
+            delete form_;
+            form_ = nullptr;
+        }
+    }
+    ThemeManager()->ChangeThemeImage(0);
+    ThemeManager()->ChangeTheme(0);
+    FontManager()->ChangeFont(CKXFormView::kDesignFontEntry);
 }
 
 }  // namespace changedialogstest
