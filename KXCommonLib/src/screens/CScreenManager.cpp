@@ -18,6 +18,7 @@
 #include "platform/core/AppPath.h"
 #include "platform/core/UiThread.h"
 #include "platform/ui/MdiClient.h"
+#include "platform/ui/Repaint.h"
 #include "platform/ui/WindowOps.h"
 
 namespace {
@@ -475,6 +476,11 @@ void CScreenManager::CreateScreenLayout(const std::string& name, bool useDefault
 
 void CScreenManager::OpenNextLayoutScreen(unsigned generation) {
     if (generation != m_layoutGeneration || !IsRestoringLayout() || !m_host.createScreen)
+        return;
+    // What the windows have to show so far (the main window, the screens opened before with
+    // their first prices) is painted before this screen is built, not after it.
+    platform::ui::PaintWaitingNow();
+    if (generation != m_layoutGeneration || !IsRestoringLayout())
         return;
     tagSCREENINFOITEM& item = m_layoutItems[m_layoutNext];
     if (CKXMDIChildWnd* frame = m_host.createScreen(item.screenNo, {}, true, &item)) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "platform/core/IniFile.h"
 #include "platform/ui/MdiClient.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Repaint.h"
 #include "platform/ui/WindowOps.h"
 
 namespace fs = std::filesystem;
@@ -343,6 +345,76 @@ TEST_F(ScreenManagerTest, SavedLayoutRestoresScreensWhereTheyWere) {
         QString::fromStdString("LoadScreenData:" + iniPath + ":01")));
     EXPECT_EQ(main->GetMdiClient()->activeFrame(), again);
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Restoring a layout paints what each screen shows before the next screen is built: a change a
+// screen marks for the next frame just after its first paint (its first prices) appears before
+// the next screen is made, not after it. The screens still open in the layout's order.
+TEST_F(ScreenManagerTest, LayoutPaintsEachScreenBeforeBuildingTheNext) {
+    fs::create_directories(userFolder);
+    std::ofstream(userFolder + "/screens_ScreenLayoutinfo.dat") << "00 0000 0 0 900 650 1 0 \n"
+                                                                   "01 9921 0 0 300 200 1 0 0\n"
+                                                                   "02 9923 20 20 320 220 1 0 0\n"
+                                                                   "03 9921 40 40 340 240 1 1 0\n"
+                                                                   "#END\n";
+
+    // As each screen's frame is shown its form is marked for a frame, and once more from the
+    // event loop as a price notice marks it (that mark waits for the next frame); the open
+    // screens are counted at the form's first paint after the second mark.
+    class Watch final : public QObject {
+    public:
+        explicit Watch(CScreenManager& manager) : manager_(manager) {}
+        std::vector<QWidget*> forms;
+        std::vector<bool> priced;
+        std::vector<std::size_t> openAtPaint;
+
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* frame = dynamic_cast<CKXMDIChildWnd*>(watched);
+            if (event->type() == QEvent::Show && frame != nullptr && frame->GetForm() &&
+                std::find(forms.begin(), forms.end(), frame->GetForm()) == forms.end()) {
+                QWidget* form = frame->GetForm();
+                const std::size_t at = forms.size();
+                forms.push_back(form);
+                priced.push_back(false);
+                openAtPaint.push_back(0);
+                platform::ui::InvalidateWindowForFrame(form);
+                QMetaObject::invokeMethod(
+                    form,
+                    [this, form, at] {
+                        priced[at] = true;
+                        platform::ui::InvalidateWindowRectForFrame(form, {0, 0, 40, 20});
+                    },
+                    Qt::QueuedConnection);
+            }
+            if (event->type() == QEvent::Paint) {
+                const auto it = std::find(forms.begin(), forms.end(), watched);
+                const auto at = static_cast<std::size_t>(it - forms.begin());
+                if (it != forms.end() && priced[at] && openAtPaint[at] == 0)
+                    openAtPaint[at] = manager_.GetOpenFrames().size();
+            }
+            return false;
+        }
+
+    private:
+        CScreenManager& manager_;
+    };
+    Watch watch(*manager);
+    qApp->installEventFilter(&watch);
+    manager->CreateScreenLayout("", false);
+    const bool restored = WaitForRestore();
+    const bool painted = kxtest::PumpUntil(
+        [&] { return watch.openAtPaint.size() == 3 && watch.openAtPaint.back() != 0; }, 10000);
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(restored);
+    ASSERT_TRUE(painted);
+
+    std::vector<std::string> order;
+    for (const CKXMDIChildWnd* frame : manager->GetOpenFrames())
+        order.push_back(frame->GetScreenNo());
+    EXPECT_EQ(order, (std::vector<std::string>{"9921", "9923", "9921"}));
+    // Screen n painted its second mark while n screens were open.
+    EXPECT_EQ(watch.openAtPaint, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(main->GetMdiClient()->activeFrame(), manager->GetOpenFrames()[2]);
 }
 
 // A layout file of 400 screens opens no more than the limit, reports the rest, and opens them

@@ -41,6 +41,14 @@ public:
         return clock;
     }
 
+    // The marks waiting for the next frame go to their windows now.
+    void handOverNow() {
+        if (handOverDue()) {
+            cancelHandOver();
+            handOver();
+        }
+    }
+
     // whole: the whole client area, rect unused.
     void mark(QWidget* widget, const QRect& rect, bool whole) {
         if (!open_ && !handOverDue() && Clock::now() - lastFrame_ >= kFrameInterval) {
@@ -223,6 +231,14 @@ void InvalidateWindowForFrame(QWidget* widget) {
     if (widget != nullptr) {
         MarkForFrame(widget, QRect(), true);
     }
+}
+
+void PaintWaitingNow() {
+    if (FrameClock* clock = FrameClock::instance()) {
+        clock->handOverNow();
+    }
+    // The windows' paints wait as update requests: every window's are sent now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 }  // namespace platform::ui

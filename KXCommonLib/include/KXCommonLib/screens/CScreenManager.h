@@ -124,10 +124,11 @@ public:
                              bool useDefaultFolder);
     // Restores a layout: the main window's placement from the first line at once, then the
     // screens of the other lines, one per turn of the event loop so that the program stays
-    // responsive while they open (at most kMaxLayoutScreens of them; the rest are reported and
-    // left closed); the last restored screen marked active is activated. Without any line the
-    // main window is shown maximised. A restore still opening screens is abandoned by the next
-    // restore and by AllScreenClose.
+    // responsive while they open, each after the windows painted what they had to show (so the
+    // first prices of a screen appear before the next screen is built) (at most kMaxLayoutScreens
+    // of them; the rest are reported and left closed); the last restored screen marked active is
+    // activated. Without any line the main window is shown maximised. A restore still opening
+    // screens is abandoned by the next restore and by AllScreenClose.
     void CreateScreenLayout(const std::string& name, bool useDefaultFolder);
     // True while a restore still has screens to open.
     bool IsRestoringLayout() const { return m_layoutNext < m_layoutItems.size(); }

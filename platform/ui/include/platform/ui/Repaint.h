@@ -51,4 +51,11 @@ void InvalidateWindowRectForFrame(QWidget* widget, const Rect& rect);
 // Marks the whole client area for the next frame; null does nothing.
 void InvalidateWindowForFrame(QWidget* widget);
 
+// Paints now whatever waits to be painted in any window, the marks held for the next frame
+// handed over first. For a long piece of work about to start on the UI thread (a screen being
+// built): what has changed on the screen so far is shown before it, not after it. Qt posts a
+// window's paint at a lower priority than other posted work, so without this a queued piece
+// of work runs first.
+void PaintWaitingNow();
+
 }  // namespace platform::ui
