@@ -230,7 +230,11 @@ void CKXDodivIdDlg::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    QTimer::singleShot(m_delayMs, this, [this] { StartFirstRun(); });
+    // What of the start delay is left once the window is up.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_createdAt);
+    const auto left = std::max<std::chrono::milliseconds::rep>(0, m_delayMs - elapsed.count());
+    QTimer::singleShot(static_cast<int>(left), this, [this] { StartFirstRun(); });
 }
 
 void CKXDodivIdDlg::StartFirstRun() {

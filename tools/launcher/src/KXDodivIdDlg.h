@@ -32,6 +32,7 @@
 
 #include <QDialog>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -173,4 +174,7 @@ private:
     ProgramStarter m_startProgram;
     WindowMover m_moveWindow;
     int m_delayMs = 1000;
+    // The window's making began: the start delay counts from here, as the window's
+    // initialisation starts with it (the building and showing of the window fall within it).
+    const std::chrono::steady_clock::time_point m_createdAt = std::chrono::steady_clock::now();
 };

@@ -12,8 +12,12 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "KXButtonS.h"
 #include "KXDodivIdDlg.h"
@@ -77,6 +81,33 @@ TEST(KXDodivIdDlgTest, DownloadsOffStartsTheProgramWithOkAndEnds) {
         ASSERT_TRUE(kxtest::PumpUntil([&] { return !install.Args().empty(); }, kDeadlineMs));
         EXPECT_EQ(install.ExpectedArgs(), install.Args());
     }
+}
+
+// The start delay counts from the window's making: the time the window took to be built and
+// shown is part of it, not added to it. The program never starts before the delay is over.
+TEST(KXDodivIdDlgTest, StartDelayCountsFromTheWindowsMaking) {
+    using Clock = std::chrono::steady_clock;
+    InstallFolder install("0");
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scope(boxes);
+    const Clock::time_point made = Clock::now();
+    CKXDodivIdDlg dialog(install.dir.path());
+    dialog.SetDelayMs(600);
+    Clock::time_point started{};
+    dialog.SetProgramStarter(
+        [&](const std::string&, const std::vector<std::string>&, const std::string&) {
+            started = Clock::now();
+            return true;
+        });
+    // A slow start: the window appears 400 ms after its making.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Clock::time_point shown = Clock::now();
+    dialog.show();
+    ASSERT_TRUE(kxtest::PumpUntil([&] { return started != Clock::time_point{}; }, kDeadlineMs));
+    EXPECT_GE(started - made, std::chrono::milliseconds(600));
+    // 200 ms of the delay were left once it was shown; 600 more would mean it started afresh.
+    EXPECT_LT(started - shown, std::chrono::milliseconds(500));
+    dialog.done(platform::ui::kIdOkButton);
 }
 
 // A program that cannot be started is reported; the window ends all the same.
