@@ -153,6 +153,49 @@ TEST_F(AppStartTest, LoginThenTheUsersSettingsClockAndStartUpLoad) {
     EXPECT_EQ(app.GetMainFrame(), nullptr);
 }
 
+// The pictures of the saved login id's theme are read before the login; the same user's login
+// keeps them (they were read twice, on the way to the start-up load), another theme's login reads
+// its own.
+TEST_F(AppStartTest, LoginReadsThePicturesOfAnotherThemeOnly) {
+    struct Case {
+        const char* loginId;
+        const char* folder;  // the pictures' theme folder after the login
+        bool kept;
+    };
+    for (const Case& c : {Case{"tester", "/Image/1/", true}, Case{"other", "/Image/0/", false}}) {
+        SCOPED_TRACE(c.loginId);
+        platform::IniFile(CConnSettingDlg::SettingsPath()).WriteString("LOGIN", "ID", "tester");
+        platform::IniFile(
+            platform::JoinPath(platform::GetAppPath(), "User", "tester", "MainEnv.ini"))
+            .WriteString("THEME", "INDEX", "1");
+        CKXMainApp app({"/OK"});
+        app.bringUpComm = false;
+        app.prepareStartupLoad = [](CMainFrame& frame) {
+            frame.quitApplication = [] {};
+            frame.runInitProgress = [] {};
+            frame.startupLoad = [] {};
+        };
+        // A picture of the theme read before the login.
+        int32_t index = -1;
+        ThemeImage before = nullptr;
+        app.runLogin = [&](CMainFrame&) {
+            for (int32_t i = 0; i < 2000 && index < 0; ++i) {
+                if (ThemeManager()->GetImageHandle(i))
+                    index = i;
+            }
+            before = ThemeManager()->GetImageHandle(index);
+            return std::optional<LoginOutcome>(LoginOutcome{c.loginId, "secret", "20261214093000"});
+        };
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(ThemeManager()->GetImageHandle(index) == before, c.kept);
+        EXPECT_NE(ThemeManager()->GetFileName(index).find(c.folder), std::string::npos)
+            << ThemeManager()->GetFileName(index);
+        EXPECT_NE(ThemeManager()->GetImageHandle(index), nullptr);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+}
+
 // A saved theme index outside the themes of the colour table (the shipped one has two) made
 // every colour 0 and painted every text black on black: it stands for theme 0, in the theme taken
 // before the login and in the logged-in user's.

@@ -155,8 +155,12 @@ bool CKXMainApp::InitInstance() {
     manager->SetAccountInfo(account);
     manager->LoadUserDDEItemInfo();
     manager->LoadAllUserInfo();
-    ThemeManager()->ChangeTheme(manager->GetThemeIdx());
-    ThemeManager()->ChangeThemeImage(manager->GetThemeIdx());
+    const int32_t theme = manager->GetThemeIdx();
+    ThemeManager()->ChangeTheme(theme);
+    // The pictures of the saved login id's theme were read before the login: they are read
+    // again only for another theme (the same files, read twice, held up the start-up load).
+    if (theme != m_savedTheme)
+        ThemeManager()->ChangeThemeImage(theme);
 
     m_pFrame->HideAtNormalPlacement();
 
@@ -176,6 +180,7 @@ void CKXMainApp::ApplySavedTheme() {
         UserSettingsFiles(platform::GetAppPath(), savedId).LoadMainEnvInfo().m_nThemeIdx;
     ThemeManager()->ChangeTheme(theme);
     ThemeManager()->ChangeThemeImage(theme);
+    m_savedTheme = theme;
 }
 
 int CKXMainApp::ExitInstance() {

@@ -69,4 +69,6 @@ private:
 
     std::vector<std::string> m_arguments;
     std::unique_ptr<CMainFrame> m_pFrame;
+    // The theme whose pictures were read before the login.
+    std::optional<int32_t> m_savedTheme;
 };
