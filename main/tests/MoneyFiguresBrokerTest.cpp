@@ -15,10 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KXBizManager/kit/PriceFeed.h"
@@ -83,6 +88,28 @@ int64_t Yen(const std::string& text) {
 
 struct Quote {
     std::string bid, ask;
+};
+
+// Calls `seen` whenever a widget is about to paint, so a test reads the figures a user is shown
+// and not only those standing when its loop looks.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> seen) : seen_(std::move(seen)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
 };
 
 class MoneyFiguresBrokerTest : public programtest::ProgramBrokerTest {
@@ -156,6 +183,45 @@ protected:
         message->setFieldValue("contractList", list);
         Send(message);
     }
+    // The netting button of the pair's rate panel pressed as a person presses it: the panel
+    // comes to the front by its title bar (panels opened after it cascade over it), its position
+    // section opens from its bar, and the button is clicked once it is enabled.
+    void PressNetting(const std::string& pair) {
+        CKXButton* netting = nullptr;
+        CKXButton* positionBar = nullptr;
+        for (const auto& [panel, grid] : panels_) {
+            if (panel->GetCurrencyCombo()->currentData().toString().toStdString() == pair) {
+                netting = dynamic_cast<CKXButton*>(Control(panel, 12022));
+                positionBar = dynamic_cast<CKXButton*>(Control(panel, 15012));
+            }
+        }
+        ASSERT_NE(nullptr, netting) << pair;
+        ASSERT_NE(nullptr, positionBar) << pair;
+        CKXMDIChildWnd* frame = nullptr;
+        for (QWidget* w = netting; w != nullptr && frame == nullptr; w = w->parentWidget())
+            frame = dynamic_cast<CKXMDIChildWnd*>(w);
+        ASSERT_NE(nullptr, frame) << pair;
+        kxtest::MouseClick(frame, QPoint(frame->width() / 2, 6));
+        if (!netting->isVisible())
+            kxtest::MouseClick(positionBar, positionBar->rect().center());
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isVisible(); }, 5000));
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isEnabled(); }, 20000));
+        NoteToolbarHeld();
+        kxtest::MouseClick(netting, netting->rect().center());
+    }
+    // The gateway answers the requests of the path after `ms` milliseconds (0: at once), as a
+    // busy one does; the answer is the broker's state when the request came.
+    void SlowReplies(const std::string& path, int ms) {
+        std::string failure;
+        const std::string entry =
+            ms > 0 ? R"({"simulate": true, "delay_ms": )" + std::to_string(ms) + "}"
+                   : std::string(R"({"simulate": true})");
+        ASSERT_NE("",
+                  broker_->Admin("script", R"({"replies": {")" + path + R"(": [)" + entry + "]}}",
+                                 &failure))
+            << failure;
+    }
+
     // --- the screens --------------------------------------------------------------------------
 
     CKXFormView* OpenScreen(const std::string& screenNo) {
@@ -202,7 +268,7 @@ protected:
             std::string pair, side, lots, execution, valuation, profit;
         };
         std::vector<Row> rows;  // the position list, single view
-        std::string listTotal;
+        std::string listTotal, listSwap;
         std::map<std::string, std::pair<std::string, std::string>> panels;  // pair: buy, sell
         std::string toolbarTotal, toolbarEffective, toolbarBuyingPower;
         std::string marginPl, marginSwap, marginCashflow, marginEffective, marginBuyingPower;
@@ -219,6 +285,7 @@ protected:
                               list->GetCellValue(row, 8), list->GetCellValue(row, 10)});
         }
         s.listTotal = totals ? totals->GetCellValue(0, 6) : std::string();
+        s.listSwap = totals ? totals->GetCellValue(0, 8) : std::string();
         for (const auto& [panel, grid] : panels_) {
             const std::string pair =
                 panel->GetCurrencyCombo()
@@ -339,6 +406,8 @@ protected:
         if (ToolbarFigures(s) != MarginFigures(s))
             fault("toolbar 損益合計 / 有効証拠金額 / 発注可能額 " + ToolbarFigures(s) +
                   ", margin status " + MarginFigures(s));
+        if (Yen(s.listSwap) != Yen(s.marginSwap))
+            fault("list swap " + s.listSwap + ", margin status swap " + s.marginSwap);
         if (Yen(s.marginPl) != midSum)
             fault("margin status P/L " + s.marginPl + ", the positions at the mid price " +
                   std::to_string(midSum));
@@ -370,8 +439,15 @@ protected:
     std::string ToolbarHeld() {
         return Toolbar() ? HeldLine(Toolbar()->Account().Positions()) : "";
     }
-    // Taken before each order: an order's step ends only once the toolbar holds other positions.
-    void NoteToolbarHeld() { toolbarHeldBefore_ = ToolbarHeld(); }
+    // Taken before each order: an order's step ends only once the toolbar holds other positions,
+    // and every money figure shown during it is the figure of before the order or of after it.
+    void NoteToolbarHeld() {
+        toolbarHeldBefore_ = ToolbarHeld();
+        if (list_ == nullptr || margin_ == nullptr)
+            return;  // the screens are not open yet
+        const Shown s = Read();
+        figuresBefore_ = {ToolbarFigures(s), MarginFigures(s)};
+    }
 
     // Pumps until the figures agree with `positions` held.
     // How a step is watched: after a price move the figures are checked once they have settled;
@@ -391,8 +467,13 @@ protected:
         std::string faults;
         std::string wrongRow;
         std::vector<std::string> toolbarShown, marginShown;
+        std::string swapSplit;
         const auto note = [&] {
             const Shown s = Read();
+            if (watch == Watch::EveryMoment && swapSplit.empty() &&
+                Yen(s.listSwap) != Yen(s.marginSwap))
+                swapSplit = "the position list showed swap " + s.listSwap +
+                            " while the margin status showed " + s.marginSwap;
             for (const auto& [seen, figures] :
                  {std::pair{&toolbarShown, ToolbarFigures(s)}, {&marginShown, MarginFigures(s)}})
                 if (seen->empty() || seen->back() != figures)
@@ -400,9 +481,12 @@ protected:
             return s;
         };
         PriceSubscription notices;
-        if (watch == Watch::EveryMoment)
+        std::unique_ptr<PaintWatch> paints;
+        if (watch == Watch::EveryMoment) {
             notices = PriceFeed().Subscribe(std::string(CPriceFeed::kAllPairs), PriceTopics::Quotes,
                                             [&](const PriceTick&) { note(); });
+            paints = std::make_unique<PaintWatch>([&] { note(); });
+        }
         bool pushed = false;
         const bool settled = kxtest::PumpUntil(
             [&] {
@@ -434,10 +518,23 @@ protected:
             },
             30000);
         notices.reset();
+        paints.reset();
         EXPECT_TRUE(settled) << step << ":\n" << faults;
         EXPECT_EQ("", wrongRow) << step;
+        EXPECT_EQ("", swapSplit) << step;
         if (watch == Watch::Settled)
             return;
+        // The prices stand during the step, so a figure is the one of the positions and margin
+        // before the order or of those after it; any other is one valued with the other's figures
+        // (the new positions with the margin figures from before, or the reverse).
+        for (const auto& [screen, shown, before] :
+             {std::tuple{"toolbar", &toolbarShown, figuresBefore_.first},
+              std::tuple{"margin status", &marginShown, figuresBefore_.second}})
+            for (const std::string& figures : *shown)
+                EXPECT_TRUE(figures == before || figures == shown->back())
+                    << step << ": the " << screen << " showed 損益合計 / 有効証拠金額 / 発注可能額 "
+                    << figures << ", neither the figures before (" << before << ") nor after ("
+                    << shown->back() << "); it showed " << ::testing::PrintToString(*shown);
         for (const std::string& figures : toolbarShown)
             EXPECT_NE(marginShown.end(), std::find(marginShown.begin(), marginShown.end(), figures))
                 << step << ": the toolbar showed 損益合計 / 有効証拠金額 / 発注可能額 " << figures
@@ -452,6 +549,7 @@ protected:
     std::vector<std::pair<CKXFormView*, CKXGrid*>> panels_;
     std::map<std::string, Quote> quotes_;
     std::string toolbarHeldBefore_;
+    std::pair<std::string, std::string> figuresBefore_;  // toolbar, margin status
 };
 
 TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsClosesAndNettings) {
@@ -497,28 +595,7 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     // A netting from the EUR/USD rate panel, confirmations switched off: its 2 bought lots
     // against the 3 sold, one sold lot left.
     LoginInfoManager()->SetOrderConfirmNotUse(true);
-    CKXButton* netting = nullptr;
-    CKXButton* positionBar = nullptr;
-    for (const auto& [panel, grid] : panels_) {
-        if (panel->GetCurrencyCombo()->currentData().toString() == "EUR/USD") {
-            netting = dynamic_cast<CKXButton*>(Control(panel, 12022));
-            positionBar = dynamic_cast<CKXButton*>(Control(panel, 15012));
-        }
-    }
-    ASSERT_NE(nullptr, netting);
-    ASSERT_NE(nullptr, positionBar);
-    // The EUR/USD panel comes to the front by its title bar (the panels opened after it
-    // cascade over it); its position section opens from its bar.
-    CKXMDIChildWnd* frame = ScreenManager()->GetChildFrm("2006", 1);
-    ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(frame->isAncestorOf(netting));
-    kxtest::MouseClick(frame, QPoint(frame->width() / 2, 6));
-    if (!netting->isVisible())
-        kxtest::MouseClick(positionBar, positionBar->rect().center());
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isVisible(); }, 5000));
-    ASSERT_TRUE(kxtest::PumpUntil([&] { return netting->isEnabled(); }, 20000));
-    NoteToolbarHeld();
-    kxtest::MouseClick(netting, netting->rect().center());
+    ASSERT_NO_FATAL_FAILURE(PressNetting("EUR/USD"));
     ExpectFigures("EUR/USD netted from its panel", 3, Watch::EveryMoment);
     ASSERT_EQ(1u, broker_->Requests("order/close/ContractNettingOrder").size())
         << ::testing::PrintToString(user_.seen) << ::testing::PrintToString(Boxes());
@@ -529,6 +606,52 @@ TEST_F(MoneyFiguresBrokerTest, EveryPositionShowsOneValueThroughMovesFillsCloses
     ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "149.871"));
     ASSERT_NO_FATAL_FAILURE(SetBid("EUR/USD", "1.07911"));
     ExpectFigures("prices moved again", 3, Watch::Settled);
+
+    program.app.GetMainFrame()->ExitProgram();
+    EXPECT_EQ(0, program.app.ExitInstance());
+}
+
+// A netting whose two reloads come back far apart, as from a busy gateway: the margin status
+// well after the positions, then the positions well after the margin status. While one is in and
+// the other is not, every money figure the toolbar and the margin status paint is still the one of
+// before the netting or already the one of after it, never the positions of one valued with the
+// margin figures of the other (the netting's profit counted nowhere, or twice).
+TEST_F(MoneyFiguresBrokerTest, ANettingWhoseReloadsComeApartShowsNoMixOfBeforeAndAfter) {
+    TestProgram program;
+    app_ = &program.app;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(program));
+    ASSERT_NO_FATAL_FAILURE(WaitForOrderNotices());
+    // 4 lots bought at 150 and sold one by one higher: each netting realises a yen profit.
+    ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "150.000"));
+    ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "3", 4));
+    ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "151.000"));
+    ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "1", 1));
+    ASSERT_TRUE(kxtest::PumpUntil(
+        [&] { return PositionManager()->GetAllPositionData().positions.size() == 2; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(OpenScreens({"USD/JPY"}));
+    ExpectFigures("opened", 2, Watch::Settled);
+    // A day passes: the positions earn swap, which the program learns with its next reload.
+    std::string failure;
+    ASSERT_NE("", broker_->Admin("advance-day", "{}", &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "1", 1));
+    ExpectFigures("a day later, sold again", 3, Watch::Settled);
+    LoginInfoManager()->SetOrderConfirmNotUse(true);
+
+    for (const char* slow : {kPathGetAccountMargin, kPathGetOpenContractList}) {
+        SCOPED_TRACE(slow);
+        if (Held("USD/JPY", "1").empty()) {
+            ASSERT_NO_FATAL_FAILURE(SetBid("USD/JPY", "151.500"));
+            ExpectFigures("price moved", 1, Watch::Settled);
+            ASSERT_NO_FATAL_FAILURE(Open("USD/JPY", "1", 1));
+            ExpectFigures("sold again", 2, Watch::EveryMoment);
+        }
+        ASSERT_NO_FATAL_FAILURE(SlowReplies(slow, 1500));
+        ASSERT_NO_FATAL_FAILURE(PressNetting("USD/JPY"));
+        ExpectFigures(std::string("netted, ") + slow + " answered late", 1, Watch::EveryMoment);
+        ASSERT_NO_FATAL_FAILURE(SlowReplies(slow, 0));
+        ASSERT_EQ(1u, Held("USD/JPY", "3").size());
+        ASSERT_TRUE(Held("USD/JPY", "1").empty());
+    }
 
     program.app.GetMainFrame()->ExitProgram();
     EXPECT_EQ(0, program.app.ExitInstance());

@@ -88,9 +88,13 @@ std::string PagedListLoader::CompletePage(const std::string& next, void* user) {
         m_bReRequest = false;
         return "0";
     }
-    if (next.empty())
-        DataLinkManager()->FireLinkDataEvent(m_hWnd, m_Config.linkKey,
-                                             m_Config.userIsLinkData ? user : nullptr);
+    if (next.empty()) {
+        void* linkData = m_Config.userIsLinkData ? user : nullptr;
+        if (m_Config.onLoaded)
+            m_Config.onLoaded(linkData);
+        else
+            DataLinkManager()->FireLinkDataEvent(m_hWnd, m_Config.linkKey, linkData);
+    }
     return next;
 }
 

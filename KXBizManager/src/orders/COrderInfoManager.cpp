@@ -76,7 +76,8 @@ COrderInfoManager::COrderInfoManager()
            .onFailed = [this] { DeleteOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
-                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); },
+           .onLoaded = {}}),
       m_RelayLoader(
           *this, m_Timers,
           {.path = kPathGetRelayOrderList,
@@ -93,7 +94,8 @@ COrderInfoManager::COrderInfoManager()
            .onFailed = [this] { DeleteRelayOrderInfo(); },
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
-                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); },
+           .onLoaded = {}}) {
     m_nRequestDelay = ReadOrderInfoDelay();
     m_OrderLoader.SetRequestDelay(m_nRequestDelay);
     m_RelayLoader.SetRequestDelay(m_nRequestDelay);

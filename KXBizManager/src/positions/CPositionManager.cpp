@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "KXBizManager/format/RateFormat.h"
 #include "KXBizManager/master/CMasterManager.h"
@@ -13,6 +14,7 @@
 #include "KXBizManager/positions/PositionSettlement.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXBizManager/startup/InitRetry.h"
+#include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/text/KXCommonUtil.h"
 #include "PositionReplyFields.h"
 #include "lists/TradeNotices.h"
@@ -159,7 +161,8 @@ CPositionManager::CPositionManager()
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
-                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); },
+           .onLoaded = [this](void* linkData) { HoldLink(m_HeldPositionLink, linkData); }}),
       m_ExecutionLoader(
           *this, m_Timers,
           {.path = kPathGetExecutionList,
@@ -176,7 +179,8 @@ CPositionManager::CPositionManager()
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
-                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}),
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); },
+           .onLoaded = {}}),
       m_MarginLoader(
           *this, m_Timers,
           {.path = kPathGetAccountMargin,
@@ -192,7 +196,8 @@ CPositionManager::CPositionManager()
            .onFailed = {},
            .onStartupFailure =
                [this](const std::string& path, const std::string& text,
-                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); }}) {
+                      const kxl::ErrorInfo& error) { ShowInitRetryWnd(path, text, error); },
+           .onLoaded = [this](void* linkData) { HoldLink(m_HeldMarginLink, linkData); }}) {
     m_nRequestDelay = ReadPositionInfoDelay();
     m_PositionLoader.SetRequestDelay(m_nRequestDelay);
 }
@@ -465,22 +470,49 @@ bool CPositionManager::IsExistPosition(const std::string& currencyPair) const {
     return m_Positions.sumMap.count(currencyPair) != 0;
 }
 
+// --- link events of the positions and the margin ---
+
+void CPositionManager::HoldLink(HeldLink& link, void* linkData) {
+    // Two downloads of a list that complete while the other list is out fire once; a screen's
+    // refresh keeps its handler as the data, so the screen still learns that it is in.
+    if (!link.due || linkData != nullptr)
+        link.data = linkData;
+    link.due = true;
+    FireHeldLinks();
+}
+
+void CPositionManager::FireHeldLinks() {
+    if (m_PositionLoader.IsRequesting() || m_MarginLoader.IsRequesting())
+        return;
+    const HeldLink positions = std::exchange(m_HeldPositionLink, HeldLink{});
+    const HeldLink margin = std::exchange(m_HeldMarginLink, HeldLink{});
+    if (positions.due)
+        DataLinkManager()->FireLinkDataEvent(m_Window.handle(), kLinkPositionInfoReal,
+                                             positions.data);
+    if (margin.due)
+        DataLinkManager()->FireLinkDataEvent(m_Window.handle(), kLinkReserveInfoReal, margin.data);
+}
+
 // --- callbacks ---
 
 void CPositionManager::onReply(const MessagePtr& reply, const MessagePtr& request, void* user) {
     if (!m_PositionLoader.OnReply(reply, request, user) &&
         !m_ExecutionLoader.OnReply(reply, request, user))
         m_MarginLoader.OnReply(reply, request, user);
+    // A failed series of one list lets the other's link event go.
+    FireHeldLinks();
 }
 
 void CPositionManager::onTimeout(const MessagePtr& request, void*) {
     if (!m_PositionLoader.OnTimeout(request) && !m_ExecutionLoader.OnTimeout(request))
         m_MarginLoader.OnTimeout(request);
+    FireHeldLinks();
 }
 
 void CPositionManager::onError(const MessagePtr& request, const kxl::ErrorInfo& error, void* user) {
     if (!m_PositionLoader.OnError(request) && !m_ExecutionLoader.OnError(request))
         m_MarginLoader.OnError(request);
+    FireHeldLinks();
     CVodavoZeverWnd::onError(request, error, user);
 }
 
@@ -488,6 +520,7 @@ void CPositionManager::onError(kxl::VodavoZever*, const kxl::ErrorInfo& error) {
     m_PositionLoader.OnAgentError();
     m_ExecutionLoader.OnAgentError();
     m_MarginLoader.OnAgentError();
+    FireHeldLinks();
     showError(error);
 }
 

@@ -248,20 +248,92 @@ TEST_F(PositionNoticeTest, NoticesDuringADownloadFoldIntoOneFreshDownload) {
     manager->onNoticeMessage(Notice("order", "ORDER_CREATED", {{"isCloseOrder", "true"}}));
     EXPECT_TRUE(manager->PositionLoader().IsReRequest());
 
-    // Restart, then the delayed second position download.
-    ASSERT_TRUE(kxtest::PumpUntil(
-        [&] {
-            return Links(kLinkPositionInfoReal) == 2 && Links(kLinkExecutionHisReal) == 1 &&
-                   Links(kLinkReserveInfoReal) == 1;
-        },
-        10000));
+    // Restart, then the delayed second position download. The restarted download's event may
+    // wait for the margin's restarted one and fold into the second download's (the two lists'
+    // events fire together), so the positions fire once or twice, the last time after the
+    // second download.
+    const auto settled = [&] {
+        return RequestedPages(kPathGetOpenContractList).size() == 4 &&
+               !manager->PositionLoader().IsRequesting() &&
+               !manager->MarginLoader().IsRequesting() &&
+               !manager->PositionLoader().IsSecondSeriesDue() && Links(kLinkReserveInfoReal) == 1 &&
+               Links(kLinkExecutionHisReal) == 1 && Links(kLinkPositionInfoReal) >= 1;
+    };
+    ASSERT_TRUE(kxtest::PumpUntil(settled, 10000)) << ::testing::PrintToString(fired_);
     EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "0"}),
               RequestedPages(kPathGetOpenContractList));
     EXPECT_EQ(3u, RequestedPages(kPathGetExecutionList).size());
     EXPECT_EQ(3u, RequestedPages(kPathGetAccountMargin).size());
     kxtest::PumpUntil([] { return false; }, 700);
-    EXPECT_EQ(2, Links(kLinkPositionInfoReal));
+    EXPECT_EQ(1, Links(kLinkReserveInfoReal)) << ::testing::PrintToString(fired_);
+    EXPECT_GE(Links(kLinkPositionInfoReal), 1);
+    EXPECT_LE(Links(kLinkPositionInfoReal), 2);
     EXPECT_EQ(4u, RequestedPages(kPathGetOpenContractList).size());
+}
+
+// The positions and the margin are shown together: the download of one that completes while the
+// other is out holds its link event, and both fire, positions first, once neither is out; a
+// download that fails lets the other's event go. (A position list showed a netting's positions
+// with their swap while the margin status still showed the swap from before it.)
+TEST_F(PositionNoticeTest, PositionsAndMarginFireTogetherOnceBothAreIn) {
+    platform::ui::ScriptedMessageBoxRunner boxes;
+    platform::ui::ScopedMessageBoxRunner scoped(boxes);
+    CPositionManager* manager = PositionManager();
+    manager->RequestPositionInfo(false, "0");
+    manager->RequestMarginInfoData(false);
+    ASSERT_TRUE(manager->GetInitResultPositionInfo() && manager->GetInitResultMarginInfoData());
+    kxtest::PumpUntil([] { return false; }, 700);  // the start-up's events, and past the pacing
+
+    // Later than the positions' second download, which the pacing lets out 600 ms after the
+    // first.
+    const std::string late = R"({"simulate": true, "delay_ms": 1000})";
+    const std::string refused =
+        R"({"status": "NG", "delay_ms": 1000, "errors": [{"errorLevelType": "2", )"
+        R"("errorCode": "BTM-00000001", "errorMessage": "busy"}]})";
+    struct Case {
+        const char* what;
+        const char* path;  // the list answered late
+        std::string entry;
+        // The events once both are in: the positions' delayed second download comes after the
+        // late positions, and fires alone.
+        std::vector<std::string> fired;
+    } cases[] = {
+        {"margin late", kPathGetAccountMargin, late, {kLinkPositionInfoReal, kLinkReserveInfoReal}},
+        {"positions late",
+         kPathGetOpenContractList,
+         late,
+         {kLinkPositionInfoReal, kLinkReserveInfoReal, kLinkPositionInfoReal}},
+        {"margin refused late", kPathGetAccountMargin, refused, {kLinkPositionInfoReal}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Admin("script", std::string(R"({"replies": {")") + c.path + R"(": [)" + c.entry + "]}}");
+        const PagedListLoader& slow = c.path == std::string(kPathGetAccountMargin)
+                                          ? manager->MarginLoader()
+                                          : manager->PositionLoader();
+        const PagedListLoader& quick =
+            &slow == &manager->MarginLoader() ? manager->PositionLoader() : manager->MarginLoader();
+        fired_.clear();
+        // What a netting's good reply asks for.
+        manager->OnPositionsChanged();
+        ASSERT_TRUE(kxtest::PumpUntil([&] { return !quick.IsRequesting(); }, 5000));
+        kxtest::PumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(slow.IsRequesting());
+        EXPECT_EQ(std::vector<std::string>{}, fired_) << "fired while the other list was out";
+
+        ASSERT_TRUE(kxtest::PumpUntil(
+            [&] {
+                return !slow.IsRequesting() && !quick.IsRequesting() &&
+                       !manager->PositionLoader().IsSecondSeriesDue() &&
+                       fired_.size() >= c.fired.size();
+            },
+            10000))
+            << ::testing::PrintToString(fired_);
+        kxtest::PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(c.fired, fired_);
+        Admin("script", std::string(R"({"replies": {")") + c.path + R"(": [{"simulate": true}]}})");
+        kxtest::PumpUntil([] { return false; }, 700);  // past the pacing of the last requests
+    }
 }
 
 class PositionRefusedTest : public PositionBrokerTest {

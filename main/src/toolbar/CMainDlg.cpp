@@ -763,7 +763,9 @@ void CMainDlg::OnPositionsChanged() {
         return;
     }
     // The summaries are valued once the latest prices arrive; until then the gateway's figures
-    // stand and the prices subscribed now move nothing.
+    // of these positions stand (shown now, as the position list shows the positions now) and the
+    // prices subscribed now move nothing.
+    ShowSummary();
     RequestLatestPrices();
     SubscribePrices(true);
 }

@@ -117,11 +117,13 @@ protected:
         // The execution notice re-reads the executions too: that read shows it was handled.
         EXPECT_TRUE(kxtest::PumpUntil(
             [&] { return Count("reference/GetExecutionList") > executionReads; }, 10000));
+        // The positions' link event fires once the margin is in too.
         const PagedListLoader& positions = PositionManager()->PositionLoader();
+        const PagedListLoader& margin = PositionManager()->MarginLoader();
         EXPECT_TRUE(kxtest::PumpUntil(
             [&] {
                 return !positions.IsRequesting() && !positions.IsReRequest() &&
-                       !positions.IsSecondSeriesDue();
+                       !positions.IsSecondSeriesDue() && !margin.IsRequesting();
             },
             10000));
         return master->productId;

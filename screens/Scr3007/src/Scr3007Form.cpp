@@ -460,8 +460,14 @@ void Scr3007Form::OnLinkDataEvent(const std::string& /*key*/) {
     TakeProducts();
     if (m_bPricesSubscribed)
         Subscribe(false);
-    if (TakePositions())
+    // The gateway's figures of these positions show now, as the position list shows the
+    // positions now; the latest prices value them when they come.
+    if (TakePositions()) {
+        FillMarginTable();
+        FillRequirementTable(m_strRateText, m_strAmountText);
+        FillProductList();
         return;
+    }
     FillMarginTable();
     FillRequirementTable("", "");
     FillProductList();

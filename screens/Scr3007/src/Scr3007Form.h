@@ -15,8 +15,9 @@
 //
 // "更新" (12017) is off from a refresh until its chain of requests ends. The screen reloads on the
 // position manager's link events (also when the positions another screen asked for arrive), on the
-// user-info kinds 5 (margin) and 6 (loss-cut settings) and on the trading session status "12". UI
-// thread only.
+// user-info kinds 5 (margin) and 6 (loss-cut settings) and on the trading session status "12". A
+// link event shows the gateway's figures of the reloaded positions and margin at once, as the
+// position list shows the positions at once; the latest prices then value them. UI thread only.
 
 #include <cstdint>
 #include <memory>

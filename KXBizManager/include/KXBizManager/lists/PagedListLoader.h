@@ -4,10 +4,11 @@
 //
 // A series asks for page "0", then for each next page the owner's parser names, until the parser
 // says the page was the last one; then the list counts as loaded (the init result) and the link
-// key is fired once, with the series' link data. Page "0" replaces the stored data (the parser's
-// business). One loader serves one request path; the owning manager routes the callbacks of that
-// path to it (OnReply, OnTimeout, OnError) and the ticks of its window's timers (through its
-// WindowTimers' dispatch, which runs the loader's delay timer).
+// key is fired once, with the series' link data (or handed to the owner's onLoaded, which fires
+// it). Page "0" replaces the stored data (the parser's business). One loader serves one request
+// path; the owning manager routes the callbacks of that path to it (OnReply, OnTimeout, OnError)
+// and the ticks of its window's timers (through its WindowTimers' dispatch, which runs the
+// loader's delay timer).
 //
 // Rules
 // - Busy: a series is under way from its first request until its last page completes, or a
@@ -72,6 +73,9 @@ public:
         // A blocking series failed: (path, error text, error). A redirect arrives here too.
         std::function<void(const std::string&, const std::string&, const kxl::ErrorInfo&)>
             onStartupFailure;
+        // When set, a completed series hands its link event (the link data) to the owner instead
+        // of firing it, and the owner fires it when it chooses (lists that are shown together).
+        std::function<void(void* linkData)> onLoaded;
     };
 
     // The owner sends the requests and receives their callbacks; timers are the timers of its

@@ -11,10 +11,17 @@
 // then asynchronously when an "order" or "execution" notice says they changed (positions at once
 // and again after the delay), and on a screen's refresh. A completed download fires
 // "LINK_POSITION_INFO_REAL" (data: the refreshing screen's handler, or null),
-// "LINK_EXECUTION_HIS_REAL" or "LINK_RESERVE_INFO_REAL" (data null). A refused refresh shows its
-// error text and leaves the data as it was; every failure ends the download, so the next notice
-// starts a new one. The first blocking position request registers the manager for the "order"
-// and "execution" notices; the manager removes the registration when it is destroyed.
+// "LINK_EXECUTION_HIS_REAL" or "LINK_RESERVE_INFO_REAL" (data null). The positions and the margin
+// are shown together (the positions' swap in the position list and in the margin status, the
+// positions valued with the margin figures): while one of the two is being read again, the
+// other's completed download holds its event, and both fire, positions first, once neither is
+// being read (downloads of one list meanwhile fire once, with a screen's handler when one asked;
+// a series that fails lets the other's event go). A screen that takes both on either event takes
+// a pair of one reload, as the init results are false while a list is being read again. A
+// refused refresh shows its error text and leaves the data as it was; every failure ends the
+// download, so the next notice starts a new one. The first blocking position request registers the
+// manager for the "order" and "execution" notices; the manager removes the registration when it is
+// destroyed.
 //
 // The executions and the margin are parts of their own (CPositionExecutions.h,
 // CPositionMargin.h) that the manager owns: it sends their requests, routes their replies to
@@ -183,6 +190,15 @@ private:
     void RefreshViews();
     void AddNoticeHandlers();
     void RemoveNoticeHandlers();
+    // The link event of a completed position or margin series, held until neither list is being
+    // read (FireHeldLinks).
+    struct HeldLink {
+        bool due = false;
+        void* data = nullptr;  // the link data of the series
+    };
+    void HoldLink(HeldLink& link, void* linkData);
+    // Fires the held link events (positions first) once neither list is being read.
+    void FireHeldLinks();
 
     platform::MessageWindow m_Window;
     // The window's timers: the position list's delay timer.
@@ -197,6 +213,8 @@ private:
     PagedListLoader m_PositionLoader;
     PagedListLoader m_ExecutionLoader;
     PagedListLoader m_MarginLoader;
+    HeldLink m_HeldPositionLink;
+    HeldLink m_HeldMarginLink;
 };
 
 // The process-wide position manager, created on the first call.
