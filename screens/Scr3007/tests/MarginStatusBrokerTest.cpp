@@ -10,6 +10,7 @@
 #include "KXBizManager/kit/PriceFeed.h"
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/margin/MarginStatusFigures.h"
+#include "KXCommonLib/bridge/CAPIRequestDataInfo.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
 #include "KXCommonLib/screens/KXScreenMessages.h"
 #include "MarginStatusFixture.h"
@@ -130,6 +131,10 @@ TEST_F(MarginStatusTest, RefreshStaysOffUntilTheChainEnds) {
     Scr3007Form& form = OpenScreen();
     const size_t prices = Count("price/GetLatestPrice");
     EXPECT_EQ(1u, prices);
+    // The opening's pacing periods end first: a latest-price request made while the last one's
+    // period runs takes that request's reply when it is fresh enough, and is never sent, so
+    // whether the refresh's request reached the broker hung on how fast the chain ran.
+    Settle(static_cast<int>(kRequestPacingInterval.count()) + 100);
     ASSERT_NO_FATAL_FAILURE(
         Script(R"({"replies": {"price/GetLatestPrice": [{"simulate": true, "delay_ms": 700}]}})"));
     kxtest::MouseClick(form.RefreshButton(), form.RefreshButton()->rect().center());
