@@ -12,7 +12,6 @@ export PYTHONDONTWRITEBYTECODE=1
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
 rounds="${2:-5}"
-command -v Xvfb >/dev/null || { echo "Xvfb is needed: apt-get install xvfb" >&2; exit 1; }
 command -v xdotool >/dev/null || { echo "xdotool is needed: apt-get install xdotool" >&2; exit 1; }
 [[ -f "$build/CMakeCache.txt" ]] ||
     { echo "$build is not a configured build folder (./test.sh makes build/)" >&2; exit 1; }
@@ -20,21 +19,6 @@ command -v xdotool >/dev/null || { echo "xdotool is needed: apt-get install xdot
 mapfile -t image < <(ninja -C "$build" -t targets all | sed -n 's/^\(dist\/[^:]*\): .*/\1/p')
 bench/common/build.sh "$build" dist_resources "${image[@]}" bench-launcher-price-preload \
     bench-launcher-price-probe
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/kx-bench-launcher-price-XXXXXX")
-xpid=""
-cleanup() {
-    [[ -n "$xpid" ]] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-# Xvfb picks a free display and writes its number to the given descriptor once it listens.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$runtime/display" 2>"$runtime/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-    [[ -s "$runtime/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$runtime/display" ]] || { echo "Xvfb did not start:" >&2; cat "$runtime/xvfb.log" >&2; exit 1; }
-XDG_RUNTIME_DIR="$runtime" DISPLAY=":$(head -n1 "$runtime/display")" \
+bench/common/with_xvfb.sh \
     /usr/bin/python3 bench/launcher_price/launcher_price.py --repo . --build "$build" \
     --rounds "$rounds" ${KX_BENCH_VERBOSE:+--verbose}

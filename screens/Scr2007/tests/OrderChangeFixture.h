@@ -21,6 +21,7 @@
 #include "KXBizManager/login/CLoginInfoManager.h"
 #include "KXBizManager/master/CMasterManager.h"
 #include "KXBizManager/orders/COrderInfoManager.h"
+#include "KXBizManager/positions/CPositionManager.h"
 #include "KXBizManager/reply/ReplyStatus.h"
 #include "KXCommonLib/bridge/CVodavoZeverWnd.h"
 #include "KXCommonLib/link/CDataLinkManager.h"
@@ -172,6 +173,53 @@ protected:
     }
 
     // The newest order handed over as the working-order list hands it, and the screen opened on it.
+    // A bought position of `lots` and a waiting limit order that sells `closeLots` of it.
+    void PlaceClosingOrder(int lots, int closeLots) {
+        ASSERT_EQ("OK", PlaceSingle({{"buySellType", "3"},
+                                     {"orderType", "2"},
+                                     {"orderAmount", std::to_string(lots * 10000)}}));
+        PositionManager()->RequestPositionInfo(false, "0");
+        ASSERT_FALSE(PositionManager()->Positions().empty());
+        position_ = *PositionManager()->Positions().front();
+        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
+        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
+        message->header().setMessageTypeId("order/close/CloseOrderSingle");
+        message->setFieldValue("productId", "SPOT_USD/JPY");
+        message->setFieldValue("buySellType", "1");
+        message->setFieldValue("orderType", "0");
+        message->setFieldValue("orderPrice", "152.000");
+        message->setFieldValue("expirationType", "2");
+        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("contractList"));
+        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
+        row->setFieldValue("contractId", position_.cContractId);
+        row->setFieldValue("contractIdSubNo", position_.cSubNo);
+        row->setFieldValue("orderAmount", std::to_string(closeLots * 10000));
+        row->setFieldValue("version", position_.version);
+        list->addElement(row.get());
+        message->setFieldValue("contractList", list);
+        kxl::ErrorInfo error;
+        const auto reply =
+            CVodavoZeverWnd::VodavoZeverWnd()->request(message, &error, false, false);
+        std::string status, code, text;
+        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
+        ASSERT_EQ("OK", status) << code << text;
+        PositionManager()->RequestPositionInfo(false, "0");
+        position_ = *PositionManager()->Positions().front();
+    }
+    // The closing order handed over with its position as the working-order list hands it.
+    void HandOverClosing(const std::string& key, bool hasParent) {
+        const COrderInfo* order = NewestOrder();
+        ASSERT_NE(nullptr, order);
+        HandOver(*order);
+        auto partner = std::make_unique<CClosePositionCondition>();
+        partner->contractId = key;
+        partner->conditionText4 = position_.executionDateTime;
+        partner->conditionValue2 = position_.possibleOrderAmount;
+        partner->conditionText6 = position_.executionPrice;
+        link_.closeConditions.push_back(std::move(partner));
+        link_.linkFlag = hasParent;
+        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_ORDER_INFO", &link_, 1, 0);
+    }
     void OpenOnNewestOrder() {
         const COrderInfo* order = NewestOrder();
         ASSERT_NE(nullptr, order);
@@ -231,6 +279,7 @@ protected:
     StandInFrame frame_;
     Scr2007Form* form_ = nullptr;
     CLinkOrderInfo link_;
+    CPositionData position_;  // the position of the last PlaceClosingOrder
 };
 
 }  // namespace changetest

@@ -18,43 +18,8 @@ protected:
     // A waiting limit order that sells 2 lots of a bought position of 5, handed over with the
     // position as the working-order list hands a closing order over.
     void HandOverClosingOrder() {
-        ASSERT_EQ("OK", PlaceSingle(
-                            {{"buySellType", "3"}, {"orderType", "2"}, {"orderAmount", "50000"}}));
-        PositionManager()->RequestPositionInfo(false, "0");
-        ASSERT_FALSE(PositionManager()->Positions().empty());
-        const CPositionData position = *PositionManager()->Positions().front();
-        kxl::RefCountedPtr<kxl::MappedMessage> message(new kxl::MappedMessage());
-        message->header().setMessageKind(kxl::MESSAGE_REQUEST);
-        message->header().setMessageTypeId("order/close/CloseOrderSingle");
-        message->setFieldValue("productId", "SPOT_USD/JPY");
-        message->setFieldValue("buySellType", "1");
-        message->setFieldValue("orderType", "0");
-        message->setFieldValue("orderPrice", "152.000");
-        message->setFieldValue("expirationType", "2");
-        kxl::RefCountedPtr<kxl::ListDataImpl> list(new kxl::ListDataImpl("contractList"));
-        kxl::RefCountedPtr<kxl::MappedRecordData> row(new kxl::MappedRecordData());
-        row->setFieldValue("contractId", position.cContractId);
-        row->setFieldValue("contractIdSubNo", position.cSubNo);
-        row->setFieldValue("orderAmount", "20000");
-        row->setFieldValue("version", position.version);
-        list->addElement(row.get());
-        message->setFieldValue("contractList", list);
-        kxl::ErrorInfo error;
-        const auto reply =
-            CVodavoZeverWnd::VodavoZeverWnd()->request(message, &error, false, false);
-        std::string status, code, text;
-        GetMessageStatusAndErrorInfoAndClientMessageId(reply, status, code, text, "");
-        ASSERT_EQ("OK", status) << code << text;
-        const COrderInfo* order = NewestOrder();
-        ASSERT_NE(nullptr, order);
-        HandOver(*order);
-        auto partner = std::make_unique<CClosePositionCondition>();
-        partner->contractId = position.cContractId;
-        partner->conditionText4 = position.executionDateTime;
-        partner->conditionValue2 = position.possibleOrderAmount;
-        partner->conditionText6 = position.executionPrice;
-        link_.closeConditions.push_back(std::move(partner));
-        DataLinkManager()->SetLinkDataItemPtr(0, "LINK_ORDER_INFO", &link_, 1, 0);
+        ASSERT_NO_FATAL_FAILURE(PlaceClosingOrder(5, 2));
+        ASSERT_NO_FATAL_FAILURE(HandOverClosing(position_.cContractId, false));
     }
 
     // The open screen taken through every font size in both themes as the program's frame
