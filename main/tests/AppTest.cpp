@@ -42,6 +42,17 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
+    // The program goes through the login and stops before the start-up load: no agent, no
+    // progress dialog, no load and no quit.
+    static void StopAtTheStartupLoad(CKXMainApp& app) {
+        app.bringUpComm = false;
+        app.prepareStartupLoad = [](CMainFrame& frame) {
+            frame.quitApplication = [] {};
+            frame.runInitProgress = [] {};
+            frame.startupLoad = [] {};
+        };
+    }
+
     kxtest::TempDir userData;
     int launches = 0;
     bool launchResult = true;
@@ -169,12 +180,7 @@ TEST_F(AppStartTest, LoginReadsThePicturesOfAnotherThemeOnly) {
             platform::JoinPath(platform::GetAppPath(), "User", "tester", "MainEnv.ini"))
             .WriteString("THEME", "INDEX", "1");
         CKXMainApp app({"/OK"});
-        app.bringUpComm = false;
-        app.prepareStartupLoad = [](CMainFrame& frame) {
-            frame.quitApplication = [] {};
-            frame.runInitProgress = [] {};
-            frame.startupLoad = [] {};
-        };
+        StopAtTheStartupLoad(app);
         // A picture of the theme read before the login.
         int32_t index = -1;
         ThemeImage before = nullptr;
@@ -217,12 +223,7 @@ TEST_P(AppSavedThemeTest, ThemeOutsideTheColourTableStandsForTheFirst) {
         .WriteString("THEME", "INDEX", GetParam().saved);
 
     CKXMainApp app({"/OK"});
-    app.bringUpComm = false;
-    app.prepareStartupLoad = [](CMainFrame& frame) {
-        frame.quitApplication = [] {};
-        frame.runInitProgress = [] {};
-        frame.startupLoad = [] {};
-    };
+    StopAtTheStartupLoad(app);
     int32_t themeAtLogin = -100;
     app.runLogin = [&](CMainFrame&) {
         themeAtLogin = ThemeManager()->GetCurrentTheme();
