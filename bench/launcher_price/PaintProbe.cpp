@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <set>
 #include <string>
+
 #include <typeinfo>
+#include "TimedLog.h"
 
 #include "KXCommonLib/controls/CKXButton.h"
 #include "KXCommonLib/frames/CKXMDIChildWnd.h"
@@ -42,16 +44,8 @@ int g_log = -1;
 // The screen whose grid shows the latest prices.
 constexpr const char* kRateBoard = "3001";
 
-long long MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 void Log(const std::string& what) {
-    const std::string line = what + " " + std::to_string(MonotonicNs()) + "\n";
-    if (::write(g_log, line.data(), line.size()) < 0)
-        std::perror("bench paint probe");
+    launcher_price::AppendTimedLine(g_log, what, "bench paint probe");
 }
 
 // The class of the window's object as the compiler names it ("9CLoginDlg"): the program's own

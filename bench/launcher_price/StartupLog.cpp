@@ -22,21 +22,15 @@
 #include <cstring>
 #include <string>
 
+#include "TimedLog.h"
+
 namespace {
 
 int g_log = -1;
 std::string g_program;
 
-long long MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 void Log(const std::string& what) {
-    const std::string line = what + " " + std::to_string(MonotonicNs()) + "\n";
-    if (g_log >= 0 && ::write(g_log, line.data(), line.size()) < 0)
-        std::perror("bench start-up log");
+    launcher_price::AppendTimedLine(g_log, what, "bench start-up log");
 }
 
 // The file name of this process's program, spaces kept ("Quorvex Zentiq").
@@ -85,7 +79,7 @@ int OpenLog() {
 void LogExec(const char* path) {
     if (g_log < 0)
         return;
-    const long long now = MonotonicNs();
+    const long long now = launcher_price::MonotonicNs();
     const char* name = std::strrchr(path, '/');
     name = name != nullptr ? name + 1 : path;
     char line[512];
