@@ -42,6 +42,21 @@ protected:
         return platform::SendWindowMessage(form->GetSafeHwnd(), message, wParam, lParam);
     }
 
+    // A control of id 8005 at `at` in the form.
+    QWidget* ListAt(const QRect& at) {
+        auto* list = new QWidget(form);
+        list->setGeometry(at);
+        platform::ui::SetControlId(list, 8005);
+        return list;
+    }
+    // Ties each edge of control 8005 to the form's same edge; the form's refusal, or "".
+    std::string TieListToEveryEdge() {
+        const CColorInfo colors[] = {{8005, 0, -1, -1, -1}};
+        const CCtrlManager::CBorderInfo rule{
+            8005, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
+        return form->SetControlInfo(colors, 1, nullptr, 0, &rule, 1, false);
+    }
+
     platform::QtMessagePump pump;
     RecordingHost host;
     LogForm* form = nullptr;  // owned by host
@@ -260,13 +275,8 @@ TEST_F(FormViewTest, FontChangeScalesTheFormFromItsDesignSize) {
 
 TEST_F(FormViewTest, ControlsTiedToTheFormsEdgesStayInsideItAtEveryFontSize) {
     // A list filling the form but for a 3-pixel margin, each edge tied to the form's edge.
-    auto* list = new QWidget(form);
-    list->setGeometry(3, 30, 194, 67);
-    platform::ui::SetControlId(list, 8005);
-    const CColorInfo colors[] = {{8005, 0, -1, -1, -1}};
-    const CCtrlManager::CBorderInfo rule{
-        8005, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
-    ASSERT_EQ(form->SetControlInfo(colors, 1, nullptr, 0, &rule, 1, false), "");
+    QWidget* list = ListAt(QRect(3, 30, 194, 67));
+    ASSERT_EQ(TieListToEveryEdge(), "");
     // Shown, so that a resize lays the form out at once.
     host.show();
     for (const int32_t entry : {0, 3, 2}) {
@@ -289,13 +299,8 @@ TEST_F(FormViewTest, ControlsTiedToTheFormsEdgesStayInsideItAtEveryFontSize) {
 // the controls tied to its edges were laid out against that.
 TEST_F(FormViewTest, DesignSizeChangeKeepsTheSizeRatioOfTheFontSize) {
     // A list tied to the form's right and bottom edges, 30 and 40 pixels in from them.
-    auto* list = new QWidget(form);
-    list->setGeometry(3, 3, 167, 57);
-    platform::ui::SetControlId(list, 8005);
-    const CColorInfo colors[] = {{8005, 0, -1, -1, -1}};
-    const CCtrlManager::CBorderInfo rule{
-        8005, {1, 0, kEdgeLeft}, {1, 0, kEdgeTop}, {1, 0, kEdgeRight}, {1, 0, kEdgeBottom}};
-    ASSERT_EQ(form->SetControlInfo(colors, 1, nullptr, 0, &rule, 1, false), "");
+    QWidget* list = ListAt(QRect(3, 3, 167, 57));
+    ASSERT_EQ(TieListToEveryEdge(), "");
     host.show();
     for (const int32_t entry : {0, 3, 2}) {
         SCOPED_TRACE(entry);
